@@ -1,0 +1,41 @@
+#pragma once
+// Writers build a file's bytes in memory and write them in one go.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "core/little_endian.h"
+
+namespace kestrano::core {
+
+/// Appends little-endian values to a byte vector it borrows.
+class ByteWriter {
+public:
+    explicit ByteWriter(std::vector<unsigned char> &out) : out_(out) {}
+
+    void u8(std::uint8_t v) { put(v); }
+    void u16(std::uint16_t v) { put(v); }
+    void i16(std::int16_t v) { put(v); }
+    void u32(std::uint32_t v) { put(v); }
+    void i32(std::int32_t v) { put(v); }
+    void i64(std::int64_t v) { put(v); }
+    void f32(float v) { put(v); }
+    void bytes(const void *data, std::size_t n) {
+        const auto *p = static_cast<const unsigned char *>(data);
+        out_.insert(out_.end(), p, p + n);
+    }
+    void zeros(std::size_t n) { out_.insert(out_.end(), n, 0); }
+
+private:
+    template <LittleEndianScalar T>
+    void put(T v) {
+        unsigned char raw[sizeof(T)];
+        storeLittle(raw, v);
+        out_.insert(out_.end(), raw, raw + sizeof(T));
+    }
+
+    std::vector<unsigned char> &out_;
+};
+
+}  // namespace kestrano::core

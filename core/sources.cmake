@@ -1,0 +1,6 @@
+# Shared building blocks of the format code: texts, item list, byte cursor, files.
+target_sources(kestrano_formats PRIVATE
+    ${PROJECT_SOURCE_DIR}/core/string_setting.cpp
+    ${PROJECT_SOURCE_DIR}/core/path_text.cpp
+    ${PROJECT_SOURCE_DIR}/core/file_stream.cpp
+    ${PROJECT_SOURCE_DIR}/core/file_bytes.cpp)

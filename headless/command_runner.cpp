@@ -1,0 +1,99 @@
+#include "headless/command_runner.h"
+
+#include <cstdio>
+
+namespace kestrano::headless {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string_view trim(std::string_view text)
+{
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+int runFromModule(void *host, const char *command)
+{
+    // Nothing may escape into the module's stack frames.
+    try {
+        return static_cast<CommandRunner *>(host)->run(command ? command : "");
+    } catch (...) {
+        return KH_COMMAND_FAILED;
+    }
+}
+
+} // namespace
+
+const char *commandResultName(int code)
+{
+    switch (code) {
+    case KH_COMMAND_OK: return "OK";
+    case KH_COMMAND_UNKNOWN: return "unknown";
+    case KH_COMMAND_BAD_ARGUMENTS: return "bad arguments";
+    case KH_COMMAND_FAILED: return "failed";
+    }
+    return "?";
+}
+
+CommandRunner::CommandRunner()
+{
+    service_.host = this;
+    service_.run = runFromModule;
+    generic_.host = this;
+    generic_.run = runFromModule;
+}
+
+void CommandRunner::define(const std::string &verb, Handler handler)
+{
+    for (auto &entry : verbs_)
+        if (entry.first == verb) {
+            entry.second = std::move(handler);
+            return;
+        }
+    verbs_.emplace_back(verb, std::move(handler));
+}
+
+int CommandRunner::run(std::string_view command)
+{
+    std::string_view text = trim(command);
+    size_t end = 0;
+    while (end < text.size() && !isBlank(text[end]))
+        ++end;
+    std::string_view verb = text.substr(0, end);
+    std::string_view arguments = trim(text.substr(end));
+
+    // Logged before it runs, so commands a handler sends in turn follow it.
+    size_t index = log_.size();
+    log_.push_back({std::string(command), KH_COMMAND_UNKNOWN});
+    int result = KH_COMMAND_UNKNOWN;
+    for (auto &entry : verbs_)
+        if (entry.first == verb) {
+            result = entry.second(arguments);
+            break;
+        }
+    log_[index].result = result;
+    return result;
+}
+
+std::vector<std::string> CommandRunner::texts() const
+{
+    std::vector<std::string> result;
+    for (const CommandLogEntry &entry : log_)
+        result.push_back(entry.text);
+    return result;
+}
+
+std::string CommandRunner::print() const
+{
+    std::string out;
+    for (const CommandLogEntry &entry : log_)
+        out += entry.text + " -> " + commandResultName(entry.result) + "\n";
+    return out;
+}
+
+} // namespace kestrano::headless

@@ -1,0 +1,178 @@
+// "LWXPanel 2" form panels held as data: the module declares controls, the
+// host keeps their values, and a test or script acts as the artist.
+#ifndef KESTRANO_HEADLESS_FORM_PANELS_H
+#define KESTRANO_HEADLESS_FORM_PANELS_H
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hostapi/panels.h"
+
+namespace kestrano::headless {
+
+class MessageLog;
+class FormPanels;
+
+/// What a control's value is, decided by its control type.
+enum class ValueKind { None, String, Int, Float, Vector };
+
+/// The value kind of a control type name, or nothing for a type this host does not know.
+std::optional<ValueKind> valueKindOf(std::string_view controlType);
+
+struct FormControl {
+    unsigned int id = 0;
+    std::string label;
+    std::string type;
+    unsigned int flags = 0;
+    ValueKind kind = ValueKind::None;
+
+    std::string text;
+    int intValue = 0;
+    double floatValue = 0.0;
+    std::array<double, 3> vector{};
+
+    bool hasIntRange = false;
+    int intMin = 0, intMax = 0, intStep = 1;
+    bool hasFloatRange = false;
+    double floatMin = 0.0, floatMax = 0.0, floatStep = 0.0;
+    std::vector<std::string> choices;
+    bool hasRequester = false;
+    std::string requesterTitle, requesterFilter;
+    int requesterKind = KH_REQUESTER_LOAD;
+    std::string tab, group;
+    bool hasEnableRule = false;
+    std::string disabledMessage;
+
+    bool readOnly() const { return (flags & KH_CONTROL_READ_ONLY) != 0; }
+    /// The value as the panel shows it ("" for a button).
+    std::string displayed() const;
+};
+
+/// The outcome of an artist's action on a control.
+enum class PanelAction {
+    Applied,       ///< value stored (or button pressed) and the notification called
+    Disabled,      ///< the control is disabled: its rule's message was recorded
+    ReadOnly,      ///< the control is read-only: refused and recorded
+    NoSuchControl, ///< no control of that label or id
+    BadValue,      ///< the text is not a value of the control's type
+    NotAButton,    ///< press on a control that is not a "vButton"
+    NoValue,       ///< set on a control that holds no value (a button)
+    Closed,        ///< the panel was closed or destroyed
+};
+
+const char *panelActionName(PanelAction action);
+
+/// One form panel. Pointers to it stay valid until the panel is closed or the
+/// module destroys it.
+class FormPanelModel {
+public:
+    const std::string &title() const { return title_; }
+    const std::vector<FormControl> &controls() const { return controls_; }
+    const std::vector<std::pair<std::string, std::vector<unsigned int>>> &tabs() const { return tabs_; }
+    const std::vector<std::pair<std::string, std::vector<unsigned int>>> &groups() const { return groups_; }
+    bool isOpen() const { return open_; }
+    void *userData() const { return userData_; }
+
+    /// The control of that label (first match), or of that id written "#ID"; nullptr if none.
+    const FormControl *control(std::string_view labelOrId) const;
+    const FormControl *control(unsigned int id) const;
+
+    /// The artist's edits. A set stores the value (an "iSliderText" is clamped
+    /// to its range) and then calls the notification with the VALUE event; a
+    /// track does the same with TRACK; a press calls it with HIT. The text form
+    /// parses as the control's type would ("1 2 3" for vectors; an index or a
+    /// choice's text for choice controls; on/off, yes/no, true/false for booleans).
+    PanelAction set(std::string_view label, std::string_view text);
+    PanelAction set(std::string_view label, const char *text) { return set(label, std::string_view(text)); }
+    PanelAction set(std::string_view label, const std::string &text) { return set(label, std::string_view(text)); }
+    PanelAction set(std::string_view label, int value);
+    PanelAction set(std::string_view label, double value);
+    PanelAction set(std::string_view label, const std::array<double, 3> &value);
+    PanelAction track(std::string_view label, std::string_view text);
+    PanelAction press(std::string_view label);
+
+    /// Values as the host holds them; a missing control gives 0 or "".
+    std::string stringValue(std::string_view label) const;
+    int intValue(std::string_view label) const;
+    double floatValue(std::string_view label) const;
+    std::array<double, 3> vectorValue(std::string_view label) const;
+    std::string displayed(std::string_view label) const;
+
+    /// Asks the module's enable callback; a control without a rule is always enabled.
+    bool enabled(std::string_view label) const;
+    bool enabled(const FormControl &control) const;
+
+    /// The title, then one line per control: `label [type] = value`, with
+    /// "(disabled)" and "(read-only)" where they apply, then the tabs and groups.
+    std::string print() const;
+
+    /// Closes the panel as the artist would; see FormPanels::close.
+    void close();
+
+private:
+    friend class FormPanels;
+    FormPanelModel(FormPanels &owner, std::string title) : owner_(owner), title_(std::move(title)) {}
+    FormControl *find(std::string_view labelOrId);
+    FormControl *find(unsigned int id);
+    PanelAction act(std::string_view label, int event, const std::function<PanelAction(FormControl &)> &store);
+
+    FormPanels &owner_;
+    std::string title_;
+    std::vector<FormControl> controls_;
+    std::vector<std::pair<std::string, std::vector<unsigned int>>> tabs_;
+    std::vector<std::pair<std::string, std::vector<unsigned int>>> groups_;
+    void *userData_ = nullptr;
+    KhPanelNotifyFunc notify_ = nullptr;
+    KhPanelEnableFunc enable_ = nullptr;
+    KhPanelClosedFunc closed_ = nullptr;
+    bool open_ = false;
+    bool destroyed_ = false;
+    bool closing_ = false;
+    bool notifying_ = false;
+};
+
+/// Every form panel of the host and the "LWXPanel 2" record. Panels the module
+/// destroys from inside one of its callbacks are freed once that callback returns.
+class FormPanels {
+public:
+    /// `messages` (borrowed) receives the panel notes; it must outlive this.
+    explicit FormPanels(MessageLog &messages);
+    FormPanels(const FormPanels &) = delete;
+    FormPanels &operator=(const FormPanels &) = delete;
+    ~FormPanels();
+
+    KhFormPanelService *service() { return &service_; }
+
+    /// Panels the module has created and not destroyed, in creation order.
+    std::vector<FormPanelModel *> panels() const;
+    /// Open panels in the order they were opened.
+    std::vector<FormPanelModel *> openPanels() const;
+    /// The most recently opened panel still open (with that title, when given), or nullptr.
+    FormPanelModel *openPanel(std::string_view title = {}) const;
+
+    /// Closes a panel as the artist would: calls its closed callback once, then destroys it.
+    void close(FormPanelModel *panel);
+    /// Closes every open panel (in the order they were opened), then destroys
+    /// any panel still alive without a callback; used before the module unloads.
+    void closeAll();
+
+private:
+    friend class FormPanelModel;
+    FormPanelModel *lookup(KhPanel *panel) const;
+    void note(const std::string &first, const std::string &second);
+    void collect();
+
+    MessageLog &messages_;
+    std::vector<std::unique_ptr<FormPanelModel>> panels_;
+    std::vector<FormPanelModel *> openOrder_;
+    int busy_ = 0;
+    KhFormPanelService service_{};
+};
+
+} // namespace kestrano::headless
+
+#endif

@@ -1,0 +1,77 @@
+// Message boxes the module showed, and the answers its questions get.
+#ifndef KESTRANO_HEADLESS_MESSAGE_LOG_H
+#define KESTRANO_HEADLESS_MESSAGE_LOG_H
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hostapi/messages.h"
+
+namespace kestrano::headless {
+
+/// Info, error and warning are the module's boxes; Question is a yes/no or
+/// yes/no/all box; Panel is the host's own note about a panel action (the
+/// message of a disabled control, a refused read-only edit, a bad call).
+enum class MessageKind { Info, Error, Warning, Question, Panel };
+
+/// An artist's answer to a question.
+enum class Answer { Yes, No, Cancel, All };
+
+std::string_view messageKindName(MessageKind kind);
+std::string_view answerName(Answer answer);
+/// "yes", "no", "cancel" or "all".
+std::optional<Answer> parseAnswer(std::string_view text);
+
+struct Message {
+    MessageKind kind = MessageKind::Info;
+    std::string first;
+    /// Empty when the module gave none.
+    std::string second;
+    /// Questions only: the box title, the answer given, and whether the queue had one.
+    std::string title;
+    Answer answer = Answer::No;
+    bool answered = false;
+
+    /// One line: `kind: first | second`, and for questions the title and answer.
+    std::string text() const;
+};
+
+/// The record of every box, and the queue of answers for questions. Questions
+/// take answers from the front of the queue; an empty queue answers "no" to a
+/// yes/no box and "cancel" to a yes/no/all box and marks the box unanswered.
+class MessageLog {
+public:
+    MessageLog();
+    MessageLog(const MessageLog &) = delete;
+    MessageLog &operator=(const MessageLog &) = delete;
+
+    const std::vector<Message> &entries() const { return entries_; }
+    /// Entries of one kind, in order.
+    std::vector<Message> ofKind(MessageKind kind) const;
+    void clear() { entries_.clear(); }
+
+    std::deque<Answer> &answers() { return answers_; }
+
+    /// Records a box; `second` may be null.
+    void add(MessageKind kind, const char *first, const char *second);
+    /// KH_ANSWER_ code for a yes/no/all box, 1/0 for a yes/no box.
+    int ask(const char *title, const char *first, const char *second, bool withAll);
+
+    /// The "Info Messages 3" record; lives as long as the log.
+    KhMessageService *service() { return &service_; }
+
+    /// Every entry, one line each.
+    std::string print() const;
+
+private:
+    std::vector<Message> entries_;
+    std::deque<Answer> answers_;
+    KhMessageService service_{};
+};
+
+} // namespace kestrano::headless
+
+#endif

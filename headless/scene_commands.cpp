@@ -1,0 +1,80 @@
+// The commands that change the scene's selection, items and time.
+#include <charconv>
+#include <string>
+
+#include "headless/command_runner.h"
+#include "headless/scene.h"
+
+namespace kestrano::headless {
+
+namespace {
+
+// The whole text must be one number; "0x" is optional for hexadecimal.
+bool parseHex(std::string_view text, KhItemId &value)
+{
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        text.remove_prefix(2);
+    if (text.empty())
+        return false;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+bool parseInt(std::string_view text, int &value)
+{
+    if (!text.empty() && text[0] == '+')
+        text.remove_prefix(1);
+    if (text.empty())
+        return false;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+CommandRunner::Handler selection(Scene &scene, bool add)
+{
+    return [&scene, add](std::string_view arguments) {
+        KhItemId id = KH_NO_ITEM;
+        if (!parseHex(arguments, id))
+            return KH_COMMAND_BAD_ARGUMENTS;
+        if (!scene.find(id))
+            return KH_COMMAND_FAILED;
+        if (add)
+            scene.addToSelection(id);
+        else
+            scene.select(id);
+        return KH_COMMAND_OK;
+    };
+}
+
+} // namespace
+
+void defineSceneCommands(CommandRunner &runner, Scene &scene)
+{
+    runner.define("SelectItem", selection(scene, false));
+    runner.define("AddToSelection", selection(scene, true));
+    runner.define("ClearSelected", [&scene](std::string_view arguments) {
+        int flag = 0;
+        if (!parseInt(arguments, flag))
+            return KH_COMMAND_BAD_ARGUMENTS;
+        scene.clearSelection();
+        return KH_COMMAND_OK;
+    });
+    runner.define("GoToFrame", [&scene](std::string_view arguments) {
+        int frame = 0;
+        if (!parseInt(arguments, frame))
+            return KH_COMMAND_BAD_ARGUMENTS;
+        scene.goToFrame(frame);
+        return KH_COMMAND_OK;
+    });
+    runner.define("AddNull", [&scene](std::string_view arguments) {
+        if (arguments.empty())
+            return KH_COMMAND_BAD_ARGUMENTS;
+        scene.select(scene.addObject(std::string(arguments)));
+        return KH_COMMAND_OK;
+    });
+    runner.define("RedrawNow", [](std::string_view arguments) {
+        return arguments.empty() ? KH_COMMAND_OK : KH_COMMAND_BAD_ARGUMENTS;
+    });
+}
+
+} // namespace kestrano::headless

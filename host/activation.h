@@ -1,0 +1,23 @@
+#pragma once
+// The activation protocol shared by every server.
+
+#include "host/callback_guard.h"
+#include "host/host_services.h"
+#include "hostapi/module.h"
+
+namespace kestrano::host {
+
+/// Checks the offered version, acquires the host services, then lets `fill`
+/// fill the host's callback record. `fill` returns nothing; a server whose work
+/// happens at activation (a layout command) does it there.
+template <typename Fill>
+int activateServer(int offered, int accepted, KhGlobalFunc global, Fill &&fill) noexcept {
+    if (offered != accepted) return KH_ACTIVATE_BAD_VERSION;
+    return guarded(KH_ACTIVATE_BAD_GLOBAL, [&] {
+        if (!acquireHostServices(global)) return KH_ACTIVATE_BAD_GLOBAL;
+        fill();
+        return KH_ACTIVATE_OK;
+    });
+}
+
+}  // namespace kestrano::host

@@ -1,0 +1,17 @@
+#pragma once
+// Paths stored in scenes are kept relative to the host's content folder, so
+// that a scene moves with its content.
+
+#include <string>
+#include <string_view>
+
+namespace kestrano::host {
+
+/// `path` without the `content` prefix and the one separator after it; `path`
+/// whole when `content` is empty or not its prefix.
+std::string makeContentRelative(std::string_view path, std::string_view content);
+
+/// The same against the host's "Content" folder ("Directory Info").
+std::string contentRelativePath(std::string_view path);
+
+}  // namespace kestrano::host

@@ -1,0 +1,27 @@
+#include "host/server_table.h"
+
+#include "hostapi/services.h"
+#include "particle_tools/attribute_info_server.h"
+
+namespace kestrano::host {
+namespace {
+
+// Both tag codes carry the same user-visible name.
+#define KESTRANO_TAGS(variable, text) \
+    const KhTag variable[] = {{KH_TAG_USER_NAME, text}, {KH_TAG_NAME_LOCALE, text}, {0, nullptr}}
+
+KESTRANO_TAGS(attributeInfoTags, "VX Particle Attribute Info");
+
+#undef KESTRANO_TAGS
+
+const KhServerRecord servers[] = {
+    {KH_CLASS_LAYOUT_GENERIC, particle_tools::kAttributeInfoServerName, particle_tools::activateAttributeInfo,
+     attributeInfoTags},
+    {nullptr, nullptr, nullptr, nullptr},
+};
+
+}  // namespace
+
+const KhServerRecord *serverTable() { return servers; }
+
+}  // namespace kestrano::host

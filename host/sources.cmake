@@ -1,0 +1,10 @@
+target_sources(kestrano_module_code PRIVATE
+    ${PROJECT_SOURCE_DIR}/host/host_services.cpp
+    ${PROJECT_SOURCE_DIR}/host/host_messages.cpp
+    ${PROJECT_SOURCE_DIR}/host/server_table.cpp
+    ${PROJECT_SOURCE_DIR}/host/saved_block.cpp
+    ${PROJECT_SOURCE_DIR}/host/host_commands.cpp
+    ${PROJECT_SOURCE_DIR}/host/scene_items.cpp
+    ${PROJECT_SOURCE_DIR}/host/content_path.cpp
+    ${PROJECT_SOURCE_DIR}/host/form_panel.cpp
+)

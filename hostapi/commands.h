@@ -1,0 +1,30 @@
+/* "LW Command Interface": the host runs one text command at a time. */
+#ifndef KESTRANO_HOSTAPI_COMMANDS_H
+#define KESTRANO_HOSTAPI_COMMANDS_H
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Result codes of a command. */
+#define KH_COMMAND_OK 0
+#define KH_COMMAND_UNKNOWN 1
+#define KH_COMMAND_BAD_ARGUMENTS 2
+#define KH_COMMAND_FAILED 3
+
+typedef struct KhCommandService {
+    void *host;
+    /** Runs the command to completion before returning; KH_COMMAND_OK or an error code. */
+    int (*run)(void *host, const char *command);
+} KhCommandService;
+
+/* The record a "LayoutGeneric" server's activation receives as `local`. */
+typedef struct KhGenericAccess {
+    void *host;
+    int (*run)(void *host, const char *command);
+} KhGenericAccess;
+
+#ifdef __cplusplus
+}
+#endif
+#endif

@@ -1,0 +1,76 @@
+/* Items, scene and interface state: "LW Item Info 6", "LW Interface Info 7",
+ * "LW Scene Info 9", "LW Time Info", "LW Object Info 9", "LW Camera Info 7",
+ * "LW Bone Info 5", "Scene Objects 7" and "Directory Info". */
+#ifndef KESTRANO_HOSTAPI_SCENE_H
+#define KESTRANO_HOSTAPI_SCENE_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/** An item of the scene; 0 is no item. Saved blocks write it in hexadecimal. */
+typedef uint32_t KhItemId;
+#define KH_NO_ITEM 0u
+
+#define KH_ITEM_OBJECT 0
+#define KH_ITEM_LIGHT 1
+#define KH_ITEM_CAMERA 2
+#define KH_ITEM_BONE 3
+
+/* Item flags of "LW Interface Info 7". */
+#define KH_ITEM_FLAG_SELECTED 0x1u
+
+typedef struct KhItemService {
+    void *host;
+    /** The first item of a type (children of `parent` for bones), or KH_NO_ITEM. */
+    KhItemId (*first)(void *host, int itemType, KhItemId parent);
+    /** The next item of the same type, or KH_NO_ITEM after the last. */
+    KhItemId (*next)(void *host, KhItemId item);
+    /** The item's name, owned by the host; "" for an unknown item. */
+    const char *(*name)(void *host, KhItemId item);
+    /** KH_ITEM_ type, or -1 for an unknown item. */
+    int (*type)(void *host, KhItemId item);
+    KhItemId (*parent)(void *host, KhItemId item);
+    /** Name of the item's `index`-th server (counted from 1) of a class, or NULL. */
+    const char *(*serverName)(void *host, KhItemId item, const char *className, int index);
+} KhItemService;
+
+typedef struct KhInterfaceService {
+    void *host;
+    void (*previewRange)(void *host, int *start, int *end);
+    /** KH_ITEM_FLAG_ bits of an item. */
+    unsigned int (*itemFlags)(void *host, KhItemId item);
+} KhInterfaceService;
+
+typedef struct KhSceneService {
+    void *host;
+    const char *(*sceneName)(void *host);
+    double (*framesPerSecond)(void *host);
+    /** Non-zero while a render is under way. */
+    int (*rendering)(void *host);
+} KhSceneService;
+
+typedef struct KhTimeService {
+    void *host;
+    double (*time)(void *host);
+    int (*frame)(void *host);
+} KhTimeService;
+
+typedef struct KhDirectoryService {
+    void *host;
+    /** The folder of a kind ("Content"), owned by the host; NULL when unknown. */
+    const char *(*directory)(void *host, const char *kind);
+} KhDirectoryService;
+
+/* Services that no built server calls yet; they gain operations as servers need them. */
+typedef struct KhObjectService { void *host; } KhObjectService;
+typedef struct KhCameraService { void *host; } KhCameraService;
+typedef struct KhBoneService { void *host; } KhBoneService;
+typedef struct KhSceneObjectsService { void *host; } KhSceneObjectsService;
+
+#ifdef __cplusplus
+}
+#endif
+#endif

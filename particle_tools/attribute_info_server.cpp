@@ -1,0 +1,273 @@
+#include "particle_tools/attribute_info_server.h"
+
+#include <array>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "core/path_text.h"
+#include "core/string_setting.h"
+#include "host/activation.h"
+#include "host/form_panel.h"
+#include "host/host_messages.h"
+#include "host/host_services.h"
+#include "particle_tools/attribute_report.h"
+#include "particle_tools/particle_attribute_stats.h"
+#include "sequence/sequence_descriptor.h"
+#include "sequence/frame_range.h"
+#include "sequence/sequence_path.h"
+
+namespace kestrano::particle_tools {
+namespace {
+
+enum Control : unsigned int {
+    FilePath = 1,
+    Name,
+    Padding,
+    StartFrame,
+    EndFrame,
+    Calculate,
+    ReportPath,
+    Export,
+    FirstResult,  // the result fields follow in panel order
+};
+
+constexpr std::array<const char *, 8> kVelocityLabels = {
+    "Velocity X Min", "Velocity X Max", "Velocity Y Min", "Velocity Y Max",
+    "Velocity Z Min", "Velocity Z Max", "Velocity Min", "Velocity Max"};
+constexpr std::array<const char *, 8> kForceLabels = {
+    "Force X Min", "Force X Max", "Force Y Min", "Force Y Max", "Force Z Min", "Force Z Max", "Force Min", "Force Max"};
+constexpr std::array<const char *, 8> kVorticityLabels = {
+    "Vorticity X Min", "Vorticity X Max", "Vorticity Y Min", "Vorticity Y Max",
+    "Vorticity Z Min", "Vorticity Z Max", "Vorticity Min", "Vorticity Max"};
+constexpr std::array<const char *, 14> kScalarLabels = {
+    "Neighbor Min", "Neighbor Max", "Age Min", "Age Max", "Viscosity Min", "Viscosity Max", "Density Min",
+    "Density Max", "Pressure Min", "Pressure Max", "Mass Min", "Mass Max", "Temperature Min", "Temperature Max"};
+
+constexpr unsigned int kVelocityFirst = FirstResult;
+constexpr unsigned int kForceFirst = kVelocityFirst + 8;
+constexpr unsigned int kVorticityFirst = kForceFirst + 8;
+constexpr unsigned int kScalarFirst = kVorticityFirst + 8;
+constexpr unsigned int kResultEnd = kScalarFirst + 14;
+
+constexpr const char *kTooLongPath = "The selected path is too long.";
+constexpr const char *kTooLongPathDetail = "Paths may have at most 511 characters.";
+
+/// One run of the command: its settings, results and panel.
+class AttributeInfoTool final : public host::FormPanelListener {
+public:
+    AttributeInfoTool() {
+        sequence_.Type = 0;
+        sequence_.File.createEmpty();
+        sequence_.Dir.createEmpty();
+        sequence_.Name.createEmpty();
+        sequence_.Padding = 1;
+        startFrame_ = 0;
+        endFrame_ = 60;
+        if (const KhInterfaceService *ui = host::hostServices().interface) {
+            int start = 0, end = 60;
+            ui->previewRange(ui->host, &start, &end);
+            startFrame_ = start;
+            endFrame_ = end;
+        }
+    }
+
+    /// Builds and opens the panel; false when the host could not show one.
+    bool openPanel();
+
+    int changed(unsigned int id, int event) override;
+    bool enabled(unsigned int id) override;
+    void closed() override { delete this; }
+
+private:
+    void pickFile(const std::string &path);
+    void rescan();
+    void calculate();
+    void exportReport();
+    void showSequence();
+    void showResults();
+
+    ParticleAttributeStats stats_;
+    std::int32_t startFrame_;
+    std::int32_t endFrame_;
+    core::StringSetting reportPath_;
+    std::unique_ptr<host::FormPanel> panel_;
+    sequence::SequenceDescriptor sequence_{};
+};
+
+bool AttributeInfoTool::openPanel() {
+    std::vector<KhControlDef> controls = {
+        {FilePath, "File Path", "sFileName", 0},
+        {Name, "Name", "sInfo", 0},
+        {Padding, "Padding", "iSliderText", 0},
+        {StartFrame, "Start Frame", "integer", 0},
+        {EndFrame, "End Frame", "integer", 0},
+        {Calculate, "Calculate Min / Max", "vButton", 0},
+        {ReportPath, "TXT File Path", "sFileName", 0},
+        {Export, "Export to TXT", "vButton", 0},
+    };
+    const auto addResults = [&](unsigned int first, const auto &labels, unsigned int integerCount) {
+        for (unsigned int i = 0; i < labels.size(); ++i)
+            controls.push_back({first + i, labels[i], i < integerCount ? "integer" : "float", KH_CONTROL_READ_ONLY});
+    };
+    addResults(kVelocityFirst, kVelocityLabels, 0);
+    addResults(kForceFirst, kForceLabels, 0);
+    addResults(kVorticityFirst, kVorticityLabels, 0);
+    addResults(kScalarFirst, kScalarLabels, 2);
+
+    panel_ = host::FormPanel::create("Voluxa Particle Attribute Info", controls);
+    if (!panel_) return false;
+    panel_->fileRequester(FilePath, "Voluxa Particle File", "*.bin;*.pxy", KH_REQUESTER_LOAD);
+    panel_->fileRequester(ReportPath, "TXT File Path", "*.txt", KH_REQUESTER_SAVE);
+    panel_->intRange(Padding, 1, 10, 1);
+    const auto tabOf = [&](const char *name, unsigned int first, unsigned int count) {
+        std::vector<unsigned int> ids;
+        for (unsigned int i = 0; i < count; ++i) ids.push_back(first + i);
+        panel_->tab(name, ids);
+    };
+    tabOf("Velocity", kVelocityFirst, 8);
+    tabOf("Force", kForceFirst, 8);
+    tabOf("Vorticity", kVorticityFirst, 8);
+    tabOf("Scalar", kScalarFirst, 14);
+    panel_->enableRule(Name, "Select a particle file sequence first!");
+    panel_->enableRule(Padding, "Select a particle file sequence first!");
+    panel_->enableRule(Export, "Select a .txt file first!");
+    panel_->listen(*this);
+
+    panel_->setString(FilePath, sequence_.File.view());
+    showSequence();
+    panel_->setString(ReportPath, reportPath_.view());
+    showResults();
+    return panel_->open();
+}
+
+bool AttributeInfoTool::enabled(unsigned int id) {
+    if (id == Name || id == Padding) return sequence_.File.nonEmpty();
+    if (id == Export) return reportPath_.nonEmpty();
+    return true;
+}
+
+int AttributeInfoTool::changed(unsigned int id, int event) {
+    if (event != KH_PANEL_EVENT_VALUE && event != KH_PANEL_EVENT_TRACK && event != KH_PANEL_EVENT_HIT)
+        return KH_PANEL_REDRAW_NONE;
+    switch (id) {
+    case FilePath: pickFile(panel_->getString(FilePath)); break;
+    case Padding:
+        sequence_.Padding = panel_->getInt(Padding);
+        rescan();
+        break;
+    case StartFrame: startFrame_ = panel_->getInt(StartFrame); break;
+    case EndFrame: endFrame_ = panel_->getInt(EndFrame); break;
+    case ReportPath: {
+        std::string path = panel_->getString(ReportPath);
+        if (path.empty()) {
+            reportPath_.clear();
+        } else {
+            if (!core::endsWithIgnoreCase(path, ".txt")) path += ".txt";
+            if (path.size() >= core::StringSetting::kCapacity) {
+                host::hostMessages().error(kTooLongPath, kTooLongPathDetail);
+            } else {
+                reportPath_.assign(path);
+            }
+        }
+        panel_->setString(ReportPath, reportPath_.view());
+        break;
+    }
+    case Calculate: calculate(); break;
+    case Export: exportReport(); break;
+    default: break;
+    }
+    return KH_PANEL_REDRAW_NONE;
+}
+
+void AttributeInfoTool::pickFile(const std::string &path) {
+    if (path.empty()) {
+        sequence_.File.clear();
+        sequence_.Dir.clear();
+        sequence_.Name.clear();
+        panel_->setString(Name, "");
+        return;
+    }
+    if (!core::endsWithIgnoreCase(path, ".bin")) {
+        host::hostMessages().warning("Only .bin particle file sequence can be imported!");
+        panel_->setString(FilePath, sequence_.File.view());
+        return;
+    }
+    if (path.size() >= core::StringSetting::kCapacity) {
+        // A cut path would name another file.
+        host::hostMessages().error(kTooLongPath, kTooLongPathDetail);
+        panel_->setString(FilePath, sequence_.File.view());
+        return;
+    }
+    sequence_.File.assign(path);
+    sequence_.Padding = sequence::countFrameDigits(sequence_.File.view());
+    rescan();
+}
+
+void AttributeInfoTool::rescan() {
+    sequence::splitSequencePath(sequence_);
+    sequence::scanFrameRange(sequence_);
+    startFrame_ = sequence_.StartFrame;
+    endFrame_ = sequence_.EndFrame;
+    showSequence();
+}
+
+void AttributeInfoTool::showSequence() {
+    panel_->setString(Name, sequence_.Name.view());
+    panel_->setInt(Padding, sequence_.Padding);
+    panel_->setInt(StartFrame, startFrame_);
+    panel_->setInt(EndFrame, endFrame_);
+}
+
+void AttributeInfoTool::calculate() {
+    calculateAttributeStats(sequence_, startFrame_, endFrame_, stats_);
+    showResults();
+}
+
+void AttributeInfoTool::showResults() {
+    const auto showVector = [&](unsigned int first, const VectorRange &r) {
+        for (int axis = 0; axis < 3; ++axis) {
+            panel_->setFloat(first + 2 * axis, r.min[axis]);
+            panel_->setFloat(first + 2 * axis + 1, r.max[axis]);
+        }
+        panel_->setFloat(first + 6, r.lengthMin);
+        panel_->setFloat(first + 7, r.lengthMax);
+    };
+    showVector(kVelocityFirst, stats_.velocity);
+    showVector(kForceFirst, stats_.force);
+    showVector(kVorticityFirst, stats_.vorticity);
+    panel_->setInt(kScalarFirst, stats_.neighbors.min);
+    panel_->setInt(kScalarFirst + 1, stats_.neighbors.max);
+    const ScalarRange<float> *scalars[] = {&stats_.age,      &stats_.viscosity, &stats_.density,
+                                           &stats_.pressure, &stats_.mass,      &stats_.temperature};
+    unsigned int id = kScalarFirst + 2;
+    for (const ScalarRange<float> *range : scalars) {
+        panel_->setFloat(id++, range->min);
+        panel_->setFloat(id++, range->max);
+    }
+    static_assert(kResultEnd == kScalarFirst + 14);
+}
+
+void AttributeInfoTool::exportReport() {
+    const std::string path(reportPath_.view());
+    const std::string text = formatAttributeReport(sequence_.Name.view(), startFrame_, endFrame_, stats_);
+    if (!writeAttributeReport(path, text)) host::hostMessages().error("Could not open txt file: ", path);
+}
+
+}  // namespace
+
+int activateAttributeInfo(int version, KhGlobalFunc global, void *, void *) {
+    return host::activateServer(version, kAttributeInfoVersion, global, [] {
+        std::unique_ptr<AttributeInfoTool> tool;
+        try {
+            tool = std::make_unique<AttributeInfoTool>();
+        } catch (const std::bad_alloc &) {
+            host::hostMessages().error("Couldn't allocate memory for instance.");
+            return;
+        }
+        // From here the tool lives until the host closes its panel.
+        if (tool->openPanel()) tool.release();
+    });
+}
+
+}  // namespace kestrano::particle_tools

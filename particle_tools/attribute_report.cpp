@@ -1,0 +1,58 @@
+#include "particle_tools/attribute_report.h"
+
+#include <cstdio>
+
+namespace kestrano::particle_tools {
+namespace {
+
+void appendf(std::string &out, const char *format, auto... values) {
+    char line[600];
+    const int length = std::snprintf(line, sizeof line, format, values...);
+    if (length > 0) out.append(line, static_cast<std::size_t>(length) < sizeof line ? length : sizeof line - 1);
+}
+
+void appendVector(std::string &out, const char *name, const VectorRange &r) {
+    static const char axes[3] = {'x', 'y', 'z'};
+    for (int axis = 0; axis < 3; ++axis) {
+        appendf(out, "%s %c min: %f\n", name, axes[axis], static_cast<double>(r.min[axis]));
+        appendf(out, "%s %c max: %f\n", name, axes[axis], static_cast<double>(r.max[axis]));
+    }
+    appendf(out, "%s min: %f\n", name, static_cast<double>(r.lengthMin));
+    appendf(out, "%s max: %f\n", name, static_cast<double>(r.lengthMax));
+}
+
+void appendScalar(std::string &out, const char *name, const ScalarRange<float> &r) {
+    appendf(out, "%s min: %f\n", name, static_cast<double>(r.min));
+    appendf(out, "%s max: %f\n", name, static_cast<double>(r.max));
+}
+
+}  // namespace
+
+std::string formatAttributeReport(std::string_view sequenceName, std::int32_t startFrame, std::int32_t endFrame,
+                                  const ParticleAttributeStats &s) {
+    std::string out;
+    const std::string name(sequenceName);
+    appendf(out, "Minimum and maximum attribute values of %s in frame range %d - %d\n\n", name.c_str(), startFrame,
+            endFrame);
+    appendVector(out, "velocity", s.velocity);
+    appendVector(out, "force", s.force);
+    appendVector(out, "vorticity", s.vorticity);
+    appendf(out, "neighbor min: %d\n", s.neighbors.min);
+    appendf(out, "neighbor max: %d\n", s.neighbors.max);
+    appendScalar(out, "age", s.age);
+    appendScalar(out, "viscosity", s.viscosity);
+    appendScalar(out, "density", s.density);
+    appendScalar(out, "pressure", s.pressure);
+    appendScalar(out, "mass", s.mass);
+    appendScalar(out, "temperature", s.temperature);
+    return out;
+}
+
+bool writeAttributeReport(const std::string &path, std::string_view text) {
+    std::FILE *file = std::fopen(path.c_str(), "w");
+    if (file == nullptr) return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return std::fclose(file) == 0 && written;
+}
+
+}  // namespace kestrano::particle_tools

@@ -1,0 +1,47 @@
+#include "sequence/particle_bin.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+
+namespace kestrano::sequence {
+
+std::unique_ptr<ParticleBinFrame> openParticleBin(const std::string &path, bool forWriting) {
+    try {
+        core::FileStream stream = core::openFileStream(path, forWriting ? "wb" : "rb");
+        if (!stream)
+            return nullptr;
+        auto frame = std::make_unique<ParticleBinFrame>();
+        frame->path = path;
+        frame->stream_ = std::move(stream);
+        frame->forWriting_ = forWriting;
+        return frame;
+    } catch (const std::exception &) {  // out of memory
+        return nullptr;
+    }
+}
+
+void closeParticleBin(ParticleBinFrame &frame) {
+    frame.stream_.reset();
+    frame.forWriting_ = false;
+}
+
+const ParticleRecord *findParticleById(const ParticleBinFrame &frame, std::int64_t id) {
+    const auto found = std::find_if(frame.particles.begin(), frame.particles.end(),
+                                    [id](const ParticleRecord &r) { return r.id == id; });
+    return found == frame.particles.end() ? nullptr : &*found;
+}
+
+std::string fluidNameText(const ParticleBinHeader &header) {
+    const char *name = header.fluidName;
+    const void *zero = std::memchr(name, 0, sizeof header.fluidName);
+    const std::size_t n = zero ? static_cast<std::size_t>(static_cast<const char *>(zero) - name) : sizeof header.fluidName;
+    return std::string(name, n);
+}
+
+void setFluidName(ParticleBinHeader &header, std::string_view name) {
+    std::memset(header.fluidName, 0, sizeof header.fluidName);
+    std::memcpy(header.fluidName, name.data(), std::min(name.size(), sizeof header.fluidName - 1));
+}
+
+}  // namespace kestrano::sequence

@@ -1,0 +1,93 @@
+#include <cstdio>
+#include <exception>
+#include <vector>
+
+#include "core/byte_writer.h"
+#include "sequence/particle_bin.h"
+#include "sequence/particle_bin_layout.h"
+
+namespace kestrano::sequence {
+
+namespace {
+
+namespace layout = particle_bin_layout;
+
+void writeTriple(core::ByteWriter &out, const float (&v)[3]) {
+    for (float f : v)
+        out.f32(f);
+}
+
+void encodeHeader(core::ByteWriter &out, const ParticleBinHeader &h) {
+    out.u32(h.identifier);
+    out.bytes(h.fluidName, sizeof h.fluidName);
+    out.i16(h.version);
+    out.f32(h.scale);
+    out.i32(h.fluidType);
+    out.f32(h.time);
+    out.i32(h.frame);
+    out.i32(h.fps);
+    out.i32(h.count);
+    out.f32(h.radius);
+    writeTriple(out, h.pressure);
+    writeTriple(out, h.speed);
+    writeTriple(out, h.temperature);
+    if (h.version > 6) {
+        writeTriple(out, h.emitterPosition);
+        writeTriple(out, h.emitterRotation);
+        writeTriple(out, h.emitterScale);
+    }
+}
+
+void encodeRecord(core::ByteWriter &out, const ParticleRecord &r, std::int16_t version) {
+    writeTriple(out, r.position);
+    writeTriple(out, r.velocity);
+    writeTriple(out, r.force);
+    if (version > 8)
+        writeTriple(out, r.vorticity);
+    writeTriple(out, r.normal);
+    out.i32(r.neighbors);
+    writeTriple(out, r.texture);
+    out.u16(r.info);
+    out.f32(r.age);
+    out.f32(r.isolation);
+    out.f32(r.viscosity);
+    out.f32(r.density);
+    out.f32(r.pressure);
+    out.f32(r.mass);
+    out.f32(r.temperature);
+    if (version > 11)
+        out.i64(r.id);
+    else
+        out.i32(static_cast<std::int32_t>(static_cast<std::uint32_t>(r.id)));  // low 4 bytes
+}
+
+}  // namespace
+
+bool writeParticleBin(ParticleBinFrame &frame) {
+    if (!frame.isOpenForWriting())
+        return false;
+    const ParticleBinHeader &h = frame.header;
+    if (h.count < 0 || static_cast<std::size_t>(h.count) > frame.particles.size())
+        return false;
+    try {
+        std::vector<unsigned char> bytes;
+        bytes.reserve(layout::kHeaderSize + static_cast<std::size_t>(h.count) * layout::kLargestRecord + 6);
+        core::ByteWriter out(bytes);
+        encodeHeader(out, h);
+        for (std::int32_t i = 0; i < h.count; ++i)
+            encodeRecord(out, frame.particles[static_cast<std::size_t>(i)], h.version);
+        if (h.version > 5) {
+            out.i32(0);  // no extra channels
+            out.u8(0);
+        }
+        if (h.version > 10)
+            out.u8(0);
+        std::FILE *file = frame.stream_.get();
+        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        return std::fflush(file) == 0 && written;
+    } catch (const std::exception &) {  // out of memory
+        return false;
+    }
+}
+
+}  // namespace kestrano::sequence
