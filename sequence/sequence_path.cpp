@@ -71,7 +71,7 @@ void splitSequencePath(SequenceDescriptor &d) {
     const std::string_view file = d.File.view();
     DotAndSeparator found = findDotAndSeparator(file);
     const std::ptrdiff_t dot = found.dot == kNotFound ? static_cast<std::ptrdiff_t>(file.size()) : found.dot;
-    const std::int64_t padding = d.Padding;
+    const std::int64_t padding = d.Padding > 0 ? d.Padding : 0;  // negative: no frame digits, as in names
     if (found.separator != kNotFound && found.separator >= dot) {
         setExactly(d.Dir, file);
         setExactly(d.Name, {});

@@ -20,8 +20,8 @@ int countFrameDigits(std::string_view path);
 /// Fills `d.Dir` (folder with its separator, or "") and `d.Name` (base name
 /// without the `d.Padding` frame digits and extension) from `d.File`, creating
 /// them when unset. A path whose last separator lies after its last '.' gives
-/// Dir = the whole path and Name = "". Counts that do not fit give an empty
-/// Name, and a negative Padding never reaches past the text.
+/// Dir = the whole path and Name = "". A Padding beyond the characters
+/// before the '.' gives an empty Name; a negative Padding counts as 0.
 void splitSequencePath(SequenceDescriptor &d);
 
 /// The base name of `path` (no folder, frame digits or extension) as a new

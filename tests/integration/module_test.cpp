@@ -1,0 +1,69 @@
+// The built module as the host sees it: descriptor, server table, activation
+// results and service acquisition per host kind.
+
+#include <gtest/gtest.h>
+
+#include "headless/host.h"
+
+namespace kestrano::headless {
+namespace {
+
+TEST(Module, ListsItsServersWithTheirNames) {
+    Host host;
+    const ModuleLibrary &module = host.loadModule(KESTRANO_MODULE_PATH);
+    const ServerEntry *attribute = nullptr;
+    for (const ServerEntry &server : module.servers())
+        if (server.name == "VX_ParticleAttr") attribute = &server;
+    ASSERT_NE(attribute, nullptr);
+    EXPECT_EQ(attribute->className, "LayoutGeneric");
+    ASSERT_EQ(attribute->tags.size(), 2u);
+    EXPECT_EQ(attribute->tags[0], std::make_pair(0x10409u, std::string("VX Particle Attribute Info")));
+    EXPECT_EQ(attribute->tags[1], std::make_pair(0x409u, std::string("VX Particle Attribute Info")));
+}
+
+TEST(Module, ActivationChecksTheOfferedVersionExactly) {
+    Host host;
+    host.loadModule(KESTRANO_MODULE_PATH);
+    EXPECT_EQ(host.activate("LayoutGeneric", "VX_ParticleAttr", 4), KH_ACTIVATE_BAD_VERSION);
+    EXPECT_EQ(host.activate("LayoutGeneric", "VX_ParticleAttr", 6), KH_ACTIVATE_BAD_VERSION);
+    EXPECT_EQ(host.openPanel(), nullptr);
+    EXPECT_EQ(host.activate("LayoutGeneric", "VX_ParticleAttr", 5), KH_ACTIVATE_OK);
+    EXPECT_NE(host.openPanel("Voluxa Particle Attribute Info"), nullptr);
+}
+
+TEST(Module, AMissingServiceGivesBadGlobalAndNothingRuns) {
+    Host host;
+    host.removeService(KH_SERVICE_MESSAGES);
+    host.loadModule(KESTRANO_MODULE_PATH);
+    EXPECT_EQ(host.activate("LayoutGeneric", "VX_ParticleAttr", 5), KH_ACTIVATE_BAD_GLOBAL);
+    EXPECT_EQ(host.openPanel(), nullptr);
+    // The failed acquisition is tried again once the service is back.
+    host.restoreService(KH_SERVICE_MESSAGES);
+    EXPECT_EQ(host.activate("LayoutGeneric", "VX_ParticleAttr", 5), KH_ACTIVATE_OK);
+    EXPECT_NE(host.openPanel(), nullptr);
+}
+
+TEST(Module, AcquisitionFollowsTheHostKind) {
+    struct Case {
+        HostKind kind;
+        const char *removed;  // a service this kind must not need
+        int expected;
+    };
+    const Case cases[] = {
+        {HostKind::Modeler, KH_SERVICE_ITEMS, KH_ACTIVATE_OK},
+        {HostKind::ScreamerNet, KH_SERVICE_FORM_PANELS, KH_ACTIVATE_OK},
+        {HostKind::ScreamerNet, KH_SERVICE_COMMANDS, KH_ACTIVATE_BAD_GLOBAL},
+        {HostKind::Layout, KH_SERVICE_INTERFACE, KH_ACTIVATE_BAD_GLOBAL},
+    };
+    for (const Case &c : cases) {
+        // A fresh host loads the module afresh, so each case acquires anew.
+        Host host(c.kind);
+        host.removeService(c.removed);
+        host.loadModule(KESTRANO_MODULE_PATH);
+        EXPECT_EQ(host.activate("LayoutGeneric", "VX_ParticleAttr", 5), c.expected)
+            << hostKindName(c.kind) << " without " << c.removed;
+    }
+}
+
+}  // namespace
+}  // namespace kestrano::headless

@@ -1,0 +1,469 @@
+#include "sequence/particle_bin.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "core/file_bytes.h"
+#include "sequence/level_of_detail.h"
+#include "tests/unit/core/temp_folder.h"
+#include "tests/unit/sequence/particle_bin_fixture.h"
+
+using namespace kestrano::sequence;
+using kestrano::core::readWholeFile;
+using kestrano::core::writeWholeFile;
+using kestrano::testing::BinFixtureHeader;
+using kestrano::testing::TempFolder;
+using kestrano::testing::fixtureFile;
+using kestrano::testing::fixtureParticle;
+
+namespace {
+
+bool sameRecord(const ParticleRecord &a, const ParticleRecord &b) {
+    const auto eq3 = [](const float *x, const float *y) { return std::memcmp(x, y, 12) == 0; };
+    return eq3(a.position, b.position) && eq3(a.velocity, b.velocity) && eq3(a.force, b.force) &&
+           eq3(a.vorticity, b.vorticity) && eq3(a.normal, b.normal) && a.neighbors == b.neighbors &&
+           eq3(a.texture, b.texture) && a.info == b.info && a.age == b.age && a.isolation == b.isolation &&
+           a.viscosity == b.viscosity && a.density == b.density && a.pressure == b.pressure && a.mass == b.mass &&
+           a.temperature == b.temperature && a.id == b.id;
+}
+
+std::unique_ptr<ParticleBinFrame> readFile(const std::string &path, std::int32_t lod = 100, bool *ok = nullptr) {
+    auto frame = openParticleBin(path, false);
+    if (!frame)
+        return nullptr;
+    const bool read = readParticleBin(*frame, lod);
+    if (ok)
+        *ok = read;
+    return read || ok ? std::move(frame) : nullptr;
+}
+
+std::vector<std::int64_t> ids(const ParticleBinFrame &frame) {
+    std::vector<std::int64_t> out;
+    for (const ParticleRecord &r : frame.particles)
+        out.push_back(r.id);
+    return out;
+}
+
+}  // namespace
+
+TEST(ParticleBinRead, ReadsHeaderAndRecordsAtTheirOffsets) {
+    for (const std::int16_t version : {std::int16_t{9}, std::int16_t{11}, std::int16_t{12}, std::int16_t{15}}) {
+        TempFolder tmp;
+        BinFixtureHeader h;
+        h.version = version;
+        h.count = 3;
+        const std::string path = tmp.file("fluid0001.bin");
+        ASSERT_TRUE(writeWholeFile(path, fixtureFile(h, 3)));
+
+        const auto frame = readFile(path);
+        ASSERT_TRUE(frame) << version;
+        const ParticleBinHeader &r = frame->header;
+        EXPECT_EQ(r.identifier, kParticleBinMagic);
+        EXPECT_EQ(fluidNameText(r), "water");
+        EXPECT_EQ(r.version, version);
+        EXPECT_EQ(r.scale, 1.5f);
+        EXPECT_EQ(r.fluidType, 8);
+        EXPECT_EQ(r.time, 0.4f);
+        EXPECT_EQ(r.frame, 12);
+        EXPECT_EQ(r.fps, 30);
+        EXPECT_EQ(r.count, 3);
+        EXPECT_EQ(r.radius, 0.1f);
+        const float *triples[] = {r.pressure, r.speed, r.temperature, r.emitterPosition, r.emitterRotation, r.emitterScale};
+        for (int t = 0; t < 6; ++t)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(triples[t][k], h.triples[t][k]) << "version " << version << " triple " << t;
+        ASSERT_EQ(frame->particles.size(), 3u) << version;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(sameRecord(frame->particles[static_cast<std::size_t>(i)], fixtureParticle(i, version)))
+                << "version " << version << " record " << i;
+    }
+}
+
+TEST(ParticleBinRead, IdsKeepTheirSign) {
+    struct Case {
+        std::int16_t version;
+        std::int64_t stored;
+    };
+    for (const Case c : {Case{9, -1}, Case{11, std::numeric_limits<std::int32_t>::min()},
+                         Case{12, -1}, Case{12, 0x123456789ALL}, Case{12, std::numeric_limits<std::int64_t>::min()}}) {
+        TempFolder tmp;
+        BinFixtureHeader h;
+        h.version = c.version;
+        h.count = 1;
+        std::vector<unsigned char> bytes = kestrano::testing::fixtureHeaderBytes(h);
+        ParticleRecord p = fixtureParticle(0, c.version);
+        p.id = c.stored;
+        kestrano::testing::appendFixtureRecord(bytes, p, c.version);
+        const std::string path = tmp.file("id.bin");
+        ASSERT_TRUE(writeWholeFile(path, bytes));
+        const auto frame = readFile(path);
+        ASSERT_TRUE(frame);
+        ASSERT_EQ(frame->particles.size(), 1u);
+        EXPECT_EQ(frame->particles[0].id, c.stored) << "version " << c.version;
+    }
+}
+
+TEST(ParticleBinRead, RefusesWrongIdentifierAndOldVersions) {
+    struct Case {
+        const char *label;
+        std::uint32_t identifier;
+        std::int16_t version;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"version 8, layout otherwise readable", 0x00FABADA, 8, false},
+        {"version 0", 0x00FABADA, 0, false},
+        {"negative version", 0x00FABADA, -3, false},
+        {"mesh identifier", 0xDADADADA, 9, false},
+        {"version 9", 0x00FABADA, 9, true},
+        {"largest version", 0x00FABADA, std::numeric_limits<std::int16_t>::max(), true},
+    };
+    for (const Case &c : cases) {
+        TempFolder tmp;
+        BinFixtureHeader h;
+        h.identifier = c.identifier;
+        h.version = c.version;
+        h.count = 1;
+        const std::string path = tmp.file("v.bin");
+        ASSERT_TRUE(writeWholeFile(path, fixtureFile(h, 1)));
+        bool ok = false;
+        const auto frame = readFile(path, 100, &ok);
+        ASSERT_TRUE(frame) << c.label;
+        EXPECT_EQ(ok, c.accepted) << c.label;
+        if (!c.accepted) {
+            EXPECT_TRUE(frame->particles.empty()) << c.label;
+        }
+    }
+}
+
+TEST(ParticleBinRead, ThinningKeepsEvenlySpreadRecords) {
+    struct Case {
+        int count;
+        std::int32_t lod;
+        std::vector<std::int64_t> kept;  // record indices
+    };
+    const Case cases[] = {
+        {10, 100, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {10, 50, {0, 2, 4, 6, 8}},
+        {10, 25, {2, 6}},
+        {3, 33, {}},
+        {3, 34, {0}},
+        {10, 0, {}},
+        {10, -20, {}},
+        {10, 250, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+    };
+    for (const Case &c : cases) {
+        TempFolder tmp;
+        BinFixtureHeader h;
+        h.count = c.count;
+        const std::string path = tmp.file("lod.bin");
+        ASSERT_TRUE(writeWholeFile(path, fixtureFile(h, c.count)));
+        bool ok = false;
+        const auto frame = readFile(path, c.lod, &ok);
+        ASSERT_TRUE(frame && ok) << c.lod << "% of " << c.count;
+        std::vector<std::int64_t> expected;
+        for (const std::int64_t i : c.kept)
+            expected.push_back(5000 + i);
+        EXPECT_EQ(ids(*frame), expected) << c.lod << "% of " << c.count;
+        EXPECT_EQ(frame->header.count, c.count);
+        for (std::size_t slot = 0; slot < c.kept.size(); ++slot)
+            EXPECT_TRUE(sameRecord(frame->particles[slot], fixtureParticle(static_cast<int>(c.kept[slot]), 9)));
+    }
+}
+
+TEST(ParticleBinRead, LargeFramesReadAcrossWindowBoundaries) {
+    constexpr int kCount = 10'007;
+    TempFolder tmp;
+    BinFixtureHeader h;
+    h.version = 12;
+    h.count = kCount;
+    const std::string path = tmp.file("big.bin");
+    ASSERT_TRUE(writeWholeFile(path, fixtureFile(h, kCount)));
+    for (const std::int32_t lod : {100, 50, 1, 99}) {
+        const auto frame = readFile(path, lod);
+        ASSERT_TRUE(frame) << lod;
+        const LevelOfDetailSelection selection = selectLevelOfDetail(kCount, static_cast<float>(lod));
+        ASSERT_EQ(frame->particles.size(), static_cast<std::size_t>(selection.kept)) << lod;
+        for (std::size_t slot = 0; slot < frame->particles.size(); ++slot) {
+            const int index = selection.thinning ? selection.positions[slot] : static_cast<int>(slot);
+            ASSERT_TRUE(sameRecord(frame->particles[slot], fixtureParticle(index, 12))) << lod << "% slot " << slot;
+        }
+    }
+}
+
+TEST(ParticleBinRead, EmptyCountsGiveNoParticles) {
+    for (const std::int32_t count : {0, -1, std::numeric_limits<std::int32_t>::min()}) {
+        TempFolder tmp;
+        BinFixtureHeader h;
+        h.count = count;
+        const std::string path = tmp.file("empty.bin");
+        ASSERT_TRUE(writeWholeFile(path, fixtureFile(h, 2)));  // records present but not counted
+        bool ok = false;
+        const auto frame = readFile(path, 100, &ok);
+        ASSERT_TRUE(frame);
+        EXPECT_TRUE(ok) << count;
+        EXPECT_TRUE(frame->particles.empty()) << count;
+        EXPECT_EQ(frame->header.count, count);
+    }
+}
+
+TEST(ParticleBinRead, TruncatedRecordsReadMissingBytesAsZero) {
+    TempFolder tmp;
+    BinFixtureHeader h;
+    h.count = 5;
+    std::vector<unsigned char> bytes = fixtureFile(h, 3, false);
+    bytes.resize(356 + 2 * 110 + 52);  // third record ends after normal[0]
+    const std::string path = tmp.file("truncated-records.bin");
+    ASSERT_TRUE(writeWholeFile(path, bytes));
+
+    const auto frame = readFile(path);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->header.count, 5);
+    ASSERT_EQ(frame->particles.size(), 3u) << "records starting beyond the file do not exist";
+    EXPECT_TRUE(sameRecord(frame->particles[1], fixtureParticle(1, 9)));
+    ParticleRecord expected;
+    const ParticleRecord full = fixtureParticle(2, 9);
+    std::memcpy(expected.position, full.position, 12);
+    std::memcpy(expected.velocity, full.velocity, 12);
+    std::memcpy(expected.force, full.force, 12);
+    std::memcpy(expected.vorticity, full.vorticity, 12);
+    expected.normal[0] = full.normal[0];
+    EXPECT_TRUE(sameRecord(frame->particles[2], expected));
+}
+
+TEST(ParticleBinRead, TruncatedHeaderReadsMissingFieldsAsZero) {
+    TempFolder tmp;
+    BinFixtureHeader h;
+    h.count = 4;
+    std::vector<unsigned char> bytes = fixtureFile(h, 0, false);
+    bytes.resize(288);  // ends after the first pressure value
+    const std::string path = tmp.file("truncated-header.bin");
+    ASSERT_TRUE(writeWholeFile(path, bytes));
+    const auto frame = readFile(path);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->header.count, 4);
+    EXPECT_EQ(frame->header.radius, 0.1f);
+    EXPECT_EQ(frame->header.pressure[0], 1.0f);
+    EXPECT_EQ(frame->header.pressure[1], 0.0f);
+    EXPECT_EQ(frame->header.emitterScale[2], 0.0f);
+    EXPECT_TRUE(frame->particles.empty());
+
+    for (const std::size_t size : {0u, 3u, 250u}) {
+        bytes.resize(size);
+        ASSERT_TRUE(writeWholeFile(path, bytes));
+        bool ok = true;
+        ASSERT_TRUE(readFile(path, 100, &ok));
+        EXPECT_FALSE(ok) << "a file of " << size << " bytes has no valid header";
+    }
+}
+
+TEST(ParticleBinRead, HugeCountIsCappedByTheFileSize) {
+    struct Case {
+        std::int16_t version;
+        std::int32_t lod;
+        std::size_t kept;
+    };
+    // 400 bytes: one record starts at 356 and is cut after 44 bytes.
+    for (const Case c : {Case{9, 100, 1}, Case{12, 100, 1}, Case{9, 99, 0}, Case{9, 50, 0}}) {
+        TempFolder tmp;
+        BinFixtureHeader h;
+        h.version = c.version;
+        h.count = std::numeric_limits<std::int32_t>::max();
+        std::vector<unsigned char> bytes = fixtureFile(h, 1, false);
+        bytes.resize(400);
+        const std::string path = tmp.file("huge-count.bin");
+        ASSERT_TRUE(writeWholeFile(path, bytes));
+        bool ok = false;
+        const auto frame = readFile(path, c.lod, &ok);
+        ASSERT_TRUE(frame);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(frame->header.count, std::numeric_limits<std::int32_t>::max());
+        EXPECT_EQ(frame->particles.size(), c.kept) << c.lod;
+        EXPECT_LE(frame->particles.capacity(), 1u);
+        if (c.kept) {
+            EXPECT_EQ(frame->particles[0].position[0], fixtureParticle(0, c.version).position[0]);
+            EXPECT_EQ(frame->particles[0].id, 0);
+        }
+    }
+}
+
+TEST(ParticleBinRead, RereadingStartsFromTheBeginning) {
+    TempFolder tmp;
+    BinFixtureHeader h;
+    h.count = 4;
+    const std::string path = tmp.file("again.bin");
+    ASSERT_TRUE(writeWholeFile(path, fixtureFile(h, 4)));
+    auto frame = openParticleBin(path, false);
+    ASSERT_TRUE(frame);
+    ASSERT_TRUE(readParticleBin(*frame, 100));
+    ASSERT_TRUE(readParticleBin(*frame, 50));
+    EXPECT_EQ(ids(*frame), (std::vector<std::int64_t>{5000, 5002}));
+}
+
+TEST(ParticleBinFrame, OpenCloseAndFind) {
+    TempFolder tmp;
+    EXPECT_FALSE(openParticleBin(tmp.file("absent.bin"), false));
+    EXPECT_FALSE(openParticleBin(tmp.file("no/folder/out.bin"), true));
+
+    BinFixtureHeader h;
+    h.count = 3;
+    std::vector<unsigned char> bytes = kestrano::testing::fixtureHeaderBytes(h);
+    for (const std::int64_t id : {7, 9, 7}) {
+        ParticleRecord p = fixtureParticle(static_cast<int>(bytes.size()), 9);
+        p.id = id;
+        kestrano::testing::appendFixtureRecord(bytes, p, 9);
+    }
+    const std::string path = tmp.file("dupes.bin");
+    ASSERT_TRUE(writeWholeFile(path, bytes));
+    auto frame = openParticleBin(path, false);
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(frame->isOpen());
+    EXPECT_FALSE(frame->isOpenForWriting());
+    EXPECT_EQ(frame->path, path);
+    EXPECT_FALSE(writeParticleBin(*frame)) << "a frame open for reading is never written";
+    ASSERT_TRUE(readParticleBin(*frame, 100));
+    closeParticleBin(*frame);
+    closeParticleBin(*frame);
+    EXPECT_FALSE(frame->isOpen());
+    EXPECT_FALSE(readParticleBin(*frame, 100));
+    ASSERT_EQ(frame->particles.size(), 3u) << "closing keeps the data";
+
+    EXPECT_EQ(findParticleById(*frame, 7), &frame->particles[0]);
+    EXPECT_EQ(findParticleById(*frame, 9), &frame->particles[1]);
+    EXPECT_EQ(findParticleById(*frame, 8), nullptr);
+}
+
+TEST(ParticleBinFrame, FluidNameStaysWithinItsField) {
+    ParticleBinHeader h;
+    std::memset(h.fluidName, 'w', sizeof h.fluidName);
+    EXPECT_EQ(fluidNameText(h), std::string(250, 'w'));
+    setFluidName(h, std::string(300, 'n'));
+    EXPECT_EQ(fluidNameText(h), std::string(249, 'n'));
+    EXPECT_EQ(h.fluidName[249], '\0');
+    setFluidName(h, "gas");
+    EXPECT_EQ(fluidNameText(h), "gas");
+    EXPECT_EQ(h.fluidName[4], '\0');
+}
+
+namespace {
+
+std::unique_ptr<ParticleBinFrame> fixtureFrameForWriting(const std::string &path, std::int16_t version, int count) {
+    auto frame = openParticleBin(path, true);
+    if (!frame)
+        return nullptr;
+    ParticleBinHeader &h = frame->header;
+    const BinFixtureHeader f;
+    h.identifier = f.identifier;
+    setFluidName(h, f.fluidName);
+    h.version = version;
+    h.scale = f.scale;
+    h.fluidType = f.fluidType;
+    h.time = f.time;
+    h.frame = f.frame;
+    h.fps = f.fps;
+    h.count = count;
+    h.radius = f.radius;
+    float *triples[] = {h.pressure, h.speed, h.temperature, h.emitterPosition, h.emitterRotation, h.emitterScale};
+    for (int t = 0; t < 6; ++t)
+        std::memcpy(triples[t], f.triples[t], 12);
+    for (int i = 0; i < count; ++i)
+        frame->particles.push_back(fixtureParticle(i, version));
+    return frame;
+}
+
+}  // namespace
+
+TEST(ParticleBinWrite, WritesTheLayoutAndReadsBackExactly) {
+    struct Case {
+        std::int16_t version;
+        int count;
+        std::size_t size;
+    };
+    for (const Case c : {Case{9, 2, 581}, Case{9, 0, 361}, Case{11, 3, 356 + 330 + 6}, Case{12, 3, 356 + 342 + 6}}) {
+        TempFolder tmp;
+        const std::string path = tmp.file("out.bin");
+        auto frame = fixtureFrameForWriting(path, c.version, c.count);
+        ASSERT_TRUE(frame);
+        ASSERT_TRUE(writeParticleBin(*frame)) << c.version;
+        closeParticleBin(*frame);
+
+        const auto bytes = readWholeFile(path);
+        ASSERT_TRUE(bytes);
+        EXPECT_EQ(bytes->size(), c.size) << c.version;
+        BinFixtureHeader expectedHeader;
+        expectedHeader.version = c.version;
+        expectedHeader.count = c.count;
+        EXPECT_EQ(*bytes, fixtureFile(expectedHeader, c.count)) << "version " << c.version;
+
+        const auto back = readFile(path);
+        ASSERT_TRUE(back);
+        ASSERT_EQ(back->particles.size(), static_cast<std::size_t>(c.count));
+        EXPECT_EQ(std::memcmp(&back->header, &frame->header, sizeof back->header), 0);
+        for (int i = 0; i < c.count; ++i)
+            EXPECT_TRUE(sameRecord(back->particles[static_cast<std::size_t>(i)], frame->particles[static_cast<std::size_t>(i)]));
+    }
+}
+
+TEST(ParticleBinWrite, ExporterFrameOfTwoEndsWithZeroCountAndZeroByte) {
+    TempFolder tmp;
+    const std::string path = tmp.file("export0001.bin");
+    auto frame = fixtureFrameForWriting(path, 9, 2);
+    ASSERT_TRUE(frame);
+    ASSERT_TRUE(writeParticleBin(*frame));
+    closeParticleBin(*frame);
+    const auto bytes = readWholeFile(path);
+    ASSERT_TRUE(bytes);
+    ASSERT_EQ(bytes->size(), 581u);
+    EXPECT_EQ(std::vector<unsigned char>(bytes->end() - 5, bytes->end()), std::vector<unsigned char>(5, 0));
+}
+
+TEST(ParticleBinWrite, EightByteIdsOnlyFromVersion12) {
+    TempFolder tmp;
+    const std::string path = tmp.file("ids.bin");
+    auto frame = fixtureFrameForWriting(path, 11, 1);
+    ASSERT_TRUE(frame);
+    frame->particles[0].id = 0x7FFFFFFF00000005LL;
+    ASSERT_TRUE(writeParticleBin(*frame));
+    closeParticleBin(*frame);
+    const auto back = readFile(path);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->particles.at(0).id, 5) << "version 11 keeps the low four bytes";
+}
+
+TEST(ParticleBinWrite, InconsistentCountsWriteNothing) {
+    for (const std::int32_t count : {3, -1}) {
+        TempFolder tmp;
+        const std::string path = tmp.file("bad.bin");
+        auto frame = fixtureFrameForWriting(path, 9, 2);
+        ASSERT_TRUE(frame);
+        frame->header.count = count;
+        EXPECT_FALSE(writeParticleBin(*frame)) << count;
+        closeParticleBin(*frame);
+        const auto bytes = readWholeFile(path);
+        ASSERT_TRUE(bytes);
+        EXPECT_TRUE(bytes->empty()) << count;
+    }
+}
+
+TEST(ParticleBinWrite, OlderVersionsLeaveOutAbsentFields) {
+    struct Case {
+        std::int16_t version;
+        std::size_t size;
+    };
+    // version 8: no vorticity (98-byte records); version 6: no emitter; version 5: no trailer.
+    for (const Case c : {Case{8, 356 + 98 + 5}, Case{6, 320 + 98 + 5}, Case{5, 320 + 98}}) {
+        TempFolder tmp;
+        const std::string path = tmp.file("old.bin");
+        auto frame = fixtureFrameForWriting(path, c.version, 1);
+        ASSERT_TRUE(frame);
+        ASSERT_TRUE(writeParticleBin(*frame));
+        closeParticleBin(*frame);
+        const auto bytes = readWholeFile(path);
+        ASSERT_TRUE(bytes);
+        EXPECT_EQ(bytes->size(), c.size) << c.version;
+    }
+}
