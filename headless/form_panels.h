@@ -4,6 +4,7 @@
 #define KESTRANO_HEADLESS_FORM_PANELS_H
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,7 +48,8 @@ struct FormControl {
     bool hasEnableRule = false;
     std::string disabledMessage;
 
-    bool readOnly() const { return (flags & KH_CONTROL_READ_ONLY) != 0; }
+    /// "sInfo" shows text the artist cannot edit, whatever its flags.
+    bool readOnly() const { return (flags & KH_CONTROL_READ_ONLY) != 0 || type == "sInfo"; }
     /// The value as the panel shows it ("" for a button).
     std::string displayed() const;
 };
@@ -165,6 +167,8 @@ private:
     FormPanelModel *lookup(KhPanel *panel) const;
     void note(const std::string &first, const std::string &second);
     void collect();
+    static void addMembers(FormPanels &self, FormPanelModel *panel, bool tab, const char *name,
+                           const unsigned int *ids, int count);
 
     MessageLog &messages_;
     std::vector<std::unique_ptr<FormPanelModel>> panels_;

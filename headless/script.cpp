@@ -1,0 +1,280 @@
+#include "headless/script.h"
+
+#include <charconv>
+#include <istream>
+#include <ostream>
+
+#include "headless/host_error.h"
+
+namespace kestrano::headless {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string_view trim(std::string_view text)
+{
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string_view unquote(std::string_view text)
+{
+    text = trim(text);
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+        text = text.substr(1, text.size() - 2);
+    return text;
+}
+
+// Splits off the first blank-separated word.
+std::string_view nextWord(std::string_view &text)
+{
+    text = trim(text);
+    size_t end = 0;
+    while (end < text.size() && !isBlank(text[end]))
+        ++end;
+    std::string_view word = text.substr(0, end);
+    text = trim(text.substr(end));
+    return word;
+}
+
+template <typename T> T number(std::string_view text, const char *what)
+{
+    T value{};
+    text = trim(text);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        throw HostError(std::string(what) + " must be a number, not \"" + std::string(text) + "\"");
+    return value;
+}
+
+void requireText(std::string_view text, const char *what)
+{
+    if (text.empty())
+        throw HostError(std::string("missing ") + what);
+}
+
+// `"LABEL" VALUE...` or `LABEL = VALUE`.
+void splitAssignment(std::string_view rest, std::string_view &label, std::string_view &value)
+{
+    rest = trim(rest);
+    if (!rest.empty() && rest.front() == '"') {
+        size_t close = rest.find('"', 1);
+        if (close == std::string_view::npos)
+            throw HostError("unclosed quote in the control label");
+        label = rest.substr(1, close - 1);
+        value = unquote(rest.substr(close + 1));
+        return;
+    }
+    size_t equals = rest.find('=');
+    if (equals == std::string_view::npos)
+        throw HostError("expected LABEL = VALUE or \"LABEL\" VALUE");
+    label = trim(rest.substr(0, equals));
+    value = unquote(rest.substr(equals + 1));
+}
+
+} // namespace
+
+const char *scriptHelp()
+{
+    return "Script verbs (one per line; lines starting with # are comments):\n"
+           "  kind layout|modeler|screamernet   restart as that kind of host (before load)\n"
+           "  load PATH | module PATH            load and start a module\n"
+           "  unload                             close panels, shut down and unload modules\n"
+           "  servers                            print the server table\n"
+           "  activate CLASS NAME [VERSION]      activate a server, print the result\n"
+           "  generic SERVER                     activate a LayoutGeneric server\n"
+           "  add-object|add-null|add-camera|add-light NAME\n"
+           "  add-bone NAME OBJECT               a bone of an object\n"
+           "  select NAME                        select only that item\n"
+           "  preview START END | fps N | content DIR | goto FRAME\n"
+           "  command TEXT                       send a host command, print its result\n"
+           "  set LABEL = VALUE | set \"LABEL\" VALUE   set a control on the open panel\n"
+           "  set TITLE: LABEL = VALUE           on the open panel of that title\n"
+           "  track LABEL = VALUE                a slider drag (track event)\n"
+           "  press LABEL                        press a button\n"
+           "  panel [TITLE] | close-panel [TITLE]\n"
+           "  answer yes|no|cancel|all ...       queue answers for questions\n"
+           "  messages | commands | scene | print messages|commands|panel|scene|servers|all\n"
+           "  echo TEXT\n";
+}
+
+ScriptRunner::ScriptRunner(HostKind kind, std::ostream &out) : host_(std::make_unique<Host>(kind)), out_(out) {}
+
+ScriptRunner::~ScriptRunner() = default;
+
+void ScriptRunner::run(std::istream &in, const std::string &name)
+{
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line))
+        runLine(line, ++number, name);
+}
+
+void ScriptRunner::runLine(std::string_view line, int lineNumber, const std::string &name)
+{
+    std::string_view rest = trim(line);
+    if (rest.empty() || rest.front() == '#')
+        return;
+    std::string_view verb = nextWord(rest);
+    try {
+        execute(verb, rest);
+    } catch (const std::exception &error) {
+        throw HostError(name + ":" + std::to_string(lineNumber) + ": " + std::string(verb) + ": " + error.what());
+    }
+}
+
+FormPanelModel &ScriptRunner::panelFor(std::string_view &label)
+{
+    size_t colon = label.find(": ");
+    if (colon != std::string_view::npos) {
+        if (FormPanelModel *panel = host_->openPanel(trim(label.substr(0, colon)))) {
+            label = trim(label.substr(colon + 2));
+            return *panel;
+        }
+    }
+    FormPanelModel *panel = host_->openPanel();
+    if (!panel)
+        throw HostError("no panel is open");
+    return *panel;
+}
+
+void ScriptRunner::execute(std::string_view verb, std::string_view rest)
+{
+    Host &host = *host_;
+    auto report = [this](std::string_view what, std::string_view label, PanelAction action) {
+        switch (action) {
+        case PanelAction::Applied: return;
+        case PanelAction::Disabled:
+        case PanelAction::ReadOnly:
+            out_ << what << " " << label << ": " << panelActionName(action) << "\n";
+            return;
+        default: throw HostError("\"" + std::string(label) + "\": " + panelActionName(action));
+        }
+    };
+
+    if (verb == "kind") {
+        std::optional<HostKind> kind = parseHostKind(trim(rest));
+        if (!kind)
+            throw HostError("unknown host kind \"" + std::string(rest) + "\"");
+        if (!host.modules().empty())
+            throw HostError("the kind must be chosen before a module is loaded");
+        host_.reset();
+        host_ = std::make_unique<Host>(*kind);
+    } else if (verb == "load" || verb == "module") {
+        requireText(rest, "module path");
+        host.loadModule(std::string(unquote(rest)));
+    } else if (verb == "unload") {
+        host.unloadModules();
+    } else if (verb == "servers") {
+        out_ << host.printServers();
+    } else if (verb == "activate" || verb == "generic") {
+        std::string className = verb == "generic" ? KH_CLASS_LAYOUT_GENERIC : std::string(nextWord(rest));
+        std::string name(nextWord(rest));
+        requireText(name, "server name");
+        int version = rest.empty() ? Host::offeredVersion(className) : number<int>(rest, "the version");
+        int result = host.activate(className, name, version);
+        out_ << "activate " << className << " " << name << " " << version << " -> ";
+        if (result == kActivateNotFound)
+            out_ << "not found\n";
+        else
+            out_ << result << "\n";
+    } else if (verb == "add-object" || verb == "add-null" || verb == "add-camera" || verb == "add-light") {
+        std::string name(unquote(rest));
+        requireText(name, "item name");
+        if (verb == "add-camera")
+            host.scene().addCamera(name);
+        else if (verb == "add-light")
+            host.scene().addLight(name);
+        else
+            host.scene().addObject(name);
+    } else if (verb == "add-bone") {
+        std::string name(nextWord(rest));
+        const SceneItem *owner = host.scene().findByName(std::string(unquote(rest)));
+        if (name.empty() || !owner || owner->type != KH_ITEM_OBJECT)
+            throw HostError("expected add-bone NAME OBJECT with an existing object");
+        host.scene().addBone(name, owner->id);
+    } else if (verb == "select") {
+        const SceneItem *item = host.scene().findByName(std::string(unquote(rest)));
+        if (!item)
+            throw HostError("no item named \"" + std::string(rest) + "\"");
+        host.scene().select(item->id);
+    } else if (verb == "preview") {
+        int start = number<int>(nextWord(rest), "the start frame");
+        int end = number<int>(rest, "the end frame");
+        host.scene().setPreviewRange(start, end);
+    } else if (verb == "fps") {
+        double fps = number<double>(rest, "frames per second");
+        if (!(fps > 0.0))
+            throw HostError("frames per second must be positive");
+        host.scene().setFramesPerSecond(fps);
+    } else if (verb == "content") {
+        host.scene().setContentDirectory(std::string(unquote(rest)));
+    } else if (verb == "goto") {
+        host.scene().goToFrame(number<int>(rest, "the frame"));
+    } else if (verb == "command") {
+        requireText(rest, "command text");
+        int result = host.runCommand(rest);
+        out_ << "command " << rest << " -> " << commandResultName(result) << "\n";
+    } else if (verb == "set" || verb == "track") {
+        std::string_view label, value;
+        splitAssignment(rest, label, value);
+        FormPanelModel &panel = panelFor(label);
+        report(verb, label, verb == "set" ? panel.set(label, value) : panel.track(label, value));
+    } else if (verb == "press") {
+        std::string_view label = unquote(rest);
+        requireText(label, "button label");
+        FormPanelModel &panel = panelFor(label);
+        report(verb, label, panel.press(label));
+    } else if (verb == "panel" || verb == "close-panel") {
+        FormPanelModel *panel = host.openPanel(unquote(rest));
+        if (!panel)
+            throw HostError(rest.empty() ? std::string("no panel is open") : "no open panel \"" + std::string(rest) + "\"");
+        if (verb == "panel")
+            out_ << panel->print();
+        else
+            panel->close();
+    } else if (verb == "answer") {
+        requireText(rest, "answer");
+        while (!rest.empty()) {
+            std::string_view word = nextWord(rest);
+            std::optional<Answer> answer = parseAnswer(word);
+            if (!answer)
+                throw HostError("an answer is yes, no, cancel or all, not \"" + std::string(word) + "\"");
+            host.answers().push_back(*answer);
+        }
+    } else if (verb == "messages") {
+        out_ << host.messages().print();
+    } else if (verb == "commands") {
+        out_ << host.commands().print();
+    } else if (verb == "scene") {
+        out_ << host.scene().print();
+    } else if (verb == "print") {
+        std::string_view what = trim(rest);
+        if (what == "messages")
+            out_ << host.messages().print();
+        else if (what == "commands")
+            out_ << host.commands().print();
+        else if (what == "panel")
+            out_ << host.printPanels();
+        else if (what == "scene")
+            out_ << host.scene().print();
+        else if (what == "servers")
+            out_ << host.printServers();
+        else if (what == "all" || what.empty())
+            out_ << host.print();
+        else
+            throw HostError("print messages, commands, panel, scene, servers or all");
+    } else if (verb == "echo") {
+        out_ << rest << "\n";
+    } else {
+        throw HostError("unknown verb");
+    }
+}
+
+} // namespace kestrano::headless

@@ -1,0 +1,22 @@
+# The headless host: a library that sees hostapi/ and the standard library
+# only, and the kestrano-host program.
+add_library(kestrano_headless STATIC
+    ${PROJECT_SOURCE_DIR}/headless/command_runner.cpp
+    ${PROJECT_SOURCE_DIR}/headless/form_panels.cpp
+    ${PROJECT_SOURCE_DIR}/headless/host.cpp
+    ${PROJECT_SOURCE_DIR}/headless/host_kind.cpp
+    ${PROJECT_SOURCE_DIR}/headless/json_text.cpp
+    ${PROJECT_SOURCE_DIR}/headless/message_log.cpp
+    ${PROJECT_SOURCE_DIR}/headless/module_library.cpp
+    ${PROJECT_SOURCE_DIR}/headless/scene.cpp
+    ${PROJECT_SOURCE_DIR}/headless/scene_commands.cpp
+    ${PROJECT_SOURCE_DIR}/headless/script.cpp
+    ${PROJECT_SOURCE_DIR}/headless/shared_library.cpp
+    ${PROJECT_SOURCE_DIR}/headless/states.cpp)
+target_include_directories(kestrano_headless PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(kestrano_headless PUBLIC ${CMAKE_DL_LIBS})
+
+add_executable(kestrano-host
+    ${PROJECT_SOURCE_DIR}/headless/inspect_command.cpp
+    ${PROJECT_SOURCE_DIR}/headless/kestrano_host_main.cpp)
+target_link_libraries(kestrano-host PRIVATE kestrano_headless kestrano_formats)

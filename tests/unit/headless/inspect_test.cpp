@@ -1,0 +1,128 @@
+// Runs the built kestrano-host program on frames written with the format library.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
+
+#include "sequence/particle_bin.h"
+
+namespace fs = std::filesystem;
+namespace seq = kestrano::sequence;
+
+namespace {
+
+#ifdef _WIN32
+#define popen _popen
+#define pclose _pclose
+const char *const kQuietErrors = " 2>NUL";
+int exitStatus(int status) { return status; }
+#else
+const char *const kQuietErrors = " 2>/dev/null";
+int exitStatus(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+#endif
+
+struct HostRun {
+    int status = -1;
+    std::string out;
+};
+
+HostRun runHost(const std::string &arguments)
+{
+    HostRun run;
+    std::string command = std::string("\"") + KESTRANO_HOST_PATH + "\" " + arguments + kQuietErrors;
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    char buffer[4096];
+    size_t read;
+    while ((read = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        run.out.append(buffer, read);
+    int status = pclose(pipe);
+    run.status = exitStatus(status);
+    return run;
+}
+
+class InspectTest : public ::testing::Test {
+protected:
+    fs::path dir;
+    void SetUp() override
+    {
+        const char *tmp = std::getenv("KESTRANO_TEST_TMP");
+        dir = fs::path(tmp ? tmp : fs::temp_directory_path().string()) / "headless_inspect";
+        fs::create_directories(dir);
+    }
+
+    std::string writeFrame(const std::string &name, int count, const std::string &fluidName)
+    {
+        std::string path = (dir / name).string();
+        auto frame = seq::openParticleBin(path, true);
+        EXPECT_NE(frame, nullptr);
+        frame->header.identifier = seq::kParticleBinMagic;
+        frame->header.version = 12;
+        frame->header.scale = 0.1f;
+        frame->header.fps = 30;
+        frame->header.frame = 7;
+        frame->header.count = count;
+        frame->header.pressure[0] = 1.0f / 3.0f;
+        seq::setFluidName(frame->header, fluidName);
+        for (int i = 0; i < count; ++i) {
+            seq::ParticleRecord record;
+            record.position[0] = 0.1f * static_cast<float>(i);
+            record.velocity[1] = -2.5f;
+            record.neighbors = i;
+            record.id = 5000000000LL + i;
+            frame->particles.push_back(record);
+        }
+        EXPECT_TRUE(seq::writeParticleBin(*frame));
+        return path;
+    }
+};
+
+} // namespace
+
+TEST_F(InspectTest, PrintsHeaderKeptCountAndFirstRecords)
+{
+    std::string path = writeFrame("fluid0007.bin", 10, "Liquid \"A\"\x01");
+    HostRun run = runHost("inspect \"" + path + "\" --records 2");
+    ASSERT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("\"type\": \"particle-bin\""), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"fluidName\": \"Liquid \\\"A\\\"\\u0001\""), std::string::npos);
+    EXPECT_NE(run.out.find("\"version\": 12"), std::string::npos);
+    EXPECT_NE(run.out.find("\"pressure\": [0.33333334, 0, 0]"), std::string::npos);
+    EXPECT_NE(run.out.find("\"kept\": 10"), std::string::npos);
+    EXPECT_NE(run.out.find("\"position\": [0.1, 0, 0]"), std::string::npos);
+    EXPECT_NE(run.out.find("\"id\": 5000000001}"), std::string::npos);
+    EXPECT_EQ(run.out.find("\"id\": 5000000002"), std::string::npos);  // only two records
+
+    HostRun all = runHost("inspect \"" + path + "\" --records all --lod 50");
+    ASSERT_EQ(all.status, 0);
+    EXPECT_NE(all.out.find("\"kept\": 5"), std::string::npos) << all.out;
+    EXPECT_NE(all.out.find("\"id\": 5000000008}"), std::string::npos);
+}
+
+TEST_F(InspectTest, FailsCleanlyOnFilesAndArgumentsItCannotUse)
+{
+    std::string notBin = (dir / "text.bin").string();
+    FILE *file = std::fopen(notBin.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("not a particle frame", file);
+    std::fclose(file);
+    std::string good = writeFrame("good0001.bin", 1, "x");
+    const std::string cases[] = {
+        "inspect \"" + (dir / "missing.bin").string() + "\"",
+        "inspect \"" + notBin + "\"",
+        "inspect \"" + good + "\" --records -1",
+        "inspect \"" + good + "\" --lod 101",
+        "inspect \"" + good + "\" --lod",
+        "inspect",
+    };
+    for (const std::string &arguments : cases) {
+        HostRun run = runHost(arguments);
+        EXPECT_EQ(run.status, 1) << arguments;
+        EXPECT_TRUE(run.out.empty()) << arguments;
+    }
+}

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "headless/host_error.h"
+#include "headless/script.h"
+
+using namespace kestrano::headless;
+
+namespace {
+
+std::string runScript(const std::string &text, HostKind kind = HostKind::Layout)
+{
+    std::ostringstream out;
+    ScriptRunner runner(kind, out);
+    std::istringstream in(text);
+    runner.run(in, "test.script");
+    return out.str();
+}
+
+std::string errorOf(const std::string &text)
+{
+    try {
+        runScript(text);
+    } catch (const HostError &error) {
+        return error.what();
+    }
+    return "no error";
+}
+
+} // namespace
+
+TEST(Script, DrivesAModulePanelAndPrintsTheState)
+{
+    std::string out = runScript(std::string("# a comment\n\nload ") + TEST_MODULE + "\n"
+        "add-object Cube\n"
+        "activate LayoutGeneric TestPanel 4\n"
+        "generic TestPanel\n"
+        "generic Missing\n"
+        "set Padding = 3\n"
+        "set \"File Path\" /tmp/a.bin\n"
+        "set Test Panel: Padding = 12\n"
+        "set Name = x\n"
+        "press Calculate\n"
+        "answer yes\n"
+        "press \"Ask\"\n"
+        "command GoToFrame 5\n"
+        "command Jump\n"
+        "print panel\n"
+        "messages\n"
+        "close-panel\n"
+        "echo done\n");
+    EXPECT_NE(out.find("activate LayoutGeneric TestPanel 4 -> 1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("activate LayoutGeneric TestPanel 5 -> 0\n"), std::string::npos);
+    EXPECT_NE(out.find("activate LayoutGeneric Missing 5 -> not found\n"), std::string::npos);
+    EXPECT_NE(out.find("set Padding: disabled\n"), std::string::npos);
+    EXPECT_NE(out.find("set Name: read-only\n"), std::string::npos);
+    EXPECT_NE(out.find("command GoToFrame 5 -> OK\ncommand Jump -> unknown\n"), std::string::npos);
+    EXPECT_NE(out.find("  File Path [sFileName] = /tmp/a.bin\n"), std::string::npos);
+    EXPECT_NE(out.find("  Padding [iSliderText] = 10\n"), std::string::npos);  // 12 clamped
+    EXPECT_NE(out.find("  Count [integer] = 2\n"), std::string::npos);         // yes to a yes/no/all box
+    EXPECT_NE(out.find("panel: Select a file first! | Padding\n"), std::string::npos);
+    EXPECT_NE(out.find("question: [Test] Overwrite? -> yes\n"), std::string::npos);
+    EXPECT_NE(out.find("done\n"), std::string::npos);
+}
+
+TEST(Script, ErrorsNameTheLine)
+{
+    struct Case {
+        const char *script;
+        const char *error;
+    } cases[] = {
+        {"echo fine\nfly away\n", "test.script:2: fly: unknown verb"},
+        {"fps 0\n", "test.script:1: fps: frames per second must be positive"},
+        {"preview 1 x\n", "test.script:1: preview: the end frame must be a number"},
+        {"set A = 1\n", "test.script:1: set: no panel is open"},
+        {"select Nobody\n", "test.script:1: select: no item named"},
+        {"answer maybe\n", "test.script:1: answer: an answer is yes, no, cancel or all"},
+        {"kind plasma\n", "test.script:1: kind: unknown host kind"},
+        {"load /nonexistent/x.so\n", "test.script:1: load: Cannot load module /nonexistent/x.so"},
+    };
+    for (const Case &c : cases)
+        EXPECT_NE(errorOf(c.script).find(c.error), std::string::npos) << errorOf(c.script);
+}
+
+TEST(Script, SceneVerbsAndKind)
+{
+    std::string out = runScript("kind screamernet\nadd-object Cube\nadd-camera Cam\nadd-light Key\nselect Cam\n"
+                                "preview 10 20\nfps 24\ngoto 12\ncontent /c\nscene\n"
+                                "command SelectItem 0x10000001\ncommands\n");
+    EXPECT_NE(out.find("object 0x10000001 Cube\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("camera 0x30000001 Cam (selected)\n"), std::string::npos);
+    EXPECT_NE(out.find("light 0x20000001 Key\n"), std::string::npos);
+    EXPECT_NE(out.find("preview 10 20\nfps 24\nframe 12 time 0.5\ncontent /c\n"), std::string::npos);
+    EXPECT_NE(out.find("SelectItem 0x10000001 -> OK\n"), std::string::npos);
+    EXPECT_NE(errorOf(std::string("load ") + TEST_MODULE + "\nkind modeler\n").find("before a module is loaded"),
+              std::string::npos);
+}

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "headless/host.h"
+#include "headless/host_error.h"
+
+using namespace kestrano::headless;
+
+namespace {
+
+// The services every kind answers, then those that depend on the kind.
+const char *const kEveryKind[] = {
+    KH_SERVICE_RING,        KH_SERVICE_SCENE_OBJECTS, KH_SERVICE_SURFACES,    KH_SERVICE_TEXTURES, KH_SERVICE_IMAGES,
+    KH_SERVICE_MESSAGES,    KH_SERVICE_DIRECTORIES,   KH_SERVICE_NODE_EDITOR, KH_SERVICE_NODES,    KH_SERVICE_CHANNELS,
+    KH_SERVICE_NODE_INPUTS, KH_SERVICE_NODE_OUTPUTS,  KH_SERVICE_ENVELOPES,   KH_SERVICE_VPARMS,
+};
+
+struct KindRow {
+    const char *service;
+    bool layout, modeler, screamerNet;
+};
+
+const KindRow kByKind[] = {
+    {KH_SERVICE_CLASSIC_PANELS, true, true, false},
+    {KH_SERVICE_FORM_PANELS, true, true, false},
+    {KH_SERVICE_INTERFACE, true, false, false},
+    {KH_SERVICE_SCENE, true, false, true},
+    {KH_SERVICE_TIME, true, false, true},
+    {KH_SERVICE_CAMERAS, true, false, true},
+    {KH_SERVICE_ITEMS, true, false, true},
+    {KH_SERVICE_OBJECTS, true, false, true},
+    {KH_SERVICE_PARTICLES, true, false, true},
+    {KH_SERVICE_COMMANDS, true, false, true},
+    {KH_SERVICE_BONES, true, false, true},
+};
+
+} // namespace
+
+class ServicesByKind : public ::testing::TestWithParam<HostKind> {};
+
+TEST_P(ServicesByKind, AnswerAsARealHostOfThatKind)
+{
+    HostKind kind = GetParam();
+    Host host(kind);
+    KhGlobalFunc global = Host::globalFunction();
+    for (const char *name : kEveryKind) {
+        void *record = global(name, KH_GLOBAL_TRANSIENT);
+        ASSERT_NE(record, nullptr) << name;
+        // Every record, placeholder or not, starts with the host pointer.
+        EXPECT_NE(*static_cast<void **>(record), nullptr) << name;
+    }
+    for (const KindRow &row : kByKind) {
+        bool expected = kind == HostKind::Layout ? row.layout : kind == HostKind::Modeler ? row.modeler : row.screamerNet;
+        EXPECT_EQ(global(row.service, KH_GLOBAL_TRANSIENT) != nullptr, expected) << row.service;
+    }
+    auto id = reinterpret_cast<std::uintptr_t>(global(KH_SERVICE_SYSTEM_ID, KH_GLOBAL_TRANSIENT));
+    EXPECT_EQ(id & KH_SYSTEM_KIND_MASK, static_cast<std::uintptr_t>(kind));
+    EXPECT_EQ(global("LW Item Info 5", KH_GLOBAL_TRANSIENT), nullptr);
+    EXPECT_EQ(global("", KH_GLOBAL_TRANSIENT), nullptr);
+    EXPECT_EQ(global(nullptr, KH_GLOBAL_TRANSIENT), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ServicesByKind,
+                         ::testing::Values(HostKind::Layout, HostKind::Modeler, HostKind::ScreamerNet),
+                         [](const auto &info) { return std::string(hostKindName(info.param)); });
+
+TEST(Services, ARemovedServiceAnswersMissingUntilRestored)
+{
+    Host host;
+    ASSERT_NE(host.service(KH_SERVICE_MESSAGES), nullptr);
+    host.removeService(KH_SERVICE_MESSAGES);
+    EXPECT_EQ(Host::globalFunction()(KH_SERVICE_MESSAGES, KH_GLOBAL_TRANSIENT), nullptr);
+    EXPECT_FALSE(host.offers(KH_SERVICE_MESSAGES));
+    host.restoreService(KH_SERVICE_MESSAGES);
+    EXPECT_NE(host.service(KH_SERVICE_MESSAGES), nullptr);
+}
+
+TEST(Services, OneHostAtATime)
+{
+    EXPECT_EQ(Host::globalFunction()(KH_SERVICE_MESSAGES, KH_GLOBAL_TRANSIENT), nullptr);
+    {
+        Host host;
+        EXPECT_EQ(Host::current(), &host);
+        EXPECT_THROW(Host second(HostKind::Modeler), HostError);
+        EXPECT_EQ(Host::current(), &host);  // the refused one changed nothing
+        EXPECT_NE(Host::globalFunction()(KH_SERVICE_MESSAGES, KH_GLOBAL_TRANSIENT), nullptr);
+    }
+    EXPECT_EQ(Host::current(), nullptr);
+    EXPECT_EQ(Host::globalFunction()(KH_SERVICE_MESSAGES, KH_GLOBAL_TRANSIENT), nullptr);
+    Host next(HostKind::ScreamerNet);
+    EXPECT_EQ(Host::current(), &next);
+}
+
+TEST(Services, SceneRecordsReportTheScene)
+{
+    Host host;
+    Scene &scene = host.scene();
+    KhItemId cube = scene.addObject("Cube");
+    KhItemId camera = scene.addCamera("Camera");
+    KhItemId child = scene.addObject("Child", cube);
+    KhItemId bone = scene.addBone("Root", cube);
+    scene.addBone("Other", child);
+    scene.applyServer(cube, KH_CLASS_DISPLACEMENT_HANDLER, "First");
+    scene.applyServer(cube, KH_CLASS_DISPLACEMENT_HANDLER, "Second");
+    scene.select(child);
+    scene.setPreviewRange(5, 25);
+    scene.setFramesPerSecond(25.0);
+    scene.goToFrame(50);
+    scene.setContentDirectory("/content/");
+
+    auto *items = static_cast<KhItemService *>(host.service(KH_SERVICE_ITEMS));
+    EXPECT_EQ(items->first(items->host, KH_ITEM_OBJECT, KH_NO_ITEM), cube);
+    EXPECT_EQ(items->next(items->host, cube), child);
+    EXPECT_EQ(items->next(items->host, child), KH_NO_ITEM);
+    EXPECT_EQ(items->first(items->host, KH_ITEM_CAMERA, KH_NO_ITEM), camera);
+    EXPECT_EQ(items->first(items->host, KH_ITEM_LIGHT, KH_NO_ITEM), KH_NO_ITEM);
+    EXPECT_EQ(items->first(items->host, KH_ITEM_BONE, cube), bone);
+    EXPECT_EQ(items->next(items->host, bone), KH_NO_ITEM);  // the other bone belongs to another object
+    EXPECT_STREQ(items->name(items->host, child), "Child");
+    EXPECT_STREQ(items->name(items->host, 0x7777u), "");
+    EXPECT_EQ(items->type(items->host, camera), KH_ITEM_CAMERA);
+    EXPECT_EQ(items->type(items->host, 0x7777u), -1);
+    EXPECT_EQ(items->parent(items->host, child), cube);
+    EXPECT_STREQ(items->serverName(items->host, cube, KH_CLASS_DISPLACEMENT_HANDLER, 1), "First");
+    EXPECT_STREQ(items->serverName(items->host, cube, KH_CLASS_DISPLACEMENT_HANDLER, 2), "Second");
+    EXPECT_EQ(items->serverName(items->host, cube, KH_CLASS_DISPLACEMENT_HANDLER, 3), nullptr);
+    EXPECT_EQ(items->serverName(items->host, cube, KH_CLASS_DISPLACEMENT_HANDLER, 0), nullptr);
+    EXPECT_EQ(items->serverName(items->host, cube, KH_CLASS_CUSTOM_OBJECT_HANDLER, 1), nullptr);
+
+    auto *ui = static_cast<KhInterfaceService *>(host.service(KH_SERVICE_INTERFACE));
+    int start = 0, end = 0;
+    ui->previewRange(ui->host, &start, &end);
+    EXPECT_EQ(start, 5);
+    EXPECT_EQ(end, 25);
+    EXPECT_EQ(ui->itemFlags(ui->host, child), KH_ITEM_FLAG_SELECTED);
+    EXPECT_EQ(ui->itemFlags(ui->host, cube), 0u);
+
+    auto *time = static_cast<KhTimeService *>(host.service(KH_SERVICE_TIME));
+    EXPECT_EQ(time->frame(time->host), 50);
+    EXPECT_DOUBLE_EQ(time->time(time->host), 2.0);
+    auto *sceneInfo = static_cast<KhSceneService *>(host.service(KH_SERVICE_SCENE));
+    EXPECT_DOUBLE_EQ(sceneInfo->framesPerSecond(sceneInfo->host), 25.0);
+    EXPECT_EQ(sceneInfo->rendering(sceneInfo->host), 0);
+    auto *dirs = static_cast<KhDirectoryService *>(host.service(KH_SERVICE_DIRECTORIES));
+    EXPECT_STREQ(dirs->directory(dirs->host, "Content"), "/content/");
+    EXPECT_EQ(dirs->directory(dirs->host, "Plugins"), nullptr);
+}
+
+TEST(Services, DefaultsOfANewScene)
+{
+    Host host;
+    EXPECT_EQ(host.scene().previewStart(), 0);
+    EXPECT_EQ(host.scene().previewEnd(), 60);
+    EXPECT_DOUBLE_EQ(host.scene().framesPerSecond(), 30.0);
+    EXPECT_EQ(host.scene().frame(), 0);
+    // Identifiers are unique across types and never 0.
+    KhItemId ids[] = {host.scene().addObject("a"), host.scene().addLight("a"), host.scene().addCamera("a"),
+                      host.scene().addObject("b")};
+    for (size_t i = 0; i < std::size(ids); ++i) {
+        EXPECT_NE(ids[i], KH_NO_ITEM);
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_NE(ids[i], ids[j]);
+    }
+}

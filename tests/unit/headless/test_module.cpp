@@ -1,0 +1,215 @@
+// A small plug-in module for the headless host's own tests. It sees only
+// hostapi/, as a real module does, and shows what the host did through the
+// host itself: panel values, messages and commands.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "hostapi/commands.h"
+#include "hostapi/messages.h"
+#include "hostapi/module.h"
+#include "hostapi/panels.h"
+#include "hostapi/scene.h"
+#include "hostapi/services.h"
+
+#ifndef TEST_MODULE_SYNC
+#define TEST_MODULE_SYNC KH_SYNC_CODE
+#endif
+#ifndef TEST_MODULE_VERSION
+#define TEST_MODULE_VERSION KH_DESCRIPTOR_VERSION
+#endif
+
+#ifdef _WIN32
+#define TEST_EXPORT extern "C" __declspec(dllexport)
+#else
+#define TEST_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
+
+namespace {
+
+enum : unsigned int {
+    kFilePath = 1, kName, kPadding, kCount, kScale, kColor, kMode, kCalculate, kEvents, kDestroy, kAsk, kLocked,
+};
+
+KhGlobalFunc global = nullptr;
+KhMessageService *messages = nullptr;
+KhFormPanelService *panels = nullptr;
+KhItemService *items = nullptr;
+KhInterfaceService *interfaceInfo = nullptr;
+
+struct PanelState {
+    KhPanel *panel = nullptr;
+    KhGenericAccess access{};
+    int depth = 0;
+    std::string events;
+};
+
+// The services this module cannot work without, by host kind.
+int acquire(KhGlobalFunc g)
+{
+    global = g;
+    unsigned int kind = static_cast<unsigned int>(reinterpret_cast<uintptr_t>(g(KH_SERVICE_SYSTEM_ID, KH_GLOBAL_TRANSIENT))) &
+                        KH_SYSTEM_KIND_MASK;
+    messages = static_cast<KhMessageService *>(g(KH_SERVICE_MESSAGES, KH_GLOBAL_TRANSIENT));
+    if (!messages)
+        return KH_ACTIVATE_BAD_GLOBAL;
+    if (kind != KH_HOST_SCREAMERNET) {
+        panels = static_cast<KhFormPanelService *>(g(KH_SERVICE_FORM_PANELS, KH_GLOBAL_TRANSIENT));
+        if (!panels)
+            return KH_ACTIVATE_BAD_GLOBAL;
+    }
+    if (kind != KH_HOST_MODELER) {
+        items = static_cast<KhItemService *>(g(KH_SERVICE_ITEMS, KH_GLOBAL_TRANSIENT));
+        if (!items)
+            return KH_ACTIVATE_BAD_GLOBAL;
+    }
+    interfaceInfo = static_cast<KhInterfaceService *>(g(KH_SERVICE_INTERFACE, KH_GLOBAL_TRANSIENT));
+    return KH_ACTIVATE_OK;
+}
+
+void note(PanelState &state, unsigned int id, int event)
+{
+    state.events += (state.events.empty() ? "" : " ") + std::to_string(id) + ":" + std::to_string(event);
+    panels->setString(panels->host, state.panel, kEvents, state.events.c_str());
+}
+
+int notify(void *userData, unsigned int id, int event)
+{
+    PanelState &state = *static_cast<PanelState *>(userData);
+    if (++state.depth > 1)
+        state.events += " REENTERED";
+    note(state, id, event);
+    void *host = panels->host;
+    if (id == kFilePath && event == KH_PANEL_EVENT_VALUE) {
+        char path[64];
+        int length = panels->getString(host, state.panel, kFilePath, path, sizeof path);
+        // Setting values from inside the notification must not notify again.
+        panels->setString(host, state.panel, kName, length > 0 ? (std::strrchr(path, '/') ? std::strrchr(path, '/') + 1 : path) : "");
+        panels->setInt(host, state.panel, kPadding, length);
+    } else if (id == kCalculate && event == KH_PANEL_EVENT_HIT) {
+        double scale = panels->getFloat(host, state.panel, kScale);
+        panels->setFloat(host, state.panel, kScale, scale * 2.0);
+        state.access.run(state.access.host, "AddNull Calculated");
+    } else if (id == kAsk && event == KH_PANEL_EVENT_HIT) {
+        int answer = messages->yesNoAll(messages->host, "Test", "Overwrite?", nullptr);
+        panels->setInt(host, state.panel, kCount, answer);
+    } else if (id == kDestroy && event == KH_PANEL_EVENT_HIT) {
+        panels->destroy(host, state.panel);
+        messages->info(messages->host, "destroyed by module", nullptr);
+        // No closed callback follows a destroy, so the state goes here.
+        delete &state;
+        return KH_PANEL_REDRAW_NONE;
+    }
+    --state.depth;
+    return KH_PANEL_REDRAW_ALL;
+}
+
+int enable(void *userData, unsigned int id)
+{
+    PanelState &state = *static_cast<PanelState *>(userData);
+    char path[8];
+    int length = panels->getString(panels->host, state.panel, kFilePath, path, sizeof path);
+    if (id == kName || id == kPadding)
+        return length > 0;
+    return 1;
+}
+
+void closed(void *userData)
+{
+    PanelState *state = static_cast<PanelState *>(userData);
+    messages->info(messages->host, "panel closed", state->events.c_str());
+    delete state;
+}
+
+int activatePanel(int version, KhGlobalFunc g, void *local, void *)
+{
+    if (version != 5)
+        return KH_ACTIVATE_BAD_VERSION;
+    if (int result = acquire(g))
+        return result;
+    if (!panels || !local)
+        return KH_ACTIVATE_BAD_GLOBAL;
+    static const KhControlDef controls[] = {
+        {kFilePath, "File Path", "sFileName", 0},  {kName, "Name", "sInfo", KH_CONTROL_READ_ONLY},
+        {kPadding, "Padding", "iSliderText", 0},   {kCount, "Count", "integer", 0},
+        {kScale, "Scale", "float", 0},             {kColor, "Color", "color", 0},
+        {kMode, "Mode", "iPopChoice", 0},          {kCalculate, "Calculate", "vButton", 0},
+        {kEvents, "Events", "sInfo", KH_CONTROL_READ_ONLY}, {kDestroy, "Destroy", "vButton", 0},
+        {kAsk, "Ask", "vButton", 0},               {kLocked, "Locked", "float", KH_CONTROL_READ_ONLY},
+    };
+    void *host = panels->host;
+    KhPanel *panel = panels->create(host, "Test Panel", controls, static_cast<int>(sizeof controls / sizeof controls[0]));
+    if (!panel)
+        return KH_ACTIVATE_OK;
+    PanelState *state = new PanelState;
+    state->panel = panel;
+    state->access = *static_cast<KhGenericAccess *>(local);
+    panels->setCallbacks(host, panel, state, notify, enable, closed);
+    panels->setIntRange(host, panel, kPadding, 1, 10, 1);
+    static const char *const modes[] = {"Points", "Spheres", "Boxes"};
+    panels->setChoices(host, panel, kMode, modes, 3);
+    panels->setFileRequester(host, panel, kFilePath, "Test File", "*.bin", KH_REQUESTER_LOAD);
+    panels->setEnableRule(host, panel, kName, "Select a file first!");
+    panels->setEnableRule(host, panel, kPadding, "Select a file first!");
+    const unsigned int page[] = {kCount, kScale};
+    panels->addTab(host, panel, "Numbers", page, 2);
+    panels->setInt(host, panel, kPadding, 1);
+    panels->setFloat(host, panel, kScale, 1.5);
+    panels->open(host, panel);
+    return KH_ACTIVATE_OK;
+}
+
+// Reports the scene as the module sees it: one info message per object, and
+// a selection command for the first object when the host has the interface service.
+int activateProbe(int version, KhGlobalFunc g, void *local, void *)
+{
+    if (version != 5)
+        return KH_ACTIVATE_BAD_VERSION;
+    if (int result = acquire(g))
+        return result;
+    if (!items)
+        return KH_ACTIVATE_BAD_GLOBAL;
+    KhGenericAccess &access = *static_cast<KhGenericAccess *>(local);
+    for (KhItemId id = items->first(items->host, KH_ITEM_OBJECT, KH_NO_ITEM); id != KH_NO_ITEM; id = items->next(items->host, id)) {
+        char flags[32];
+        std::snprintf(flags, sizeof flags, "%u", interfaceInfo ? interfaceInfo->itemFlags(interfaceInfo->host, id) : 0u);
+        messages->info(messages->host, items->name(items->host, id), flags);
+    }
+    KhItemId first = items->first(items->host, KH_ITEM_OBJECT, KH_NO_ITEM);
+    if (interfaceInfo && first != KH_NO_ITEM) {
+        char command[64];
+        std::snprintf(command, sizeof command, "SelectItem 0x%x", first);
+        access.run(access.host, command);
+    }
+    return KH_ACTIVATE_OK;
+}
+
+void *startup() {
+#ifdef TEST_MODULE_REFUSE_START
+    return nullptr;
+#else
+    return reinterpret_cast<void *>(4);
+#endif
+}
+
+void shutdown(void *)
+{
+    // Lets the tests see that shutdown came after the panels were closed.
+    KhMessageService *log = global ? static_cast<KhMessageService *>(global(KH_SERVICE_MESSAGES, KH_GLOBAL_TRANSIENT)) : nullptr;
+    if (log)
+        log->info(log->host, "shutdown", nullptr);
+}
+
+const KhTag panelTags[] = {{KH_TAG_USER_NAME, "Test Panel"}, {KH_TAG_NAME_LOCALE, "Test Panel"}, {0, nullptr}};
+const KhTag probeTags[] = {{KH_TAG_USER_NAME, "Test Probe"}, {KH_TAG_NAME_LOCALE, "Test Probe"}, {0, nullptr}};
+
+const KhServerRecord servers[] = {
+    {KH_CLASS_LAYOUT_GENERIC, "TestPanel", activatePanel, panelTags},
+    {KH_CLASS_LAYOUT_GENERIC, "TestProbe", activateProbe, probeTags},
+    {nullptr, nullptr, nullptr, nullptr},
+};
+
+} // namespace
+
+TEST_EXPORT KhModuleDescriptor _mod_descrip;
+KhModuleDescriptor _mod_descrip = {TEST_MODULE_SYNC, TEST_MODULE_VERSION, KH_MACHINE_ID, startup, shutdown, servers};
