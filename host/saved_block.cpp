@@ -1,5 +1,7 @@
 #include "host/saved_block.h"
 
+#include "core/number_text.h"
+
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -7,6 +9,8 @@
 
 namespace kestrano::host {
 namespace {
+
+using core::formatFixed;
 
 constexpr std::size_t kLineMax = KH_LOAD_STRING_MAX - 1;
 // A damaged block without "End" must still end; no real block is this long.
@@ -43,14 +47,6 @@ bool parseFloating(std::string_view &text, Real &out) {
 
 }  // namespace
 
-std::string formatReal(double value) {
-    std::array<char, 400> buffer{};
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                            std::chars_format::fixed, 6);
-    if (error != std::errc()) return "0.000000";
-    return std::string(buffer.data(), end);
-}
-
 void BlockWriter::line(std::string text) {
     if (text.size() > kLineMax) text.resize(kLineMax);
     state_.writeString(state_.host, text.c_str());
@@ -69,10 +65,10 @@ void BlockWriter::hex(std::string_view key, std::uint32_t value) {
     line(std::string(key) + ' ' + digits);
 }
 
-void BlockWriter::real(std::string_view key, double value) { line(std::string(key) + ' ' + formatReal(value)); }
+void BlockWriter::real(std::string_view key, double value) { line(std::string(key) + ' ' + core::formatFixed(value)); }
 
 void BlockWriter::vector(std::string_view key, const float value[3]) {
-    line(std::string(key) + ' ' + formatReal(value[0]) + ' ' + formatReal(value[1]) + ' ' + formatReal(value[2]));
+    line(std::string(key) + ' ' + core::formatFixed(value[0]) + ' ' + core::formatFixed(value[1]) + ' ' + core::formatFixed(value[2]));
 }
 
 void BlockWriter::string(std::string_view key, const core::StringSetting &value) { string(key, value.view()); }

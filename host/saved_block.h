@@ -72,7 +72,4 @@ bool parseVector(std::string_view text, float out[3]);
 /// value leaves the setting as it was.
 void parseString(std::string_view text, core::StringSetting &out);
 
-/// "%f" formatting that does not depend on the process locale.
-std::string formatReal(double value);
-
 }  // namespace kestrano::host

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/number_text.h"
+
 namespace kestrano::particle_tools {
 namespace {
 
@@ -11,19 +13,27 @@ void appendf(std::string &out, const char *format, auto... values) {
     if (length > 0) out.append(line, static_cast<std::size_t>(length) < sizeof line ? length : sizeof line - 1);
 }
 
-void appendVector(std::string &out, const char *name, const VectorRange &r) {
-    static const char axes[3] = {'x', 'y', 'z'};
-    for (int axis = 0; axis < 3; ++axis) {
-        appendf(out, "%s %c min: %f\n", name, axes[axis], static_cast<double>(r.min[axis]));
-        appendf(out, "%s %c max: %f\n", name, axes[axis], static_cast<double>(r.max[axis]));
-    }
-    appendf(out, "%s min: %f\n", name, static_cast<double>(r.lengthMin));
-    appendf(out, "%s max: %f\n", name, static_cast<double>(r.lengthMax));
+// "label: %f" lines, printed the same in every locale the host may have set.
+void appendValue(std::string &out, const std::string &label, float value) {
+    out += label;
+    out += ": ";
+    out += core::formatFixed(value);
+    out += '\n';
 }
 
-void appendScalar(std::string &out, const char *name, const ScalarRange<float> &r) {
-    appendf(out, "%s min: %f\n", name, static_cast<double>(r.min));
-    appendf(out, "%s max: %f\n", name, static_cast<double>(r.max));
+void appendVector(std::string &out, const std::string &name, const VectorRange &r) {
+    static const char *const axes[3] = {" x", " y", " z"};
+    for (int axis = 0; axis < 3; ++axis) {
+        appendValue(out, name + axes[axis] + " min", r.min[axis]);
+        appendValue(out, name + axes[axis] + " max", r.max[axis]);
+    }
+    appendValue(out, name + " min", r.lengthMin);
+    appendValue(out, name + " max", r.lengthMax);
+}
+
+void appendScalar(std::string &out, const std::string &name, const ScalarRange<float> &r) {
+    appendValue(out, name + " min", r.min);
+    appendValue(out, name + " max", r.max);
 }
 
 }  // namespace

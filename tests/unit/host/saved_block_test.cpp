@@ -5,6 +5,7 @@
 #include <clocale>
 #include <map>
 
+#include "core/number_text.h"
 #include "line_states.h"
 
 namespace kestrano::host {
@@ -39,7 +40,7 @@ TEST(SavedBlock, RealsIgnoreTheProcessLocale) {
     const char *old = std::setlocale(LC_NUMERIC, nullptr);
     const std::string previous = old ? old : "C";
     if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no German locale here";
-    EXPECT_EQ(formatReal(1.5), "1.500000");
+    EXPECT_EQ(core::formatFixed(1.5), "1.500000");
     float parsed = 0;
     EXPECT_TRUE(parseReal("2.25", parsed));
     EXPECT_EQ(parsed, 2.25f);

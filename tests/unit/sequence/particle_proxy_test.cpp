@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "particle_proxy_fixture.h"
+#include "sequence/particle_proxy.h"
+#include "tests/unit/core/temp_folder.h"
+
+namespace kestrano::sequence {
+namespace {
+
+using testing::proxyFixtureFile;
+using testing::proxyFixtureParticle;
+using testing::proxyFixtureParticles;
+using testing::TempFolder;
+
+std::string writeFile(const TempFolder &folder, const std::vector<unsigned char> &bytes, const char *name = "frame.pxy") {
+    return folder.write(name, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
+}
+
+std::unique_ptr<ParticleProxyFrame> readFile(const std::string &path, std::int32_t lod, bool expectSuccess = true) {
+    auto frame = openParticleProxy(path, false);
+    EXPECT_NE(frame, nullptr);
+    if (frame) {
+        EXPECT_EQ(readParticleProxy(*frame, lod), expectSuccess);
+    }
+    return frame;
+}
+
+void expectParticle(const ProxyParticle &got, const ProxyParticle &want) {
+    EXPECT_EQ(got.id, want.id);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(got.position[k], want.position[k]);
+        EXPECT_EQ(got.velocity[k], want.velocity[k]);
+    }
+}
+
+TEST(ParticleProxy, RecordLayoutFollowsTheVersion) {
+    struct Case {
+        float version;
+        std::size_t recordSize;
+    };
+    for (const Case c : {Case{2.0f, 28}, Case{2.5f, 28}, Case{2.99f, 28}, Case{3.0f, 32}, Case{4.5f, 32}}) {
+        SCOPED_TRACE(c.version);
+        TempFolder folder;
+        auto particles = proxyFixtureParticles(4);
+        if (c.version >= 3.0f)
+            particles[2].id = (std::int64_t{3} << 40) | 17;  // needs all eight bytes
+        const auto bytes = proxyFixtureFile(c.version, 4, particles);
+        ASSERT_EQ(bytes.size(), 8 + 4 * c.recordSize);
+        EXPECT_EQ(particleProxyRecordSize(c.version), c.recordSize);
+        auto frame = readFile(writeFile(folder, bytes), 100);
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->version, c.version);
+        EXPECT_EQ(frame->count, 4);
+        ASSERT_EQ(frame->keptCount(), 4);
+        for (int i = 0; i < 4; ++i)
+            expectParticle(frame->particles[static_cast<std::size_t>(i)], particles[static_cast<std::size_t>(i)]);
+    }
+}
+
+TEST(ParticleProxy, ShortIdIsSignExtended) {
+    TempFolder folder;
+    auto particles = proxyFixtureParticles(1);
+    particles[0].id = static_cast<std::int32_t>(0xFFFFFFFFu);
+    auto frame = readFile(writeFile(folder, proxyFixtureFile(2.5f, 1, particles)), 100);
+    ASSERT_TRUE(frame);
+    ASSERT_EQ(frame->keptCount(), 1);
+    EXPECT_EQ(frame->particles[0].id, -1);
+}
+
+TEST(ParticleProxy, HeadersThatHoldNoParticlesReadEmpty) {
+    struct Case {
+        const char *label;
+        float version;
+        std::int32_t count;
+    };
+    const Case cases[] = {
+        {"version 1.0", 1.0f, 3},
+        {"version 1.99", 1.99f, 3},
+        {"version not a number", std::numeric_limits<float>::quiet_NaN(), 3},
+        {"count 0", 3.0f, 0},
+        {"negative count", 3.0f, -5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        TempFolder folder;
+        auto frame = readFile(writeFile(folder, proxyFixtureFile(c.version, c.count, proxyFixtureParticles(3))), 100);
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->count, c.count);
+        EXPECT_EQ(frame->keptCount(), 0);
+    }
+}
+
+TEST(ParticleProxy, LevelOfDetailKeepsRecordsSpreadOverTheFrame) {
+    struct Case {
+        std::int32_t lod;
+        int count;
+        std::vector<int> kept;
+    };
+    const Case cases[] = {
+        {100, 10, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {50, 10, {0, 2, 4, 6, 8}},
+        {25, 10, {2, 6}},
+        {0, 10, {}},
+        {33, 3, {}},
+        {34, 3, {0}},
+    };
+    for (const float version : {2.5f, 3.0f}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(::testing::Message() << "version " << version << ", lod " << c.lod << " of " << c.count);
+            TempFolder folder;
+            const auto particles = proxyFixtureParticles(c.count);
+            auto frame = readFile(writeFile(folder, proxyFixtureFile(version, c.count, particles)), c.lod);
+            ASSERT_TRUE(frame);
+            ASSERT_EQ(frame->keptCount(), static_cast<std::int32_t>(c.kept.size()));
+            for (std::size_t i = 0; i < c.kept.size(); ++i)
+                expectParticle(frame->particles[i], particles[static_cast<std::size_t>(c.kept[i])]);
+        }
+    }
+}
+
+TEST(ParticleProxy, LargeFramesReadAcrossWindows) {
+    // More records than one read window holds, thinned and whole.
+    TempFolder folder;
+    const int n = 100002;
+    const auto particles = proxyFixtureParticles(n);
+    const std::string path = writeFile(folder, proxyFixtureFile(3.0f, n, particles));
+    auto whole = readFile(path, 100);
+    ASSERT_TRUE(whole);
+    ASSERT_EQ(whole->keptCount(), n);
+    expectParticle(whole->particles[40000], particles[40000]);
+    expectParticle(whole->particles[n - 1], particles[n - 1]);
+    auto half = readFile(path, 50);
+    ASSERT_TRUE(half);
+    ASSERT_EQ(half->keptCount(), n / 2);
+    expectParticle(half->particles[20000], particles[40000]);
+    expectParticle(half->particles[static_cast<std::size_t>(n / 2 - 1)], particles[static_cast<std::size_t>(n - 2)]);
+}
+
+TEST(ParticleProxy, ShortFileKeepsWhatIsThere) {
+    TempFolder folder;
+    const auto particles = proxyFixtureParticles(3);
+    auto bytes = proxyFixtureFile(3.0f, 5, particles);
+    bytes.resize(bytes.size() - 32 + 12);  // the last record stops after its first position float
+    auto frame = readFile(writeFile(folder, bytes), 100);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->count, 5);
+    ASSERT_EQ(frame->keptCount(), 3);
+    expectParticle(frame->particles[1], particles[1]);
+    EXPECT_EQ(frame->particles[2].id, particles[2].id);
+    EXPECT_EQ(frame->particles[2].position[0], particles[2].position[0]);
+    EXPECT_EQ(frame->particles[2].position[1], 0.0f);
+    EXPECT_EQ(frame->particles[2].velocity[2], 0.0f);
+}
+
+TEST(ParticleProxy, HugeCountInATinyFileTakesNoMemoryForIt) {
+    TempFolder folder;
+    const auto particles = proxyFixtureParticles(2);
+    auto frame = readFile(writeFile(folder, proxyFixtureFile(3.0f, std::numeric_limits<std::int32_t>::max(), particles)), 100);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->count, std::numeric_limits<std::int32_t>::max());
+    ASSERT_EQ(frame->keptCount(), 2);
+    expectParticle(frame->particles[1], particles[1]);
+}
+
+TEST(ParticleProxy, FindByIdReturnsTheFirstMatch) {
+    TempFolder folder;
+    auto particles = proxyFixtureParticles(4);
+    particles[3].id = particles[1].id;
+    auto frame = readFile(writeFile(folder, proxyFixtureFile(3.0f, 4, particles)), 100);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(findProxyParticleById(*frame, particles[1].id), &frame->particles[1]);
+    EXPECT_EQ(findProxyParticleById(*frame, particles[2].id), &frame->particles[2]);
+    EXPECT_EQ(findProxyParticleById(*frame, 123456789), nullptr);
+}
+
+TEST(ParticleProxy, OpenReadCloseLifetime) {
+    TempFolder folder;
+    EXPECT_EQ(openParticleProxy(folder.file("missing.pxy"), false), nullptr);
+    EXPECT_EQ(openParticleProxy(folder.file("no/such/folder/out.pxy"), true), nullptr);
+
+    const std::string path = writeFile(folder, proxyFixtureFile(3.0f, 2, proxyFixtureParticles(2)));
+    auto frame = readFile(path, 100);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->path, path);
+    closeParticleProxy(*frame);
+    closeParticleProxy(*frame);
+    EXPECT_FALSE(frame->isOpen());
+    EXPECT_EQ(frame->keptCount(), 2);
+    EXPECT_FALSE(readParticleProxy(*frame, 100));  // closed
+
+    auto writing = openParticleProxy(folder.file("out.pxy"), true);
+    ASSERT_TRUE(writing);
+    EXPECT_FALSE(readParticleProxy(*writing, 100));
+}
+
+}  // namespace
+}  // namespace kestrano::sequence
