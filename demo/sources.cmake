@@ -1,0 +1,3 @@
+# The demo's sequence writer (see scripts/demo.sh).
+add_executable(kestrano-demo-sequence ${PROJECT_SOURCE_DIR}/demo/write_demo_sequence.cpp)
+target_link_libraries(kestrano-demo-sequence PRIVATE kestrano_formats)

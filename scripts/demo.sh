@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The demo: writes a small particle sequence, loads the built module into the
+# headless host and runs the particle attribute tool on it through its panel.
+# Usage: scripts/demo.sh [FOLDER]   (default: a fresh temporary folder)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh native
+jobs=$(nproc 2>/dev/null || echo 2)
+
+build=build/linux64
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRANO_WERROR=ON >/dev/null
+cmake --build "$build" -j "$jobs" --target kestrano_module kestrano-host kestrano-demo-sequence >/dev/null
+
+folder=${1:-$(mktemp -d "${TMPDIR:-/tmp}/kestrano-demo.XXXXXX")}
+mkdir -p "$folder"
+folder=$(cd "$folder" && pwd)
+module=$(pwd)/$build/kestrano64.so
+
+echo "== Writing a particle sequence"
+"$build/kestrano-demo-sequence" "$folder" 20 400
+
+echo
+echo "== One frame, as kestrano-host inspect reads it"
+"$build/kestrano-host" inspect "$folder/fluid0010.bin" --records 2
+
+script="$folder/attribute-info.khs"
+cat >"$script" <<SCRIPT
+# The artist opens the attribute tool, picks a frame and asks for the extremes.
+module $module
+servers
+activate LayoutGeneric VX_ParticleAttr 5
+set File Path = $folder/fluid0001.bin
+press Calculate Min / Max
+set TXT File Path = $folder/report
+press Export to TXT
+panel
+messages
+SCRIPT
+
+echo
+echo "== The headless host runs $script"
+"$build/kestrano-host" run "$script"
+
+echo
+echo "== The report it wrote: $folder/report.txt"
+cat "$folder/report.txt"
