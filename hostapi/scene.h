@@ -6,6 +6,8 @@
 
 #include <stdint.h>
 
+#include "hostapi/envelopes.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -18,6 +20,16 @@ typedef uint32_t KhItemId;
 #define KH_ITEM_LIGHT 1
 #define KH_ITEM_CAMERA 2
 #define KH_ITEM_BONE 3
+
+/* Item parameters of "LW Item Info 6" param: vectors at a time. */
+#define KH_ITEM_PARAM_POSITION 1
+#define KH_ITEM_PARAM_RIGHT 2
+#define KH_ITEM_PARAM_UP 3
+#define KH_ITEM_PARAM_FORWARD 4
+#define KH_ITEM_PARAM_ROTATION 5
+#define KH_ITEM_PARAM_SCALE 6
+#define KH_ITEM_PARAM_PIVOT 7
+#define KH_ITEM_PARAM_WORLD_POSITION 8
 
 /* Item flags of "LW Interface Info 7". */
 #define KH_ITEM_FLAG_SELECTED 0x1u
@@ -35,6 +47,11 @@ typedef struct KhItemService {
     KhItemId (*parent)(void *host, KhItemId item);
     /** Name of the item's `index`-th server (counted from 1) of a class, or NULL. */
     const char *(*serverName)(void *host, KhItemId item, const char *className, int index);
+    /** A KH_ITEM_PARAM_ vector of the item at a time in seconds: the right, up
+     *  and forward axes are unit vectors in world space. */
+    void (*param)(void *host, KhItemId item, int param, double time, double value[3]);
+    /** The item's own channel group. */
+    KhChannelGroup *(*channelGroup)(void *host, KhItemId item);
 } KhItemService;
 
 typedef struct KhInterfaceService {
