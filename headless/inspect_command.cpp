@@ -1,4 +1,4 @@
-// The frame formats kestrano-host can inspect. Each prints one JSON object
+// The frame formats kestrano-host can inspect (.bin, .pxy, .vpc). Each prints one JSON object
 // with "path", "type", "header", "kept" and "records".
 #include "headless/inspect_command.h"
 
@@ -9,8 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "core/path_text.h"
 #include "headless/json_text.h"
 #include "sequence/particle_bin.h"
+#include "sequence/particle_cache.h"
+#include "sequence/particle_proxy.h"
 
 namespace kestrano::headless {
 
@@ -153,6 +156,117 @@ std::string particleBinJson(const seq::ParticleBinFrame &frame, const InspectOpt
     return out;
 }
 
+std::size_t shownRecords(std::size_t kept, const InspectOptions &options)
+{
+    if (options.records >= 0 && static_cast<std::uint64_t>(options.records) < kept)
+        return static_cast<std::size_t>(options.records);
+    return kept;
+}
+
+std::string particleProxyJson(const seq::ParticleProxyFrame &frame, const InspectOptions &options)
+{
+    std::string out = "{\n  \"path\": ";
+    appendJsonString(out, options.path);
+    out += ",\n  \"type\": \"particle-proxy\",\n  \"header\": {\n    ";
+    field(out, "version", frame.version, ",\n    ");
+    intField(out, "count", frame.count, "\n  },\n  ");
+    intField(out, "kept", frame.keptCount(), ",\n  \"records\": [");
+    const std::size_t shown = shownRecords(frame.particles.size(), options);
+    for (std::size_t i = 0; i < shown; ++i) {
+        const seq::ProxyParticle &p = frame.particles[i];
+        out += i ? ",\n    {" : "\n    {";
+        intField(out, "id", p.id);
+        field(out, "position", p.position, 3);
+        field(out, "velocity", p.velocity, 3, "}");
+    }
+    out += shown ? "\n  ]\n}\n" : "]\n}\n";
+    return out;
+}
+
+// One entry per channel name: a later channel of a name already shown is the
+// one no reader looks up, so it is left out rather than repeat a JSON key.
+bool firstOfItsName(const seq::ParticleCacheFrame &frame, std::size_t index)
+{
+    return seq::findCacheChannel(frame, frame.channels[index].name) == &frame.channels[index];
+}
+
+std::string particleCacheJson(const seq::ParticleCacheFrame &frame, const InspectOptions &options)
+{
+    std::string out = "{\n  \"path\": ";
+    appendJsonString(out, options.path);
+    out += ",\n  \"type\": \"particle-cache\",\n  \"header\": {\n    ";
+    intField(out, "version", frame.version, ",\n    ");
+    intField(out, "count", frame.count, ",\n    ");
+    intField(out, "channelCount", frame.channelCount, "\n  },\n  \"channels\": [");
+    for (std::size_t c = 0; c < frame.channels.size(); ++c) {
+        const seq::CacheChannel &channel = frame.channels[c];
+        out += c ? ",\n    {\"name\": " : "\n    {\"name\": ";
+        appendJsonString(out, channel.name);
+        out += ", ";
+        intField(out, "elementType", channel.elementType);
+        intField(out, "compressedSize", static_cast<std::int64_t>(channel.compressedSize));
+        intField(out, "dataSize", static_cast<std::int64_t>(channel.dataSize), "}");
+    }
+    out += frame.channels.empty() ? "],\n  " : "\n  ],\n  ";
+    intField(out, "kept", frame.keptCount, ",\n  \"records\": [");
+    const std::size_t shown = shownRecords(static_cast<std::size_t>(frame.keptCount), options);
+    for (std::size_t i = 0; i < shown; ++i) {
+        out += i ? ",\n    {" : "\n    {";
+        bool first = true;
+        for (std::size_t c = 0; c < frame.channels.size(); ++c) {
+            if (!firstOfItsName(frame, c))
+                continue;
+            const seq::CacheChannel &channel = frame.channels[c];
+            if (!first)
+                out += ", ";
+            first = false;
+            appendJsonString(out, channel.name);
+            out += ": ";
+            if (seq::isCacheVectorType(channel.elementType)) {
+                const auto v = channel.vector(i);
+                floats(out, v.data(), 3);
+            } else {
+                appendJsonFloat(out, channel.number(i));
+            }
+        }
+        out += '}';
+    }
+    out += shown ? "\n  ]\n}\n" : "]\n}\n";
+    return out;
+}
+
+int inspectProxy(const InspectOptions &options, std::ostream &out, std::ostream &err)
+{
+    std::unique_ptr<seq::ParticleProxyFrame> frame = seq::openParticleProxy(options.path, false);
+    if (!frame) {
+        err << "kestrano-host inspect: cannot open " << options.path << "\n";
+        return 1;
+    }
+    if (!seq::readParticleProxy(*frame, options.levelOfDetail)) {
+        err << "kestrano-host inspect: " << options.path << " is not a readable particle proxy file (out of memory)\n";
+        return 1;
+    }
+    out << particleProxyJson(*frame, options);
+    return out.good() ? 0 : 1;
+}
+
+int inspectCache(const InspectOptions &options, std::ostream &out, std::ostream &err)
+{
+    std::unique_ptr<seq::ParticleCacheFrame> frame = seq::openParticleCache(options.path, false);
+    if (!frame) {
+        err << "kestrano-host inspect: cannot open " << options.path << "\n";
+        return 1;
+    }
+    if (!seq::readParticleCache(*frame, options.levelOfDetail)) {
+        err << "kestrano-host inspect: " << options.path
+            << " is not a readable particle cache file (wrong identifier, version below "
+            << seq::kParticleCacheMinVersion << ", a damaged channel table or data block, or out of memory)\n";
+        return 1;
+    }
+    out << particleCacheJson(*frame, options);
+    return out.good() ? 0 : 1;
+}
+
 } // namespace
 
 int inspectCommand(int argc, char **argv, std::ostream &out, std::ostream &err)
@@ -160,6 +274,10 @@ int inspectCommand(int argc, char **argv, std::ostream &out, std::ostream &err)
     InspectOptions options;
     if (!parseOptions(argc, argv, options, err))
         return 1;
+    if (core::endsWithIgnoreCase(options.path, ".pxy"))
+        return inspectProxy(options, out, err);
+    if (core::endsWithIgnoreCase(options.path, ".vpc"))
+        return inspectCache(options, out, err);
     std::unique_ptr<seq::ParticleBinFrame> frame = seq::openParticleBin(options.path, false);
     if (!frame) {
         err << "kestrano-host inspect: cannot open " << options.path << "\n";
