@@ -1,14 +1,62 @@
-/* "NodeEditorFuncs 3", "NodeFuncs", "NodeInputFuncs 3" and "NodeOutputFuncs 2". */
+/* "NodeEditorFuncs 3", "NodeFuncs", "NodeInputFuncs 3" and "NodeOutputFuncs 2":
+ * shading nodes placed in a surface's node editor. */
 #ifndef KESTRANO_HOSTAPI_NODES_H
 #define KESTRANO_HOSTAPI_NODES_H
+
+#include "hostapi/envelopes.h"
+#include "hostapi/handlers.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
-/* No built server uses them yet; they gain operations as servers need them. */
+
+typedef struct KhNode KhNode;
+typedef struct KhNodeOutput KhNodeOutput;
+
+/* Connection types of outputs and the values they carry. */
+#define KH_CONNECTION_SCALAR 1  /* one double */
+#define KH_CONNECTION_VECTOR 2  /* three doubles */
+#define KH_CONNECTION_INTEGER 3 /* one 32-bit int */
+
+typedef struct KhNodeService {
+    void *host;
+    /** The node's channel group; its parents lead to the surface's group. */
+    KhChannelGroup *(*channelGroup)(void *host, KhNode *node);
+    void (*setPreviewType)(void *host, KhNode *node, int previewType);
+} KhNodeService;
+
+typedef struct KhNodeOutputService {
+    void *host;
+    /** A new output of a KH_CONNECTION_ type on the node, owned by the node. */
+    KhNodeOutput *(*create)(void *host, KhNode *node, int connectionType, const char *name);
+    void (*destroy)(void *host, KhNode *node, KhNodeOutput *output);
+} KhNodeOutputService;
+
+/* No built server uses them yet. */
 typedef struct KhNodeEditorService { void *host; } KhNodeEditorService;
-typedef struct KhNodeService { void *host; } KhNodeService;
 typedef struct KhNodeInputService { void *host; } KhNodeInputService;
-typedef struct KhNodeOutputService { void *host; } KhNodeOutputService;
+
+/* One shaded spot. `rayInfo` is non-NULL whenever the host shades for real. */
+typedef struct KhShadingAccess {
+    double worldPosition[3];
+    double normal[3];
+    void *rayInfo;
+} KhShadingAccess;
+
+/* The record a "NodeHandler" activation fills. Nodes are created through
+ * `create`, which takes the node; `instance.create` is not used. */
+typedef struct KhNodeHandler {
+    KhInstanceFuncs instance;
+    KhItemFuncs item;
+    KhRenderFuncs render;
+    KhInstance (*create)(void *serverData, KhNode *node, const char **error);
+    /** Evaluates one output at a spot: writes the output's value (its
+     *  connection type's form) into `value` and returns non-zero, or returns 0
+     *  to leave the host's default. */
+    int (*evaluate)(KhInstance instance, const KhShadingAccess *access, KhNodeOutput *output, void *value);
+    unsigned int (*flags)(KhInstance instance);
+} KhNodeHandler;
+
 #ifdef __cplusplus
 }
 #endif

@@ -81,8 +81,13 @@ typedef struct KhDirectoryService {
     const char *(*directory)(void *host, const char *kind);
 } KhDirectoryService;
 
+typedef struct KhObjectService {
+    void *host;
+    /** The object's file name, owned by the host; NULL when it has none. */
+    const char *(*fileName)(void *host, KhItemId object);
+} KhObjectService;
+
 /* Services that no built server calls yet; they gain operations as servers need them. */
-typedef struct KhObjectService { void *host; } KhObjectService;
 typedef struct KhCameraService { void *host; } KhCameraService;
 typedef struct KhBoneService { void *host; } KhBoneService;
 typedef struct KhSceneObjectsService { void *host; } KhSceneObjectsService;
