@@ -69,15 +69,30 @@ int CommandRunner::run(std::string_view command)
 
     // Logged before it runs, so commands a handler sends in turn follow it.
     size_t index = log_.size();
-    log_.push_back({std::string(command), KH_COMMAND_UNKNOWN});
+    log_.push_back({std::string(command), KH_COMMAND_UNKNOWN, {}});
     int result = KH_COMMAND_UNKNOWN;
-    for (auto &entry : verbs_)
-        if (entry.first == verb) {
-            result = entry.second(arguments);
-            break;
-        }
+    running_.push_back(index);
+    try {
+        for (auto &entry : verbs_)
+            if (entry.first == verb) {
+                result = entry.second(arguments);
+                break;
+            }
+    } catch (...) {
+        running_.pop_back();
+        log_[index].result = KH_COMMAND_FAILED;
+        throw;
+    }
+    running_.pop_back();
     log_[index].result = result;
     return result;
+}
+
+void CommandRunner::note(const std::string &text)
+{
+    lastNote_ = text;
+    if (!running_.empty())
+        log_[running_.back()].note = text;
 }
 
 std::vector<std::string> CommandRunner::texts() const
@@ -92,7 +107,7 @@ std::string CommandRunner::print() const
 {
     std::string out;
     for (const CommandLogEntry &entry : log_)
-        out += entry.text + " -> " + commandResultName(entry.result) + "\n";
+        out += entry.text + " -> " + commandResultName(entry.result) + (entry.note.empty() ? "" : " (" + entry.note + ")") + "\n";
     return out;
 }
 

@@ -14,6 +14,8 @@ namespace kestrano::headless {
 struct CommandLogEntry {
     std::string text;
     int result = KH_COMMAND_OK;
+    /// Why the host refused or failed the command, when it says.
+    std::string note;
 };
 
 /// Runs commands by their first word. A verb's handler receives the rest of
@@ -32,11 +34,18 @@ public:
     /// Runs one command; an unknown verb gives KH_COMMAND_UNKNOWN.
     int run(std::string_view command);
 
+    /// Notes a reason on the log entry of the innermost command running now
+    /// (nothing when none runs).
+    void note(const std::string &text);
+    /// The last note given, also outside a command (the host's own calls use it).
+    const std::string &lastNote() const { return lastNote_; }
+    void clearNote() { lastNote_.clear(); }
+
     const std::vector<CommandLogEntry> &log() const { return log_; }
     /// The logged command texts only, in order.
     std::vector<std::string> texts() const;
     void clearLog() { log_.clear(); }
-    /// One line per command: `text -> code`.
+    /// One line per command: `text -> code`, and ` (note)` when there is one.
     std::string print() const;
 
     /// "LW Command Interface", and the record a "LayoutGeneric" activation gets.
@@ -46,6 +55,8 @@ public:
 private:
     std::vector<std::pair<std::string, Handler>> verbs_;
     std::vector<CommandLogEntry> log_;
+    std::vector<std::size_t> running_;
+    std::string lastNote_;
     KhCommandService service_{};
     KhGenericAccess generic_{};
 };
@@ -55,8 +66,8 @@ const char *commandResultName(int code);
 
 class Scene;
 
-/// The scene commands: SelectItem, AddToSelection, ClearSelected, GoToFrame,
-/// AddNull, RedrawNow. `scene` must outlive `runner`.
+/// The scene commands: SelectItem, AddToSelection, ClearSelected, AddNull,
+/// AddPartigon, Rename, RedrawNow. `scene` must outlive `runner`.
 void defineSceneCommands(CommandRunner &runner, Scene &scene);
 
 } // namespace kestrano::headless

@@ -156,6 +156,9 @@ public:
     /// The most recently opened panel still open (with that title, when given), or nullptr.
     FormPanelModel *openPanel(std::string_view title = {}) const;
 
+    /// The panel behind a module's handle, or nullptr once it is destroyed.
+    FormPanelModel *model(KhPanel *handle) const { return lookup(handle); }
+
     /// Closes a panel as the artist would: calls its closed callback once, then destroys it.
     void close(FormPanelModel *panel);
     /// Closes every open panel (in the order they were opened), then destroys

@@ -38,12 +38,12 @@ Host::Host(HostKind kind) : kind_(kind), panels_(messages_)
 {
     if (currentHost)
         throw HostError("Another headless Host is alive in this process; only one may exist at a time.");
-    for (void **host : {&ring_.host, &sceneObjects_.host, &surfaces_.host, &textures_.host, &images_.host,
-                        &nodeEditor_.host, &nodes_.host, &channels_.host, &nodeInputs_.host, &nodeOutputs_.host,
-                        &envelopes_.host, &vparms_.host, &classicPanels_.host, &objects_.host, &cameras_.host,
-                        &bones_.host, &particles_.host})
+    for (void **host : {&sceneObjects_.host, &surfaces_.host, &textures_.host, &images_.host, &nodeEditor_.host,
+                        &nodes_.host, &nodeInputs_.host, &nodeOutputs_.host, &vparms_.host, &classicPanels_.host,
+                        &objects_.host, &cameras_.host, &bones_.host})
         *host = this;
     defineSceneCommands(commands_, scene_);
+    defineServerCommands();
     currentHost = this;
 }
 
@@ -83,7 +83,7 @@ void *Host::service(std::string_view name)
         void *record;
     };
     const Entry table[] = {
-        {KH_SERVICE_RING, true, &ring_},
+        {KH_SERVICE_RING, true, ring_.service()},
         {KH_SERVICE_SCENE_OBJECTS, true, &sceneObjects_},
         {KH_SERVICE_SURFACES, true, &surfaces_},
         {KH_SERVICE_TEXTURES, true, &textures_},
@@ -92,10 +92,10 @@ void *Host::service(std::string_view name)
         {KH_SERVICE_DIRECTORIES, true, scene_.directoryService()},
         {KH_SERVICE_NODE_EDITOR, true, &nodeEditor_},
         {KH_SERVICE_NODES, true, &nodes_},
-        {KH_SERVICE_CHANNELS, true, &channels_},
+        {KH_SERVICE_CHANNELS, true, scene_.envelopes().channelService()},
         {KH_SERVICE_NODE_INPUTS, true, &nodeInputs_},
         {KH_SERVICE_NODE_OUTPUTS, true, &nodeOutputs_},
-        {KH_SERVICE_ENVELOPES, true, &envelopes_},
+        {KH_SERVICE_ENVELOPES, true, scene_.envelopes().service()},
         {KH_SERVICE_VPARMS, true, &vparms_},
         {KH_SERVICE_CLASSIC_PANELS, interactive, &classicPanels_},
         {KH_SERVICE_FORM_PANELS, interactive, panels_.service()},
@@ -105,7 +105,7 @@ void *Host::service(std::string_view name)
         {KH_SERVICE_CAMERAS, sceneHost, &cameras_},
         {KH_SERVICE_ITEMS, sceneHost, scene_.itemService()},
         {KH_SERVICE_OBJECTS, sceneHost, &objects_},
-        {KH_SERVICE_PARTICLES, sceneHost, &particles_},
+        {KH_SERVICE_PARTICLES, sceneHost, particles_.service()},
         {KH_SERVICE_COMMANDS, sceneHost, commands_.service()},
         {KH_SERVICE_BONES, sceneHost, &bones_},
     };
@@ -123,8 +123,10 @@ ModuleLibrary &Host::loadModule(const std::string &path)
 
 void Host::unloadModules()
 {
-    // Panels hold the module's callbacks and user data: they go first.
+    // Panels hold the module's callbacks and user data: they go first, then
+    // the instances, while the module that made them is still loaded.
     panels_.closeAll();
+    destroyInstances();
     while (!modules_.empty()) {
         modules_.back()->unload();
         modules_.pop_back();
@@ -141,6 +143,10 @@ int Host::activate(const std::string &className, const std::string &name, int ve
     if (className == KH_CLASS_LAYOUT_GENERIC) {
         genericRecords_.push_back(*commands_.genericAccess());
         return activate(className, name, version, &genericRecords_.back());
+    }
+    if (className == KH_CLASS_DISPLACEMENT_HANDLER) {
+        displacementRecords_.emplace_back();
+        return activate(className, name, version, &displacementRecords_.back());
     }
     bool known = false;
     for (const auto &module : modules_)

@@ -3,6 +3,7 @@
 #ifndef KESTRANO_HEADLESS_HOST_H
 #define KESTRANO_HEADLESS_HOST_H
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <set>
@@ -15,6 +16,8 @@
 #include "headless/host_kind.h"
 #include "headless/message_log.h"
 #include "headless/module_library.h"
+#include "headless/particle_systems.h"
+#include "headless/ring.h"
 #include "headless/scene.h"
 #include "hostapi/envelopes.h"
 #include "hostapi/module.h"
@@ -36,6 +39,10 @@ struct ActivationLogEntry {
     int result = kActivateNotFound;
 };
 
+/// The interface class that edits a handler class ("DisplacementHandler" →
+/// "DisplacementInterface", ...), or "" when the class has none.
+std::string_view interfaceClassOf(std::string_view handlerClass);
+
 /// The host in memory.
 ///
 /// The global function a module receives takes no context, so it answers for
@@ -55,14 +62,17 @@ public:
     /// Loads and starts a module; throws HostError when it cannot (see ModuleLibrary).
     ModuleLibrary &loadModule(const std::string &path);
     const std::vector<std::unique_ptr<ModuleLibrary>> &modules() const { return modules_; }
-    /// Closes every open panel, then shuts down and closes every module, last loaded first.
+    /// Closes every open panel, destroys every server instance, then shuts
+    /// down and closes every module, last loaded first.
     void unloadModules();
 
     /// Activates the server of that class and name (first loaded module that
     /// has one) with `version` offered, the global function, the host's local
     /// record for the class and no server data. Returns the module's result
     /// (KH_ACTIVATE_OK, _BAD_VERSION, _BAD_GLOBAL) or kActivateNotFound.
-    /// Throws HostError for a class whose local record this host does not build yet.
+    /// "DisplacementHandler" gets a zeroed record that the host keeps (and
+    /// otherwise ignores). Throws HostError for a class whose local record
+    /// this host does not build yet.
     int activate(const std::string &className, const std::string &name, int version);
     /// The same with the version this host offers for the class.
     int activate(const std::string &className, const std::string &name);
@@ -97,6 +107,50 @@ public:
     /// The most recently opened panel still open (with that title, when given), or nullptr.
     FormPanelModel *openPanel(std::string_view title = {}) const { return panels_.openPanel(title); }
 
+    /// Handler servers on items, as the "ApplyServer", "EditServer" and
+    /// "RemoveServer" commands do them for the first selected item; each
+    /// returns a KH_COMMAND_ code. A failure's reason is noted on the running
+    /// command's log entry; create's own error text is recorded as an error message.
+    int applyServer(const std::string &className, const std::string &name);
+    int applyServer(KhItemId item, const std::string &className, const std::string &name);
+    int editServer(KhItemId item, const std::string &className, int index);
+    int removeServer(KhItemId item, const std::string &className, int index);
+    /// Destroys the item's instances (their panels closed first), detaches its
+    /// particle systems and removes it; false for an unknown item.
+    bool removeItem(KhItemId item);
+    /// Closes the instances' panels, then destroys every instance of every item.
+    void destroyInstances();
+
+    /// Moves the scene to a frame (time frame ÷ fps) or a time in seconds
+    /// (frame floor(time × fps + 1e-9)), then calls every "DisplacementHandler"
+    /// instance's newTime, items in scene order and servers in order.
+    void goToFrame(int frame);
+    void goToTime(double seconds);
+
+    /// Writes the scene (a version line, the time, every item and every
+    /// instance's saved block) as text; throws HostError when the file cannot
+    /// be written. A save callback's error text is recorded as an error message.
+    void saveScene(const std::string &path);
+    /// Replaces the scene with one saveScene wrote: the old instances are
+    /// destroyed first, then the items made, and each server activated, its
+    /// instance created on its item and handed its saved lines. Throws
+    /// HostError (the current scene untouched) for a file that does not
+    /// read, another version or a malformed line. A server no loaded module
+    /// has, or whose create or load fails, is left out and noted as a warning.
+    void loadScene(const std::string &path);
+
+    ParticleSystems &particles() { return particles_; }
+    Ring &ring() { return ring_; }
+    Envelopes &envelopes() { return scene_.envelopes(); }
+
+    /// Per system attached to the item: `system N: COUNT particles: buffers...`.
+    std::string printParticles(KhItemId item) const;
+    /// One particle of every system on the item, in the buffers named (all
+    /// when none); throws HostError for an index or buffer the system lacks.
+    std::string printParticle(KhItemId item, int index, const std::vector<std::string> &buffers) const;
+    /// `CLASS INDEX NAME: describe line` per instance on the item.
+    std::string describe(KhItemId item) const;
+
     /// The server table of every loaded module: `class name "tag text"` per row.
     std::string printServers() const;
     /// Every open panel (FormPanelModel::print).
@@ -105,6 +159,13 @@ public:
     std::string print() const;
 
 private:
+    void defineServerCommands();
+    void newTimeAll();
+    /// Creates an instance of an activated server on the item; a KH_COMMAND_ code.
+    int createInstance(KhItemId item, const std::string &className, const std::string &name, AppliedServer &server);
+    void destroyInstance(AppliedServer &server);
+    void closeInstancePanel(AppliedServer &server);
+
     HostKind kind_;
     MessageLog messages_;
     Scene scene_;
@@ -113,25 +174,26 @@ private:
     std::vector<std::unique_ptr<ModuleLibrary>> modules_;
     std::vector<ActivationLogEntry> activations_;
     std::deque<KhGenericAccess> genericRecords_;
+    std::deque<KhDisplacementHandler> displacementRecords_;
+    std::deque<KhInterface> interfaceRecords_;
+    std::uint64_t nextSerial_ = 1;
+    ParticleSystems particles_;
+    Ring ring_;
     std::set<std::string, std::less<>> removed_;
 
-    KhRingService ring_{};
     KhSceneObjectsService sceneObjects_{};
     KhSurfaceService surfaces_{};
     KhTextureService textures_{};
     KhImageService images_{};
     KhNodeEditorService nodeEditor_{};
     KhNodeService nodes_{};
-    KhChannelService channels_{};
     KhNodeInputService nodeInputs_{};
     KhNodeOutputService nodeOutputs_{};
-    KhEnvelopeService envelopes_{};
     KhVParmService vparms_{};
     KhClassicPanelService classicPanels_{};
     KhObjectService objects_{};
     KhCameraService cameras_{};
     KhBoneService bones_{};
-    KhParticleService particles_{};
 };
 
 } // namespace kestrano::headless

@@ -1,5 +1,7 @@
 #include "headless/scene.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 #include <utility>
@@ -49,7 +51,19 @@ Scene::Scene()
         auto servers = found->servers.find(className);
         if (servers == found->servers.end() || index > static_cast<int>(servers->second.size()))
             return nullptr;
-        return servers->second[static_cast<size_t>(index - 1)].c_str();
+        return servers->second[static_cast<size_t>(index - 1)].name.c_str();
+    };
+    itemService_.param = [](void *host, KhItemId item, int param, double, double value[3]) {
+        if (!value)
+            return;
+        std::array<double, 3> result = sceneOf(host).param(item, param);
+        for (int i = 0; i < 3; ++i)
+            value[i] = result[static_cast<size_t>(i)];
+    };
+    itemService_.channelGroup = [](void *host, KhItemId item) -> KhChannelGroup * {
+        Scene &scene = sceneOf(host);
+        const SceneItem *found = scene.find(item);
+        return found ? scene.envelopes_.itemGroup(item, found->name) : nullptr;
     };
 
     interfaceService_.host = this;
@@ -93,6 +107,56 @@ KhItemId Scene::add(int type, const std::string &name, KhItemId parent, KhItemId
     item.owner = owner;
     items_.push_back(std::move(item));
     return items_.back().id;
+}
+
+bool Scene::addWithId(KhItemId id, int type, const std::string &name, KhItemId parent, KhItemId owner)
+{
+    if (type < KH_ITEM_OBJECT || type > KH_ITEM_BONE || (id & 0xF0000000u) != idBase(type) || (id & 0x0FFFFFFFu) == 0 ||
+        find(id))
+        return false;
+    SceneItem item;
+    item.id = id;
+    item.type = type;
+    item.name = name;
+    item.parent = parent;
+    item.owner = owner;
+    items_.push_back(std::move(item));
+    KhItemId &next = nextId_[type];
+    next = std::max(next, id & 0x0FFFFFFFu);
+    return true;
+}
+
+bool Scene::remove(KhItemId id)
+{
+    if (!find(id))
+        return false;
+    envelopes_.removeItem(id);
+    std::erase_if(items_, [id](const SceneItem &item) { return item.id == id; });
+    for (SceneItem &item : items_) {
+        if (item.parent == id)
+            item.parent = KH_NO_ITEM;
+        if (item.owner == id)
+            item.owner = KH_NO_ITEM;
+    }
+    return true;
+}
+
+void Scene::clear()
+{
+    items_.clear();
+    nextId_.clear();
+    envelopes_.clear();
+    frame_ = 0;
+    time_ = 0.0;
+}
+
+bool Scene::rename(KhItemId id, const std::string &name)
+{
+    SceneItem *item = find(id);
+    if (!item)
+        return false;
+    item->name = name;
+    return true;
 }
 
 KhItemId Scene::addObject(const std::string &name, KhItemId parent) { return add(KH_ITEM_OBJECT, name, parent, KH_NO_ITEM); }
@@ -155,8 +219,117 @@ bool Scene::applyServer(KhItemId id, const std::string &className, const std::st
     SceneItem *item = find(id);
     if (!item)
         return false;
-    item->servers[className].push_back(serverName);
+    item->servers[className].push_back(AppliedServer{serverName});
     return true;
+}
+
+bool Scene::applyServer(KhItemId id, const std::string &className, AppliedServer server)
+{
+    SceneItem *item = find(id);
+    if (!item)
+        return false;
+    item->servers[className].push_back(std::move(server));
+    return true;
+}
+
+AppliedServer *Scene::server(KhItemId id, const std::string &className, int index)
+{
+    SceneItem *item = find(id);
+    if (!item || index < 1)
+        return nullptr;
+    auto servers = item->servers.find(className);
+    if (servers == item->servers.end() || index > static_cast<int>(servers->second.size()))
+        return nullptr;
+    return &servers->second[static_cast<size_t>(index - 1)];
+}
+
+bool Scene::setPosition(KhItemId id, const std::array<double, 3> &position)
+{
+    SceneItem *item = find(id);
+    if (!item)
+        return false;
+    item->position = position;
+    return true;
+}
+
+bool Scene::setRotation(KhItemId id, const std::array<double, 3> &headingPitchBank)
+{
+    SceneItem *item = find(id);
+    if (!item)
+        return false;
+    item->rotation = headingPitchBank;
+    return true;
+}
+
+namespace {
+
+using Axes = std::array<std::array<double, 3>, 3>;  // right, up, forward
+
+constexpr double kDegree = 3.14159265358979323846 / 180.0;
+
+// The columns of Ry(h) Rx(p) Rz(b): the item's right, up and forward axes.
+Axes localAxes(const std::array<double, 3> &hpb)
+{
+    double ch = std::cos(hpb[0] * kDegree), sh = std::sin(hpb[0] * kDegree);
+    double cp = std::cos(hpb[1] * kDegree), sp = std::sin(hpb[1] * kDegree);
+    double cb = std::cos(hpb[2] * kDegree), sb = std::sin(hpb[2] * kDegree);
+    return {{{ch * cb + sh * sp * sb, cp * sb, -sh * cb + ch * sp * sb},
+             {-ch * sb + sh * sp * cb, cp * cb, sh * sb + ch * sp * cb},
+             {sh * cp, -sp, ch * cp}}};
+}
+
+std::array<double, 3> rotate(const Axes &axes, const std::array<double, 3> &v)
+{
+    std::array<double, 3> out{};
+    for (int i = 0; i < 3; ++i)
+        out[static_cast<size_t>(i)] = axes[0][static_cast<size_t>(i)] * v[0] + axes[1][static_cast<size_t>(i)] * v[1] +
+                                      axes[2][static_cast<size_t>(i)] * v[2];
+    return out;
+}
+
+} // namespace
+
+void Scene::world(const SceneItem &item, int depth, std::array<double, 3> &position, Axes &axes) const
+{
+    position = item.position;
+    axes = localAxes(item.rotation);
+    // A parent chain that loops is cut rather than followed forever.
+    const SceneItem *parent = depth < 1000 ? find(item.parent) : nullptr;
+    if (!parent || parent == &item)
+        return;
+    std::array<double, 3> parentPosition;
+    Axes parentAxes;
+    world(*parent, depth + 1, parentPosition, parentAxes);
+    std::array<double, 3> offset = rotate(parentAxes, position);
+    for (size_t i = 0; i < 3; ++i)
+        position[i] = parentPosition[i] + offset[i];
+    for (auto &axis : axes)
+        axis = rotate(parentAxes, axis);
+}
+
+std::array<double, 3> Scene::param(KhItemId id, int param) const
+{
+    const SceneItem *item = find(id);
+    if (!item)
+        return {};
+    std::array<double, 3> position;
+    Axes axes;
+    switch (param) {
+    case KH_ITEM_PARAM_POSITION: return item->position;
+    case KH_ITEM_PARAM_ROTATION:
+        return {item->rotation[0] * kDegree, item->rotation[1] * kDegree, item->rotation[2] * kDegree};
+    case KH_ITEM_PARAM_SCALE: return {1.0, 1.0, 1.0};
+    case KH_ITEM_PARAM_PIVOT: return {};
+    case KH_ITEM_PARAM_WORLD_POSITION:
+    case KH_ITEM_PARAM_RIGHT:
+    case KH_ITEM_PARAM_UP:
+    case KH_ITEM_PARAM_FORWARD:
+        world(*item, 0, position, axes);
+        if (param == KH_ITEM_PARAM_WORLD_POSITION)
+            return position;
+        return axes[static_cast<size_t>(param - KH_ITEM_PARAM_RIGHT)];
+    }
+    return {};
 }
 
 void Scene::setFramesPerSecond(double fps)
@@ -171,6 +344,17 @@ void Scene::goToFrame(int frame)
 {
     frame_ = frame;
     time_ = frame / fps_;
+}
+
+void Scene::goToTime(double seconds)
+{
+    if (!std::isfinite(seconds))
+        throw std::invalid_argument("the time must be a finite number of seconds");
+    double frame = std::floor(seconds * fps_ + 1e-9);
+    if (!(frame >= -2147483648.0 && frame <= 2147483647.0))
+        throw std::invalid_argument("the time lies outside the frames this host counts");
+    frame_ = static_cast<int>(frame);
+    time_ = seconds;
 }
 
 KhItemId Scene::firstOf(int type, KhItemId parent) const
@@ -207,11 +391,21 @@ std::string Scene::print() const
             std::snprintf(line, sizeof line, " parent 0x%x", item.parent);
             out += line;
         }
+        if (item.partigon)
+            out += " (partigon)";
         if (item.selected)
             out += " (selected)";
-        for (const auto &[className, names] : item.servers)
-            for (const std::string &name : names)
-                out += " [" + className + " " + name + "]";
+        if (item.position != std::array<double, 3>{}) {
+            std::snprintf(line, sizeof line, " position %g %g %g", item.position[0], item.position[1], item.position[2]);
+            out += line;
+        }
+        if (item.rotation != std::array<double, 3>{}) {
+            std::snprintf(line, sizeof line, " rotation %g %g %g", item.rotation[0], item.rotation[1], item.rotation[2]);
+            out += line;
+        }
+        for (const auto &[className, servers] : item.servers)
+            for (const AppliedServer &server : servers)
+                out += " [" + className + " " + server.name + "]";
         out += "\n";
     }
     std::snprintf(line, sizeof line, "preview %d %d\nfps %g\nframe %d time %g\n", previewStart_, previewEnd_, fps_, frame_, time_);

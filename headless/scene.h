@@ -2,13 +2,31 @@
 #ifndef KESTRANO_HEADLESS_SCENE_H
 #define KESTRANO_HEADLESS_SCENE_H
 
+#include <array>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "headless/envelopes.h"
+#include "hostapi/handlers.h"
 #include "hostapi/scene.h"
 
 namespace kestrano::headless {
+
+/// A server applied to an item. Servers the host made an instance for carry
+/// it with the callback record their activation filled; a name alone is a
+/// server listed without an instance.
+struct AppliedServer {
+    std::string name;
+    /// Unique over the host's life, so that a call in progress can tell
+    /// whether the instance still exists.
+    std::uint64_t serial = 0;
+    KhInstance instance = nullptr;
+    KhDisplacementHandler funcs{};
+    /// The panel the last "EditServer" opened for the instance, or nullptr.
+    KhPanel *panel = nullptr;
+};
 
 struct SceneItem {
     KhItemId id = KH_NO_ITEM;
@@ -18,8 +36,14 @@ struct SceneItem {
     /// Bones only: the object the bone belongs to.
     KhItemId owner = KH_NO_ITEM;
     bool selected = false;
-    /// Server names applied to the item, per class, in order.
-    std::map<std::string, std::vector<std::string>> servers;
+    /// An object shown as particles ("AddPartigon").
+    bool partigon = false;
+    /// Relative to the parent; the same at every time.
+    std::array<double, 3> position{};
+    /// Heading, pitch and bank in degrees (see Scene::param).
+    std::array<double, 3> rotation{};
+    /// Servers applied to the item, per class, in order.
+    std::map<std::string, std::vector<AppliedServer>> servers;
 };
 
 /// Items keep their identifiers for the scene's life; identifiers carry the
@@ -36,6 +60,14 @@ public:
     KhItemId addCamera(const std::string &name, KhItemId parent = KH_NO_ITEM);
     /// A bone of object `owner`, under `parent` (another bone, or none).
     KhItemId addBone(const std::string &name, KhItemId owner, KhItemId parent = KH_NO_ITEM);
+    /// An item with a given identifier (a loaded scene keeps its identifiers);
+    /// false when the identifier is taken, 0, or of another type's range.
+    bool addWithId(KhItemId id, int type, const std::string &name, KhItemId parent, KhItemId owner);
+    /// Removes the item and its channel groups; children lose their parent.
+    /// The caller destroys the item's instances first.
+    bool remove(KhItemId id);
+    /// Removes every item, group and envelope, and resets the time to frame 0.
+    void clear();
 
     const std::vector<SceneItem> &items() const { return items_; }
     /// The item, or nullptr.
@@ -52,6 +84,23 @@ public:
 
     /// Appends a server of `className` to the item's list; false for an unknown item.
     bool applyServer(KhItemId id, const std::string &className, const std::string &serverName);
+    bool applyServer(KhItemId id, const std::string &className, AppliedServer server);
+    /// The item's `index`-th server of the class (counted from 1), or nullptr.
+    AppliedServer *server(KhItemId id, const std::string &className, int index);
+
+    bool setPosition(KhItemId id, const std::array<double, 3> &position);
+    bool setRotation(KhItemId id, const std::array<double, 3> &headingPitchBank);
+    /// A KH_ITEM_PARAM_ vector. Rotations compose as R = Ry(heading) Rx(pitch)
+    /// Rz(bank) in a left-handed frame with y up and z forward: heading 90
+    /// turns forward (+z) onto +x, pitch 90 turns forward onto -y, bank 90
+    /// turns right (+x) onto +y. World values compose the parents' transforms;
+    /// items do not move in time. ROTATION gives heading, pitch and bank in
+    /// radians, SCALE (1, 1, 1), PIVOT (0, 0, 0); an unknown item or
+    /// parameter gives (0, 0, 0).
+    std::array<double, 3> param(KhItemId id, int param) const;
+
+    Envelopes &envelopes() { return envelopes_; }
+    const Envelopes &envelopes() const { return envelopes_; }
 
     void setPreviewRange(int start, int end) { previewStart_ = start; previewEnd_ = end; }
     int previewStart() const { return previewStart_; }
@@ -61,6 +110,8 @@ public:
     double framesPerSecond() const { return fps_; }
     /// Sets the current frame, and the time to frame / fps.
     void goToFrame(int frame);
+    /// Sets the time, and the frame to floor(time x fps + 1e-9).
+    void goToTime(double seconds);
     int frame() const { return frame_; }
     double time() const { return time_; }
     void setContentDirectory(const std::string &dir) { content_ = dir; }
@@ -72,6 +123,8 @@ public:
 
     /// Every item with its identifier, type, parent, selection and servers; then time.
     std::string print() const;
+    /// Rename the item; false for an unknown item.
+    bool rename(KhItemId id, const std::string &name);
 
     /// Service records; the host pointer of each is this scene.
     KhItemService *itemService() { return &itemService_; }
@@ -83,8 +136,10 @@ public:
 private:
     KhItemId add(int type, const std::string &name, KhItemId parent, KhItemId owner);
     KhItemId firstOf(int type, KhItemId parent) const;
+    void world(const SceneItem &item, int depth, std::array<double, 3> &position, std::array<std::array<double, 3>, 3> &axes) const;
     KhItemId nextOf(KhItemId id) const;
 
+    Envelopes envelopes_;
     std::vector<SceneItem> items_;
     std::map<int, KhItemId> nextId_;
     int previewStart_ = 0;

@@ -59,17 +59,29 @@ void defineSceneCommands(CommandRunner &runner, Scene &scene)
         scene.clearSelection();
         return KH_COMMAND_OK;
     });
-    runner.define("GoToFrame", [&scene](std::string_view arguments) {
-        int frame = 0;
-        if (!parseInt(arguments, frame))
-            return KH_COMMAND_BAD_ARGUMENTS;
-        scene.goToFrame(frame);
-        return KH_COMMAND_OK;
-    });
     runner.define("AddNull", [&scene](std::string_view arguments) {
         if (arguments.empty())
             return KH_COMMAND_BAD_ARGUMENTS;
         scene.select(scene.addObject(std::string(arguments)));
+        return KH_COMMAND_OK;
+    });
+    runner.define("AddPartigon", [&scene](std::string_view arguments) {
+        if (arguments.empty())
+            return KH_COMMAND_BAD_ARGUMENTS;
+        KhItemId id = scene.addObject(std::string(arguments));
+        scene.find(id)->partigon = true;
+        scene.select(id);
+        return KH_COMMAND_OK;
+    });
+    runner.define("Rename", [&scene, &runner](std::string_view arguments) {
+        if (arguments.empty())
+            return KH_COMMAND_BAD_ARGUMENTS;
+        std::vector<KhItemId> selected = scene.selection();
+        if (selected.empty()) {
+            runner.note("no item is selected");
+            return KH_COMMAND_FAILED;
+        }
+        scene.rename(selected.front(), std::string(arguments));
         return KH_COMMAND_OK;
     });
     runner.define("RedrawNow", [](std::string_view arguments) {

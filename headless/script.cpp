@@ -1,5 +1,6 @@
 #include "headless/script.h"
 
+#include <array>
 #include <charconv>
 #include <istream>
 #include <ostream>
@@ -53,6 +54,35 @@ template <typename T> T number(std::string_view text, const char *what)
     return value;
 }
 
+// An item name: a quoted name, or the first word.
+std::string_view itemWord(std::string_view &text)
+{
+    text = trim(text);
+    if (!text.empty() && text.front() == '"') {
+        size_t close = text.find('"', 1);
+        if (close == std::string_view::npos)
+            throw HostError("unclosed quote in the item name");
+        std::string_view name = text.substr(1, close - 1);
+        text = trim(text.substr(close + 1));
+        return name;
+    }
+    return nextWord(text);
+}
+
+// `NAME X Y Z`: the last three words are the numbers, the rest is the name.
+std::string_view nameAndVector(std::string_view rest, std::array<double, 3> &vector, const char *what)
+{
+    rest = trim(rest);
+    for (int i = 2; i >= 0; --i) {
+        size_t blank = rest.find_last_of(" \t");
+        if (blank == std::string_view::npos)
+            throw HostError(std::string("expected NAME and three numbers for the ") + what);
+        vector[static_cast<size_t>(i)] = number<double>(rest.substr(blank + 1), what);
+        rest = trim(rest.substr(0, blank));
+    }
+    return unquote(rest);
+}
+
 void requireText(std::string_view text, const char *what)
 {
     if (text.empty())
@@ -84,15 +114,24 @@ const char *scriptHelp()
 {
     return "Script verbs (one per line; lines starting with # are comments):\n"
            "  kind layout|modeler|screamernet   restart as that kind of host (before load)\n"
-           "  load PATH | module PATH            load and start a module\n"
+           "  module PATH                        load and start a module\n"
            "  unload                             close panels, shut down and unload modules\n"
            "  servers                            print the server table\n"
            "  activate CLASS NAME [VERSION]      activate a server, print the result\n"
            "  generic SERVER                     activate a LayoutGeneric server\n"
-           "  add-object|add-null|add-camera|add-light NAME\n"
+           "  add-object|add-null|add-partigon|add-camera|add-light NAME\n"
            "  add-bone NAME OBJECT               a bone of an object\n"
-           "  select NAME                        select only that item\n"
-           "  preview START END | fps N | content DIR | goto FRAME\n"
+           "  select NAME | remove-item NAME     select only that item; remove an item\n"
+           "  position NAME X Y Z                the item's position (relative to its parent)\n"
+           "  rotation NAME H P B                heading about y, pitch about x, bank about z,\n"
+           "                                     degrees, applied bank first\n"
+           "  preview START END | fps [N] | content DIR | rendering on|off\n"
+           "  goto FRAME | time SECONDS          move the scene and run every new-time callback\n"
+           "  save FILE | load FILE              write the scene; replace it with a saved one\n"
+           "  particles ITEM                     count and buffers of each particle system on ITEM\n"
+           "  particle ITEM INDEX [BUFFER...]    one particle's values (ITEM may be \"quoted\")\n"
+           "  describe ITEM                      each instance's description line\n"
+           "  envelopes                          envelopes, keys and envelope editor openings\n"
            "  command TEXT                       send a host command, print its result\n"
            "  set LABEL = VALUE | set \"LABEL\" VALUE   set a control on the open panel\n"
            "  set TITLE: LABEL = VALUE           on the open panel of that title\n"
@@ -166,9 +205,15 @@ void ScriptRunner::execute(std::string_view verb, std::string_view rest)
             throw HostError("the kind must be chosen before a module is loaded");
         host_.reset();
         host_ = std::make_unique<Host>(*kind);
-    } else if (verb == "load" || verb == "module") {
+    } else if (verb == "module") {
         requireText(rest, "module path");
         host.loadModule(std::string(unquote(rest)));
+    } else if (verb == "load" || verb == "save") {
+        requireText(rest, "scene file");
+        if (verb == "load")
+            host.loadScene(std::string(unquote(rest)));
+        else
+            host.saveScene(std::string(unquote(rest)));
     } else if (verb == "unload") {
         host.unloadModules();
     } else if (verb == "servers") {
@@ -184,10 +229,13 @@ void ScriptRunner::execute(std::string_view verb, std::string_view rest)
             out_ << "not found\n";
         else
             out_ << result << "\n";
-    } else if (verb == "add-object" || verb == "add-null" || verb == "add-camera" || verb == "add-light") {
+    } else if (verb == "add-object" || verb == "add-null" || verb == "add-partigon" || verb == "add-camera" ||
+               verb == "add-light") {
         std::string name(unquote(rest));
         requireText(name, "item name");
-        if (verb == "add-camera")
+        if (verb == "add-partigon")
+            host.scene().find(host.scene().addObject(name))->partigon = true;
+        else if (verb == "add-camera")
             host.scene().addCamera(name);
         else if (verb == "add-light")
             host.scene().addLight(name);
@@ -199,15 +247,56 @@ void ScriptRunner::execute(std::string_view verb, std::string_view rest)
         if (name.empty() || !owner || owner->type != KH_ITEM_OBJECT)
             throw HostError("expected add-bone NAME OBJECT with an existing object");
         host.scene().addBone(name, owner->id);
-    } else if (verb == "select") {
+    } else if (verb == "select" || verb == "remove-item") {
         const SceneItem *item = host.scene().findByName(std::string(unquote(rest)));
         if (!item)
             throw HostError("no item named \"" + std::string(rest) + "\"");
-        host.scene().select(item->id);
+        if (verb == "select")
+            host.scene().select(item->id);
+        else
+            host.removeItem(item->id);
+    } else if (verb == "position" || verb == "rotation") {
+        std::array<double, 3> vector{};
+        std::string name(nameAndVector(rest, vector, verb == "position" ? "position" : "rotation"));
+        const SceneItem *item = host.scene().findByName(name);
+        if (!item)
+            throw HostError("no item named \"" + name + "\"");
+        if (verb == "position")
+            host.scene().setPosition(item->id, vector);
+        else
+            host.scene().setRotation(item->id, vector);
+    } else if (verb == "particles" || verb == "particle" || verb == "describe") {
+        std::string_view args = rest;
+        std::string name(verb == "particle" ? itemWord(args) : unquote(args));
+        const SceneItem *item = host.scene().findByName(name);
+        if (!item)
+            throw HostError("no item named \"" + name + "\"");
+        if (verb == "particles") {
+            out_ << host.printParticles(item->id);
+        } else if (verb == "describe") {
+            out_ << host.describe(item->id);
+        } else {
+            int index = number<int>(nextWord(args), "the particle index");
+            std::vector<std::string> buffers;
+            while (!args.empty())
+                buffers.emplace_back(nextWord(args));
+            out_ << host.printParticle(item->id, index, buffers);
+        }
+    } else if (verb == "envelopes") {
+        out_ << host.envelopes().print();
+    } else if (verb == "rendering") {
+        std::string_view value = trim(rest);
+        if (value != "on" && value != "off")
+            throw HostError("rendering on or rendering off");
+        host.scene().setRendering(value == "on");
+    } else if (verb == "time") {
+        host.goToTime(number<double>(rest, "the time"));
     } else if (verb == "preview") {
         int start = number<int>(nextWord(rest), "the start frame");
         int end = number<int>(rest, "the end frame");
         host.scene().setPreviewRange(start, end);
+    } else if (verb == "fps" && trim(rest).empty()) {
+        out_ << "fps " << host.scene().framesPerSecond() << "\n";
     } else if (verb == "fps") {
         double fps = number<double>(rest, "frames per second");
         if (!(fps > 0.0))
@@ -216,7 +305,7 @@ void ScriptRunner::execute(std::string_view verb, std::string_view rest)
     } else if (verb == "content") {
         host.scene().setContentDirectory(std::string(unquote(rest)));
     } else if (verb == "goto") {
-        host.scene().goToFrame(number<int>(rest, "the frame"));
+        host.goToFrame(number<int>(rest, "the frame"));
     } else if (verb == "command") {
         requireText(rest, "command text");
         int result = host.runCommand(rest);

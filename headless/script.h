@@ -15,10 +15,12 @@ namespace kestrano::headless {
 /// (borrowed). A line that cannot be carried out throws HostError whose text
 /// names the script and the line number.
 ///
-/// Verbs: kind, load/module, unload, servers, activate, generic, add-object,
-/// add-null, add-camera, add-light, add-bone, select, preview, fps, content,
-/// goto, command, set, track, press, panel, close-panel, answer, messages,
-/// commands, scene, print, echo.
+/// Verbs: kind, module, unload, servers, activate, generic, add-object,
+/// add-null, add-partigon, add-camera, add-light, add-bone, select,
+/// remove-item, position, rotation, preview, fps, content, rendering, goto,
+/// time, save, load, particles, particle, describe, envelopes, command, set,
+/// track, press, panel, close-panel, answer, messages, commands, scene,
+/// print, echo (scriptHelp() gives their forms).
 class ScriptRunner {
 public:
     ScriptRunner(HostKind kind, std::ostream &out);

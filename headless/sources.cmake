@@ -2,14 +2,19 @@
 # only, and the kestrano-host program.
 add_library(kestrano_headless STATIC
     ${PROJECT_SOURCE_DIR}/headless/command_runner.cpp
+    ${PROJECT_SOURCE_DIR}/headless/envelopes.cpp
     ${PROJECT_SOURCE_DIR}/headless/form_panels.cpp
     ${PROJECT_SOURCE_DIR}/headless/host.cpp
+    ${PROJECT_SOURCE_DIR}/headless/host_servers.cpp
     ${PROJECT_SOURCE_DIR}/headless/host_kind.cpp
     ${PROJECT_SOURCE_DIR}/headless/json_text.cpp
     ${PROJECT_SOURCE_DIR}/headless/message_log.cpp
     ${PROJECT_SOURCE_DIR}/headless/module_library.cpp
+    ${PROJECT_SOURCE_DIR}/headless/particle_systems.cpp
+    ${PROJECT_SOURCE_DIR}/headless/ring.cpp
     ${PROJECT_SOURCE_DIR}/headless/scene.cpp
     ${PROJECT_SOURCE_DIR}/headless/scene_commands.cpp
+    ${PROJECT_SOURCE_DIR}/headless/scene_file.cpp
     ${PROJECT_SOURCE_DIR}/headless/script.cpp
     ${PROJECT_SOURCE_DIR}/headless/shared_library.cpp
     ${PROJECT_SOURCE_DIR}/headless/states.cpp)
@@ -20,3 +25,4 @@ add_executable(kestrano-host
     ${PROJECT_SOURCE_DIR}/headless/inspect_command.cpp
     ${PROJECT_SOURCE_DIR}/headless/kestrano_host_main.cpp)
 target_link_libraries(kestrano-host PRIVATE kestrano_headless kestrano_formats)
+include(${PROJECT_SOURCE_DIR}/headless/drawing.cmake)

@@ -5,11 +5,9 @@
 #include <cstdio>
 #include <string>
 #include <vector>
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
 
 #include "tests/unit/core/temp_folder.h"
+#include "tests/unit/headless/host_program.h"
 #include "tests/unit/sequence/particle_cache_fixture.h"
 #include "tests/unit/sequence/particle_proxy_fixture.h"
 
@@ -18,35 +16,9 @@ namespace {
 
 using testing::TempFolder;
 
-struct HostRun {
-    int status = -1;
-    std::string out;
-};
+using testing::HostRun;
 
-HostRun runInspect(const std::string &arguments)
-{
-    HostRun run;
-#ifdef _WIN32
-    const std::string command = std::string("\"") + KESTRANO_HOST_PATH + "\" inspect " + arguments + " 2>NUL";
-    FILE *pipe = _popen(command.c_str(), "r");
-#else
-    const std::string command = std::string("\"") + KESTRANO_HOST_PATH + "\" inspect " + arguments + " 2>/dev/null";
-    FILE *pipe = popen(command.c_str(), "r");
-#endif
-    if (!pipe)
-        return run;
-    char buffer[4096];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        run.out.append(buffer, got);
-#ifdef _WIN32
-    run.status = _pclose(pipe);
-#else
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
-    return run;
-}
+HostRun runInspect(const std::string &arguments) { return testing::runHostProgram("inspect " + arguments); }
 
 std::string writeBytes(const TempFolder &folder, const char *name, const std::vector<unsigned char> &bytes)
 {

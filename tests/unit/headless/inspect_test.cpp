@@ -4,47 +4,18 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
 
 #include "sequence/particle_bin.h"
+#include "tests/unit/headless/host_program.h"
 
 namespace fs = std::filesystem;
 namespace seq = kestrano::sequence;
 
 namespace {
 
-#ifdef _WIN32
-#define popen _popen
-#define pclose _pclose
-const char *const kQuietErrors = " 2>NUL";
-int exitStatus(int status) { return status; }
-#else
-const char *const kQuietErrors = " 2>/dev/null";
-int exitStatus(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
-#endif
+using kestrano::testing::HostRun;
 
-struct HostRun {
-    int status = -1;
-    std::string out;
-};
-
-HostRun runHost(const std::string &arguments)
-{
-    HostRun run;
-    std::string command = std::string("\"") + KESTRANO_HOST_PATH + "\" " + arguments + kQuietErrors;
-    FILE *pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    char buffer[4096];
-    size_t read;
-    while ((read = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        run.out.append(buffer, read);
-    int status = pclose(pipe);
-    run.status = exitStatus(status);
-    return run;
-}
+HostRun runHost(const std::string &arguments) { return kestrano::testing::runHostProgram(arguments); }
 
 class InspectTest : public ::testing::Test {
 protected:

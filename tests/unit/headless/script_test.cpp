@@ -33,7 +33,7 @@ std::string errorOf(const std::string &text)
 
 TEST(Script, DrivesAModulePanelAndPrintsTheState)
 {
-    std::string out = runScript(std::string("# a comment\n\nload ") + TEST_MODULE + "\n"
+    std::string out = runScript(std::string("# a comment\n\nmodule ") + TEST_MODULE + "\n"
         "add-object Cube\n"
         "activate LayoutGeneric TestPanel 4\n"
         "generic TestPanel\n"
@@ -78,7 +78,8 @@ TEST(Script, ErrorsNameTheLine)
         {"select Nobody\n", "test.script:1: select: no item named"},
         {"answer maybe\n", "test.script:1: answer: an answer is yes, no, cancel or all"},
         {"kind plasma\n", "test.script:1: kind: unknown host kind"},
-        {"load /nonexistent/x.so\n", "test.script:1: load: Cannot load module /nonexistent/x.so"},
+        {"module /nonexistent/x.so\n", "test.script:1: module: Cannot load module /nonexistent/x.so"},
+        {"load /nonexistent/scene.kss\n", "test.script:1: load: Cannot open the scene file /nonexistent/scene.kss"},
     };
     for (const Case &c : cases)
         EXPECT_NE(errorOf(c.script).find(c.error), std::string::npos) << errorOf(c.script);
@@ -94,6 +95,6 @@ TEST(Script, SceneVerbsAndKind)
     EXPECT_NE(out.find("light 0x20000001 Key\n"), std::string::npos);
     EXPECT_NE(out.find("preview 10 20\nfps 24\nframe 12 time 0.5\ncontent /c\n"), std::string::npos);
     EXPECT_NE(out.find("SelectItem 0x10000001 -> OK\n"), std::string::npos);
-    EXPECT_NE(errorOf(std::string("load ") + TEST_MODULE + "\nkind modeler\n").find("before a module is loaded"),
+    EXPECT_NE(errorOf(std::string("module ") + TEST_MODULE + "\nkind modeler\n").find("before a module is loaded"),
               std::string::npos);
 }

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "hostapi/commands.h"
+#include "hostapi/envelopes.h"
+#include "hostapi/handlers.h"
 #include "hostapi/messages.h"
 #include "hostapi/module.h"
 #include "hostapi/panels.h"
@@ -184,6 +186,142 @@ int activateProbe(int version, KhGlobalFunc g, void *local, void *)
     return KH_ACTIVATE_OK;
 }
 
+// A displacement handler that reports every call as an info message
+// ("TestDisplace", "CALL ..."), keeps one value and one envelope, and saves both.
+KhEnvelopeService *envelopes = nullptr;
+
+struct Displace {
+    KhItemId item = KH_NO_ITEM;
+    int value = 0;
+    KhEnvelope *envelope = nullptr;
+    KhPanel *panel = nullptr;
+    std::string line;
+};
+
+void report(const std::string &call) { messages->info(messages->host, "TestDisplace", call.c_str()); }
+
+std::string itemName(KhItemId item) { return items->name(items->host, item); }
+
+KhInstance displaceCreate(void *, KhItemId item, const char **error)
+{
+    if (itemName(item) == "Refuse") {
+        *error = "refused by test";
+        return nullptr;
+    }
+    Displace *self = new Displace;
+    self->item = item;
+    KhChannelGroup *group = envelopes->createGroup(envelopes->host, items->channelGroup(items->host, item), "Test");
+    self->envelope = envelopes->create(envelopes->host, group, "Amount", KH_ENVELOPE_PERCENT);
+    report("create " + itemName(item));
+    return self;
+}
+
+void displaceDestroy(KhInstance instance)
+{
+    Displace *self = static_cast<Displace *>(instance);
+    report("destroy " + itemName(self->item) + (self->panel ? " with panel" : ""));
+    if (self->panel)
+        panels->destroy(panels->host, self->panel);
+    envelopes->destroy(envelopes->host, self->envelope);
+    delete self;
+}
+
+const char *displaceSave(KhInstance instance, const KhSaveState *state)
+{
+    Displace *self = static_cast<Displace *>(instance);
+    report("save " + itemName(self->item));
+    state->writeString(state->host, "TestDisplace");
+    state->writeString(state->host, ("Value " + std::to_string(self->value)).c_str());
+    envelopes->save(envelopes->host, self->envelope, state);
+    state->writeString(state->host, "End");
+    return nullptr;
+}
+
+const char *displaceLoad(KhInstance instance, const KhLoadState *state)
+{
+    Displace *self = static_cast<Displace *>(instance);
+    char line[KH_LOAD_STRING_MAX];
+    if (state->readString(state->host, line, sizeof line) < 0 || std::strcmp(line, "TestDisplace") != 0)
+        return "not a TestDisplace block";
+    if (state->readString(state->host, line, sizeof line) < 0 || std::sscanf(line, "Value %d", &self->value) != 1)
+        return "no value";
+    if (!envelopes->load(envelopes->host, self->envelope, state))
+        return "no envelope";
+    if (state->readString(state->host, line, sizeof line) < 0 || std::strcmp(line, "End") != 0)
+        return "no End";
+    report("load " + itemName(self->item) + " " + std::to_string(self->value));
+    return nullptr;
+}
+
+const char *displaceDescribe(KhInstance instance)
+{
+    Displace *self = static_cast<Displace *>(instance);
+    self->line = "TestDisplace value " + std::to_string(self->value);
+    return self->line.c_str();
+}
+
+int displaceNewTime(KhInstance instance, int frame, double time)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "newTime %s %d %g", itemName(static_cast<Displace *>(instance)->item).c_str(), frame, time);
+    report(text);
+    return 0;
+}
+
+int activateDisplace(int version, KhGlobalFunc g, void *local, void *)
+{
+    if (version != 5)
+        return KH_ACTIVATE_BAD_VERSION;
+    if (int result = acquire(g))
+        return result;
+    envelopes = static_cast<KhEnvelopeService *>(g(KH_SERVICE_ENVELOPES, KH_GLOBAL_TRANSIENT));
+    if (!items || !envelopes || !local)
+        return KH_ACTIVATE_BAD_GLOBAL;
+    KhDisplacementHandler &handler = *static_cast<KhDisplacementHandler *>(local);
+    handler.instance.create = displaceCreate;
+    handler.instance.destroy = displaceDestroy;
+    handler.instance.save = displaceSave;
+    handler.instance.load = displaceLoad;
+    handler.instance.describe = displaceDescribe;
+    handler.render.newTime = displaceNewTime;
+    return KH_ACTIVATE_OK;
+}
+
+int displaceNotify(void *userData, unsigned int, int)
+{
+    Displace *self = static_cast<Displace *>(userData);
+    self->value = panels->getInt(panels->host, self->panel, 1);
+    return KH_PANEL_REDRAW_NONE;
+}
+
+void displaceClosed(void *userData)
+{
+    Displace *self = static_cast<Displace *>(userData);
+    self->panel = nullptr;
+    report("panel closed " + itemName(self->item));
+}
+
+int activateDisplaceInterface(int version, KhGlobalFunc g, void *local, void *)
+{
+    if (version != 4)
+        return KH_ACTIVATE_BAD_VERSION;
+    if (int result = acquire(g))
+        return result;
+    if (!panels || !local)
+        return KH_ACTIVATE_BAD_GLOBAL;
+    KhInterface &face = *static_cast<KhInterface *>(local);
+    Displace *self = static_cast<Displace *>(face.instance);
+    // The instance owns its panel: a new edit replaces the old one.
+    if (self->panel)
+        panels->destroy(panels->host, self->panel);
+    static const KhControlDef controls[] = {{1, "Value", "integer", 0}};
+    self->panel = panels->create(panels->host, "Test Displace", controls, 1);
+    panels->setCallbacks(panels->host, self->panel, self, displaceNotify, nullptr, displaceClosed);
+    panels->setInt(panels->host, self->panel, 1, self->value);
+    face.panel = self->panel;
+    return KH_ACTIVATE_OK;
+}
+
 void *startup() {
 #ifdef TEST_MODULE_REFUSE_START
     return nullptr;
@@ -203,9 +341,13 @@ void shutdown(void *)
 const KhTag panelTags[] = {{KH_TAG_USER_NAME, "Test Panel"}, {KH_TAG_NAME_LOCALE, "Test Panel"}, {0, nullptr}};
 const KhTag probeTags[] = {{KH_TAG_USER_NAME, "Test Probe"}, {KH_TAG_NAME_LOCALE, "Test Probe"}, {0, nullptr}};
 
+const KhTag displaceTags[] = {{KH_TAG_USER_NAME, "Test Displace"}, {KH_TAG_NAME_LOCALE, "Test Displace"}, {0, nullptr}};
+
 const KhServerRecord servers[] = {
     {KH_CLASS_LAYOUT_GENERIC, "TestPanel", activatePanel, panelTags},
     {KH_CLASS_LAYOUT_GENERIC, "TestProbe", activateProbe, probeTags},
+    {KH_CLASS_DISPLACEMENT_HANDLER, "TestDisplace", activateDisplace, displaceTags},
+    {KH_CLASS_DISPLACEMENT_INTERFACE, "TestDisplace", activateDisplaceInterface, displaceTags},
     {nullptr, nullptr, nullptr, nullptr},
 };
 

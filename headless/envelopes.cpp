@@ -1,0 +1,331 @@
+#include "headless/envelopes.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string_view>
+#include <type_traits>
+
+#include "hostapi/states.h"
+
+namespace kestrano::headless {
+
+namespace {
+
+Envelopes &self(void *host) { return *static_cast<Envelopes *>(host); }
+
+std::string number(double value)
+{
+    char text[64];
+    auto [end, error] = std::to_chars(text, text + sizeof text, value);
+    return error == std::errc() ? std::string(text, end) : std::string("0");
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Takes the next blank-separated word off `text` as a finite number.
+template <typename T> bool take(std::string_view &text, T &value)
+{
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || (end != text.data() + text.size() && !isBlank(*end)))
+        return false;
+    if constexpr (std::is_floating_point_v<T>)
+        if (!std::isfinite(value))
+            return false;
+    text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+    return true;
+}
+
+bool onlyBlanks(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), isBlank);
+}
+
+bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+// Reads one line of at most KH_LOAD_STRING_MAX - 1 characters; false at the end.
+bool readLine(const KhLoadState *state, std::string &line)
+{
+    char buffer[KH_LOAD_STRING_MAX];
+    int length = state->readString(state->host, buffer, static_cast<int>(sizeof buffer));
+    if (length < 0)
+        return false;
+    line.assign(buffer, static_cast<std::size_t>(std::min(length, KH_LOAD_STRING_MAX - 1)));
+    return true;
+}
+
+// Keys in time order; a key at the time of another replaces its value.
+EnvelopeKeyModel *insertKey(EnvelopeModel &envelope, double time, double value)
+{
+    auto at = std::lower_bound(envelope.keys.begin(), envelope.keys.end(), time,
+                               [](const auto &key, double t) { return key->time < t; });
+    if (at != envelope.keys.end() && (*at)->time == time) {
+        (*at)->value = value;
+        return at->get();
+    }
+    auto key = std::make_unique<EnvelopeKeyModel>();
+    key->time = time;
+    key->value = value;
+    return envelope.keys.insert(at, std::move(key))->get();
+}
+
+// Parses a whole saved envelope; false (and `keys` unusable) for anything else.
+bool parseSaved(const KhLoadState *state, std::vector<std::pair<double, double>> &keys)
+{
+    std::string line;
+    if (!readLine(state, line))
+        return false;
+    std::string_view head = line;
+    if (!startsWith(head, "{ envelope "))
+        return false;
+    head.remove_prefix(11);
+    long count = 0;
+    if (!take(head, count) || !onlyBlanks(head) || count < 0 || count > Envelopes::kMaxKeys)
+        return false;
+    for (long i = 0; i < count; ++i) {
+        if (!readLine(state, line))
+            return false;
+        std::string_view text = line;
+        while (!text.empty() && isBlank(text.front()))
+            text.remove_prefix(1);
+        if (!startsWith(text, "key "))
+            return false;
+        text.remove_prefix(4);
+        double time = 0.0, value = 0.0;
+        if (!take(text, time) || !take(text, value) || !onlyBlanks(text))
+            return false;
+        keys.emplace_back(time, value);
+    }
+    return readLine(state, line) && line == "}";
+}
+
+} // namespace
+
+double EnvelopeModel::evaluate(double time) const
+{
+    if (keys.empty())
+        return 0.0;
+    if (time <= keys.front()->time)
+        return keys.front()->value;
+    if (time >= keys.back()->time)
+        return keys.back()->value;
+    auto after = std::upper_bound(keys.begin(), keys.end(), time, [](double t, const auto &key) { return t < key->time; });
+    const EnvelopeKeyModel &b = **after;
+    const EnvelopeKeyModel &a = **(after - 1);
+    return a.value + (b.value - a.value) * (time - a.time) / (b.time - a.time);
+}
+
+Envelopes::Envelopes()
+{
+    service_.host = this;
+    service_.createGroup = [](void *host, KhChannelGroup *parent, const char *name) -> KhChannelGroup * {
+        Envelopes &envelopes = self(host);
+        ChannelGroupModel *parentGroup = envelopes.group(parent);
+        if (parent && !parentGroup)
+            return nullptr;
+        auto group = std::make_unique<ChannelGroupModel>();
+        group->name = name ? name : "";
+        group->parent = parentGroup;
+        envelopes.groups_.push_back(std::move(group));
+        return reinterpret_cast<KhChannelGroup *>(envelopes.groups_.back().get());
+    };
+    service_.destroyGroup = [](void *host, KhChannelGroup *handle) {
+        if (ChannelGroupModel *group = self(host).group(handle))
+            self(host).destroyGroup(group);
+    };
+    service_.create = [](void *host, KhChannelGroup *handle, const char *name, int type) -> KhEnvelope * {
+        Envelopes &envelopes = self(host);
+        ChannelGroupModel *group = envelopes.group(handle);
+        if (handle && !group)
+            return nullptr;
+        auto envelope = std::make_unique<EnvelopeModel>();
+        envelope->name = name ? name : "";
+        envelope->group = group;
+        envelope->type = type;
+        envelopes.envelopes_.push_back(std::move(envelope));
+        return reinterpret_cast<KhEnvelope *>(envelopes.envelopes_.back().get());
+    };
+    service_.destroy = [](void *host, KhEnvelope *handle) {
+        EnvelopeModel *envelope = self(host).envelope(handle);
+        std::erase_if(self(host).envelopes_, [envelope](const auto &owned) { return owned.get() == envelope; });
+    };
+    service_.evaluate = [](void *host, KhEnvelope *handle, double time) {
+        EnvelopeModel *envelope = self(host).envelope(handle);
+        return envelope ? envelope->evaluate(time) : 0.0;
+    };
+    service_.copy = [](void *host, KhEnvelope *to, KhEnvelope *from) {
+        EnvelopeModel *target = self(host).envelope(to);
+        EnvelopeModel *source = self(host).envelope(from);
+        if (!target || !source || target == source)
+            return;
+        target->keys.clear();
+        for (const auto &key : source->keys)
+            target->keys.push_back(std::make_unique<EnvelopeKeyModel>(*key));
+    };
+    service_.save = [](void *host, KhEnvelope *handle, const KhSaveState *state) {
+        EnvelopeModel *envelope = self(host).envelope(handle);
+        if (!envelope || !state || !state->writeString)
+            return;
+        for (const std::string &line : saveLines(*envelope))
+            state->writeString(state->host, line.c_str());
+    };
+    service_.load = [](void *host, KhEnvelope *handle, const KhLoadState *state) -> int {
+        EnvelopeModel *envelope = self(host).envelope(handle);
+        if (!envelope || !state || !state->readString)
+            return 0;
+        // The keys change only when the whole saved form reads.
+        std::vector<std::pair<double, double>> keys;
+        if (!parseSaved(state, keys))
+            return 0;
+        envelope->keys.clear();
+        for (const auto &[time, value] : keys)
+            insertKey(*envelope, time, value);
+        return 1;
+    };
+    service_.createKey = [](void *host, KhEnvelope *handle, double time, double value) -> KhEnvelopeKey * {
+        EnvelopeModel *envelope = self(host).envelope(handle);
+        if (!envelope || !std::isfinite(time))
+            return nullptr;
+        return reinterpret_cast<KhEnvelopeKey *>(insertKey(*envelope, time, value));
+    };
+    service_.destroyKey = [](void *host, KhEnvelope *handle, KhEnvelopeKey *key) {
+        if (EnvelopeModel *envelope = self(host).envelope(handle))
+            std::erase_if(envelope->keys, [key](const auto &owned) { return reinterpret_cast<KhEnvelopeKey *>(owned.get()) == key; });
+    };
+    service_.nextKey = [](void *host, KhEnvelope *handle, KhEnvelopeKey *key) -> KhEnvelopeKey * {
+        EnvelopeModel *envelope = self(host).envelope(handle);
+        if (!envelope || envelope->keys.empty())
+            return nullptr;
+        if (!key)
+            return reinterpret_cast<KhEnvelopeKey *>(envelope->keys.front().get());
+        for (std::size_t i = 0; i + 1 < envelope->keys.size(); ++i)
+            if (reinterpret_cast<KhEnvelopeKey *>(envelope->keys[i].get()) == key)
+                return reinterpret_cast<KhEnvelopeKey *>(envelope->keys[i + 1].get());
+        return nullptr;
+    };
+    service_.keyValue = [](void *host, KhEnvelope *handle, KhEnvelopeKey *key, double *time, double *value) {
+        EnvelopeModel *envelope = self(host).envelope(handle);
+        if (!envelope)
+            return;
+        for (const auto &owned : envelope->keys)
+            if (reinterpret_cast<KhEnvelopeKey *>(owned.get()) == key) {
+                if (time)
+                    *time = owned->time;
+                if (value)
+                    *value = owned->value;
+            }
+    };
+    service_.edit = [](void *host, KhChannelGroup *groupHandle, KhEnvelope *handle) {
+        Envelopes &envelopes = self(host);
+        EnvelopeModel *envelope = envelopes.envelope(handle);
+        if (!envelope)
+            return;
+        ChannelGroupModel *group = envelopes.group(groupHandle);
+        std::string where = path(group ? group : envelope->group);
+        envelopes.editorLog_.push_back((where.empty() ? "" : where + "/") + envelope->name);
+    };
+
+    channels_.host = this;
+    channels_.groupName = [](void *host, KhChannelGroup *handle) -> const char * {
+        ChannelGroupModel *group = self(host).group(handle);
+        return group ? group->name.c_str() : "";
+    };
+    channels_.groupParent = [](void *host, KhChannelGroup *handle) -> KhChannelGroup * {
+        ChannelGroupModel *group = self(host).group(handle);
+        return group ? reinterpret_cast<KhChannelGroup *>(group->parent) : nullptr;
+    };
+}
+
+ChannelGroupModel *Envelopes::group(KhChannelGroup *handle) const
+{
+    for (const auto &group : groups_)
+        if (reinterpret_cast<KhChannelGroup *>(group.get()) == handle)
+            return group.get();
+    return nullptr;
+}
+
+EnvelopeModel *Envelopes::envelope(KhEnvelope *handle) const
+{
+    for (const auto &envelope : envelopes_)
+        if (reinterpret_cast<KhEnvelope *>(envelope.get()) == handle)
+            return envelope.get();
+    return nullptr;
+}
+
+KhChannelGroup *Envelopes::itemGroup(KhItemId item, const std::string &name)
+{
+    for (const auto &group : groups_)
+        if (group->item == item)
+            return reinterpret_cast<KhChannelGroup *>(group.get());
+    auto group = std::make_unique<ChannelGroupModel>();
+    group->name = name;
+    group->item = item;
+    groups_.push_back(std::move(group));
+    return reinterpret_cast<KhChannelGroup *>(groups_.back().get());
+}
+
+void Envelopes::destroyGroup(ChannelGroupModel *group)
+{
+    // Children first, so that no group or envelope keeps a dangling parent.
+    std::vector<ChannelGroupModel *> children;
+    for (const auto &child : groups_)
+        if (child->parent == group)
+            children.push_back(child.get());
+    for (ChannelGroupModel *child : children)
+        destroyGroup(child);
+    std::erase_if(envelopes_, [group](const auto &envelope) { return envelope->group == group; });
+    std::erase_if(groups_, [group](const auto &owned) { return owned.get() == group; });
+}
+
+void Envelopes::removeItem(KhItemId item)
+{
+    for (const auto &group : groups_)
+        if (group->item == item) {
+            destroyGroup(group.get());
+            return;
+        }
+}
+
+void Envelopes::clear()
+{
+    envelopes_.clear();
+    groups_.clear();
+}
+
+std::string Envelopes::path(const ChannelGroupModel *group)
+{
+    std::string out;
+    // Groups cannot form a cycle, but a bound keeps a walk finite regardless.
+    for (int depth = 0; group && depth < 1000; group = group->parent, ++depth)
+        out = group->name + (out.empty() ? "" : "/" + out);
+    return out;
+}
+
+std::vector<std::string> Envelopes::saveLines(const EnvelopeModel &envelope)
+{
+    std::vector<std::string> lines;
+    lines.push_back("{ envelope " + std::to_string(envelope.keys.size()));
+    for (const auto &key : envelope.keys)
+        lines.push_back("  key " + number(key->time) + " " + number(key->value));
+    lines.push_back("}");
+    return lines;
+}
+
+std::string Envelopes::print() const
+{
+    std::string out;
+    for (const auto &envelope : envelopes_) {
+        std::string where = path(envelope->group);
+        out += "envelope " + (where.empty() ? "" : where + "/") + envelope->name + " type " + std::to_string(envelope->type) +
+               " keys " + std::to_string(envelope->keys.size()) + "\n";
+        for (const auto &key : envelope->keys)
+            out += "  key " + number(key->time) + " " + number(key->value) + "\n";
+    }
+    for (const std::string &opened : editorLog_)
+        out += "editor opened " + opened + "\n";
+    return out;
+}
+
+} // namespace kestrano::headless

@@ -1,0 +1,81 @@
+// "Particle Services": host particle systems with standard and named buffers.
+#ifndef KESTRANO_HEADLESS_PARTICLE_SYSTEMS_H
+#define KESTRANO_HEADLESS_PARTICLE_SYSTEMS_H
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "hostapi/particles.h"
+
+namespace kestrano::headless {
+
+/// One buffer: `components` values of a KH_BUFFER_ type per particle.
+struct ParticleBufferModel {
+    /// The standard flag, 0 for a named buffer.
+    unsigned int flag = 0;
+    /// The standard buffer's name ("position", ...) or the name the module gave.
+    std::string name;
+    int dataType = KH_BUFFER_FLOAT;
+    int components = 1;
+    std::vector<unsigned char> bytes;
+
+    std::size_t particleSize() const;
+    /// One particle's values as text: numbers separated by blanks.
+    std::string print(int index) const;
+};
+
+struct ParticleSystemModel {
+    unsigned int bufferFlags = 0;
+    int particleType = KH_PARTICLE_TYPE_POINT;
+    int count = 0;
+    KhItemId item = KH_NO_ITEM;
+    /// Standard buffers in flag order, then named buffers in the order added.
+    std::vector<std::unique_ptr<ParticleBufferModel>> buffers;
+
+    /// The first buffer of that name (standard or named), or nullptr.
+    const ParticleBufferModel *buffer(const std::string &name) const;
+};
+
+/// Every particle system of the host and the "Particle Services" record.
+/// Handles the module passes are checked: an unknown system or buffer, or an
+/// index outside the particles, is ignored (reads leave `value` untouched).
+class ParticleSystems {
+public:
+    ParticleSystems();
+    ParticleSystems(const ParticleSystems &) = delete;
+    ParticleSystems &operator=(const ParticleSystems &) = delete;
+
+    KhParticleService *service() { return &service_; }
+
+    /// Live systems in creation order.
+    std::vector<const ParticleSystemModel *> systems() const;
+    /// The systems attached to an item, in creation order.
+    std::vector<const ParticleSystemModel *> systemsOf(KhItemId item) const;
+    /// Detaches every system from the item (the module still owns them).
+    void detachItem(KhItemId item);
+    void detachAll();
+
+    /// `N particles: name(type x components) ...` for one system.
+    static std::string printSummary(const ParticleSystemModel &system);
+    /// `name v1 v2 ...` per buffer of `names` (every buffer when empty);
+    /// throws std::out_of_range for an index outside the particles or an unknown buffer.
+    static std::string printParticle(const ParticleSystemModel &system, int index, const std::vector<std::string> &names);
+
+    /// The standard buffer name of one flag, nullptr for none.
+    static const char *standardName(unsigned int flag);
+
+private:
+    ParticleSystemModel *system(KhParticleSystem *handle) const;
+    ParticleBufferModel *buffer(KhParticleBuffer *handle) const;
+
+    std::vector<std::unique_ptr<ParticleSystemModel>> systems_;
+    std::unordered_set<const void *> liveBuffers_;
+    KhParticleService service_{};
+};
+
+} // namespace kestrano::headless
+
+#endif

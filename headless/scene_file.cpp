@@ -1,0 +1,369 @@
+// Scene files: the host's own text form of the scene, its items and every
+// handler instance's saved block.
+//
+//   KestranoScene 1                    version line, always first
+//   FramesPerSecond 30
+//   Preview 0 60
+//   Time 0.5                           seconds
+//   Item object 10000001               type, identifier (hexadecimal)
+//   Name TEXT                          escaped (\\, \n, \r)
+//   Parent 0 | Owner 0 | Partigon 0 | Selected 1
+//   Position X Y Z | Rotation H P B    degrees
+//   Server CLASS NAME                  name escaped
+//   | LINE                             one per line the instance saved, escaped
+//   EndServer
+//   EndItem
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "headless/host.h"
+#include "headless/host_error.h"
+#include "headless/states.h"
+
+namespace kestrano::headless {
+
+namespace {
+
+constexpr int kSceneVersion = 1;
+constexpr const char *kVersionKey = "KestranoScene";
+
+std::string escape(std::string_view text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string unescape(std::string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            out += text[i];
+            continue;
+        }
+        char next = text[++i];
+        out += next == 'n' ? '\n' : next == 'r' ? '\r' : next;
+    }
+    return out;
+}
+
+std::string number(double value)
+{
+    char text[64];
+    auto [end, error] = std::to_chars(text, text + sizeof text, value);
+    return error == std::errc() ? std::string(text, end) : std::string("0");
+}
+
+std::string hex(KhItemId id)
+{
+    char text[16];
+    auto [end, error] = std::to_chars(text, text + sizeof text, id, 16);
+    return error == std::errc() ? std::string(text, end) : std::string("0");
+}
+
+const char *const kTypes[] = {"object", "light", "camera", "bone"};
+
+struct SavedServer {
+    std::string className;
+    std::string name;
+    std::vector<std::string> lines;
+};
+
+struct SavedItem {
+    KhItemId id = KH_NO_ITEM;
+    int type = KH_ITEM_OBJECT;
+    std::string name;
+    KhItemId parent = KH_NO_ITEM;
+    KhItemId owner = KH_NO_ITEM;
+    bool partigon = false;
+    bool selected = false;
+    std::array<double, 3> position{};
+    std::array<double, 3> rotation{};
+    std::vector<SavedServer> servers;
+};
+
+struct SavedScene {
+    double fps = 30.0;
+    int previewStart = 0;
+    int previewEnd = 60;
+    double time = 0.0;
+    std::vector<SavedItem> items;
+};
+
+// Reads a scene file; every complaint names the file and the line.
+class SceneReader {
+public:
+    SceneReader(std::istream &in, std::string path) : in_(in), path_(std::move(path)) {}
+
+    SavedScene read()
+    {
+        SavedScene scene;
+        if (!next())
+            fail("the file is empty");
+        std::string_view rest = line_;
+        if (word(rest) != kVersionKey)
+            fail("the first line is not a \"KestranoScene VERSION\" line; this is not a scene file");
+        int version = integer(rest);
+        if (version != kSceneVersion)
+            throw HostError("Scene file " + path_ + " has version " + std::to_string(version) + "; this host reads version " +
+                            std::to_string(kSceneVersion) + " only.");
+        std::set<KhItemId> ids;
+        while (next()) {
+            std::string_view text = line_;
+            std::string_view key = word(text);
+            if (key == "FramesPerSecond") {
+                scene.fps = real(text);
+                if (!(scene.fps > 0.0))
+                    fail("frames per second must be positive");
+            } else if (key == "Preview") {
+                scene.previewStart = integer(text, false);
+                scene.previewEnd = integer(text);
+            } else if (key == "Time") {
+                scene.time = real(text);
+            } else if (key == "Item") {
+                SavedItem item = readItem(text);
+                if (!ids.insert(item.id).second)
+                    fail("a second item with identifier " + hex(item.id));
+                scene.items.push_back(std::move(item));
+            } else {
+                fail("unexpected \"" + std::string(key) + "\"");
+            }
+        }
+        double frame = std::floor(scene.time * scene.fps + 1e-9);
+        if (!(frame >= -2147483648.0 && frame <= 2147483647.0))
+            fail("the time lies outside the frames this host counts");
+        for (SavedItem &item : scene.items) {
+            if (!ids.contains(item.parent))
+                item.parent = KH_NO_ITEM;
+            if (!ids.contains(item.owner))
+                item.owner = KH_NO_ITEM;
+        }
+        return scene;
+    }
+
+private:
+    SavedItem readItem(std::string_view text)
+    {
+        SavedItem item;
+        std::string_view typeName = word(text);
+        item.type = -1;
+        for (int t = 0; t < 4; ++t)
+            if (typeName == kTypes[t])
+                item.type = t;
+        if (item.type < 0)
+            fail("unknown item type \"" + std::string(typeName) + "\"");
+        item.id = identifier(text);
+        if ((item.id >> 28) != static_cast<KhItemId>(item.type + 1) || (item.id & 0x0FFFFFFFu) == 0)
+            fail("identifier " + hex(item.id) + " is not one of a " + std::string(typeName));
+        while (true) {
+            if (!next())
+                fail("the item ends without \"EndItem\"");
+            std::string_view rest = line_;
+            std::string_view key = word(rest);
+            if (key == "EndItem")
+                return item;
+            if (key == "Name")
+                item.name = unescape(afterKey("Name"));
+            else if (key == "Parent")
+                item.parent = identifier(rest);
+            else if (key == "Owner")
+                item.owner = identifier(rest);
+            else if (key == "Partigon")
+                item.partigon = integer(rest) != 0;
+            else if (key == "Selected")
+                item.selected = integer(rest) != 0;
+            else if (key == "Position" || key == "Rotation") {
+                std::array<double, 3> &v = key == "Position" ? item.position : item.rotation;
+                for (std::size_t i = 0; i < 3; ++i)
+                    v[i] = real(rest, i == 2);
+            } else if (key == "Server")
+                item.servers.push_back(readServer(rest));
+            else
+                fail("unexpected \"" + std::string(key) + "\" in an item");
+        }
+    }
+
+    SavedServer readServer(std::string_view text)
+    {
+        SavedServer server;
+        server.className = std::string(word(text));
+        server.name = unescape(text);
+        if (server.className.empty() || server.name.empty())
+            fail("expected \"Server CLASS NAME\"");
+        while (true) {
+            if (!next())
+                fail("the server block ends without \"EndServer\"");
+            if (line_ == "EndServer")
+                return server;
+            if (line_.size() < 2 || line_.compare(0, 2, "| ") != 0)
+                fail("a line of a server block must begin with \"| \"");
+            server.lines.push_back(unescape(std::string_view(line_).substr(2)));
+        }
+    }
+
+    bool next()
+    {
+        if (!std::getline(in_, line_))
+            return false;
+        ++number_;
+        if (!line_.empty() && line_.back() == '\r')
+            line_.pop_back();
+        return true;
+    }
+
+    [[noreturn]] void fail(const std::string &what) const
+    {
+        throw HostError("Scene file " + path_ + ", line " + std::to_string(number_) + ": " + what + ".");
+    }
+
+    static std::string_view word(std::string_view &text)
+    {
+        while (!text.empty() && text.front() == ' ')
+            text.remove_prefix(1);
+        std::size_t end = text.find(' ');
+        std::string_view result = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        return result;
+    }
+
+    std::string_view afterKey(std::string_view key) const
+    {
+        std::string_view text = line_;
+        return text.size() > key.size() ? text.substr(key.size() + 1) : std::string_view();
+    }
+
+    template <typename T> T parse(std::string_view &text, bool last, const char *what, int base = 10)
+    {
+        std::string_view token = word(text);
+        T value{};
+        std::from_chars_result result{};
+        if constexpr (std::is_floating_point_v<T>)
+            result = std::from_chars(token.data(), token.data() + token.size(), value);
+        else
+            result = std::from_chars(token.data(), token.data() + token.size(), value, base);
+        if (token.empty() || result.ec != std::errc() || result.ptr != token.data() + token.size())
+            fail(std::string("expected ") + what + ", not \"" + std::string(token) + "\"");
+        if constexpr (std::is_floating_point_v<T>)
+            if (!std::isfinite(value))
+                fail(std::string("expected ") + what + ", not \"" + std::string(token) + "\"");
+        if (last && !text.empty())
+            fail("unexpected \"" + std::string(text) + "\" at the end of the line");
+        return value;
+    }
+    int integer(std::string_view &text, bool last = true) { return parse<int>(text, last, "a whole number"); }
+    double real(std::string_view &text, bool last = true) { return parse<double>(text, last, "a number"); }
+    KhItemId identifier(std::string_view &text) { return parse<KhItemId>(text, true, "a hexadecimal identifier", 16); }
+
+    std::istream &in_;
+    std::string path_;
+    std::string line_;
+    int number_ = 0;
+};
+
+std::string baseName(const std::string &path)
+{
+    std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+void Host::saveScene(const std::string &path)
+{
+    std::string out = std::string(kVersionKey) + " " + std::to_string(kSceneVersion) + "\n";
+    out += "FramesPerSecond " + number(scene_.framesPerSecond()) + "\n";
+    out += "Preview " + std::to_string(scene_.previewStart()) + " " + std::to_string(scene_.previewEnd()) + "\n";
+    out += "Time " + number(scene_.time()) + "\n";
+    for (const SceneItem &item : scene_.items()) {
+        out += "Item " + std::string(kTypes[item.type]) + " " + hex(item.id) + "\n";
+        out += "Name " + escape(item.name) + "\n";
+        out += "Parent " + hex(item.parent) + "\nOwner " + hex(item.owner) + "\n";
+        out += "Partigon " + std::to_string(item.partigon ? 1 : 0) + "\nSelected " + std::to_string(item.selected ? 1 : 0) + "\n";
+        out += "Position " + number(item.position[0]) + " " + number(item.position[1]) + " " + number(item.position[2]) + "\n";
+        out += "Rotation " + number(item.rotation[0]) + " " + number(item.rotation[1]) + " " + number(item.rotation[2]) + "\n";
+        for (const auto &[className, servers] : item.servers)
+            for (const AppliedServer &server : servers) {
+                out += "Server " + className + " " + escape(server.name) + "\n";
+                if (server.instance && server.funcs.instance.save) {
+                    LineSaveState state;
+                    if (const char *error = server.funcs.instance.save(server.instance, state.state()))
+                        messages_.add(MessageKind::Error, error, ("while saving " + server.name).c_str());
+                    for (const std::string &line : state.lines())
+                        out += "| " + escape(line) + "\n";
+                }
+                out += "EndServer\n";
+            }
+        out += "EndItem\n";
+    }
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file || !file.write(out.data(), static_cast<std::streamsize>(out.size())) || !file.flush())
+        throw HostError("Cannot write the scene file " + path + ".");
+    scene_.setSceneName(baseName(path));
+}
+
+void Host::loadScene(const std::string &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        throw HostError("Cannot open the scene file " + path + ".");
+    SavedScene saved = SceneReader(file, path).read();
+
+    // The old scene goes as a host closes it: panels, then instances, then items.
+    destroyInstances();
+    particles_.detachAll();
+    scene_.clear();
+    scene_.setFramesPerSecond(saved.fps);
+    scene_.setPreviewRange(saved.previewStart, saved.previewEnd);
+    scene_.setSceneName(baseName(path));
+    for (const SavedItem &item : saved.items) {
+        scene_.addWithId(item.id, item.type, item.name, item.parent, item.owner);
+        SceneItem &made = *scene_.find(item.id);
+        made.partigon = item.partigon;
+        made.position = item.position;
+        made.rotation = item.rotation;
+    }
+    for (const SavedItem &item : saved.items)
+        for (const SavedServer &entry : item.servers) {
+            AppliedServer server{entry.name};
+            std::string where = "the server " + entry.className + " " + entry.name + " of " + item.name;
+            commands_.clearNote();
+            if (createInstance(item.id, entry.className, entry.name, server) != KH_COMMAND_OK) {
+                messages_.add(MessageKind::Warning, ("Scene load left out " + where + ".").c_str(), commands_.lastNote().c_str());
+                continue;
+            }
+            const std::uint64_t serial = server.serial;
+            const KhDisplacementHandler funcs = server.funcs;
+            KhInstance instance = server.instance;
+            if (!scene_.applyServer(item.id, entry.className, std::move(server))) {
+                AppliedServer orphan{entry.name, serial, instance, funcs};
+                destroyInstance(orphan);
+                continue;
+            }
+            if (funcs.instance.load) {
+                LineLoadState state(entry.lines);
+                if (const char *error = funcs.instance.load(instance, state.state()))
+                    messages_.add(MessageKind::Error, error, ("while loading " + where).c_str());
+            }
+        }
+    // Creates may have sent selection commands; the saved selection wins.
+    scene_.clearSelection();
+    for (const SavedItem &item : saved.items)
+        if (item.selected)
+            scene_.addToSelection(item.id);
+    scene_.goToTime(saved.time);
+}
+
+} // namespace kestrano::headless

@@ -1,0 +1,72 @@
+// "Surface Functions 4" and "LW Object Info 9": the surfaces of object files,
+// each with its channel group, and the file name of each object item.
+#ifndef KESTRANO_HEADLESS_SURFACES_H
+#define KESTRANO_HEADLESS_SURFACES_H
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "headless/envelopes.h"
+#include "hostapi/scene.h"
+#include "hostapi/surfaces.h"
+
+namespace kestrano::headless {
+
+struct SurfaceModel {
+    /// The object file the surface belongs to, as objects name it.
+    std::string objectFile;
+    std::string name;
+};
+
+/// Surfaces by object file, in the order added, and object file names by item.
+/// Surface handles from the module are looked up before use: an unknown one
+/// gives "" and no group. A surface's channel group is a root group named
+/// after the surface in the host's channel groups; it is made again when the
+/// channel groups were cleared (a scene load), so it always answers.
+class Surfaces {
+public:
+    /// `envelopes` is borrowed and must outlive this.
+    explicit Surfaces(Envelopes &envelopes);
+    Surfaces(const Surfaces &) = delete;
+    Surfaces &operator=(const Surfaces &) = delete;
+
+    KhSurfaceService *service() { return &service_; }
+    KhObjectService *objectService() { return &objects_; }
+
+    /// The object item's file name ("" clears it); KhObjectService.fileName
+    /// gives it, NULL when unset.
+    void setObjectFile(KhItemId object, const std::string &path);
+    /// nullptr when the object has none.
+    const std::string *objectFile(KhItemId object) const;
+    /// Forgets the item's file name (its file's surfaces stay).
+    void removeItem(KhItemId object);
+
+    /// The surface of that file and name, added at the end of the file's
+    /// surfaces when new. Throws HostError for an empty file or surface name.
+    SurfaceModel &addSurface(const std::string &objectFile, const std::string &name);
+    SurfaceModel *find(const std::string &objectFile, const std::string &name) const;
+    /// The file's surfaces in order.
+    std::vector<SurfaceModel *> surfacesOf(const std::string &objectFile) const;
+    SurfaceModel *surface(KhSurface *handle) const;
+    static KhSurface *handle(SurfaceModel &surface) { return reinterpret_cast<KhSurface *>(&surface); }
+
+    /// The surface's channel group (see the class comment).
+    KhChannelGroup *channelGroup(SurfaceModel &surface);
+
+    /// `object file ITEM PATH` per named object, then `surface FILE NAME` per surface.
+    std::string print() const;
+
+private:
+    Envelopes &envelopes_;
+    std::vector<std::unique_ptr<SurfaceModel>> surfaces_;
+    std::map<KhSurface *, KhChannelGroup *> groups_;
+    std::map<KhItemId, std::string> objectFiles_;
+    KhSurfaceService service_{};
+    KhObjectService objects_{};
+};
+
+} // namespace kestrano::headless
+
+#endif

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "headless/draw_recorder.h"
+
+using namespace kestrano::headless;
+
+namespace {
+
+void drawSample(const KhCustomObjectAccess *access)
+{
+    const float red[4] = {1.0f, 0.0f, 0.0f, 0.5f};
+    const double a[3] = {1.0, 2.0, 3.0}, b[3] = {-1.0, 0.0, 0.25};
+    access->point(access->host, a, KH_DRAW_WORLD);
+    access->setColor(access->host, red);
+    access->line(access->host, a, b, KH_DRAW_WORLD);
+    access->circle(access->host, b, 0.5, KH_DRAW_WORLD);
+}
+
+} // namespace
+
+TEST(DrawRecorder, RecordsEveryCallWithTheColourInEffectItsViewAndItem)
+{
+    DrawRecorder recorder;
+    recorder.beginRedraw();
+    const KhCustomObjectAccess *access = recorder.access(2, 0x10000001u);
+    EXPECT_EQ(access->view, 2);
+    drawSample(access);
+
+    const std::vector<DrawCall> &calls = recorder.calls();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].kind, DrawKind::Point);
+    EXPECT_EQ(calls[0].color, (std::array<float, 4>{1, 1, 1, 1})) << "opaque white before any colour";
+    EXPECT_EQ(calls[0].from, (std::array<double, 3>{1, 2, 3}));
+    EXPECT_EQ(calls[1].kind, DrawKind::Color);
+    EXPECT_EQ(calls[2].kind, DrawKind::Line);
+    EXPECT_EQ(calls[2].color, (std::array<float, 4>{1, 0, 0, 0.5f}));
+    EXPECT_EQ(calls[2].to, (std::array<double, 3>{-1, 0, 0.25}));
+    EXPECT_EQ(calls[3].kind, DrawKind::Circle);
+    EXPECT_EQ(calls[3].radius, 0.5);
+    for (const DrawCall &call : calls) {
+        EXPECT_EQ(call.view, 2);
+        EXPECT_EQ(call.item, 0x10000001u);
+    }
+    EXPECT_EQ(recorder.print(), "redraw 1: 4 calls\n"
+                                "  view 2 item 0x10000001 point 1 2 3 rgba 1 1 1 1\n"
+                                "  view 2 item 0x10000001 color rgba 1 0 0 0.5\n"
+                                "  view 2 item 0x10000001 line 1 2 3 to -1 0 0.25 rgba 1 0 0 0.5\n"
+                                "  view 2 item 0x10000001 circle -1 0 0.25 radius 0.5 rgba 1 0 0 0.5\n");
+}
+
+TEST(DrawRecorder, EachAccessStartsWhiteAndEachRedrawStartsEmpty)
+{
+    DrawRecorder recorder;
+    recorder.beginRedraw();
+    drawSample(recorder.access(0, 1));
+    // The next object must not inherit the previous one's colour.
+    const double p[3] = {0, 0, 0};
+    const KhCustomObjectAccess *second = recorder.access(1, 2);
+    second->point(second->host, p, KH_DRAW_WORLD);
+    EXPECT_EQ(recorder.calls().back().color, (std::array<float, 4>{1, 1, 1, 1}));
+    EXPECT_EQ(recorder.callsOfView(0).size(), 4u);
+    ASSERT_EQ(recorder.callsOfView(1).size(), 1u);
+    EXPECT_EQ(recorder.callsOfView(1)[0].item, 2u);
+
+    recorder.beginRedraw();
+    EXPECT_TRUE(recorder.calls().empty());
+    EXPECT_EQ(recorder.redraws(), 2);
+}
+
+TEST(DrawRecorder, RefusesNullPointersAndKeepsOddValuesAsGiven)
+{
+    DrawRecorder recorder;
+    recorder.beginRedraw();
+    const KhCustomObjectAccess *access = recorder.access(0, 1);
+    const double p[3] = {std::nan(""), 1e308, -0.0};
+    access->setColor(access->host, nullptr);
+    access->point(access->host, nullptr, KH_DRAW_WORLD);
+    access->line(access->host, p, nullptr, KH_DRAW_WORLD);
+    access->circle(access->host, nullptr, 1.0, KH_DRAW_WORLD);
+    access->circle(access->host, p, -2.0, 7);
+    EXPECT_EQ(recorder.refused(), 4u);
+    ASSERT_EQ(recorder.calls().size(), 1u);
+    EXPECT_TRUE(std::isnan(recorder.calls()[0].from[0]));
+    EXPECT_EQ(recorder.calls()[0].radius, -2.0);
+    EXPECT_EQ(recorder.calls()[0].coordinates, 7);
+    EXPECT_NE(recorder.print().find("4 refused"), std::string::npos);
+}

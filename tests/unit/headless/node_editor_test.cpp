@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "headless/node_editor.h"
+
+using namespace kestrano::headless;
+
+namespace {
+
+// A stand-in node: answers every output with values derived from the spot,
+// except outputs named "None", and records what the host handed it.
+struct FakeNode {
+    KhShadingAccess seen{};
+    int calls = 0;
+};
+
+int fakeEvaluate(KhInstance instance, const KhShadingAccess *access, KhNodeOutput *handle, void *value)
+{
+    auto *fake = static_cast<FakeNode *>(instance);
+    fake->seen = *access;
+    ++fake->calls;
+    auto *output = reinterpret_cast<NodeOutputModel *>(handle);
+    if (output->name == "None")
+        return 0;
+    const double *p = access->worldPosition;
+    switch (output->connectionType) {
+    case KH_CONNECTION_VECTOR: {
+        double v[3] = {p[0] * 2, p[1] * 2, p[2] * 2};
+        std::memcpy(value, v, sizeof v);
+        break;
+    }
+    case KH_CONNECTION_INTEGER: {
+        std::int32_t i = -7;
+        std::memcpy(value, &i, sizeof i);
+        break;
+    }
+    default: {
+        double s = p[0] + p[1] + p[2];
+        std::memcpy(value, &s, sizeof s);
+    }
+    }
+    return 1;
+}
+
+struct NodeFixture : ::testing::Test {
+    Envelopes envelopes;
+    Surfaces surfaces{envelopes};
+    NodeEditor editor{surfaces, envelopes};
+    SurfaceModel &skin = surfaces.addSurface("/objects/drop.lwo", "Skin");
+    KhNodeOutputService *outputs = editor.outputService();
+    KhNodeService *nodes = editor.nodeService();
+
+    KhNodeOutput *addOutput(NodeModel &node, int type, const char *name)
+    {
+        return outputs->create(outputs->host, NodeEditor::handle(node), type, name);
+    }
+};
+
+} // namespace
+
+TEST_F(NodeFixture, NodesAreNamedPerServerAndSurfaceAndKeepTheirPreviewType)
+{
+    NodeModel &first = editor.addNode(skin, "VX_ParticleNode");
+    NodeModel &second = editor.addNode(skin, "VX_ParticleNode");
+    SurfaceModel &core = surfaces.addSurface("/objects/drop.lwo", "Core");
+    NodeModel &elsewhere = editor.addNode(core, "VX_ParticleNode");
+    EXPECT_EQ(first.name, "VX_ParticleNode-1");
+    EXPECT_EQ(second.name, "VX_ParticleNode-2");
+    EXPECT_EQ(elsewhere.name, "VX_ParticleNode-1");
+    editor.removeNode(first);
+    EXPECT_EQ(editor.addNode(skin, "VX_ParticleNode").name, "VX_ParticleNode-3") << "no name used twice";
+
+    nodes->setPreviewType(nodes->host, NodeEditor::handle(second), 2);
+    EXPECT_EQ(second.previewType, 2);
+    int junk = 0;
+    nodes->setPreviewType(nodes->host, reinterpret_cast<KhNode *>(&junk), 2);
+    EXPECT_EQ(nodes->channelGroup(nodes->host, reinterpret_cast<KhNode *>(&junk)), nullptr);
+}
+
+TEST_F(NodeFixture, ANodesGroupLeadsUpToItsSurfacesGroupEvenAfterAClear)
+{
+    NodeModel &node = editor.addNode(skin, "VX_ParticleNode");
+    KhChannelService *channels = envelopes.channelService();
+    KhSurfaceService *surfaceService = surfaces.service();
+    for (int pass = 0; pass < 2; ++pass) {
+        KhChannelGroup *group = nodes->channelGroup(nodes->host, NodeEditor::handle(node));
+        ASSERT_NE(group, nullptr) << "pass " << pass;
+        EXPECT_STREQ(channels->groupName(channels->host, group), "VX_ParticleNode-1");
+        EXPECT_EQ(channels->groupParent(channels->host, group),
+                  surfaceService->channelGroup(surfaceService->host, Surfaces::handle(skin)))
+            << "pass " << pass;
+        EXPECT_EQ(nodes->channelGroup(nodes->host, NodeEditor::handle(node)), group) << "stable between calls";
+        envelopes.clear();
+    }
+    ASSERT_NE(nodes->channelGroup(nodes->host, NodeEditor::handle(node)), nullptr);
+    std::size_t groups = envelopes.groups().size();
+    ASSERT_EQ(groups, 2u) << "the surface's and the node's";
+    editor.removeNode(node);
+    EXPECT_EQ(envelopes.groups().size(), groups - 1) << "the node's group goes with it";
+}
+
+TEST_F(NodeFixture, OutputsOfTheThreeTypesAreMadeInOrderAndOthersRefused)
+{
+    NodeModel &node = editor.addNode(skin, "VX_ParticleNode");
+    KhNodeOutput *position = addOutput(node, KH_CONNECTION_VECTOR, "Position");
+    KhNodeOutput *neighbor = addOutput(node, KH_CONNECTION_INTEGER, "Neighbor");
+    KhNodeOutput *age = addOutput(node, KH_CONNECTION_SCALAR, "Age");
+    EXPECT_EQ(addOutput(node, 99, "Colour"), nullptr);
+    int junk = 0;
+    EXPECT_EQ(outputs->create(outputs->host, reinterpret_cast<KhNode *>(&junk), KH_CONNECTION_SCALAR, "Lost"), nullptr);
+    ASSERT_NE(position, nullptr);
+    ASSERT_NE(neighbor, nullptr);
+    ASSERT_NE(age, nullptr);
+    EXPECT_EQ(editor.print(), "node VX_ParticleNode-1 server VX_ParticleNode surface /objects/drop.lwo/Skin preview 0\n"
+                              "  output Position vector\n"
+                              "  output Neighbor integer\n"
+                              "  output Age scalar\n");
+    outputs->destroy(outputs->host, NodeEditor::handle(node), neighbor);
+    ASSERT_EQ(node.outputs.size(), 2u);
+    EXPECT_EQ(node.output("Neighbor"), nullptr);
+    EXPECT_NE(node.output("Age"), nullptr);
+}
+
+TEST_F(NodeFixture, ShadingGivesTheValueInTheOutputsFormOrTheDefault)
+{
+    NodeModel &node = editor.addNode(skin, "VX_ParticleNode");
+    addOutput(node, KH_CONNECTION_VECTOR, "Velocity");
+    addOutput(node, KH_CONNECTION_INTEGER, "Id");
+    addOutput(node, KH_CONNECTION_SCALAR, "Pressure");
+    addOutput(node, KH_CONNECTION_SCALAR, "None");
+    const std::array<double, 3> spot{0.5, -1.25, 2.0};
+
+    // Without an instance nothing is asked and every output keeps its default.
+    EXPECT_EQ(editor.shade(node, *node.output("Velocity"), spot).print(), "default");
+
+    FakeNode fake;
+    node.instance = &fake;
+    node.handler.evaluate = fakeEvaluate;
+    struct Row {
+        const char *output;
+        const char *printed;
+    };
+    const Row rows[] = {
+        {"Velocity", "1 -2.5 4"},
+        {"Id", "-7"},
+        {"Pressure", "1.25"},
+        {"None", "default"},
+    };
+    for (const Row &row : rows) {
+        ShadeResult result = editor.shade(node, *node.output(row.output), spot);
+        EXPECT_EQ(result.print(), row.printed) << row.output;
+        EXPECT_EQ(result.set, std::string(row.printed) != "default") << row.output;
+    }
+    EXPECT_EQ(fake.calls, 4);
+    EXPECT_EQ(fake.seen.worldPosition[0], 0.5);
+    EXPECT_EQ(fake.seen.worldPosition[1], -1.25);
+    EXPECT_EQ(fake.seen.worldPosition[2], 2.0);
+    EXPECT_NE(fake.seen.rayInfo, nullptr) << "a real shading call carries ray information";
+    EXPECT_EQ(fake.seen.normal[2], 1.0);
+}
