@@ -1,6 +1,7 @@
 #include "host/server_table.h"
 
 #include "hostapi/services.h"
+#include "particle_import/particle_import_server.h"
 #include "particle_tools/attribute_info_server.h"
 
 namespace kestrano::host {
@@ -10,11 +11,16 @@ namespace {
 #define KESTRANO_TAGS(variable, text) \
     const KhTag variable[] = {{KH_TAG_USER_NAME, text}, {KH_TAG_NAME_LOCALE, text}, {0, nullptr}}
 
+KESTRANO_TAGS(particleImportTags, "VX Particle Importer");
 KESTRANO_TAGS(attributeInfoTags, "VX Particle Attribute Info");
 
 #undef KESTRANO_TAGS
 
 const KhServerRecord servers[] = {
+    {KH_CLASS_DISPLACEMENT_HANDLER, particle_import::kParticleImportServerName,
+     particle_import::activateParticleImportHandler, particleImportTags},
+    {KH_CLASS_DISPLACEMENT_INTERFACE, particle_import::kParticleImportServerName,
+     particle_import::activateParticleImportInterface, particleImportTags},
     {KH_CLASS_LAYOUT_GENERIC, particle_tools::kAttributeInfoServerName, particle_tools::activateAttributeInfo,
      attributeInfoTags},
     {nullptr, nullptr, nullptr, nullptr},

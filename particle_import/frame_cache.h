@@ -1,0 +1,109 @@
+#pragma once
+// The frames an importer holds in memory: the frame on show, a window of frames
+// around it, or every frame of the range.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "particle_import/neighbour_index.h"
+#include "sequence/frame_handle.h"
+#include "sequence/sequence_descriptor.h"
+
+namespace kestrano::particle_import {
+
+/// Cache modes as saved under "Cache".
+inline constexpr std::int32_t kCacheCurrentFrame = 0;
+inline constexpr std::int32_t kCacheCoreFrames = 1;
+inline constexpr std::int32_t kCacheAllFrames = 2;
+
+/// "Core Frames" holds 2 x Core + 1 frames; Core is taken in 0 ... this.
+inline constexpr std::int32_t kMaxCacheCore = 1000;
+/// "All Frames" holds at most this many frames, from the start of the range.
+inline constexpr std::int64_t kMaxAllFramesSlots = 10000;
+
+/// One held frame and, once asked for, its id index (dropped with the frame).
+class CachedFrame {
+public:
+    CachedFrame(std::int32_t fileFrame, std::unique_ptr<sequence::FrameHandle> frame)
+        : fileFrame_(fileFrame), frame_(std::move(frame)) {}
+
+    std::int32_t fileFrame() const { return fileFrame_; }
+    const sequence::FrameHandle *frame() const { return frame_.get(); }
+    /// Built at the first call, for pairing other frames' particles with this one.
+    const NeighbourIndex &index() const;
+
+private:
+    std::int32_t fileFrame_;
+    std::unique_ptr<sequence::FrameHandle> frame_;
+    mutable std::unique_ptr<NeighbourIndex> index_;
+};
+
+/// Reads one file frame; none when it is missing or unreadable.
+using FrameLoader = std::function<std::unique_ptr<sequence::FrameHandle>(const sequence::SequenceDescriptor &,
+                                                                          std::int32_t fileFrame)>;
+
+/// The loader every importer uses: frameFileName, open with Type, read with
+/// LevelOfDetail, close. Nothing while File is unset or empty.
+std::unique_ptr<sequence::FrameHandle> loadSequenceFrame(const sequence::SequenceDescriptor &d,
+                                                         std::int32_t fileFrame);
+
+/// Slots of frames by mode. A mode other than 0, 1, 2 (a damaged scene) works
+/// as "Current Frame". Window arithmetic is 64-bit, so no Core, range or
+/// Offset overflows; file frames below 0 or above INT32_MAX are never loaded.
+class FrameCache {
+public:
+    explicit FrameCache(FrameLoader loader = loadSequenceFrame) : loader_(std::move(loader)) {}
+
+    std::int32_t mode() const { return mode_; }
+
+    /// Makes the slots for `mode`; "All Frames" loads every frame of the range.
+    void initialise(const sequence::SequenceDescriptor &d, std::int32_t mode);
+    /// Frees every frame; slots stay, window -1/-1, last requested -1.
+    void release();
+    /// Releases, then drops the slots.
+    void free();
+    /// free, then initialise.
+    void rebuild(const sequence::SequenceDescriptor &d, std::int32_t mode);
+
+    /// The frame for `fileFrame`, loading by the mode's rule; none for a
+    /// negative frame, a frame outside an "All Frames" window, or a frame that
+    /// did not load. Earlier results may be freed by this call.
+    const CachedFrame *fetch(const sequence::SequenceDescriptor &d, std::int32_t fileFrame);
+
+    /// Makes the next "Current Frame" fetch load again.
+    void forgetLastRequested() { lastRequested_ = -1; }
+
+    /// True when some slot holds `frame`.
+    bool holds(const sequence::FrameHandle *frame) const;
+
+    std::size_t slotCount() const { return slots_.size(); }
+    const CachedFrame *slot(std::size_t i) const { return i < slots_.size() ? slots_[i].get() : nullptr; }
+    std::int64_t windowFirst() const { return windowFirst_; }
+    std::int64_t windowLast() const { return windowLast_; }
+    std::int32_t lastRequested() const { return lastRequested_; }
+    /// True when the last "All Frames" initialise had a range longer than
+    /// kMaxAllFramesSlots and holds only its first frames.
+    bool rangeCapped() const { return rangeCapped_; }
+    /// Frames the loader was asked for since construction.
+    std::uint64_t loadCount() const { return loads_; }
+
+private:
+    void load(const sequence::SequenceDescriptor &d, std::size_t slot, std::int64_t fileFrame);
+    bool inWindow(std::int64_t f) const { return hasWindow_ && f >= windowFirst_ && f <= windowLast_; }
+    void setWindow(std::int64_t first, std::int64_t last);
+
+    FrameLoader loader_;
+    std::int32_t mode_ = kCacheCurrentFrame;
+    std::vector<std::unique_ptr<CachedFrame>> slots_;
+    std::int64_t windowFirst_ = -1;
+    std::int64_t windowLast_ = -1;
+    bool hasWindow_ = false;  // a window of "All Frames" may start below 0
+    std::int32_t lastRequested_ = -1;
+    bool rangeCapped_ = false;
+    std::uint64_t loads_ = 0;
+};
+
+}  // namespace kestrano::particle_import

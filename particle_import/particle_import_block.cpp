@@ -1,0 +1,209 @@
+#include "particle_import/particle_import_block.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/saved_block.h"
+
+namespace kestrano::particle_import {
+namespace {
+
+enum class ValueKind { Vector, Float, Int };
+
+/// One override's keys and where its mode and value live.
+struct AttributeField {
+    const char *modeKey;
+    const char *valueKey;
+    ValueKind kind;
+    std::int32_t *mode;
+    float *floats;          // Vector: three, Float: one
+    std::int32_t *integer;  // Int
+};
+
+// The viscosity mode's key sits between "Isolation" and "Viscosity" like every
+// other mode key; blocks that saved the mode under "Viscosity" too are read by
+// loadParticleImportBlock.
+constexpr const char *kViscosityModeKey = "ViscosityMode";
+
+std::array<AttributeField, 15> attributeFields(AttributeSettings &a) {
+    using V = ValueKind;
+    return {{
+        {"VelocityMode", "Velocity", V::Vector, &a.velocity.mode, a.velocity.value, nullptr},
+        {"ForceMode", "Force", V::Vector, &a.force.mode, a.force.value, nullptr},
+        {"VorticityMode", "Vorticity", V::Vector, &a.vorticity.mode, a.vorticity.value, nullptr},
+        {"NormalMode", "Normal", V::Vector, &a.normal.mode, a.normal.value, nullptr},
+        {"NeighborMode", "Neightbor", V::Int, &a.neighbors.mode, nullptr, &a.neighbors.value},
+        {"TextureMode", "Texture", V::Vector, &a.texture.mode, a.texture.value, nullptr},
+        {"InfoMode", "Info", V::Int, &a.info.mode, nullptr, &a.info.value},
+        {"AgeMode", "Age", V::Float, &a.age.mode, &a.age.value, nullptr},
+        {"IsolationMode", "Isolation", V::Float, &a.isolation.mode, &a.isolation.value, nullptr},
+        {kViscosityModeKey, "Viscosity", V::Float, &a.viscosity.mode, &a.viscosity.value, nullptr},
+        {"DensityMode", "Density", V::Float, &a.density.mode, &a.density.value, nullptr},
+        {"PressureMode", "Pressure", V::Float, &a.pressure.mode, &a.pressure.value, nullptr},
+        {"MassMode", "Mass", V::Float, &a.mass.mode, &a.mass.value, nullptr},
+        {"TemperatureMode", "Temperature", V::Float, &a.temperature.mode, &a.temperature.value, nullptr},
+        {"IdMode", "ID", V::Int, &a.id.mode, nullptr, &a.id.value},
+    }};
+}
+
+struct IntegerKey {
+    const char *key;
+    std::int32_t ParticleImportSettings::*settingsField;
+    std::int32_t sequence::SequenceDescriptor::*sequenceField;
+};
+
+// Integer keys in saved order, "Playback" last (it is followed by the envelope).
+constexpr IntegerKey kIntegerKeys[] = {
+    {"Padding", nullptr, &sequence::SequenceDescriptor::Padding},
+    {"Cache", &ParticleImportSettings::cacheMode, nullptr},
+    {"Core", nullptr, &sequence::SequenceDescriptor::Core},
+    {"StartFrame", nullptr, &sequence::SequenceDescriptor::StartFrame},
+    {"EndFrame", nullptr, &sequence::SequenceDescriptor::EndFrame},
+    {"Offset", nullptr, &sequence::SequenceDescriptor::Offset},
+    {"InvertSeq", nullptr, &sequence::SequenceDescriptor::InvertSeq},
+    {"LockCurrent", nullptr, &sequence::SequenceDescriptor::LockCurrent},
+    {"LockLast", nullptr, &sequence::SequenceDescriptor::LockLast},
+    {"MotionBlurType", &ParticleImportSettings::motionBlurType, nullptr},
+    {"Interpolation", &ParticleImportSettings::interpolation, nullptr},
+    {"Playback", &ParticleImportSettings::playback, nullptr},
+};
+
+std::int32_t &field(ParticleImportSettings &s, const IntegerKey &k) {
+    return k.settingsField ? s.*(k.settingsField) : s.sequence.*(k.sequenceField);
+}
+
+void writeValue(host::BlockWriter &w, const AttributeField &f) {
+    switch (f.kind) {
+    case ValueKind::Vector: w.vector(f.valueKey, f.floats); break;
+    case ValueKind::Float: w.real(f.valueKey, *f.floats); break;
+    case ValueKind::Int: w.integer(f.valueKey, *f.integer); break;
+    }
+}
+
+void parseValue(const AttributeField &f, std::string_view text) {
+    switch (f.kind) {
+    case ValueKind::Vector: host::parseVector(text, f.floats); break;
+    case ValueKind::Float: host::parseReal(text, *f.floats); break;
+    case ValueKind::Int: host::parseInteger(text, *f.integer); break;
+    }
+}
+
+void loadTagged(ParticleImportSettings &s, host::BlockReader &reader, const std::function<void()> &loadEnvelope) {
+    std::array<AttributeField, 15> fields = attributeFields(s.attributes);
+    // The value is the last of two "Viscosity" lines: blocks that carry two
+    // saved the mode in the first.
+    std::vector<std::string> viscosityLines;
+    reader.readSettings([&](std::string_view key, std::string_view value) {
+        if (key == "Viscosity") {
+            if (viscosityLines.size() < 2) viscosityLines.emplace_back(value);
+            return;
+        }
+        if (key == "Type") return void(host::parseInteger(value, s.sequence.Type));
+        if (key == "File") return host::parseString(value, s.sequence.File);
+        if (key == "Dir") return host::parseString(value, s.sequence.Dir);
+        if (key == "Name") return host::parseString(value, s.sequence.Name);
+        for (const IntegerKey &k : kIntegerKeys) {
+            if (key != k.key) continue;
+            std::int32_t parsed = 0;
+            if (!host::parseInteger(value, parsed)) return;
+            field(s, k) = parsed;
+            if (k.settingsField == &ParticleImportSettings::playback && parsed != 0 && loadEnvelope) loadEnvelope();
+            return;
+        }
+        for (const AttributeField &f : fields) {
+            if (key == f.modeKey) return void(host::parseInteger(value, *f.mode));
+            if (key == f.valueKey) return parseValue(f, value);
+        }
+    });
+    if (viscosityLines.size() == 2) {
+        host::parseInteger(viscosityLines[0], s.attributes.viscosity.mode);
+        host::parseReal(viscosityLines[1], s.attributes.viscosity.value);
+    } else if (viscosityLines.size() == 1) {
+        host::parseReal(viscosityLines[0], s.attributes.viscosity.value);
+    }
+}
+
+// Older scenes: values in a fixed order, one per read, without keys.
+void loadPositional(ParticleImportSettings &s, host::BlockReader &reader, const KhLoadState &state) {
+    const auto readString = [&](core::StringSetting &out) {
+        const std::optional<std::string> line = reader.readLine();
+        if (!line) return false;
+        out.assign(*line);
+        return true;
+    };
+    const auto readInt = [&](std::int32_t &out) {
+        if (state.readInts == nullptr) return false;
+        int value = 0;
+        const int n = state.readInts(state.host, &value, 1);
+        if (n < 0) return false;
+        if (n == 1) out = value;
+        return true;
+    };
+    const auto readFloats = [&](float *out, int count) {
+        if (state.readFloats == nullptr) return false;
+        float values[3] = {};
+        const int n = state.readFloats(state.host, values, count);
+        if (n < 0) return false;
+        if (n == count)
+            for (int i = 0; i < count; ++i) out[i] = values[i];
+        return true;
+    };
+
+    const std::optional<std::string> file = reader.readLine();
+    if (!file || file->empty()) return;
+    s.sequence.File.assign(*file);
+    if (!readString(s.sequence.Dir) || !readString(s.sequence.Name)) return;
+    std::int32_t *ints[] = {&s.sequence.Padding,   &s.cacheMode,          &s.sequence.Core,
+                            &s.sequence.StartFrame, &s.sequence.EndFrame,  &s.sequence.Offset,
+                            &s.sequence.InvertSeq,  &s.sequence.LockCurrent, &s.sequence.LockLast};
+    for (std::int32_t *value : ints)
+        if (!readInt(*value)) return;
+    for (const AttributeField &f : attributeFields(s.attributes)) {
+        if (!readInt(*f.mode)) return;
+        const bool read = f.kind == ValueKind::Vector ? readFloats(f.floats, 3)
+                          : f.kind == ValueKind::Float ? readFloats(f.floats, 1)
+                                                       : readInt(*f.integer);
+        if (!read) return;
+    }
+    readInt(s.sequence.Type);
+}
+
+}  // namespace
+
+void saveParticleImportBlock(const ParticleImportSettings &settings, const KhSaveState &state,
+                             const std::function<void()> &saveEnvelope) {
+    host::BlockWriter w(state);
+    w.tag(kParticleImportBlockName);
+    if (!settings.sequence.File.nonEmpty()) {
+        w.end();
+        return;
+    }
+    ParticleImportSettings s(settings);  // the field tables point into writable settings
+    w.integer("Type", s.sequence.Type);
+    w.string("File", s.sequence.File);
+    w.string("Dir", s.sequence.Dir);
+    w.string("Name", s.sequence.Name);
+    for (const IntegerKey &k : kIntegerKeys) w.integer(k.key, field(s, k));
+    if (s.playback != 0 && saveEnvelope) saveEnvelope();
+    for (const AttributeField &f : attributeFields(s.attributes)) {
+        w.integer(f.modeKey, *f.mode);
+        writeValue(w, f);
+    }
+    w.end();
+}
+
+void loadParticleImportBlock(ParticleImportSettings &settings, const KhLoadState &state,
+                             const std::function<void()> &loadEnvelope) {
+    host::BlockReader reader(state);
+    const std::optional<std::string> first = reader.readLine();
+    if (!first) return;
+    if (*first == kParticleImportBlockName)
+        loadTagged(settings, reader, loadEnvelope);
+    else
+        loadPositional(settings, reader, state);
+}
+
+}  // namespace kestrano::particle_import

@@ -1,0 +1,233 @@
+#include "particle_import/particle_import_instance.h"
+
+#include <climits>
+#include <cstdio>
+
+#include "host/host_commands.h"
+#include "host/host_messages.h"
+#include "host/host_services.h"
+#include "hostapi/services.h"
+#include "particle_import/particle_evaluation.h"
+#include "particle_import/particle_import_block.h"
+#include "particle_import/particle_import_panel.h"
+#include "particle_import/particle_system_registry.h"
+#include "particle_import/pending_import.h"
+#include "sequence/frame_mapping.h"
+#include "sequence/frame_range.h"
+#include "sequence/sequence_path.h"
+#include "sequence/sequence_type.h"
+
+namespace kestrano::particle_import {
+namespace {
+
+constexpr const char *kRingTopic = "psystem_ring";
+constexpr const char *kDisplayServer = "VX_ParticleDisplay";
+
+}  // namespace
+
+double sceneFramesPerSecond() {
+    const KhSceneService *scene = host::hostServices().scene;
+    const double fps = scene ? scene->framesPerSecond(scene->host) : 0.0;
+    return fps > 0.0 ? fps : 0.0;  // also drops NaN
+}
+
+ParticleImportInstance::ParticleImportInstance(KhItemId item) : item_(item) {
+    sequence::SequenceDescriptor &d = settings_.sequence;
+    d.Type = 0;
+    d.Padding = 1;
+    d.StartFrame = 0;
+    d.EndFrame = 60;
+    if (const KhInterfaceService *ui = host::hostServices().interface) {
+        int start = 0, end = 60;
+        ui->previewRange(ui->host, &start, &end);
+        d.StartFrame = start;
+        d.EndFrame = end;
+    }
+    d.Core = 5;
+    d.Offset = 0;
+    d.LevelOfDetail = 100;
+    d.InvertSeq = d.LockCurrent = d.LockLast = 0;
+}
+
+std::unique_ptr<ParticleImportInstance> ParticleImportInstance::create(KhItemId item) {
+    std::unique_ptr<ParticleImportInstance> self(new ParticleImportInstance(item));
+    const host::HostServices &services = host::hostServices();
+    if (const KhEnvelopeService *envelopes = services.envelopes) {
+        KhChannelGroup *parent = services.items ? services.items->channelGroup(services.items->host, item) : nullptr;
+        self->channelGroup_ = envelopes->createGroup(envelopes->host, parent, "Voluxa");
+        self->playbackEnvelope_ =
+            envelopes->create(envelopes->host, self->channelGroup_, "Playback", KH_ENVELOPE_PERCENT);
+    }
+    self->record_.build(item);
+    self->registryNumber_ = registerParticleSystem(self->record_);
+    self->rebuildCaches(true, true);
+    // Without the interface service nothing can be selected, and the display
+    // would go on whatever item happens to be selected.
+    if (services.interface != nullptr &&
+        host::serverIndexOnItem(item, KH_CLASS_CUSTOM_OBJECT_HANDLER, kDisplayServer) == 0) {
+        const KhItemId items[] = {item};
+        host::selectItems(items);
+        host::issueCommand("ApplyServer %s %s", KH_CLASS_CUSTOM_OBJECT_HANDLER, kDisplayServer);
+    }
+    self->takePendingPath();
+    if (services.ring != nullptr)
+        services.ring->attach(services.ring->host, kRingTopic, &self->record_, ParticleSystemRecord::ringListener);
+    return self;
+}
+
+void ParticleImportInstance::takePendingPath() {
+    const std::optional<std::string> path = takePendingImportPath();
+    if (!path) return;
+    if (path->size() > core::StringSetting::kMaxLength) {
+        // A cut path would name another file.
+        host::hostMessages().error("The selected path is too long.", "Paths may have at most 511 characters.");
+        return;
+    }
+    sequence::SequenceDescriptor &d = settings_.sequence;
+    d.File.assign(*path);
+    d.Padding = sequence::countFrameDigits(d.File.view());
+    sequence::splitSequencePath(d);
+    sequence::detectParticleSequenceType(*path, d, host::hostMessages());
+    sequence::scanFrameRange(d);
+}
+
+ParticleImportInstance::~ParticleImportInstance() {
+    panel_.reset();
+    const host::HostServices &services = host::hostServices();
+    if (services.ring != nullptr) services.ring->detach(services.ring->host, kRingTopic, &record_);
+    record_.destroySystem();
+    unregisterParticleSystem(registryNumber_);
+    primary_.free();
+    neighbour_.free();
+    if (const KhEnvelopeService *envelopes = services.envelopes) {
+        if (playbackEnvelope_ != nullptr) envelopes->destroy(envelopes->host, playbackEnvelope_);
+        if (channelGroup_ != nullptr) envelopes->destroyGroup(envelopes->host, channelGroup_);
+    }
+}
+
+void ParticleImportInstance::setPanel(std::unique_ptr<ParticleImportPanel> panel) {
+    panel_.reset();  // the old panel goes first: one panel per instance
+    panel_ = std::move(panel);
+}
+
+void ParticleImportInstance::copyFrom(const ParticleImportInstance &from) {
+    if (&from == this) return;
+    sequence::copySequenceDescriptor(settings_.sequence, from.settings_.sequence);
+    settings_.attributes = from.settings_.attributes;
+    settings_.cacheMode = from.settings_.cacheMode;
+    settings_.motionBlurType = from.settings_.motionBlurType;
+    settings_.interpolation = from.settings_.interpolation;
+    settings_.playback = from.settings_.playback;
+    const KhEnvelopeService *envelopes = host::hostServices().envelopes;
+    if (from.settings_.playback != 0 && envelopes && playbackEnvelope_ && from.playbackEnvelope_)
+        envelopes->copy(envelopes->host, playbackEnvelope_, from.playbackEnvelope_);
+    rebuildCaches(true, true);
+}
+
+void ParticleImportInstance::load(const KhLoadState &state) {
+    const KhEnvelopeService *envelopes = host::hostServices().envelopes;
+    loadParticleImportBlock(settings_, state, [&] {
+        if (envelopes && playbackEnvelope_) envelopes->load(envelopes->host, playbackEnvelope_, &state);
+    });
+    rebuildCaches(true, true);
+    lastTime_.reset();  // the first new time after a load shows the loaded sequence
+}
+
+void ParticleImportInstance::save(const KhSaveState &state) const {
+    const KhEnvelopeService *envelopes = host::hostServices().envelopes;
+    saveParticleImportBlock(settings_, state, [&] {
+        if (envelopes && playbackEnvelope_) envelopes->save(envelopes->host, playbackEnvelope_, &state);
+    });
+}
+
+const char *ParticleImportInstance::describe() {
+    if (record_.system == nullptr) {
+        description_ = "VX Particle Importer";
+    } else {
+        description_ = "VX Particle Importer (Particles: " + std::to_string(record_.particleCount()) + ")";
+    }
+    return description_.c_str();
+}
+
+void ParticleImportInstance::rebuildCaches(bool primary, bool neighbour) {
+    if (primary) {
+        primary_.rebuild(settings_.sequence, settings_.cacheMode);
+        if (primary_.rangeCapped())
+            host::hostMessages().warning("The frame range is too long to hold every frame.",
+                                         "Only the first 10000 frames of the range are cached.");
+    }
+    if (neighbour) neighbour_.rebuild(settings_.sequence, kCacheCurrentFrame);
+    dropCurrentFrameIfGone();
+}
+
+void ParticleImportInstance::dropCurrentFrameIfGone() {
+    const sequence::FrameHandle *current = record_.currentFrame;
+    if (current != nullptr && !primary_.holds(current) && !neighbour_.holds(current)) record_.currentFrame = nullptr;
+}
+
+void ParticleImportInstance::newTime(std::int32_t sceneFrame, double time) {
+    if (settings_.sequence.LockCurrent != 0) return;
+    if (lastTime_ && *lastTime_ == time) return;
+    update(sceneFrame, time);
+    lastTime_ = time;
+}
+
+void ParticleImportInstance::refresh() {
+    if (settings_.sequence.LockCurrent != 0) return;
+    record_.clearParticles();
+    primary_.forgetLastRequested();
+    update(currentSceneFrame_, lastTime_.value_or(0.0));
+}
+
+void ParticleImportInstance::update(std::int32_t s, double t) {
+    const sequence::SequenceDescriptor &d = settings_.sequence;
+    const double fps = sceneFramesPerSecond();
+    const CachedFrame *frame = nullptr;
+    const CachedFrame *neighbour = nullptr;
+    double x = 0.0;
+    if (settings_.playback != 0) {
+        const KhEnvelopeService *envelopes = host::hostServices().envelopes;
+        const double p = envelopes && playbackEnvelope_ ? envelopes->evaluate(envelopes->host, playbackEnvelope_, t) : 0.0;
+        const sequence::PlaybackFrame c = sequence::mapPlaybackValue(d, p);
+        frame = primary_.fetch(d, c.frame);
+        dropCurrentFrameIfGone();
+        const KhSceneService *scene = host::hostServices().scene;
+        const bool rendering = scene && scene->rendering(scene->host) != 0;
+        if (frame && settings_.motionBlurType != kMotionNone && (rendering || settings_.interpolation != 0)) {
+            if (settings_.motionBlurType == kMotionDeform) {
+                x = c.fraction;
+                if (static_cast<float>(x) != 0.0f) neighbour = neighbour_.fetch(d, c.neighbour);
+            } else if (settings_.motionBlurType == kMotionVelocity && fps > 0.0) {
+                x = c.fraction / fps;
+            }
+        }
+        apply(frame, neighbour, static_cast<float>(x));
+        return;
+    }
+    frame = primary_.fetch(d, sequence::mapSceneFrameBounded(d, s));
+    dropCurrentFrameIfGone();
+    if (settings_.motionBlurType == kMotionDeform && fps > 0.0) {
+        x = t * fps - s;
+        if (static_cast<float>(x) != 0.0f && s < INT32_MAX)
+            neighbour = neighbour_.fetch(d, sequence::mapSceneFrameBounded(d, s + 1));
+    } else if (settings_.motionBlurType == kMotionVelocity && fps > 0.0) {
+        x = t - s / fps;
+    }
+    apply(frame, neighbour, static_cast<float>(x));
+    currentSceneFrame_ = s;
+}
+
+void ParticleImportInstance::apply(const CachedFrame *frame, const CachedFrame *neighbour, float x) {
+    if (frame == nullptr) {
+        record_.clearParticles();
+        record_.currentFrame = nullptr;
+        record_.setDescription(nullptr);
+        return;
+    }
+    const ItemMatrix matrix = record_.takeItemTransform(item_);
+    applyFrame(frame->frame(), neighbour, x, settings_.attributes, matrix, record_);
+    record_.currentFrame = frame->frame();
+    record_.setDescription(frame->frame());
+}
+
+}  // namespace kestrano::particle_import

@@ -1,0 +1,396 @@
+#include "particle_import/particle_import_panel.h"
+
+#include <array>
+#include <vector>
+
+#include "host/content_path.h"
+#include "host/host_commands.h"
+#include "host/host_messages.h"
+#include "host/host_services.h"
+#include "hostapi/services.h"
+#include "particle_import/particle_import_instance.h"
+#include "sequence/frame_range.h"
+#include "sequence/sequence_path.h"
+#include "sequence/sequence_type.h"
+
+namespace kestrano::particle_import {
+namespace {
+
+enum Control : unsigned int {
+    FilePath = 1,
+    Name,
+    Padding,
+    CacheMode,
+    CacheCore,
+    LevelOfDetail,
+    Interpolation,
+    StartFrame,
+    EndFrame,
+    Offset,
+    LockCurrent,
+    LockLast,
+    InvertSeq,
+    Playback,
+    EditEnvelope,
+    ResetEnvelope,
+    ViewportInterpolation,
+    Display,
+    FirstAttribute = 100,  // attribute k: its mode at 100 + 2k, its value at 101 + 2k
+};
+
+constexpr const char *kNeedsFile = "Select a particle file sequence first!";
+constexpr const char *kNeedsCore = "Value can be set only at Core Frame cache mode";
+constexpr const char *kNeedsPlayback =
+    "Select 'Playback Envelope' to set the animation via the Playback envelope.";
+constexpr const char *kNeedsAdd = "Value can be set only at Add mode";
+constexpr const char *kDisplayServer = "VX_ParticleDisplay";
+
+enum class ValueType { Vector, Float, Int };
+
+struct AttributeControl {
+    const char *label;
+    ValueType type;
+    bool vectorTab;
+};
+
+// Panel order, which differs from the saved order.
+constexpr std::array<AttributeControl, 15> kAttributes = {{
+    {"Velocity", ValueType::Vector, true},
+    {"Force", ValueType::Vector, true},
+    {"Vorticity", ValueType::Vector, true},
+    {"Normal", ValueType::Vector, true},
+    {"Texture Vector", ValueType::Vector, true},
+    {"Number of Neighbors", ValueType::Int, false},
+    {"Information Bits", ValueType::Int, false},
+    {"Age", ValueType::Float, false},
+    {"Isolation Time", ValueType::Float, false},
+    {"Viscosity", ValueType::Float, false},
+    {"Density", ValueType::Float, false},
+    {"Pressure", ValueType::Float, false},
+    {"Mass", ValueType::Float, false},
+    {"Temperature", ValueType::Float, false},
+    {"Particle ID", ValueType::Int, false},
+}};
+
+constexpr unsigned int modeId(std::size_t k) { return FirstAttribute + 2 * static_cast<unsigned int>(k); }
+constexpr unsigned int valueId(std::size_t k) { return modeId(k) + 1; }
+
+/// The mode and value of panel attribute k.
+struct AttributeRef {
+    std::int32_t *mode;
+    float *floats;
+    std::int32_t *integer;
+};
+
+AttributeRef attributeRef(AttributeSettings &a, std::size_t k) {
+    switch (k) {
+    case 0: return {&a.velocity.mode, a.velocity.value, nullptr};
+    case 1: return {&a.force.mode, a.force.value, nullptr};
+    case 2: return {&a.vorticity.mode, a.vorticity.value, nullptr};
+    case 3: return {&a.normal.mode, a.normal.value, nullptr};
+    case 4: return {&a.texture.mode, a.texture.value, nullptr};
+    case 5: return {&a.neighbors.mode, nullptr, &a.neighbors.value};
+    case 6: return {&a.info.mode, nullptr, &a.info.value};
+    case 7: return {&a.age.mode, &a.age.value, nullptr};
+    case 8: return {&a.isolation.mode, &a.isolation.value, nullptr};
+    case 9: return {&a.viscosity.mode, &a.viscosity.value, nullptr};
+    case 10: return {&a.density.mode, &a.density.value, nullptr};
+    case 11: return {&a.pressure.mode, &a.pressure.value, nullptr};
+    case 12: return {&a.mass.mode, &a.mass.value, nullptr};
+    case 13: return {&a.temperature.mode, &a.temperature.value, nullptr};
+    default: return {&a.id.mode, nullptr, &a.id.value};
+    }
+}
+
+std::string nameWithType(const sequence::SequenceDescriptor &d) {
+    std::string text(d.Name.view());
+    if (d.Type == 0) text += " (bin)";
+    if (d.Type == 1) text += " (proxy)";
+    return text;
+}
+
+void selectItem(KhItemId item) {
+    const KhItemId items[] = {item};
+    host::selectItems(items);
+}
+
+}  // namespace
+
+std::unique_ptr<ParticleImportPanel> ParticleImportPanel::create(ParticleImportInstance &instance) {
+    std::vector<KhControlDef> controls = {
+        {FilePath, "File Path", "sFileName", 0},
+        {Name, "Name", "sInfo", 0},
+        {Padding, "Padding", "iSliderText", 0},
+        {CacheMode, "Cache Mode", "iPopChoice", 0},
+        {CacheCore, "Cache Core", "integer", 0},
+        {LevelOfDetail, "Level of Detail", "iSliderText", 0},
+        {Interpolation, "Interpolation", "iPopChoice", 0},
+        {StartFrame, "Start frame", "integer", 0},
+        {EndFrame, "End frame", "integer", 0},
+        {Offset, "Offset", "integer", 0},
+        {LockCurrent, "Lock Current Frame", "iBoolean", 0},
+        {LockLast, "Lock Last Frame", "iBoolean", 0},
+        {InvertSeq, "Invert Sequence", "iBoolean", 0},
+        {Playback, "Playback envelope", "iBoolean", 0},
+        {EditEnvelope, "Edit...", "vButton", 0},
+        {ResetEnvelope, "Reset", "vButton", 0},
+        {ViewportInterpolation, "Viewport Interpolation", "iBoolean", 0},
+        {Display, "Display...", "vButton", 0},
+    };
+    const std::size_t setupCount = controls.size();
+    for (std::size_t k = 0; k < kAttributes.size(); ++k) {
+        const AttributeControl &a = kAttributes[k];
+        controls.push_back({modeId(k), a.label, "iPopChoice", 0});
+        controls.push_back({valueId(k), "",
+                            a.type == ValueType::Vector ? "float3" : a.type == ValueType::Float ? "float" : "integer",
+                            0});
+    }
+
+    std::unique_ptr<ParticleImportPanel> self(new ParticleImportPanel(instance));
+    self->panel_ = host::FormPanel::create("Voluxa Particle Import", controls);
+    if (!self->panel_) return nullptr;
+    host::FormPanel &p = *self->panel_;
+    p.fileRequester(FilePath, "Voluxa Particle File", "*.bin;*.pxy", KH_REQUESTER_LOAD);
+    p.intRange(Padding, 1, 10, 1);
+    p.intRange(LevelOfDetail, 0, 100, 1);
+    static constexpr const char *kCacheModes[] = {"Current Frame", "Core Frames", "All Frames"};
+    static constexpr const char *kMotionModes[] = {"None", "Deform", "Velocity"};
+    static constexpr const char *kAttributeModes[] = {"Keep", "Add", "No"};
+    p.choices(CacheMode, kCacheModes);
+    p.choices(Interpolation, kMotionModes);
+
+    std::vector<unsigned int> setup, particles, vectorTab, scalarTab;
+    for (std::size_t i = 0; i < setupCount; ++i) setup.push_back(controls[i].id);
+    for (std::size_t k = 0; k < kAttributes.size(); ++k) {
+        p.choices(modeId(k), kAttributeModes);
+        p.enableRule(valueId(k), kNeedsAdd);
+        for (unsigned int id : {modeId(k), valueId(k)}) {
+            particles.push_back(id);
+            (kAttributes[k].vectorTab ? vectorTab : scalarTab).push_back(id);
+        }
+    }
+    p.tab("Setup", setup);
+    p.tab("Particles", particles);
+    p.tab("vector", vectorTab);
+    p.tab("scalar", scalarTab);
+    p.enableRule(Name, kNeedsFile);
+    p.enableRule(Padding, kNeedsFile);
+    p.enableRule(CacheCore, kNeedsCore);
+    p.enableRule(EditEnvelope, kNeedsPlayback);
+    p.enableRule(ResetEnvelope, kNeedsPlayback);
+    p.enableRule(ViewportInterpolation, kNeedsPlayback);
+    self->fill();
+    p.listen(*self);
+    return self;
+}
+
+bool ParticleImportPanel::open() { return panel_ && panel_->open(); }
+
+void ParticleImportPanel::fill() {
+    const ParticleImportSettings &s = instance_.settings();
+    const sequence::SequenceDescriptor &d = s.sequence;
+    host::FormPanel &p = *panel_;
+    p.setString(FilePath, d.File.view());
+    p.setString(Name, nameWithType(d));
+    p.setInt(Padding, d.Padding);
+    p.setInt(CacheMode, s.cacheMode);
+    p.setInt(CacheCore, d.Core);
+    p.setInt(LevelOfDetail, d.LevelOfDetail);
+    p.setInt(Interpolation, s.motionBlurType);
+    p.setInt(StartFrame, d.StartFrame);
+    p.setInt(EndFrame, d.EndFrame);
+    p.setInt(Offset, d.Offset);
+    p.setInt(LockCurrent, d.LockCurrent);
+    p.setInt(LockLast, d.LockLast);
+    p.setInt(InvertSeq, d.InvertSeq);
+    p.setInt(Playback, s.playback);
+    p.setInt(ViewportInterpolation, s.interpolation);
+    AttributeSettings attributes = s.attributes;
+    for (std::size_t k = 0; k < kAttributes.size(); ++k) {
+        const AttributeRef a = attributeRef(attributes, k);
+        p.setInt(modeId(k), *a.mode);
+        switch (kAttributes[k].type) {
+        case ValueType::Vector: {
+            const double v[3] = {a.floats[0], a.floats[1], a.floats[2]};
+            p.setVector(valueId(k), v);
+            break;
+        }
+        case ValueType::Float: p.setFloat(valueId(k), *a.floats); break;
+        case ValueType::Int: p.setInt(valueId(k), *a.integer); break;
+        }
+    }
+}
+
+bool ParticleImportPanel::enabled(unsigned int id) {
+    const ParticleImportSettings &s = instance_.settings();
+    switch (id) {
+    case Name:
+    case Padding: return s.sequence.File.nonEmpty();
+    case CacheCore: return s.cacheMode == kCacheCoreFrames;
+    case EditEnvelope:
+    case ResetEnvelope:
+    case ViewportInterpolation: return s.playback != 0;
+    default: break;
+    }
+    if (id >= FirstAttribute && id < modeId(kAttributes.size()) && (id - FirstAttribute) % 2 == 1) {
+        AttributeSettings attributes = s.attributes;
+        return *attributeRef(attributes, (id - FirstAttribute) / 2).mode == kAttributeAdd;
+    }
+    return true;
+}
+
+int ParticleImportPanel::changed(unsigned int id, int event) {
+    if (event != KH_PANEL_EVENT_VALUE && event != KH_PANEL_EVENT_TRACK && event != KH_PANEL_EVENT_HIT)
+        return KH_PANEL_REDRAW_NONE;
+    ParticleImportSettings &s = instance_.settings();
+    sequence::SequenceDescriptor &d = s.sequence;
+    host::FormPanel &p = *panel_;
+    const auto refreshed = [&] {
+        instance_.refresh();
+        return kPanelRedrawRefreshed;
+    };
+    switch (id) {
+    case FilePath:
+        if (!pick(p.getString(FilePath))) return KH_PANEL_REDRAW_NONE;
+        if (d.File.nonEmpty()) {
+            renameItem();
+            sequence::scanFrameRange(d);
+            showRange();
+        }
+        instance_.rebuildCaches(true, true);
+        return refreshed();
+    case Padding:
+        d.Padding = p.getInt(Padding);
+        if (d.File.nonEmpty()) {
+            sequence::splitSequencePath(d);
+            p.setString(Name, d.Name.view());
+            renameItem();
+        }
+        sequence::scanFrameRange(d);
+        showRange();
+        instance_.rebuildCaches(true, true);
+        return refreshed();
+    case CacheMode:
+        s.cacheMode = p.getInt(CacheMode);
+        instance_.rebuildCaches(true, false);
+        return KH_PANEL_REDRAW_NONE;
+    case CacheCore:
+        d.Core = p.getInt(CacheCore);
+        instance_.rebuildCaches(true, false);
+        return KH_PANEL_REDRAW_NONE;
+    case LevelOfDetail:
+        d.LevelOfDetail = p.getInt(LevelOfDetail);
+        instance_.rebuildCaches(true, true);
+        return refreshed();
+    case StartFrame: d.StartFrame = p.getInt(StartFrame); return refreshed();
+    case EndFrame: d.EndFrame = p.getInt(EndFrame); return refreshed();
+    case Offset: d.Offset = p.getInt(Offset); return refreshed();
+    case InvertSeq: d.InvertSeq = p.getInt(InvertSeq); return refreshed();
+    case LockLast: d.LockLast = p.getInt(LockLast); return refreshed();
+    case Playback: s.playback = p.getInt(Playback); return refreshed();
+    case ViewportInterpolation: s.interpolation = p.getInt(ViewportInterpolation); return refreshed();
+    case LockCurrent:
+        d.LockCurrent = p.getInt(LockCurrent);
+        if (d.LockCurrent != 0) return KH_PANEL_REDRAW_NONE;
+        return refreshed();
+    case Interpolation: s.motionBlurType = p.getInt(Interpolation); return KH_PANEL_REDRAW_NONE;
+    case EditEnvelope: {
+        const KhEnvelopeService *envelopes = host::hostServices().envelopes;
+        if (envelopes && instance_.playbackEnvelope())
+            envelopes->edit(envelopes->host, instance_.channelGroup(), instance_.playbackEnvelope());
+        return KH_PANEL_REDRAW_NONE;
+    }
+    case ResetEnvelope: resetEnvelope(); return KH_PANEL_REDRAW_NONE;
+    case Display: editDisplay(); return KH_PANEL_REDRAW_NONE;
+    default: break;
+    }
+    if (id >= FirstAttribute && id < modeId(kAttributes.size())) {
+        const std::size_t k = (id - FirstAttribute) / 2;
+        const AttributeRef a = attributeRef(s.attributes, k);
+        if (id == modeId(k)) {
+            *a.mode = p.getInt(id);
+        } else {
+            switch (kAttributes[k].type) {
+            case ValueType::Vector: {
+                double v[3];
+                p.getVector(id, v);
+                for (int n = 0; n < 3; ++n) a.floats[n] = static_cast<float>(v[n]);
+                break;
+            }
+            case ValueType::Float: *a.floats = static_cast<float>(p.getFloat(id)); break;
+            case ValueType::Int: *a.integer = p.getInt(id); break;
+            }
+        }
+    }
+    return KH_PANEL_REDRAW_NONE;
+}
+
+bool ParticleImportPanel::pick(const std::string &text) {
+    sequence::SequenceDescriptor &d = instance_.settings().sequence;
+    host::FormPanel &p = *panel_;
+    if (text.empty()) {
+        d.File = core::StringSetting{};
+        return true;
+    }
+    if (text.size() > core::StringSetting::kMaxLength) {
+        // A cut path would name another file.
+        host::hostMessages().error("The selected path is too long.", "Paths may have at most 511 characters.");
+        p.setString(FilePath, d.File.view());
+        return false;
+    }
+    sequence::SequenceDescriptor probe;
+    probe.Type = d.Type;
+    if (!sequence::detectParticleSequenceType(text, probe, host::hostMessages())) {
+        p.setString(FilePath, d.File.view());
+        return false;
+    }
+    d.Type = probe.Type;
+    const std::string relative = host::contentRelativePath(text);
+    d.File = core::StringSetting{};
+    d.File.assign(relative.empty() ? text : relative);
+    p.setString(FilePath, d.File.view());
+    d.Padding = sequence::countFrameDigits(d.File.view());
+    p.setInt(Padding, d.Padding);
+    sequence::splitSequencePath(d);
+    p.setString(Name, d.Name.view());
+    return true;
+}
+
+void ParticleImportPanel::showRange() {
+    const sequence::SequenceDescriptor &d = instance_.settings().sequence;
+    panel_->setInt(StartFrame, d.StartFrame);
+    panel_->setInt(EndFrame, d.EndFrame);
+}
+
+void ParticleImportPanel::renameItem() {
+    selectItem(instance_.item());
+    host::issueCommand("Rename VX_%s", instance_.settings().sequence.Name.c_str());
+    instance_.record().refreshItemName();
+}
+
+void ParticleImportPanel::resetEnvelope() {
+    const KhEnvelopeService *envelopes = host::hostServices().envelopes;
+    KhEnvelope *envelope = instance_.playbackEnvelope();
+    const double fps = sceneFramesPerSecond();
+    if (envelopes == nullptr || envelope == nullptr || fps <= 0.0) return;
+    // Stop should the host ever hand the same key back: never loop forever.
+    KhEnvelopeKey *previous = nullptr;
+    for (KhEnvelopeKey *key = envelopes->nextKey(envelopes->host, envelope, nullptr); key != nullptr && key != previous;
+         key = envelopes->nextKey(envelopes->host, envelope, nullptr)) {
+        envelopes->destroyKey(envelopes->host, envelope, key);
+        previous = key;
+    }
+    const sequence::SequenceDescriptor &d = instance_.settings().sequence;
+    envelopes->createKey(envelopes->host, envelope, d.StartFrame / fps, 0.0);
+    envelopes->createKey(envelopes->host, envelope, d.EndFrame / fps, 1.0);
+}
+
+void ParticleImportPanel::editDisplay() {
+    const KhItemId item = instance_.item();
+    const int index = host::serverIndexOnItem(item, KH_CLASS_CUSTOM_OBJECT_HANDLER, kDisplayServer);
+    if (index <= 0) return;
+    selectItem(item);
+    host::issueCommand("EditServer %s %d", KH_CLASS_CUSTOM_OBJECT_HANDLER, index);
+}
+
+}  // namespace kestrano::particle_import

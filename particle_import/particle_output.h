@@ -1,0 +1,57 @@
+#pragma once
+// Where computed particles go: the rows of a particle system's channel table.
+// The host particle system implements it; tests and benchmarks keep values in
+// memory.
+
+#include <cstdint>
+#include <string_view>
+
+namespace kestrano::particle_import {
+
+/// Fixed rows of the channel table; rows from kFirstExtraRow on are added for
+/// channels that compressed-cache frames bring.
+enum ChannelRow : int {
+    kRowPosition = 0,
+    kRowVelocity,
+    kRowForce,
+    kRowVorticity,
+    kRowNormal,
+    kRowTexture,
+    kRowNeighbors,
+    kRowInfo,
+    kRowAge,
+    kRowIsolation,
+    kRowViscosity,
+    kRowDensity,
+    kRowPressure,
+    kRowMass,
+    kRowTemperature,
+    kRowId,
+    kRowColor,
+    kFirstExtraRow,
+};
+
+/// Names of the fixed rows, which are the channel names of cache frames.
+inline constexpr const char *kFixedRowNames[kFirstExtraRow] = {
+    "position", "velocity",  "force",     "vorticity", "normal",   "texture", "neighbors", "infobit", "age",
+    "isolation", "viscosity", "density", "pressure",  "mass", "temperature", "id",      "color"};
+
+/// The particles of one system, addressed by index and channel-table row.
+class ParticleOutput {
+public:
+    virtual ~ParticleOutput() = default;
+    virtual int particleCount() = 0;
+    virtual void clearParticles() = 0;
+    /// Appends a particle with every value zero; returns its index.
+    virtual int addParticle() = 0;
+    /// The first row named `name`, adding a buffer of one float (three for a
+    /// vector channel) when there is none; -1 when the channel cannot have a row.
+    virtual int rowForChannel(std::string_view name, bool vector) = 0;
+    virtual void writeVector(int row, int index, const float value[3]) = 0;
+    virtual void writeScalar(int row, int index, float value) = 0;
+    virtual void writeInteger(int row, int index, std::int32_t value) = 0;
+    /// Sets the particle's enable flag to 1.
+    virtual void writeEnabled(int index) = 0;
+};
+
+}  // namespace kestrano::particle_import

@@ -1,0 +1,107 @@
+#pragma once
+// An importer's host particle system: its buffers, the channel table that
+// names them, and how computed particles are written into it.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hostapi/particles.h"
+#include "hostapi/scene.h"
+#include "particle_import/item_matrix.h"
+#include "particle_import/particle_output.h"
+#include "sequence/frame_handle.h"
+
+namespace kestrano::particle_import {
+
+/// Buffer flags of the system: position, velocity, age, pressure,
+/// temperature, mass, id, enable and colour-and-alpha.
+inline constexpr unsigned int kSystemBufferFlags = 0x3BB1u;
+/// The channel table holds at most this many rows.
+inline constexpr std::size_t kMaxChannelRows = 100;
+/// Channel names longer than this get no row (a cut name could name another channel).
+inline constexpr std::size_t kMaxChannelName = 31;
+/// Texts are kept to what the records of other tools show: 63 and 255 characters.
+inline constexpr std::size_t kMaxItemName = 63;
+inline constexpr std::size_t kMaxDescription = 255;
+
+/// One row of the channel table.
+struct ChannelTableRow {
+    std::string name;
+    KhParticleBuffer *buffer = nullptr;
+    int dataType = KH_BUFFER_FLOAT;
+    int components = 1;
+};
+
+/// The record other tools find through the registry. Owned by its importer;
+/// tools only read it. Without "Particle Services" the system stays null and
+/// every write is dropped.
+class ParticleSystemRecord final : public ParticleOutput {
+public:
+    ParticleSystemRecord() = default;
+    ParticleSystemRecord(const ParticleSystemRecord &) = delete;
+    ParticleSystemRecord &operator=(const ParticleSystemRecord &) = delete;
+    ~ParticleSystemRecord() override { destroySystem(); }
+
+    /// Creates and attaches the system for `item`, gets and adds its buffers
+    /// and fills the 17 fixed rows of the channel table.
+    void build(KhItemId item);
+    /// Destroys the host system and releases the channel table; safe twice.
+    void destroySystem();
+
+    /// The buffer of the first row named `name`; null when there is none.
+    KhParticleBuffer *bufferForChannel(std::string_view name) const;
+    /// The item's world transform at the host's current time.
+    ItemMatrix takeItemTransform(KhItemId item) const;
+    /// Reads the item's name from the host again.
+    void refreshItemName();
+    /// The description text for the frame now in the system (none: no frame).
+    void setDescription(const sequence::FrameHandle *frame);
+
+    /// "psystem_ring" listener: answers event 100 naming this record's system
+    /// with event 101 carrying the record's address. `data` is the record.
+    static void ringListener(void *data, int eventCode, void *eventData);
+
+    // ParticleOutput
+    int particleCount() override;
+    void clearParticles() override;
+    int addParticle() override;
+    int rowForChannel(std::string_view name, bool vector) override;
+    void writeVector(int row, int index, const float value[3]) override;
+    void writeScalar(int row, int index, float value) override;
+    void writeInteger(int row, int index, std::int32_t value) override;
+    void writeEnabled(int index) override;
+
+    KhParticleSystem *system = nullptr;
+    KhParticleBuffer *idBuffer = nullptr;
+    KhParticleBuffer *positionBuffer = nullptr;
+    KhParticleBuffer *velocityBuffer = nullptr;
+    KhParticleBuffer *forceBuffer = nullptr;
+    KhParticleBuffer *vorticityBuffer = nullptr;
+    KhParticleBuffer *normalBuffer = nullptr;
+    KhParticleBuffer *neighborsBuffer = nullptr;
+    KhParticleBuffer *textureBuffer = nullptr;
+    KhParticleBuffer *infoBuffer = nullptr;
+    KhParticleBuffer *ageBuffer = nullptr;
+    KhParticleBuffer *isolationBuffer = nullptr;
+    KhParticleBuffer *viscosityBuffer = nullptr;
+    KhParticleBuffer *densityBuffer = nullptr;
+    KhParticleBuffer *pressureBuffer = nullptr;
+    KhParticleBuffer *massBuffer = nullptr;
+    KhParticleBuffer *temperatureBuffer = nullptr;
+    KhParticleBuffer *colorBuffer = nullptr;
+    KhParticleBuffer *enableBuffer = nullptr;
+    /// The frame whose particles are in the system; not owned. Always a frame
+    /// one of the importer's caches holds, or null.
+    const sequence::FrameHandle *currentFrame = nullptr;
+    KhItemId item = KH_NO_ITEM;
+    std::string itemName;
+    std::string description;
+    std::vector<ChannelTableRow> channels;
+
+private:
+    void write(int row, int index, const void *value);
+};
+
+}  // namespace kestrano::particle_import

@@ -1,0 +1,13 @@
+# The particle importer: frame caches, evaluation, host particle system, panel.
+target_sources(kestrano_module_code PRIVATE
+    ${PROJECT_SOURCE_DIR}/particle_import/neighbour_index.cpp
+    ${PROJECT_SOURCE_DIR}/particle_import/frame_cache.cpp
+    ${PROJECT_SOURCE_DIR}/particle_import/particle_evaluation.cpp
+    ${PROJECT_SOURCE_DIR}/particle_import/particle_system_record.cpp
+    ${PROJECT_SOURCE_DIR}/particle_import/particle_system_registry.cpp
+    ${PROJECT_SOURCE_DIR}/particle_import/pending_import.cpp
+    ${PROJECT_SOURCE_DIR}/particle_import/particle_import_block.cpp
+    ${PROJECT_SOURCE_DIR}/particle_import/particle_import_instance.cpp
+    ${PROJECT_SOURCE_DIR}/particle_import/particle_import_panel.cpp
+    ${PROJECT_SOURCE_DIR}/particle_import/particle_import_server.cpp
+)

@@ -1,0 +1,185 @@
+#include "particle_import/frame_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <set>
+#include <vector>
+
+#include "../core/temp_folder.h"
+#include "frame_files.h"
+#include "sequence/sequence_path.h"
+
+namespace kestrano::particle_import {
+namespace {
+
+/// A loader over frames that "exist", recording every frame asked for.
+struct FakeFrames {
+    std::set<std::int32_t> existing;
+    std::vector<std::int32_t> asked;
+    FrameLoader loader() {
+        return [this](const sequence::SequenceDescriptor &, std::int32_t f) -> std::unique_ptr<sequence::FrameHandle> {
+            asked.push_back(f);
+            if (!existing.count(f)) return nullptr;
+            return std::make_unique<sequence::FrameHandle>(0);
+        };
+    }
+    static FakeFrames range(int first, int last) {
+        FakeFrames frames;
+        for (int f = first; f <= last; ++f) frames.existing.insert(f);
+        return frames;
+    }
+};
+
+std::vector<std::int32_t> run(int first, int last) {
+    std::vector<std::int32_t> out;
+    for (int f = first; f <= last; ++f) out.push_back(f);
+    return out;
+}
+
+sequence::SequenceDescriptor sequenceWith(std::int32_t start, std::int32_t end, std::int32_t offset, std::int32_t core) {
+    sequence::SequenceDescriptor d;
+    d.StartFrame = start;
+    d.EndFrame = end;
+    d.Offset = offset;
+    d.Core = core;
+    return d;
+}
+
+TEST(FrameCache, CurrentFrameLoadsOnlyWhenTheRequestChanges) {
+    FakeFrames frames = FakeFrames::range(0, 20);
+    FrameCache cache(frames.loader());
+    const auto d = sequenceWith(0, 20, 0, 5);
+    cache.initialise(d, kCacheCurrentFrame);
+    EXPECT_EQ(cache.slotCount(), 1u);
+    ASSERT_NE(cache.fetch(d, 3), nullptr);
+    EXPECT_EQ(cache.fetch(d, 3)->fileFrame(), 3);
+    EXPECT_EQ(frames.asked, std::vector<std::int32_t>{3});
+    cache.forgetLastRequested();
+    EXPECT_NE(cache.fetch(d, 3), nullptr);
+    EXPECT_EQ(frames.asked, (std::vector<std::int32_t>{3, 3}));
+    EXPECT_EQ(cache.fetch(d, -1), nullptr);
+    EXPECT_EQ(cache.fetch(d, 30), nullptr);  // missing: empty slot
+    EXPECT_EQ(cache.lastRequested(), 30);
+}
+
+TEST(FrameCache, CoreFramesReadAForwardWindowAndReloadOutsideIt) {
+    FakeFrames frames = FakeFrames::range(0, 100);
+    FrameCache cache(frames.loader());
+    const auto d = sequenceWith(0, 100, 0, 5);
+    cache.initialise(d, kCacheCoreFrames);
+    EXPECT_EQ(cache.slotCount(), 11u);
+    const CachedFrame *first = cache.fetch(d, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->fileFrame(), 0);
+    EXPECT_EQ(frames.asked, run(0, 10));
+    EXPECT_EQ(cache.windowFirst(), 0);
+    EXPECT_EQ(cache.windowLast(), 10);
+
+    frames.asked.clear();
+    ASSERT_NE(cache.fetch(d, 7), nullptr);
+    EXPECT_EQ(cache.fetch(d, 7)->fileFrame(), 7);
+    EXPECT_TRUE(frames.asked.empty());
+
+    ASSERT_NE(cache.fetch(d, 11), nullptr);
+    EXPECT_EQ(frames.asked, run(11, 21));
+    frames.asked.clear();
+    // One step back reloads the whole window.
+    ASSERT_NE(cache.fetch(d, 10), nullptr);
+    EXPECT_EQ(frames.asked, run(10, 20));
+}
+
+TEST(FrameCache, AllFramesHoldsTheOffsetRangeAndNeverLoadsOnFetch) {
+    FakeFrames frames = FakeFrames::range(0, 100);
+    FrameCache cache(frames.loader());
+    const auto d = sequenceWith(10, 20, 5, 5);
+    cache.initialise(d, kCacheAllFrames);
+    EXPECT_EQ(frames.asked, run(5, 15));
+    EXPECT_EQ(cache.windowFirst(), 5);
+    EXPECT_EQ(cache.windowLast(), 15);
+    frames.asked.clear();
+    ASSERT_NE(cache.fetch(d, 7), nullptr);
+    EXPECT_EQ(cache.fetch(d, 7)->fileFrame(), 7);
+    EXPECT_EQ(cache.fetch(d, 16), nullptr);
+    EXPECT_EQ(cache.fetch(d, 4), nullptr);
+    EXPECT_TRUE(frames.asked.empty());
+    EXPECT_FALSE(cache.rangeCapped());
+}
+
+TEST(FrameCache, ReleaseAndRebuildDropEveryFrame) {
+    FakeFrames frames = FakeFrames::range(0, 10);
+    FrameCache cache(frames.loader());
+    const auto d = sequenceWith(0, 10, 0, 2);
+    cache.initialise(d, kCacheCoreFrames);
+    const sequence::FrameHandle *held = cache.fetch(d, 1)->frame();
+    EXPECT_TRUE(cache.holds(held));
+    cache.release();
+    EXPECT_FALSE(cache.holds(held));
+    EXPECT_EQ(cache.windowFirst(), -1);
+    EXPECT_EQ(cache.windowLast(), -1);
+    EXPECT_EQ(cache.lastRequested(), -1);
+    EXPECT_EQ(cache.slotCount(), 5u);
+
+    held = cache.fetch(d, 1)->frame();
+    cache.rebuild(d, kCacheCurrentFrame);
+    EXPECT_FALSE(cache.holds(held));
+    EXPECT_EQ(cache.slotCount(), 1u);
+    cache.free();
+    EXPECT_EQ(cache.slotCount(), 0u);
+    EXPECT_EQ(cache.fetch(d, 1), nullptr);
+}
+
+// Values a damaged scene or an odd range can hold: none may overflow, loop for
+// long or allocate without bound.
+TEST(FrameCache, ExtremeSettingsStayBounded) {
+    struct Case {
+        const char *label;
+        std::int32_t mode, start, end, offset, core;
+        std::int32_t fetch;
+        std::size_t slots;
+        bool capped;
+        bool found;
+    };
+    const Case cases[] = {
+        {"huge core", kCacheCoreFrames, 0, 10, 0, INT_MAX, 3, 2 * kMaxCacheCore + 1, false, true},
+        {"negative core", kCacheCoreFrames, 0, 10, 0, -7, 3, 1, false, true},
+        {"core window past int32", kCacheCoreFrames, 0, 10, 0, 5, INT_MAX - 2, 11, false, false},
+        {"range of millions", kCacheAllFrames, 0, 9999999, 0, 5, 3, kMaxAllFramesSlots, true, true},
+        {"whole int range", kCacheAllFrames, INT_MIN, INT_MAX, 0, 5, 3, kMaxAllFramesSlots, true, false},
+        {"end before start", kCacheAllFrames, 20, 10, 0, 5, 15, 0, false, false},
+        {"offset at the int limit", kCacheAllFrames, 0, 10, INT_MIN, 5, 3, 11, false, false},
+        {"unknown mode works as current frame", 7, 0, 10, 0, 5, 3, 1, false, true},
+    };
+    for (const Case &c : cases) {
+        FakeFrames frames = FakeFrames::range(0, 20);
+        FrameCache cache(frames.loader());
+        const auto d = sequenceWith(c.start, c.end, c.offset, c.core);
+        cache.initialise(d, c.mode);
+        EXPECT_EQ(cache.slotCount(), c.slots) << c.label;
+        EXPECT_EQ(cache.rangeCapped(), c.capped) << c.label;
+        EXPECT_EQ(cache.fetch(d, c.fetch) != nullptr, c.found) << c.label;
+        EXPECT_LE(frames.asked.size(), static_cast<std::size_t>(kMaxAllFramesSlots)) << c.label;
+        for (std::int32_t f : frames.asked) EXPECT_GE(f, 0) << c.label;
+    }
+}
+
+TEST(FrameCache, SequenceLoaderReadsExistingFramesOnly) {
+    testing::TempFolder folder;
+    ASSERT_TRUE(testing::writeBinFrame(folder.file("fluid0001.bin"), {testing::binParticle(1, 0, 0, 0)}));
+    folder.write("fluid0002.bin", "not a particle frame");
+    sequence::SequenceDescriptor d;
+    d.Type = 0;
+    d.LevelOfDetail = 100;
+    d.Padding = 4;
+    EXPECT_EQ(loadSequenceFrame(d, 1), nullptr);  // File unset
+    d.File.assign(folder.file("fluid0001.bin"));
+    sequence::splitSequencePath(d);
+    const auto one = loadSequenceFrame(d, 1);
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(sequence::keptParticleCount(one.get()), 1);
+    EXPECT_EQ(loadSequenceFrame(d, 2), nullptr);  // unreadable
+    EXPECT_EQ(loadSequenceFrame(d, 3), nullptr);  // missing
+}
+
+}  // namespace
+}  // namespace kestrano::particle_import
