@@ -57,6 +57,8 @@ public:
     bool open();
     void refresh();
     bool isOpenInHost() const { return panel_ != nullptr; }
+    /// The host's panel, for handing to the host (an interface activation); null once the host closed it.
+    KhPanel *handle() const { return panel_; }
 
 private:
     FormPanel(const KhFormPanelService &service, KhPanel *panel) : service_(service), panel_(panel) {}

@@ -24,7 +24,7 @@ extern "C" {
 
 /* Redraw answers of a change notification. */
 #define KH_PANEL_REDRAW_NONE 0
-#define KH_PANEL_REDRAW_ALL 1
+#define KH_PANEL_REDRAW_ALL 2
 
 typedef struct KhPanel KhPanel;
 

@@ -22,6 +22,8 @@ public:
 
     /// Shows the panel; false when the host would not.
     bool open();
+    /// The host's panel, for the interface record to hand over.
+    KhPanel *handle() const { return panel_ ? panel_->handle() : nullptr; }
 
     int changed(unsigned int controlId, int event) override;
     bool enabled(unsigned int controlId) override;

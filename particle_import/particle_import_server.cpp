@@ -99,9 +99,9 @@ int activateParticleImportInterface(int version, KhGlobalFunc global, void *loca
         instance.setPanel(nullptr);
         std::unique_ptr<ParticleImportPanel> panel = ParticleImportPanel::create(instance);
         if (!panel) return;
-        ParticleImportPanel &shown = *panel;
+        // The host opens the panel it is handed; the instance keeps owning it.
+        ui->panel = panel->handle();
         instance.setPanel(std::move(panel));
-        shown.open();
     });
 }
 
