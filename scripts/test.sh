@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test. Installs what is missing first.
+# Builds everything and runs every test, for every deliverable. Installs what is
+# missing first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh native
@@ -8,3 +9,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build/linux64 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRANO_WERROR=ON
 cmake --build build/linux64 -j "$jobs"
 ctest --test-dir build/linux64 --output-on-failure -j "$jobs"
+
+# Then every deliverable: the 32-bit Linux tree and both Windows trees (tests
+# under wine), with a summary per deliverable. The native tree is only checked
+# again there (nothing left to build), so the summary covers all four.
+scripts/build-all.sh -j "$jobs"
