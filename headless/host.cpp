@@ -38,9 +38,8 @@ Host::Host(HostKind kind) : kind_(kind), panels_(messages_)
 {
     if (currentHost)
         throw HostError("Another headless Host is alive in this process; only one may exist at a time.");
-    for (void **host : {&sceneObjects_.host, &surfaces_.host, &textures_.host, &images_.host, &nodeEditor_.host,
-                        &nodes_.host, &nodeInputs_.host, &nodeOutputs_.host, &vparms_.host, &classicPanels_.host,
-                        &objects_.host, &cameras_.host, &bones_.host})
+    for (void **host : {&sceneObjects_.host, &textures_.host, &images_.host, &nodeEditorService_.host, &nodeInputs_.host,
+                        &vparms_.host, &classicPanels_.host, &cameras_.host, &bones_.host})
         *host = this;
     defineSceneCommands(commands_, scene_);
     defineServerCommands();
@@ -85,16 +84,16 @@ void *Host::service(std::string_view name)
     const Entry table[] = {
         {KH_SERVICE_RING, true, ring_.service()},
         {KH_SERVICE_SCENE_OBJECTS, true, &sceneObjects_},
-        {KH_SERVICE_SURFACES, true, &surfaces_},
+        {KH_SERVICE_SURFACES, true, surfaceModels_.service()},
         {KH_SERVICE_TEXTURES, true, &textures_},
         {KH_SERVICE_IMAGES, true, &images_},
         {KH_SERVICE_MESSAGES, true, messages_.service()},
         {KH_SERVICE_DIRECTORIES, true, scene_.directoryService()},
-        {KH_SERVICE_NODE_EDITOR, true, &nodeEditor_},
-        {KH_SERVICE_NODES, true, &nodes_},
+        {KH_SERVICE_NODE_EDITOR, true, &nodeEditorService_},
+        {KH_SERVICE_NODES, true, nodeEditor_.nodeService()},
         {KH_SERVICE_CHANNELS, true, scene_.envelopes().channelService()},
         {KH_SERVICE_NODE_INPUTS, true, &nodeInputs_},
-        {KH_SERVICE_NODE_OUTPUTS, true, &nodeOutputs_},
+        {KH_SERVICE_NODE_OUTPUTS, true, nodeEditor_.outputService()},
         {KH_SERVICE_ENVELOPES, true, scene_.envelopes().service()},
         {KH_SERVICE_VPARMS, true, &vparms_},
         {KH_SERVICE_CLASSIC_PANELS, interactive, &classicPanels_},
@@ -104,7 +103,7 @@ void *Host::service(std::string_view name)
         {KH_SERVICE_TIME, sceneHost, scene_.timeService()},
         {KH_SERVICE_CAMERAS, sceneHost, &cameras_},
         {KH_SERVICE_ITEMS, sceneHost, scene_.itemService()},
-        {KH_SERVICE_OBJECTS, sceneHost, &objects_},
+        {KH_SERVICE_OBJECTS, sceneHost, surfaceModels_.objectService()},
         {KH_SERVICE_PARTICLES, sceneHost, particles_.service()},
         {KH_SERVICE_COMMANDS, sceneHost, commands_.service()},
         {KH_SERVICE_BONES, sceneHost, &bones_},
@@ -127,6 +126,7 @@ void Host::unloadModules()
     // the instances, while the module that made them is still loaded.
     panels_.closeAll();
     destroyInstances();
+    destroyNodes();
     while (!modules_.empty()) {
         modules_.back()->unload();
         modules_.pop_back();
@@ -147,6 +147,14 @@ int Host::activate(const std::string &className, const std::string &name, int ve
     if (className == KH_CLASS_DISPLACEMENT_HANDLER) {
         displacementRecords_.emplace_back();
         return activate(className, name, version, &displacementRecords_.back());
+    }
+    if (className == KH_CLASS_CUSTOM_OBJECT_HANDLER) {
+        customObjectRecords_.emplace_back();
+        return activate(className, name, version, &customObjectRecords_.back());
+    }
+    if (className == KH_CLASS_NODE_HANDLER) {
+        nodeRecords_.emplace_back();
+        return activate(className, name, version, &nodeRecords_.back());
     }
     bool known = false;
     for (const auto &module : modules_)

@@ -3,8 +3,10 @@
 #ifndef KESTRANO_HEADLESS_HOST_H
 #define KESTRANO_HEADLESS_HOST_H
 
+#include <array>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -12,13 +14,18 @@
 #include <vector>
 
 #include "headless/command_runner.h"
+#include "headless/draw_recorder.h"
 #include "headless/form_panels.h"
 #include "headless/host_kind.h"
 #include "headless/message_log.h"
 #include "headless/module_library.h"
+#include "headless/node_editor.h"
 #include "headless/particle_systems.h"
 #include "headless/ring.h"
 #include "headless/scene.h"
+#include "headless/surfaces.h"
+#include "headless/viewport_raster.h"
+#include "hostapi/custom_draw.h"
 #include "hostapi/envelopes.h"
 #include "hostapi/module.h"
 #include "hostapi/nodes.h"
@@ -70,8 +77,8 @@ public:
     /// has one) with `version` offered, the global function, the host's local
     /// record for the class and no server data. Returns the module's result
     /// (KH_ACTIVATE_OK, _BAD_VERSION, _BAD_GLOBAL) or kActivateNotFound.
-    /// "DisplacementHandler" gets a zeroed record that the host keeps (and
-    /// otherwise ignores). Throws HostError for a class whose local record
+    /// "DisplacementHandler", "CustomObjHandler" and "NodeHandler" get a
+    /// zeroed record that the host keeps (and otherwise ignores). Throws HostError for a class whose local record
     /// this host does not build yet.
     int activate(const std::string &className, const std::string &name, int version);
     /// The same with the version this host offers for the class.
@@ -123,7 +130,9 @@ public:
 
     /// Moves the scene to a frame (time frame ÷ fps) or a time in seconds
     /// (frame floor(time × fps + 1e-9)), then calls every "DisplacementHandler"
-    /// instance's newTime, items in scene order and servers in order.
+    /// instance's newTime, items in scene order and servers in order, then
+    /// every "CustomObjHandler" instance's the same way, then every node's
+    /// newTime in placement order. No redraw follows.
     void goToFrame(int frame);
     void goToTime(double seconds);
 
@@ -151,6 +160,41 @@ public:
     /// `CLASS INDEX NAME: describe line` per instance on the item.
     std::string describe(KhItemId item) const;
 
+    /// No host draws more viewports than this.
+    static constexpr int kMaxViewports = 16;
+    /// A viewport redraw ("RedrawNow" runs one): for each viewport in order,
+    /// every "CustomObjHandler" instance (items in scene order, servers in
+    /// order) draws through a recording access. A redraw asked for while one
+    /// is drawing is left out. Returns the redraw's number.
+    int redraw();
+    /// The calls of the last redraw.
+    const DrawRecorder &drawing() const { return drawing_; }
+    int viewports() const { return viewports_; }
+    /// 1 to kMaxViewports (default 1); throws HostError otherwise.
+    void setViewports(int count);
+    /// Runs a redraw and writes one viewport's drawing as a PNG image; throws
+    /// HostError for a viewport the host lacks or a file that cannot be written.
+    void snapshot(const std::string &path, const RasterOptions &options = {}, int viewport = 0);
+
+    /// Surfaces of object files and the objects' file names.
+    Surfaces &surfaces() { return surfaceModels_; }
+    NodeEditor &nodeEditor() { return nodeEditor_; }
+    /// Places a node of a "NodeHandler" server in a surface of the object's
+    /// file: activates the server and makes the node's instance with its
+    /// create. Throws HostError (nothing placed) for an object without a file
+    /// name or that surface, a server no module has, or a create that fails
+    /// (its error text also recorded as an error message).
+    NodeModel &addNode(KhItemId object, const std::string &surfaceName, const std::string &server);
+    /// Opens the node's "NodeInterface" with its instance; its panel, when it
+    /// gives one, is opened. A KH_COMMAND_ code; throws HostError for an
+    /// unknown node or a failed activation.
+    int editNode(std::string_view nodeName);
+    /// Destroys the node's instance (its panel closed first) and removes it.
+    void removeNode(std::string_view nodeName);
+    /// Shades one output of a node at a world position (NodeEditor::shade);
+    /// throws HostError for an unknown node or output.
+    ShadeResult shade(std::string_view nodeName, std::string_view outputName, const std::array<double, 3> &position);
+
     /// The server table of every loaded module: `class name "tag text"` per row.
     std::string printServers() const;
     /// Every open panel (FormPanelModel::print).
@@ -165,6 +209,15 @@ private:
     int createInstance(KhItemId item, const std::string &className, const std::string &name, AppliedServer &server);
     void destroyInstance(AppliedServer &server);
     void closeInstancePanel(AppliedServer &server);
+    /// Activates a "CustomObjHandler" and creates its instance on the item;
+    /// false with the reason noted.
+    bool createCustomObject(KhItemId item, const std::string &name, AppliedServer &server);
+    KhInstance instanceOf(KhItemId item, const std::string &className, std::uint64_t serial) const;
+    NodeModel &nodeNamed(std::string_view name) const;
+    void destroyNode(NodeModel &node);
+    /// Closes the nodes' panels, then destroys every node's instance.
+    void destroyNodes();
+    void newTimeNodes(int frame, double time);
 
     HostKind kind_;
     MessageLog messages_;
@@ -176,22 +229,27 @@ private:
     std::deque<KhGenericAccess> genericRecords_;
     std::deque<KhDisplacementHandler> displacementRecords_;
     std::deque<KhInterface> interfaceRecords_;
+    std::deque<KhCustomObjectHandler> customObjectRecords_;
+    std::deque<KhNodeHandler> nodeRecords_;
+    /// The drawing callbacks of custom-object instances, by serial.
+    std::map<std::uint64_t, KhCustomObjectHandler> customObjects_;
+    DrawRecorder drawing_;
+    int viewports_ = 1;
+    bool drawingNow_ = false;
     std::uint64_t nextSerial_ = 1;
     ParticleSystems particles_;
     Ring ring_;
     std::set<std::string, std::less<>> removed_;
+    Surfaces surfaceModels_{scene_.envelopes()};
+    NodeEditor nodeEditor_{surfaceModels_, scene_.envelopes()};
 
     KhSceneObjectsService sceneObjects_{};
-    KhSurfaceService surfaces_{};
     KhTextureService textures_{};
     KhImageService images_{};
-    KhNodeEditorService nodeEditor_{};
-    KhNodeService nodes_{};
+    KhNodeEditorService nodeEditorService_{};
     KhNodeInputService nodeInputs_{};
-    KhNodeOutputService nodeOutputs_{};
     KhVParmService vparms_{};
     KhClassicPanelService classicPanels_{};
-    KhObjectService objects_{};
     KhCameraService cameras_{};
     KhBoneService bones_{};
 };

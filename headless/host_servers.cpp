@@ -1,5 +1,6 @@
 // Handler instances on items: the server commands, new time and the printouts
 // of what the instances made.
+#include <algorithm>
 #include <charconv>
 #include <utility>
 
@@ -88,6 +89,12 @@ void Host::defineServerCommands()
     };
     commands_.define("EditServer", indexed(true));
     commands_.define("RemoveServer", indexed(false));
+    commands_.define("RedrawNow", [this](std::string_view arguments) {
+        if (!trim(arguments).empty())
+            return KH_COMMAND_BAD_ARGUMENTS;
+        redraw();
+        return KH_COMMAND_OK;
+    });
     commands_.define("GoToFrame", [this](std::string_view arguments) {
         int frame = 0;
         std::string text(trim(arguments));
@@ -137,6 +144,12 @@ int Host::createInstance(KhItemId item, const std::string &className, const std:
         commands_.note("no loaded module has the server " + className + " " + name);
         return KH_COMMAND_FAILED;
     }
+    if (className == KH_CLASS_CUSTOM_OBJECT_HANDLER)
+        return createCustomObject(item, name, server) ? KH_COMMAND_OK : KH_COMMAND_FAILED;
+    if (className == KH_CLASS_NODE_HANDLER) {
+        commands_.note("nodes are placed in a surface's node editor, not applied to items");
+        return KH_COMMAND_FAILED;
+    }
     if (className != KH_CLASS_DISPLACEMENT_HANDLER) {
         commands_.note("this host cannot make instances of class " + className + " yet");
         return KH_COMMAND_FAILED;
@@ -180,6 +193,7 @@ void Host::closeInstancePanel(AppliedServer &server)
 void Host::destroyInstance(AppliedServer &server)
 {
     closeInstancePanel(server);
+    customObjects_.erase(server.serial);
     KhInstance instance = std::exchange(server.instance, nullptr);
     if (instance && server.funcs.instance.destroy)
         server.funcs.instance.destroy(instance);
@@ -262,6 +276,7 @@ bool Host::removeItem(KhItemId item)
     for (AppliedServer &server : removed)
         destroyInstance(server);
     particles_.detachItem(item);
+    surfaceModels_.removeItem(item);
     scene_.remove(item);
     return true;
 }
@@ -304,32 +319,34 @@ void Host::goToTime(double seconds)
 void Host::newTimeAll()
 {
     // Serials, not pointers: a callback may add or remove instances.
+    static const char *const kTimedClasses[] = {KH_CLASS_DISPLACEMENT_HANDLER, KH_CLASS_CUSTOM_OBJECT_HANDLER};
     std::vector<std::pair<KhItemId, std::uint64_t>> order;
-    for (const SceneItem &item : scene_.items()) {
-        auto servers = item.servers.find(KH_CLASS_DISPLACEMENT_HANDLER);
-        if (servers != item.servers.end())
-            for (const AppliedServer &server : servers->second)
-                if (server.instance)
-                    order.emplace_back(item.id, server.serial);
-    }
+    for (const char *className : kTimedClasses)
+        for (const SceneItem &item : scene_.items()) {
+            auto servers = item.servers.find(className);
+            if (servers != item.servers.end())
+                for (const AppliedServer &server : servers->second)
+                    if (server.instance)
+                        order.emplace_back(item.id, server.serial);
+        }
     const int frame = scene_.frame();
     const double time = scene_.time();
     for (const auto &[id, serial] : order) {
         const SceneItem *item = scene_.find(id);
         if (!item)
             continue;
-        auto servers = item->servers.find(KH_CLASS_DISPLACEMENT_HANDLER);
-        if (servers == item->servers.end())
-            continue;
-        for (const AppliedServer &server : servers->second)
-            if (server.serial == serial && server.instance) {
-                KhInstance instance = server.instance;
-                auto newTime = server.funcs.render.newTime;
-                if (newTime)
-                    newTime(instance, frame, time);
-                break;
-            }
+        for (const auto &[className, servers] : item->servers) {
+            auto found = std::find_if(servers.begin(), servers.end(), [serial](const AppliedServer &server) { return server.serial == serial; });
+            if (found == servers.end())
+                continue;
+            KhInstance instance = found->instance;
+            auto newTime = found->funcs.render.newTime;
+            if (instance && newTime)
+                newTime(instance, frame, time);
+            break;
+        }
     }
+    newTimeNodes(frame, time);
 }
 
 std::string Host::printParticles(KhItemId item) const

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "headless/drawing_verbs.h"
 #include "headless/host_error.h"
 #include "headless/inspect_command.h"
 #include "headless/script.h"
@@ -20,7 +21,7 @@ void usage(std::ostream &out)
            "  kestrano-host run SCRIPT [--kind layout|modeler|screamernet]\n"
            "  kestrano-host servers MODULE [--kind layout|modeler|screamernet]\n"
            "  kestrano-host inspect FILE [--records N|all] [--lod PERCENT]\n\n"
-        << scriptHelp();
+        << scriptHelp() << drawingVerbsHelp();
 }
 
 // Reads `--kind K` from the arguments after the command's one operand.

@@ -9,6 +9,7 @@
 //   Name TEXT                          escaped (\\, \n, \r)
 //   Parent 0 | Owner 0 | Partigon 0 | Selected 1
 //   Position X Y Z | Rotation H P B    degrees
+//   ObjectFile PATH                    escaped; objects with a file name only
 //   Server CLASS NAME                  name escaped
 //   | LINE                             one per line the instance saved, escaped
 //   EndServer
@@ -92,6 +93,7 @@ struct SavedItem {
     bool selected = false;
     std::array<double, 3> position{};
     std::array<double, 3> rotation{};
+    std::string objectFile;
     std::vector<SavedServer> servers;
 };
 
@@ -177,6 +179,8 @@ private:
                 return item;
             if (key == "Name")
                 item.name = unescape(afterKey("Name"));
+            else if (key == "ObjectFile")
+                item.objectFile = unescape(afterKey("ObjectFile"));
             else if (key == "Parent")
                 item.parent = identifier(rest);
             else if (key == "Owner")
@@ -294,6 +298,8 @@ void Host::saveScene(const std::string &path)
         out += "Partigon " + std::to_string(item.partigon ? 1 : 0) + "\nSelected " + std::to_string(item.selected ? 1 : 0) + "\n";
         out += "Position " + number(item.position[0]) + " " + number(item.position[1]) + " " + number(item.position[2]) + "\n";
         out += "Rotation " + number(item.rotation[0]) + " " + number(item.rotation[1]) + " " + number(item.rotation[2]) + "\n";
+        if (const std::string *file = surfaceModels_.objectFile(item.id))
+            out += "ObjectFile " + escape(*file) + "\n";
         for (const auto &[className, servers] : item.servers)
             for (const AppliedServer &server : servers) {
                 out += "Server " + className + " " + escape(server.name) + "\n";
@@ -324,6 +330,7 @@ void Host::loadScene(const std::string &path)
     // The old scene goes as a host closes it: panels, then instances, then items.
     destroyInstances();
     particles_.detachAll();
+    surfaceModels_.clearObjectFiles();
     scene_.clear();
     scene_.setFramesPerSecond(saved.fps);
     scene_.setPreviewRange(saved.previewStart, saved.previewEnd);
@@ -334,6 +341,7 @@ void Host::loadScene(const std::string &path)
         made.partigon = item.partigon;
         made.position = item.position;
         made.rotation = item.rotation;
+        surfaceModels_.setObjectFile(item.id, item.objectFile);
     }
     for (const SavedItem &item : saved.items)
         for (const SavedServer &entry : item.servers) {

@@ -5,6 +5,7 @@
 #include <istream>
 #include <ostream>
 
+#include "headless/drawing_verbs.h"
 #include "headless/host_error.h"
 
 namespace kestrano::headless {
@@ -197,6 +198,8 @@ void ScriptRunner::execute(std::string_view verb, std::string_view rest)
         }
     };
 
+    if (runDrawingVerb(host, verb, rest, out_))
+        return;
     if (verb == "kind") {
         std::optional<HostKind> kind = parseHostKind(trim(rest));
         if (!kind)

@@ -20,7 +20,8 @@ namespace kestrano::headless {
 /// remove-item, position, rotation, preview, fps, content, rendering, goto,
 /// time, save, load, particles, particle, describe, envelopes, command, set,
 /// track, press, panel, close-panel, answer, messages, commands, scene,
-/// print, echo (scriptHelp() gives their forms).
+/// print, echo, and the drawing and node verbs of runDrawingVerb
+/// (scriptHelp() and drawingVerbsHelp() give their forms).
 class ScriptRunner {
 public:
     ScriptRunner(HostKind kind, std::ostream &out);

@@ -42,6 +42,8 @@ public:
     const std::string *objectFile(KhItemId object) const;
     /// Forgets the item's file name (its file's surfaces stay).
     void removeItem(KhItemId object);
+    /// Forgets every object's file name (a new scene).
+    void clearObjectFiles() { objectFiles_.clear(); }
 
     /// The surface of that file and name, added at the end of the file's
     /// surfaces when new. Throws HostError for an empty file or surface name.

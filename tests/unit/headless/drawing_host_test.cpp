@@ -87,6 +87,17 @@ TEST_F(DrawingHost, ARedrawHandsEveryCustomObjectADrawingAccessPerViewport)
     EXPECT_EQ(host.drawing().calls().size(), 24u) << "each redraw starts afresh";
 }
 
+TEST_F(DrawingHost, ARedrawAskedForWhileDrawingIsLeftOutAndLosesNothing)
+{
+    addObject("Eager");
+    ASSERT_EQ(host.runCommand("ApplyServer CustomObjHandler TestDraw"), KH_COMMAND_OK);
+    addObject("After");
+    ASSERT_EQ(host.runCommand("ApplyServer CustomObjHandler TestDraw"), KH_COMMAND_OK);
+    int number = host.redraw();
+    EXPECT_EQ(host.drawing().redraws(), number) << "no second redraw began";
+    EXPECT_EQ(host.drawing().calls().size(), 12u) << "both objects' calls kept";
+}
+
 TEST_F(DrawingHost, CustomObjectsAreAppliedEditedRemovedSavedAndLoadedLikeOtherHandlers)
 {
     KhItemId drop = addObject("Drop");
@@ -122,9 +133,18 @@ TEST_F(DrawingHost, ASnapshotWritesTheRedrawOfOneViewport)
     host.snapshot(path, options, 0);
     RasterImage image = readPng(path);
     EXPECT_EQ(image.width, options.width);
-    // The ring is the extent; the item's white point sits at the centre over the red line.
-    EXPECT_EQ(image.pixel(options.width / 2, options.height / 2), (std::array<std::uint8_t, 3>{255, 255, 255}));
-    EXPECT_EQ(image.pixel(options.width / 2 + 60, options.height / 2), (std::array<std::uint8_t, 3>{255, 0, 0}));
+    // The item's white dot at the centre, the red line drawn over its middle
+    // row, and the green ring (the drawing's extent) around both.
+    using Rgb = std::array<std::uint8_t, 3>;
+    const int cx = options.width / 2, cy = options.height / 2;
+    EXPECT_EQ(image.pixel(cx, cy + 1), (Rgb{255, 255, 255}));
+    EXPECT_EQ(image.pixel(cx, cy), (Rgb{255, 0, 0}));
+    EXPECT_EQ(image.pixel(cx + 60, cy), (Rgb{255, 0, 0}));
+    bool ringAtTop = false;
+    for (int y = options.margin; y < cy - 60 && !ringAtTop; ++y)
+        ringAtTop = image.pixel(cx, y) == Rgb{0, 255, 0};
+    EXPECT_TRUE(ringAtTop);
+    EXPECT_EQ(image.pixel(cx, cy - 60), (Rgb{48, 48, 48}));
     EXPECT_THROW(host.snapshot(path, options, 3), HostError);
 }
 
@@ -175,6 +195,26 @@ TEST_F(DrawingHost, NodesFindTheirObjectThroughTheSurfaceAndShadeAtWorldPosition
     EXPECT_TRUE(host.nodeEditor().nodes().empty());
 }
 
+TEST_F(DrawingHost, ObjectFileNamesTravelWithTheSceneAndNodesFindTheirObjectAfterALoad)
+{
+    KhItemId drop = addObject("Drop");
+    KhItemId bare = addObject("Bare");
+    host.surfaces().setObjectFile(drop, "/objects/with space\\and slash.lwo");
+    host.surfaces().addSurface("/objects/with space\\and slash.lwo", "Skin");
+    host.addNode(drop, "Skin", "TestNode");
+    std::string path = tempPath("drawing-object-files.lws");
+    host.saveScene(path);
+    host.surfaces().setObjectFile(drop, "");
+    host.surfaces().setObjectFile(bare, "/objects/left-over.lwo");
+
+    host.loadScene(path);
+    ASSERT_NE(host.surfaces().objectFile(drop), nullptr);
+    EXPECT_EQ(*host.surfaces().objectFile(drop), "/objects/with space\\and slash.lwo");
+    EXPECT_EQ(host.surfaces().objectFile(bare), nullptr) << "a name the saved scene lacks does not linger";
+    host.goToFrame(2);
+    EXPECT_TRUE(hasMessage(host, "2 Drop"));
+}
+
 TEST_F(DrawingHost, ServicesAnswerWithTheSurfacesNodesAndObjectFiles)
 {
     KhItemId drop = addObject("Drop");
@@ -196,6 +236,7 @@ TEST(DrawingScript, VerbsDrawSnapAndShade)
     std::string png = tempPath("drawing-script.png");
     std::istringstream lines(std::string("module ") + DRAWING_TEST_MODULE + "\n"
                              "add-null Drop\n"
+                             "select Drop\n"
                              "command ApplyServer CustomObjHandler TestDraw\n"
                              "redraw\n"
                              "snapshot " + png + " top\n"

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "hostapi/commands.h"
 #include "hostapi/custom_draw.h"
 #include "hostapi/envelopes.h"
 #include "hostapi/messages.h"
@@ -30,6 +31,7 @@ KhSurfaceService *surfaces = nullptr;
 KhChannelService *channels = nullptr;
 KhNodeService *nodes = nullptr;
 KhNodeOutputService *outputs = nullptr;
+KhCommandService *commands = nullptr;
 
 void report(const char *first, const std::string &second) { messages->info(messages->host, first, second.c_str()); }
 
@@ -42,7 +44,9 @@ int acquire(KhGlobalFunc g)
     channels = static_cast<KhChannelService *>(g(KH_SERVICE_CHANNELS, KH_GLOBAL_TRANSIENT));
     nodes = static_cast<KhNodeService *>(g(KH_SERVICE_NODES, KH_GLOBAL_TRANSIENT));
     outputs = static_cast<KhNodeOutputService *>(g(KH_SERVICE_NODE_OUTPUTS, KH_GLOBAL_TRANSIENT));
-    return messages && items && objects && surfaces && channels && nodes && outputs ? KH_ACTIVATE_OK : KH_ACTIVATE_BAD_GLOBAL;
+    commands = static_cast<KhCommandService *>(g(KH_SERVICE_COMMANDS, KH_GLOBAL_TRANSIENT));
+    return messages && items && objects && surfaces && channels && nodes && outputs && commands ? KH_ACTIVATE_OK
+                                                                                               : KH_ACTIVATE_BAD_GLOBAL;
 }
 
 // ---- "TestDraw": a point at the item, a red cross around it and a ring of `size`.
@@ -106,6 +110,9 @@ void drawEvaluate(KhInstance instance, const KhCustomObjectAccess *access)
     access->line(access->host, a, b, KH_DRAW_WORLD);
     access->setColor(access->host, green);
     access->circle(access->host, p, self->size * (1 + access->view), KH_DRAW_WORLD);
+    // An item so named asks for a redraw while drawing, as a careless module might.
+    if (std::strcmp(items->name(items->host, self->item), "Eager") == 0)
+        commands->run(commands->host, "RedrawNow");
 }
 
 int activateDraw(int version, KhGlobalFunc g, void *local, void *)
