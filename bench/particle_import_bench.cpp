@@ -100,17 +100,19 @@ struct Frames {
         first.reserve(kParticles);
         for (int j = 0; j < kParticles; ++j) first.push_back(particle(j, 0.0f));
         second = first;
-        std::shuffle(second.begin(), second.end(), std::mt19937(11));
         for (auto &r : second) r.position[0] += 1.0f;
-        const std::string a = (folder / "a.bin").string(), b = (folder / "b.bin").string();
+        const std::string a = (folder / "a.bin").string(), b = (folder / "b.bin").string(),
+                          c = (folder / "c.bin").string();
+        if (!writeFrame(c, second)) return;
+        std::shuffle(second.begin(), second.end(), std::mt19937(11));
         if (!writeFrame(a, first) || !writeFrame(b, second)) return;
         frame = std::make_unique<CachedFrame>(0, sequence::loadFrameHandle(0, a, 100));
         neighbour = std::make_unique<CachedFrame>(1, sequence::loadFrameHandle(0, b, 100));
+        sameOrderNeighbour = std::make_unique<CachedFrame>(1, sequence::loadFrameHandle(0, c, 100));
         std::error_code ignored;
-        std::filesystem::remove(a, ignored);
-        std::filesystem::remove(b, ignored);
+        for (const std::string &path : {a, b, c}) std::filesystem::remove(path, ignored);
     }
-    std::unique_ptr<CachedFrame> frame, neighbour;
+    std::unique_ptr<CachedFrame> frame, neighbour, sameOrderNeighbour;
 };
 
 Frames &frames() {
@@ -118,9 +120,9 @@ Frames &frames() {
     return f;
 }
 
-void applyInMode(benchmark::State &state, bool deform, float x, bool freshIndex) {
+void applyInMode(benchmark::State &state, bool deform, float x, bool freshIndex, bool sameOrder = false) {
     Frames &f = frames();
-    if (!f.frame || !f.frame->frame() || !f.neighbour->frame()) {
+    if (!f.frame || !f.frame->frame() || !f.neighbour->frame() || !f.sameOrderNeighbour->frame()) {
         state.SkipWithError("could not write the frames");
         return;
     }
@@ -134,7 +136,8 @@ void applyInMode(benchmark::State &state, bool deform, float x, bool freshIndex)
             const NeighbourIndex index(f.neighbour->frame());
             benchmark::DoNotOptimize(index.find(0));
         }
-        applyFrame(f.frame->frame(), deform ? f.neighbour.get() : nullptr, x, keep, matrix, out);
+        const CachedFrame *neighbour = sameOrder ? f.sameOrderNeighbour.get() : f.neighbour.get();
+        applyFrame(f.frame->frame(), deform ? neighbour : nullptr, x, keep, matrix, out);
         benchmark::DoNotOptimize(out.probe());
     }
     state.SetItemsProcessed(state.iterations() * kParticles);
@@ -144,11 +147,14 @@ void BM_ApplyNone(benchmark::State &state) { applyInMode(state, false, 0.0f, fal
 void BM_ApplyVelocity(benchmark::State &state) { applyInMode(state, false, 0.01f, false); }
 void BM_ApplyDeform(benchmark::State &state) { applyInMode(state, true, 0.25f, false); }
 void BM_ApplyDeformWithIndexBuild(benchmark::State &state) { applyInMode(state, true, 0.25f, true); }
+// The simulator usually writes ids in the same order frame after frame.
+void BM_ApplyDeformSameOrder(benchmark::State &state) { applyInMode(state, true, 0.25f, false, true); }
 
 BENCHMARK(BM_ApplyNone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyVelocity)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyDeform)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyDeformWithIndexBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyDeformSameOrder)->Unit(benchmark::kMillisecond);
 
 std::size_t heapInUse() {
 #if defined(__GLIBC__)

@@ -8,6 +8,8 @@
 #include "core/little_endian.h"
 #include "sequence/level_of_detail.h"
 #include "sequence/particle_bin.h"
+
+#include "core/large_buffer.h"
 #include "sequence/particle_bin_layout.h"
 
 namespace kestrano::sequence {
@@ -153,6 +155,7 @@ bool readParticleBin(ParticleBinFrame &frame, std::int32_t levelOfDetail) {
         const bool longId = header.version > 11;
         std::vector<ParticleRecord> particles;
         particles.reserve(static_cast<std::size_t>(selection.kept));
+        core::adviseLargeBuffer(particles.data(), particles.capacity() * sizeof(ParticleRecord));
         RecordWindow window(file, recordSize, total);
         for (std::int32_t slot = 0; slot < selection.kept; ++slot) {
             const std::int32_t index = selection.thinning ? selection.positions[static_cast<std::size_t>(slot)] : slot;
