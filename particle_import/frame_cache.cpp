@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "sequence/sequence_path.h"
+#include "particle_import/sequence_on_disk.h"
 
 namespace kestrano::particle_import {
 
@@ -15,7 +15,7 @@ const NeighbourIndex &CachedFrame::index() const {
 std::unique_ptr<sequence::FrameHandle> loadSequenceFrame(const sequence::SequenceDescriptor &d,
                                                          std::int32_t fileFrame) {
     if (!d.File.nonEmpty()) return nullptr;
-    return sequence::loadFrameHandle(d.Type, sequence::frameFileName(d, fileFrame), d.LevelOfDetail);
+    return sequence::loadFrameHandle(d.Type, frameFilePath(d, fileFrame), d.LevelOfDetail);
 }
 
 void FrameCache::setWindow(std::int64_t first, std::int64_t last) {

@@ -45,8 +45,9 @@ private:
 using FrameLoader = std::function<std::unique_ptr<sequence::FrameHandle>(const sequence::SequenceDescriptor &,
                                                                           std::int32_t fileFrame)>;
 
-/// The loader every importer uses: frameFileName, open with Type, read with
-/// LevelOfDetail, close. Nothing while File is unset or empty.
+/// The loader every importer uses: frameFilePath (a content-relative File is
+/// read from the content folder), open with Type, read with LevelOfDetail,
+/// close. Nothing while File is unset or empty.
 std::unique_ptr<sequence::FrameHandle> loadSequenceFrame(const sequence::SequenceDescriptor &d,
                                                          std::int32_t fileFrame);
 

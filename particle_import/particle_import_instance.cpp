@@ -12,8 +12,8 @@
 #include "particle_import/particle_import_panel.h"
 #include "particle_import/particle_system_registry.h"
 #include "particle_import/pending_import.h"
+#include "particle_import/sequence_on_disk.h"
 #include "sequence/frame_mapping.h"
-#include "sequence/frame_range.h"
 #include "sequence/sequence_path.h"
 #include "sequence/sequence_type.h"
 
@@ -88,7 +88,7 @@ void ParticleImportInstance::takePendingPath() {
     d.Padding = sequence::countFrameDigits(d.File.view());
     sequence::splitSequencePath(d);
     sequence::detectParticleSequenceType(*path, d, host::hostMessages());
-    sequence::scanFrameRange(d);
+    scanSequenceRange(d);
 }
 
 ParticleImportInstance::~ParticleImportInstance() {
@@ -226,6 +226,7 @@ void ParticleImportInstance::apply(const CachedFrame *frame, const CachedFrame *
     }
     const ItemMatrix matrix = record_.takeItemTransform(item_);
     applyFrame(frame->frame(), neighbour, x, settings_.attributes, matrix, record_);
+    record_.markChanged();
     record_.currentFrame = frame->frame();
     record_.setDescription(frame->frame());
 }

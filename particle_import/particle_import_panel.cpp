@@ -9,7 +9,7 @@
 #include "host/host_services.h"
 #include "hostapi/services.h"
 #include "particle_import/particle_import_instance.h"
-#include "sequence/frame_range.h"
+#include "particle_import/sequence_on_disk.h"
 #include "sequence/sequence_path.h"
 #include "sequence/sequence_type.h"
 
@@ -254,7 +254,7 @@ int ParticleImportPanel::changed(unsigned int id, int event) {
         if (!pick(p.getString(FilePath))) return KH_PANEL_REDRAW_NONE;
         if (d.File.nonEmpty()) {
             renameItem();
-            sequence::scanFrameRange(d);
+            scanSequenceRange(d);
             showRange();
         }
         instance_.rebuildCaches(true, true);
@@ -266,7 +266,7 @@ int ParticleImportPanel::changed(unsigned int id, int event) {
             p.setString(Name, d.Name.view());
             renameItem();
         }
-        sequence::scanFrameRange(d);
+        scanSequenceRange(d);
         showRange();
         instance_.rebuildCaches(true, true);
         return refreshed();

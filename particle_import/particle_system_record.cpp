@@ -1,5 +1,6 @@
 #include "particle_import/particle_system_record.h"
 
+#include <atomic>
 #include <climits>
 #include <cstdint>
 
@@ -29,8 +30,14 @@ const char *fluidTypeName(std::int32_t type) {
 
 }  // namespace
 
+void ParticleSystemRecord::markChanged() {
+    static std::atomic<std::uint64_t> next{0};
+    changeStamp = ++next;
+}
+
 void ParticleSystemRecord::build(KhItemId forItem) {
     item = forItem;
+    markChanged();
     currentFrame = nullptr;
     description.clear();
     refreshItemName();
@@ -138,6 +145,7 @@ int ParticleSystemRecord::particleCount() {
 }
 
 void ParticleSystemRecord::clearParticles() {
+    markChanged();
     const KhParticleService *ps = host::hostServices().particles;
     if (system && ps) ps->clear(ps->host, system);
 }

@@ -58,6 +58,9 @@ public:
     void refreshItemName();
     /// The description text for the frame now in the system (none: no frame).
     void setDescription(const sequence::FrameHandle *frame);
+    /// Gives `changeStamp` a value no record has had before; the importer
+    /// calls it whenever it has written particles.
+    void markChanged();
 
     /// "psystem_ring" listener: answers event 100 naming this record's system
     /// with event 101 carrying the record's address. `data` is the record.
@@ -96,6 +99,9 @@ public:
     /// one of the importer's caches holds, or null.
     const sequence::FrameHandle *currentFrame = nullptr;
     KhItemId item = KH_NO_ITEM;
+    /// Changes whenever the particles may have changed (module-wide unique
+    /// values), so that readers can keep what they derived from them.
+    std::uint64_t changeStamp = 0;
     std::string itemName;
     std::string description;
     std::vector<ChannelTableRow> channels;
