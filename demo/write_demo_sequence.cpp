@@ -80,14 +80,16 @@ int main(int argc, char **argv) {
         h.time = static_cast<float>(f) / 24.0f;
         h.radius = 0.05f;
         h.emitterScale[0] = h.emitterScale[1] = h.emitterScale[2] = 1.0f;
-        h.count = count;
-        frame->particles.reserve(static_cast<std::size_t>(count));
-        for (int i = 0; i < count; ++i) frame->particles.push_back(demoParticle(i, count, f));
+        // The emitter is still filling: half the particles at first, all at the end.
+        const int present = count / 2 + (count - count / 2) * f / frames;
+        h.count = present;
+        frame->particles.reserve(static_cast<std::size_t>(present));
+        for (int i = 0; i < present; ++i) frame->particles.push_back(demoParticle(i, count, f));
         if (!kestrano::sequence::writeParticleBin(*frame)) {
             std::fprintf(stderr, "cannot write %s\n", path.c_str());
             return 1;
         }
     }
-    std::printf("wrote %d frames of %d particles to %s\n", frames, count, folder.string().c_str());
+    std::printf("wrote %d frames of up to %d particles to %s\n", frames, count, folder.string().c_str());
     return 0;
 }

@@ -44,3 +44,33 @@ echo "== The headless host runs $script"
 echo
 echo "== The report it wrote: $folder/report.txt"
 cat "$folder/report.txt"
+
+script="$folder/particle-import.khs"
+{
+    echo "# The artist adds a null, puts the particle importer on it and picks the sequence."
+    echo "module $module"
+    echo "command AddNull Fluid"
+    echo "command ApplyServer DisplacementHandler VX_ParticleImport"
+    echo "command EditServer DisplacementHandler 1"
+    echo "set File Path = $folder/fluid0001.bin"
+    echo "close-panel"
+    echo "# Scrubbing the timeline: the particles of each frame land in the host's particle system."
+    for frame in 1 2 3 5 8 13 20 21; do
+        echo "goto $frame"
+        echo "echo frame $frame:"
+        echo "describe VX_fluid"
+    done
+    echo "goto 12"
+    echo "particle VX_fluid 0 position velocity id"
+    echo "save $folder/demo.scene"
+    echo "# A fresh scene, then the saved one: the importer comes back with its settings."
+    echo "load $folder/demo.scene"
+    echo "goto 12"
+    echo "describe VX_fluid"
+    echo "particle VX_fluid 0 position velocity id"
+    echo "commands"
+} >"$script"
+
+echo
+echo "== The headless host runs $script"
+"$build/kestrano-host" run "$script"
