@@ -1,0 +1,123 @@
+// Writes the fuzz targets' seed corpora from the unit tests' fixtures: a few
+// small, valid inputs per target and one or two damaged ones, so that the
+// fuzzers start inside every format instead of guessing its magic numbers.
+//   kestrano_fuzz_seeds <folder>    (writes <folder>/<target>/<name>)
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "particle_bin_fixture.h"
+#include "particle_cache_fixture.h"
+#include "particle_proxy_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<unsigned char>;
+using namespace kestrano::testing;
+
+bool write(const fs::path &folder, const std::string &target, const std::string &name, const Bytes &bytes) {
+    fs::create_directories(folder / target);
+    const fs::path path = folder / target / name;
+    std::FILE *file = std::fopen(path.string().c_str(), "wb");
+    if (!file)
+        return false;
+    const bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && ok;
+}
+
+Bytes text(const std::string &s) { return Bytes(s.begin(), s.end()); }
+using namespace std::string_literals;  // the first byte of a block input may be zero
+
+// Sequence-path input: type byte, digit count, file frame, then the path.
+Bytes pathInput(std::uint8_t type, std::int32_t padding, std::int32_t frame, const std::string &path) {
+    Bytes out{type};
+    appendCacheValue(out, padding);
+    appendCacheValue(out, frame);
+    out.insert(out.end(), path.begin(), path.end());
+    return out;
+}
+
+Bytes binFile(std::int16_t version, std::int32_t count, int records) {
+    BinFixtureHeader h;
+    h.version = version;
+    h.count = count;
+    return fixtureFile(h, records);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+        return 2;
+    }
+    const fs::path out = argv[1];
+    bool ok = true;
+
+    ok &= write(out, "particle_bin", "version9-3.bin", binFile(9, 3, 3));
+    ok &= write(out, "particle_bin", "version12-2.bin", binFile(12, 2, 2));
+    Bytes cut = binFile(11, 4, 2);
+    cut.resize(356 + 110 + 50);
+    ok &= write(out, "particle_bin", "count-beyond-file.bin", cut);
+    ok &= write(out, "particle_bin", "version8.bin", binFile(8, 1, 1));
+
+    ok &= write(out, "particle_proxy", "version2.5-3.pxy", proxyFixtureFile(2.5f, 3, proxyFixtureParticles(3)));
+    ok &= write(out, "particle_proxy", "version3-4.pxy", proxyFixtureFile(3.0f, 4, proxyFixtureParticles(4)));
+    ok &= write(out, "particle_proxy", "count-beyond-file.pxy", proxyFixtureFile(3.0f, 1000, proxyFixtureParticles(2)));
+    ok &= write(out, "particle_proxy", "version1.pxy", proxyFixtureFile(1.0f, 2, proxyFixtureParticles(2)));
+
+    ok &= write(out, "particle_cache", "standard-6.vpc", cacheFixtureFile(standardCacheFixture(sequentialIds(6))));
+    CacheFixture wide;
+    wide.count = 2;
+    wide.channels.push_back(cacheChannel("double3", 2, cacheElements<double>(std::vector<double>{1.5, 2.5, 3.5, -1, -2, -3})));
+    wide.channels.push_back(cacheChannel("float2", 3, cacheElements<float>(std::vector<float>{4, 5, 6, 7})));
+    wide.channels.push_back(cacheChannel("float4", 11, cacheElements<float>(std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8})));
+    wide.channels.push_back(cacheChannel("id", 10, cacheElements<double>(std::vector<double>{4, 9})));
+    ok &= write(out, "particle_cache", "wide-types.vpc", cacheFixtureFile(wide));
+    CacheFixture small;
+    small.count = 3;
+    small.channels.push_back(cacheChannel("id", 4, cacheElements<std::uint64_t>(std::vector<std::uint64_t>{0, 1, 2})));
+    small.channels.push_back(cacheChannel("age", 5, cacheElements<std::uint16_t>(std::vector<std::uint16_t>{7, 8, 9})));
+    small.channels.push_back(cacheChannel("flag", 6, cacheElements<std::uint8_t>(std::vector<std::uint8_t>{1, 0, 1})));
+    small.channels.push_back(cacheChannel("tag", 8, cacheElements<std::int8_t>(std::vector<std::int8_t>{-1, 0, 1})));
+    small.channels.push_back(cacheChannel("mass", 9, cacheElements<float>(std::vector<float>{0.5f, 1.5f, 2.5f})));
+    ok &= write(out, "particle_cache", "scalar-types.vpc", cacheFixtureFile(small));
+    CacheFixture early = standardCacheFixture(sequentialIds(2));
+    early.channels[0].compressedSize = early.channels[0].block.value_or(compressCacheBlock(early.channels[0].elements)).size() + 4;
+    ok &= write(out, "particle_cache", "size-past-stream.vpc", cacheFixtureFile(early));
+
+    // Built-cache input: count, channel count, (name, type, form) per channel, elements.
+    Bytes built{6, 3, 1, 1, 0, 2, 1, 0, 0, 7, 0};
+    for (int i = 0; i < 6 * 12 * 2; ++i)
+        built.push_back(static_cast<unsigned char>(i * 7));
+    for (std::int32_t id = 0; id < 6; ++id)
+        appendCacheValue(built, id * 3);
+    ok &= write(out, "particle_cache_built", "standard-6", built);
+    Bytes floatIds{5, 2, 0, 9, 7, 4, 10, 0};
+    for (float id : {0.0f, 1.0f, 2.5f, -4.0f, 8.0f})
+        appendCacheValue(floatIds, id);
+    ok &= write(out, "particle_cache_built", "float-ids-stored", floatIds);
+    ok &= write(out, "particle_cache_built", "cut-block", Bytes{3, 2, 0, 6, 5, 3, 11, 0, 1, 2, 3});
+
+    ok &= write(out, "sequence_path", "windows", pathInput(1, 4, 12, "C:\\sim\\fluid0001.bin"));
+    ok &= write(out, "sequence_path", "posix", pathInput(6, 3, 7, "/data/run/fluid1000.vpc"));
+    ok &= write(out, "sequence_path", "dot-in-folder", pathInput(0, 2, -3, "C:\\a.b\\fluid0001"));
+    ok &= write(out, "sequence_path", "bare", pathInput(2, 0, 5, "fluid00010.pxy"));
+
+    ok &= write(out, "saved_block", "settings", text("\0VX_Fuzz\nStartFrame -12\nItem 1000abcd\nRadius 0.100000\n"
+                                                     "Scale 2.500000\nColor 1.000000 0.500000 -0.250000\n"
+                                                     "File C:\\sim dir\\fluid0001.bin\nEnd\n"s));
+    ok &= write(out, "saved_block", "nested", text("\0VX_Fuzz\nVX_Inner\nCount 4\nName inner name\nEnd\nUnknown 5\n"
+                                                   "VX_Other\nA 1\nEnd\nStartFrame 3\nEnd\n"s));
+    ok &= write(out, "saved_block", "no-end", text("\1VX_Fuzz\nFile \nItem 0x1f\nColor 1 2\n"s));
+
+    if (!ok) {
+        std::fprintf(stderr, "could not write the seeds into %s\n", out.string().c_str());
+        return 1;
+    }
+    return 0;
+}
