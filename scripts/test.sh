@@ -10,6 +10,11 @@ cmake -S . -B build/linux64 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRANO_WERROR=
 cmake --build build/linux64 -j "$jobs"
 ctest --test-dir build/linux64 --output-on-failure -j "$jobs"
 
+# The same suite under address and undefined-behaviour sanitizers, then every
+# fuzz target for a short run.
+scripts/sanitize.sh
+scripts/fuzz.sh 30
+
 # Then every deliverable: the 32-bit Linux tree and both Windows trees (tests
 # under wine), with a summary per deliverable. The native tree is only checked
 # again there (nothing left to build), so the summary covers all four.
