@@ -1,4 +1,5 @@
 #include "headless/envelopes.h"
+#include "headless/text_scan.h"
 
 #include <algorithm>
 #include <charconv>
@@ -21,7 +22,6 @@ std::string number(double value)
     return error == std::errc() ? std::string(text, end) : std::string("0");
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // Takes the next blank-separated word off `text` as a finite number.
 template <typename T> bool take(std::string_view &text, T &value)

@@ -1,4 +1,5 @@
 #include "headless/form_panels.h"
+#include "headless/text_scan.h"
 
 #include <algorithm>
 #include <charconv>
@@ -27,16 +28,7 @@ constexpr TypeKind kControlTypes[] = {
     {"distance3", ValueKind::Vector}, {"color", ValueKind::Vector},     {"vButton", ValueKind::None},
 };
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-std::string_view trim(std::string_view text)
-{
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
 
 template <typename T> bool parseWhole(std::string_view text, T &value)
 {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "headless/host.h"
+#include "headless/text_scan.h"
 #include "headless/host_error.h"
 #include "hostapi/services.h"
 
@@ -12,16 +13,7 @@ namespace kestrano::headless {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-std::string_view trim(std::string_view text)
-{
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
 
 // `CLASS REST`: the class word, and the rest trimmed.
 std::pair<std::string, std::string> classAndRest(std::string_view arguments)

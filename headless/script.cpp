@@ -1,4 +1,5 @@
 #include "headless/script.h"
+#include "headless/text_scan.h"
 
 #include <array>
 #include <charconv>
@@ -12,16 +13,7 @@ namespace kestrano::headless {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-std::string_view trim(std::string_view text)
-{
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
 
 std::string_view unquote(std::string_view text)
 {

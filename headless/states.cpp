@@ -1,4 +1,5 @@
 #include "headless/states.h"
+#include "headless/text_scan.h"
 
 #include <charconv>
 #include <cstring>
@@ -47,7 +48,6 @@ int LineLoadState::readString(char *buffer, int size)
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 template <typename T> bool parseNumber(std::string_view &text, T &value)
 {

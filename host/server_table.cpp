@@ -3,6 +3,8 @@
 #include "hostapi/services.h"
 #include "particle_import/particle_import_server.h"
 #include "particle_tools/attribute_info_server.h"
+#include "particle_tools/particle_display_server.h"
+#include "particle_tools/particle_node_server.h"
 
 namespace kestrano::host {
 namespace {
@@ -12,6 +14,8 @@ namespace {
     const KhTag variable[] = {{KH_TAG_USER_NAME, text}, {KH_TAG_NAME_LOCALE, text}, {0, nullptr}}
 
 KESTRANO_TAGS(particleImportTags, "VX Particle Importer");
+KESTRANO_TAGS(particleDisplayTags, "VX Particle Display");
+KESTRANO_TAGS(particleNodeTags, "VX ParticleInfo");
 KESTRANO_TAGS(attributeInfoTags, "VX Particle Attribute Info");
 
 #undef KESTRANO_TAGS
@@ -21,6 +25,14 @@ const KhServerRecord servers[] = {
      particle_import::activateParticleImportHandler, particleImportTags},
     {KH_CLASS_DISPLACEMENT_INTERFACE, particle_import::kParticleImportServerName,
      particle_import::activateParticleImportInterface, particleImportTags},
+    {KH_CLASS_CUSTOM_OBJECT_HANDLER, particle_tools::kParticleDisplayServerName,
+     particle_tools::activateParticleDisplayHandler, particleDisplayTags},
+    {KH_CLASS_CUSTOM_OBJECT_INTERFACE, particle_tools::kParticleDisplayServerName,
+     particle_tools::activateParticleDisplayInterface, particleDisplayTags},
+    {KH_CLASS_NODE_HANDLER, particle_tools::kParticleNodeServerName, particle_tools::activateParticleNodeHandler,
+     particleNodeTags},
+    {KH_CLASS_NODE_INTERFACE, particle_tools::kParticleNodeServerName, particle_tools::activateParticleNodeInterface,
+     particleNodeTags},
     {KH_CLASS_LAYOUT_GENERIC, particle_tools::kAttributeInfoServerName, particle_tools::activateAttributeInfo,
      attributeInfoTags},
     {nullptr, nullptr, nullptr, nullptr},

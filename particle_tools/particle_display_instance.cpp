@@ -1,0 +1,85 @@
+#include "particle_tools/particle_display_instance.h"
+
+#include <vector>
+
+#include "host/host_services.h"
+#include "particle_import/particle_system_registry.h"
+#include "particle_tools/host_particle_values.h"
+#include "particle_tools/particle_display_draw.h"
+#include "particle_tools/particle_display_panel.h"
+
+namespace kestrano::particle_tools {
+namespace {
+
+/// Drawing through the host's access, in world coordinates.
+class AccessSink final : public DrawSink {
+public:
+    explicit AccessSink(const KhCustomObjectAccess &access) : a_(access) {}
+    void setColor(const float rgba[4]) override {
+        if (a_.setColor) a_.setColor(a_.host, rgba);
+    }
+    void point(const double position[3]) override {
+        if (a_.point) a_.point(a_.host, position, KH_DRAW_WORLD);
+    }
+    void line(const double from[3], const double to[3]) override {
+        if (a_.line) a_.line(a_.host, from, to, KH_DRAW_WORLD);
+    }
+    void circle(const double centre[3], double radius) override {
+        if (a_.circle) a_.circle(a_.host, centre, radius, KH_DRAW_WORLD);
+    }
+
+private:
+    const KhCustomObjectAccess &a_;
+};
+
+std::vector<KhParticleSystem *> systemsOf(const KhParticleService &ps, KhItemId item) {
+    std::vector<KhParticleSystem *> systems(8);
+    for (;;) {
+        const int n = ps.systemsOfItem(ps.host, item, systems.data(), static_cast<int>(systems.size()));
+        if (n <= 0) return {};
+        if (static_cast<std::size_t>(n) <= systems.size()) {
+            systems.resize(static_cast<std::size_t>(n));
+            return systems;
+        }
+        systems.resize(static_cast<std::size_t>(n));
+    }
+}
+
+}  // namespace
+
+ParticleDisplayInstance::ParticleDisplayInstance(KhItemId item) : item_(item) {}
+
+// Out of line: the panel's type is complete here.
+ParticleDisplayInstance::~ParticleDisplayInstance() = default;
+
+void ParticleDisplayInstance::setPanel(std::unique_ptr<ParticleDisplayPanel> panel) {
+    panel_.reset();
+    panel_ = std::move(panel);
+}
+
+void ParticleDisplayInstance::draw(const KhCustomObjectAccess &access) const {
+    const KhParticleService *ps = host::hostServices().particles;
+    if (ps == nullptr) return;
+    AccessSink sink(access);
+    for (KhParticleSystem *system : systemsOf(*ps, item_)) {
+        if (system == nullptr) break;
+        if (settings_.displayMode == kDisplayBox) {
+            // Any system has a box, whoever made it.
+            KhParticleBuffer *position = ps->standardBuffer(ps->host, system, KH_PARTICLE_POSITION);
+            if (position == nullptr) continue;
+            HostParticleValues values(*ps, system, {position, nullptr, nullptr, nullptr});
+            drawBoundingBox(settings_, values, sink);
+            continue;
+        }
+        if (settings_.displayMode != kDisplayParticles && settings_.displayMode != kDisplayCircles) continue;
+        if (ps->count(ps->host, system) < 1) continue;
+        const particle_import::ParticleSystemRecord *record = particle_import::findParticleSystem(system);
+        if (record == nullptr) continue;
+        HostParticleValues values(*ps, system,
+                                  {record->positionBuffer, record->velocityBuffer, record->pressureBuffer,
+                                   record->temperatureBuffer});
+        drawParticles(settings_, colorRangesOf(record->currentFrame), values, sink);
+    }
+}
+
+}  // namespace kestrano::particle_tools

@@ -1,0 +1,171 @@
+#include "particle_tools/particle_node_instance.h"
+
+#include <bit>
+#include <cstring>
+#include <vector>
+
+#include "host/host_messages.h"
+#include "host/host_services.h"
+#include "particle_import/particle_system_registry.h"
+#include "particle_tools/particle_node_panel.h"
+
+namespace kestrano::particle_tools {
+namespace {
+
+// A parent chain longer than this is taken as a loop in the host's groups.
+constexpr int kMaxGroupDepth = 4096;
+
+std::vector<KhSurface *> surfacesOf(const KhSurfaceService &service, const char *file) {
+    std::vector<KhSurface *> surfaces(16);
+    for (;;) {
+        const int n = service.surfacesOfObject(service.host, file, surfaces.data(), static_cast<int>(surfaces.size()));
+        if (n <= 0) return {};
+        const bool complete = static_cast<std::size_t>(n) <= surfaces.size();
+        surfaces.resize(static_cast<std::size_t>(n));
+        if (complete) return surfaces;
+    }
+}
+
+KhParticleSystem *firstSystemOf(const KhParticleService &ps, KhItemId item) {
+    KhParticleSystem *systems[1] = {nullptr};
+    return ps.systemsOfItem(ps.host, item, systems, 1) > 0 ? systems[0] : nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<ParticleNodeInstance> ParticleNodeInstance::create(KhNode *node) {
+    std::unique_ptr<ParticleNodeInstance> self(new ParticleNodeInstance(node));
+    const host::HostServices &services = host::hostServices();
+    if (const KhNodeOutputService *outputs = services.nodeOutputs)
+        for (std::size_t k = 0; k < kNodeOutputCount; ++k)
+            self->outputs_[k] = outputs->create(outputs->host, node, kNodeOutputs[k].connectionType, kNodeOutputs[k].name);
+    self->setEpsilon(kDefaultEpsilon);
+    if (const KhNodeService *nodes = services.nodes) nodes->setPreviewType(nodes->host, node, 2);
+    return self;
+}
+
+// Out of line: the panel's type is complete here.
+ParticleNodeInstance::~ParticleNodeInstance() = default;
+
+void ParticleNodeInstance::setEpsilon(float epsilon) {
+    epsilon_ = epsilon;
+    squaredEpsilon_ = epsilon * epsilon;
+}
+
+void ParticleNodeInstance::setPanel(std::unique_ptr<ParticleNodePanel> panel) {
+    panel_.reset();
+    panel_ = std::move(panel);
+}
+
+KhItemId ParticleNodeInstance::findHoldingObject() const {
+    const host::HostServices &s = host::hostServices();
+    if (!s.items || !s.objects || !s.surfaces || !s.nodes || !s.channels) return KH_NO_ITEM;
+    KhChannelGroup *nodeGroup = s.nodes->channelGroup(s.nodes->host, node_);
+    if (nodeGroup == nullptr) return KH_NO_ITEM;
+    for (KhItemId object = s.items->first(s.items->host, KH_ITEM_OBJECT, KH_NO_ITEM); object != KH_NO_ITEM;
+         object = s.items->next(s.items->host, object)) {
+        const char *file = s.objects->fileName(s.objects->host, object);
+        if (file == nullptr) continue;
+        for (KhSurface *surface : surfacesOf(*s.surfaces, file)) {
+            KhChannelGroup *surfaceGroup = s.surfaces->channelGroup(s.surfaces->host, surface);
+            if (surfaceGroup == nullptr) continue;
+            KhChannelGroup *group = nodeGroup;
+            for (int depth = 0; group != nullptr && depth < kMaxGroupDepth; ++depth) {
+                if (group == surfaceGroup) return object;
+                group = s.channels->groupParent(s.channels->host, group);
+            }
+        }
+    }
+    return KH_NO_ITEM;
+}
+
+void ParticleNodeInstance::newTime() {
+    object_ = findHoldingObject();
+    link_ = nullptr;
+    const KhParticleService *ps = host::hostServices().particles;
+    if (object_ != KH_NO_ITEM && ps != nullptr)
+        link_ = particle_import::findParticleSystem(firstSystemOf(*ps, object_));
+    if (link_ == nullptr) host::hostMessages().error(kNotAttached);
+}
+
+bool ParticleNodeInstance::refreshIndex(const KhParticleService &ps, particle_import::ParticleSystemRecord &record) {
+    if (record.system == nullptr || record.positionBuffer == nullptr) return false;
+    const IndexKey key{&record,
+                       record.system,
+                       record.changeStamp,
+                       ps.count(ps.host, record.system),
+                       std::bit_cast<std::uint32_t>(epsilon_),
+                       std::bit_cast<std::uint32_t>(squaredEpsilon_)};
+    if (indexBuilt_ && key == indexKey_) return true;
+    std::vector<float> positions(3 * static_cast<std::size_t>(key.count > 0 ? key.count : 0));
+    for (int i = 0; i < key.count; ++i) {
+        float p[4] = {};
+        ps.getParticle(ps.host, record.positionBuffer, i, p);
+        std::memcpy(&positions[3 * static_cast<std::size_t>(i)], p, sizeof(float) * 3);
+    }
+    index_.build(positions, epsilon_, squaredEpsilon_);
+    indexKey_ = key;
+    indexBuilt_ = true;
+    return true;
+}
+
+bool ParticleNodeInstance::evaluate(const KhShadingAccess &access, KhNodeOutput *output, void *value) {
+    // Without ray information the host is not shading for real.
+    if (link_ == nullptr || access.rayInfo == nullptr || output == nullptr || value == nullptr) return false;
+    // The importer may have gone since the last new time.
+    if (!particle_import::particleSystemRegistry().contains(link_)) {
+        link_ = nullptr;
+        return false;
+    }
+    std::size_t k = 0;
+    while (k < kNodeOutputCount && outputs_[k] != output) ++k;
+    if (k == kNodeOutputCount || !(epsilon_ > 0.0f)) return false;
+    const KhParticleService *ps = host::hostServices().particles;
+    if (ps == nullptr || !refreshIndex(*ps, *link_)) return false;
+
+    const float spot[3] = {static_cast<float>(access.worldPosition[0]), static_cast<float>(access.worldPosition[1]),
+                           static_cast<float>(access.worldPosition[2])};
+    const int i = index_.firstMatch(spot);
+    if (i < 0) return false;
+
+    const NodeOutputDef &def = kNodeOutputs[k];
+    // Room for four values, the most any buffer holds.
+    alignas(double) unsigned char raw[16] = {};
+    if (k == 0) {
+        std::memcpy(raw, index_.position(i), sizeof(float) * 3);
+    } else {
+        KhParticleBuffer *buffer = link_->*def.buffer;
+        if (buffer == nullptr) return false;
+        ps->getParticle(ps->host, buffer, i, raw);
+    }
+    switch (def.form) {
+    case OutputForm::Vector: {
+        float f[3];
+        std::memcpy(f, raw, sizeof f);
+        const double v[3] = {f[0], f[1], f[2]};
+        std::memcpy(value, v, sizeof v);
+        return true;
+    }
+    case OutputForm::Scalar: {
+        float f;
+        std::memcpy(&f, raw, sizeof f);
+        const double v = f;
+        std::memcpy(value, &v, sizeof v);
+        return true;
+    }
+    case OutputForm::Integer: {
+        std::int32_t v;
+        std::memcpy(&v, raw, sizeof v);
+        std::memcpy(value, &v, sizeof v);
+        return true;
+    }
+    case OutputForm::Byte: {
+        const std::int32_t v = raw[0];
+        std::memcpy(value, &v, sizeof v);
+        return true;
+    }
+    }
+    return false;
+}
+
+}  // namespace kestrano::particle_tools

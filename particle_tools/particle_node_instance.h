@@ -1,0 +1,77 @@
+#pragma once
+// One VX_ParticleNode: finds the particles of the object whose surface holds
+// it and hands out the attributes of the particle at each shaded spot.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "hostapi/nodes.h"
+#include "hostapi/scene.h"
+#include "particle_import/particle_system_record.h"
+#include "particle_tools/particle_node_outputs.h"
+#include "particle_tools/particle_spot_index.h"
+
+namespace kestrano::particle_tools {
+
+class ParticleNodePanel;
+
+inline constexpr float kDefaultEpsilon = 0.05f;
+inline constexpr const char *kNotAttached = "Could not find attached Voluxa particle system.";
+
+/// Owned by the host from create to destroy.
+class ParticleNodeInstance {
+public:
+    /// The node's instance with its 17 outputs and preview type 2. Throws
+    /// std::bad_alloc when memory runs out.
+    static std::unique_ptr<ParticleNodeInstance> create(KhNode *node);
+    ~ParticleNodeInstance();
+    ParticleNodeInstance(const ParticleNodeInstance &) = delete;
+    ParticleNodeInstance &operator=(const ParticleNodeInstance &) = delete;
+
+    /// Finds the holding object and its first particle system's importer
+    /// record; shows the error when there is none.
+    void newTime();
+    /// Writes the output's value for the spot and returns true, or returns
+    /// false to leave the host's default.
+    bool evaluate(const KhShadingAccess &access, KhNodeOutput *output, void *value);
+
+    float epsilon() const { return epsilon_; }
+    float squaredEpsilon() const { return squaredEpsilon_; }
+    /// Sets the epsilon and its square.
+    void setEpsilon(float epsilon);
+    KhItemId object() const { return object_; }
+    const particle_import::ParticleSystemRecord *link() const { return link_; }
+
+    void setPanel(std::unique_ptr<ParticleNodePanel> panel);
+
+private:
+    explicit ParticleNodeInstance(KhNode *node) : node_(node) {}
+    KhItemId findHoldingObject() const;
+    /// Brings the index up to the linked particles; false when they cannot be read.
+    bool refreshIndex(const KhParticleService &ps, particle_import::ParticleSystemRecord &record);
+
+    KhItemId object_ = KH_NO_ITEM;
+    KhNode *node_;
+    std::array<KhNodeOutput *, kNodeOutputCount> outputs_{};
+    float epsilon_ = kDefaultEpsilon;
+    float squaredEpsilon_ = kDefaultEpsilon * kDefaultEpsilon;
+    particle_import::ParticleSystemRecord *link_ = nullptr;
+
+    // What the index was built from: rebuilt when any of it differs.
+    struct IndexKey {
+        const particle_import::ParticleSystemRecord *record = nullptr;
+        KhParticleSystem *system = nullptr;
+        std::uint64_t changeStamp = 0;
+        int count = -1;
+        std::uint32_t epsilonBits = 0;
+        std::uint32_t squaredEpsilonBits = 0;
+        bool operator==(const IndexKey &) const = default;
+    };
+    IndexKey indexKey_;
+    bool indexBuilt_ = false;
+    ParticleSpotIndex index_;
+    std::unique_ptr<ParticleNodePanel> panel_;
+};
+
+}  // namespace kestrano::particle_tools
