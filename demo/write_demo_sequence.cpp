@@ -1,11 +1,13 @@
 // Writes a small particle .bin sequence for the demo: a column of fluid that
 // falls and spreads, with every attribute varying from particle to particle.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "sequence/particle_bin.h"
 
@@ -42,6 +44,30 @@ ParticleRecord demoParticle(int index, int count, int frame) {
     p.temperature = 20.0f + 5.0f * u - t;
     p.id = index;
     return p;
+}
+
+// The header's minimum, maximum and average of speed, pressure and temperature,
+// as the simulator declares them; the viewport colours particles along them.
+void fillValueRanges(kestrano::sequence::ParticleBinHeader &h, const std::vector<ParticleRecord> &particles) {
+    if (particles.empty()) return;
+    const auto range = [&](float out[3], auto valueOf) {
+        float low = valueOf(particles.front()), high = low;
+        double sum = 0;
+        for (const ParticleRecord &p : particles) {
+            const float v = valueOf(p);
+            low = std::min(low, v);
+            high = std::max(high, v);
+            sum += v;
+        }
+        out[0] = low;
+        out[1] = high;
+        out[2] = static_cast<float>(sum / static_cast<double>(particles.size()));
+    };
+    range(h.speed, [](const ParticleRecord &p) {
+        return std::sqrt(p.velocity[0] * p.velocity[0] + p.velocity[1] * p.velocity[1] + p.velocity[2] * p.velocity[2]);
+    });
+    range(h.pressure, [](const ParticleRecord &p) { return p.pressure; });
+    range(h.temperature, [](const ParticleRecord &p) { return p.temperature; });
 }
 
 }  // namespace
@@ -85,6 +111,7 @@ int main(int argc, char **argv) {
         h.count = present;
         frame->particles.reserve(static_cast<std::size_t>(present));
         for (int i = 0; i < present; ++i) frame->particles.push_back(demoParticle(i, count, f));
+        fillValueRanges(h, frame->particles);
         if (!kestrano::sequence::writeParticleBin(*frame)) {
             std::fprintf(stderr, "cannot write %s\n", path.c_str());
             return 1;

@@ -68,9 +68,20 @@ script="$folder/particle-import.khs"
     echo "goto 12"
     echo "describe VX_fluid"
     echo "particle VX_fluid 0 position velocity id"
+    echo "# The display on the same item draws the particles, coloured by speed."
+    echo "command EditServer CustomObjHandler 1"
+    echo "set Color By = Velocity"
+    echo "set Min Color = 0.15 0.35 1.0"
+    echo "set Max Color = 1.0 0.25 0.1"
+    echo "close-panel"
+    echo "snapshot $folder/frame0012.png perspective"
+    echo "messages"
     echo "commands"
 } >"$script"
 
 echo
 echo "== The headless host runs $script"
 "$build/kestrano-host" run "$script"
+
+echo
+echo "== Viewport snapshot of frame 12, coloured by velocity: $folder/frame0012.png"
