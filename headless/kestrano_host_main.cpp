@@ -8,7 +8,7 @@
 
 #include "headless/drawing_verbs.h"
 #include "headless/host_error.h"
-#include "headless/inspect_command.h"
+#include "headless/frame_dump.h"
 #include "headless/script.h"
 
 namespace {

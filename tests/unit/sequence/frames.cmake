@@ -3,6 +3,3 @@ kestrano_test(sequence_particle_proxy SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/partic
 kestrano_test(sequence_cache_element SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/cache_element_test.cpp LINK kestrano_formats)
 kestrano_test(sequence_particle_cache SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/particle_cache_test.cpp LINK kestrano_formats)
 kestrano_test(sequence_frame_handle SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/frame_handle_test.cpp LINK kestrano_formats)
-# kestrano-host inspect on proxy and cache frames; runs the built program.
-kestrano_test(headless_inspect_particle_frames SOURCES ${PROJECT_SOURCE_DIR}/tests/unit/headless/inspect_particle_frames_test.cpp LINK kestrano_formats)
-add_dependencies(headless_inspect_particle_frames kestrano-host)

@@ -23,7 +23,7 @@ protected:
     void SetUp() override
     {
         const char *tmp = std::getenv("KESTRANO_TEST_TMP");
-        dir = fs::path(tmp ? tmp : fs::temp_directory_path().string()) / "headless_inspect";
+        dir = fs::path(tmp ? tmp : fs::temp_directory_path().string()) / "headless_frame_dump";
         fs::create_directories(dir);
     }
 

@@ -1,6 +1,6 @@
 // `kestrano-host inspect`: one frame file as a JSON object.
-#ifndef KESTRANO_HEADLESS_INSPECT_COMMAND_H
-#define KESTRANO_HEADLESS_INSPECT_COMMAND_H
+#ifndef KESTRANO_HEADLESS_FRAME_DUMP_H
+#define KESTRANO_HEADLESS_FRAME_DUMP_H
 
 #include <iosfwd>
 

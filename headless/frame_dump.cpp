@@ -1,6 +1,6 @@
 // The frame formats kestrano-host can inspect (.bin, .pxy, .vpc). Each prints one JSON object
 // with "path", "type", "header", "kept" and "records".
-#include "headless/inspect_command.h"
+#include "headless/frame_dump.h"
 
 #include <charconv>
 #include <cstdint>
