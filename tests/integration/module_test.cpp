@@ -21,6 +21,41 @@ TEST(Module, ListsItsServersWithTheirNames) {
     EXPECT_EQ(attribute->tags[1], std::make_pair(0x409u, std::string("VX Particle Attribute Info")));
 }
 
+TEST(Module, ServerTableRowsInOrderWithTagsAndVersions) {
+    struct Row {
+        const char *className;
+        const char *name;
+        const char *tag;
+        int version;
+    };
+    const Row rows[] = {
+        {"DisplacementHandler", "VX_ParticleImport", "VX Particle Importer", 5},
+        {"DisplacementInterface", "VX_ParticleImport", "VX Particle Importer", 4},
+        {"CustomObjHandler", "VX_ParticleDisplay", "VX Particle Display", 5},
+        {"CustomObjInterface", "VX_ParticleDisplay", "VX Particle Display", 4},
+        {"NodeHandler", "VX_ParticleNode", "VX ParticleInfo", 3},
+        {"NodeInterface", "VX_ParticleNode", "VX ParticleInfo", 4},
+        {"LayoutGeneric", "VX_ParticleAttr", "VX Particle Attribute Info", 5},
+    };
+    Host host;
+    const ModuleLibrary &module = host.loadModule(KESTRANO_MODULE_PATH);
+    const std::vector<ServerEntry> &servers = module.servers();
+    ASSERT_EQ(servers.size(), std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const Row &row = rows[i];
+        SCOPED_TRACE(row.name + std::string(" as ") + row.className);
+        EXPECT_EQ(servers[i].className, row.className);
+        EXPECT_EQ(servers[i].name, row.name);
+        EXPECT_EQ(servers[i].tags, (std::vector<std::pair<unsigned int, std::string>>{{0x10409u, row.tag},
+                                                                                      {0x409u, row.tag}}));
+        // Zeroed: an interface record without an instance makes no panel.
+        alignas(std::max_align_t) unsigned char local[1024] = {};
+        EXPECT_EQ(host.activate(row.className, row.name, row.version - 1, local), KH_ACTIVATE_BAD_VERSION);
+        EXPECT_EQ(host.activate(row.className, row.name, row.version + 1, local), KH_ACTIVATE_BAD_VERSION);
+        EXPECT_EQ(host.activate(row.className, row.name, row.version, local), KH_ACTIVATE_OK);
+    }
+}
+
 TEST(Module, ActivationChecksTheOfferedVersionExactly) {
     Host host;
     host.loadModule(KESTRANO_MODULE_PATH);

@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "../../integration/temp_folder.h"
+#include "../host/line_states.h"
 #include "headless/host.h"
+#include "hostapi/custom_draw.h"
 #include "sequence/particle_bin.h"
+#include "typed_states.h"
 
 namespace kestrano::headless {
 namespace {
@@ -47,6 +50,7 @@ struct ImportedScene : ::testing::Test {
         const fs::path file = writeSequence(dir);
         host.loadModule(KESTRANO_MODULE_PATH);
         object = host.scene().addObject("Fluid");
+        beforeImport();
         host.scene().select(object);
         ASSERT_EQ(host.runCommand("ApplyServer DisplacementHandler VX_ParticleImport"), KH_COMMAND_OK);
         ASSERT_EQ(host.editServer(object, "DisplacementHandler", 1), KH_COMMAND_OK);
@@ -55,6 +59,7 @@ struct ImportedScene : ::testing::Test {
         panel->set("File Path", file.string());
         host.goToFrame(1);
     }
+    virtual void beforeImport() {}
     std::vector<DrawCall> calls() {
         host.redraw();
         return host.drawing().callsOfView(0);
@@ -156,6 +161,81 @@ TEST_F(ImportedScene, NodeOutsideAParticleObjectShowsTheErrorAtEveryFrame) {
         shown += m.first == "Could not find attached Voluxa particle system.";
     EXPECT_EQ(shown, 2);
     EXPECT_FALSE(host.shade(name, "Id", {0, 0, 0}).set);
+}
+
+/// The object carries a system of its own before the importer adds one.
+struct ForeignSystemFirst : ImportedScene {
+    void beforeImport() override {
+        KhParticleService &ps = *host.particles().service();
+        KhParticleSystem *foreign = ps.create(ps.host, KH_PARTICLE_POSITION, KH_PARTICLE_TYPE_POINT);
+        ps.attach(ps.host, foreign, object);
+        ps.addParticle(ps.host, foreign);
+    }
+};
+
+TEST_F(ForeignSystemFirst, NodeTreatsTheObjectAsNotAttached) {
+    KhParticleService &ps = *host.particles().service();
+    ASSERT_EQ(ps.systemsOfItem(ps.host, object, nullptr, 0), 2);
+    host.surfaces().setObjectFile(object, (dir / "fluid.lwo").string());
+    host.surfaces().addSurface((dir / "fluid.lwo").string(), "Default");
+    const std::string name = host.addNode(object, "Default", "VX_ParticleNode").name;
+    host.goToFrame(1);
+    const std::vector<Message> errors = host.messages().ofKind(MessageKind::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].first, "Could not find attached Voluxa particle system.");
+    // The importer's particle 0 sits at the spot, yet no value is given.
+    EXPECT_FALSE(host.shade(name, "Id", {0, 0, 0}).set);
+}
+
+// What a handler's instance callbacks give the host: its describe line, no
+// flags, and a copy that leaves the destination's own settings.
+struct InstanceCallbacks {
+    const KhInstanceFuncs &funcs;
+
+    std::vector<std::string> saved(KhInstance instance) const {
+        kestrano::testing::LineSaveState out;
+        EXPECT_EQ(funcs.save(instance, &out.state), nullptr);
+        return out.lines;
+    }
+    void load(KhInstance instance, std::vector<std::string> lines) const {
+        kestrano::testing::FullyTypedLoadState in(std::move(lines));
+        EXPECT_EQ(funcs.load(instance, &in.state), nullptr);
+    }
+    /// Loads `block` into `to`, copies `from` onto it, and expects `to` unchanged.
+    void expectCopyKeeps(KhInstance to, KhInstance from, const std::vector<std::string> &block) const {
+        load(to, block);
+        const std::vector<std::string> before = saved(to);
+        ASSERT_NE(before, saved(from));
+        EXPECT_EQ(funcs.copy(to, from), nullptr);
+        EXPECT_EQ(saved(to), before);
+    }
+};
+
+TEST_F(ImportedScene, DisplayAndNodeDescribeHaveNoFlagsAndCopyNothing) {
+    KhCustomObjectHandler display{};
+    ASSERT_EQ(host.activate("CustomObjHandler", "VX_ParticleDisplay", 5, &display), KH_ACTIVATE_OK);
+    const char *error = nullptr;
+    KhInstance from = display.instance.create(nullptr, host.scene().addObject("A"), &error);
+    KhInstance to = display.instance.create(nullptr, host.scene().addObject("B"), &error);
+    ASSERT_NE(from, nullptr);
+    ASSERT_NE(to, nullptr);
+    const InstanceCallbacks displayCalls{display.instance};
+    EXPECT_STREQ(display.instance.describe(to), "VX Particle Display");
+    EXPECT_EQ(display.flags(to), 0u);
+    displayCalls.expectCopyKeeps(to, from, {"VX_ParticleDisplay", "DisplayMode 2", "CircleRadius 0.5", "End"});
+    display.instance.destroy(from);
+    display.instance.destroy(to);
+
+    host.surfaces().setObjectFile(object, (dir / "fluid.lwo").string());
+    host.surfaces().addSurface((dir / "fluid.lwo").string(), "Default");
+    NodeModel &first = host.addNode(object, "Default", "VX_ParticleNode");
+    NodeModel &second = host.addNode(object, "Default", "VX_ParticleNode");
+    const InstanceCallbacks nodeCalls{second.handler.instance};
+    EXPECT_STREQ(second.handler.instance.describe(second.instance), "VX ParticleInfo");
+    EXPECT_EQ(second.handler.flags(second.instance), 0u);
+    nodeCalls.expectCopyKeeps(second.instance, first.instance, {"VX_ParticleNode", "Epsilon 0.5", "End"});
+    EXPECT_EQ(nodeCalls.saved(second.instance),
+              (std::vector<std::string>{"VX_ParticleNode", "Epsilon 0.500000", "End"}));
 }
 
 }  // namespace
