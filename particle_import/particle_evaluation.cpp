@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "particle_import/blocked_gather.h"
 #include "sequence/cache_element.h"
 #include "sequence/particle_record.h"
 
@@ -106,17 +108,29 @@ private:
         const std::int32_t usable = std::min(n, neighbourCount_);
         const NeighbourIndex &index = neighbour_->index();
         pairs_.assign(static_cast<std::size_t>(usable), -1);
+        std::int32_t inStep = 0;  // partners that follow the previous particle's partner
         for (std::int32_t j = 0; j < usable; ++j) {
             if (j + kAhead < usable) index.prefetch(idOf(j + kAhead));
-            pairs_[static_cast<std::size_t>(j)] = index.find(idOf(j));
+            const std::int32_t k = index.find(idOf(j));
+            pairs_[static_cast<std::size_t>(j)] = k;
+            if (j > 0 && k >= 0 && k == pairs_[static_cast<std::size_t>(j) - 1] + 1) ++inStep;
         }
+        // Partners mostly in the same order stream well enough read directly.
+        const sequence::ParticleBinFrame *bin = neighbour_->frame()->particleBin();
+        if (bin && frame_.particleBin() && bin->particles.size() * sizeof(ParticleRecord) > kGatherInBlocksBytes &&
+            inStep < usable / 2)
+            gather_ = std::make_unique<BlockedGather>(pairs_, bin->particles.data(), bin->particles.size());
     }
+
+    // Beyond the last-level cache, reading partners one by one in shuffled
+    // order is bound by memory latency; smaller frames read them directly.
+    static constexpr std::size_t kGatherInBlocksBytes = std::size_t{8} << 20;
 
     std::int32_t pairOf(std::int32_t j) const {
         const auto uj = static_cast<std::size_t>(j);
         if (uj >= pairs_.size()) return -1;
 #if defined(__GNUC__)
-        if (uj + kAhead < pairs_.size()) {
+        if (!gather_ && uj + kAhead < pairs_.size()) {
             const std::int32_t later = pairs_[uj + kAhead];
             if (later >= 0) {
                 if (const sequence::ParticleBinFrame *bin = neighbour_->frame()->particleBin()) {
@@ -137,8 +151,9 @@ private:
         ParticleRecord p = f.particles[static_cast<std::size_t>(j)];
         const bool usable = blending_ && neighbourUsable(j);
         if (usable) {
-            const std::int32_t k = pairOf(j);
-            if (k >= 0) {
+            if (gather_) {
+                if (const BlendedFields *q = gather_->find(j)) blend(p, q->values);
+            } else if (const std::int32_t k = pairOf(j); k >= 0) {
                 const ParticleRecord &q = neighbour_->frame()->particleBin()->particles[static_cast<std::size_t>(k)];
                 lerp3(p.position, q.position, x_);
                 lerp3(p.velocity, q.velocity, x_);
@@ -171,6 +186,23 @@ private:
         writeRule(out_, kRowMass, i, a_.mass, p.mass);
         writeRule(out_, kRowTemperature, i, a_.temperature, p.temperature);
         finishParticle(out_, i, p.position, p.velocity, x_, blending_ && !usable, matrix_);
+    }
+
+    /// The blend above, from a partner's fields gathered in BlendedFields order.
+    void blend(ParticleRecord &p, const float *q) const {
+        lerp3(p.position, q + 0, x_);
+        lerp3(p.velocity, q + 3, x_);
+        lerp3(p.force, q + 6, x_);
+        lerp3(p.vorticity, q + 9, x_);
+        lerp3(p.normal, q + 12, x_);
+        lerp3(p.texture, q + 15, x_);
+        p.age = lerp(p.age, q[18], x_);
+        p.isolation = lerp(p.isolation, q[19], x_);
+        p.viscosity = lerp(p.viscosity, q[20], x_);
+        p.density = lerp(p.density, q[21], x_);
+        p.pressure = lerp(p.pressure, q[22], x_);
+        p.mass = lerp(p.mass, q[23], x_);
+        p.temperature = lerp(p.temperature, q[24], x_);
     }
 
     void computeProxy(const sequence::ParticleProxyFrame &f, std::int32_t j, int i) {
@@ -321,6 +353,7 @@ private:
     std::vector<Kind> kinds_;
     const sequence::CacheChannel *idChannel_ = nullptr;
     std::vector<std::int32_t> pairs_;
+    std::unique_ptr<BlockedGather> gather_;  // large .bin neighbours only
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 # The particle importer: frame caches, evaluation, host particle system, panel.
 target_sources(kestrano_module_code PRIVATE
     ${PROJECT_SOURCE_DIR}/particle_import/neighbour_index.cpp
+    ${PROJECT_SOURCE_DIR}/particle_import/blocked_gather.cpp
     ${PROJECT_SOURCE_DIR}/particle_import/sequence_on_disk.cpp
     ${PROJECT_SOURCE_DIR}/particle_import/frame_cache.cpp
     ${PROJECT_SOURCE_DIR}/particle_import/particle_evaluation.cpp

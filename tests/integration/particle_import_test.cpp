@@ -49,7 +49,7 @@ ParticleRecord particle(std::int64_t id, Vec position, Vec velocity = {0, 0, 0})
 }
 
 void writeFrame(const fs::path &path, const std::vector<ParticleRecord> &particles) {
-    auto frame = sequence::openParticleBin(path.string(), true);
+    auto frame = sequence::openParticleBin(path.generic_string(), true);
     ASSERT_NE(frame, nullptr) << path;
     frame->header.identifier = sequence::kParticleBinMagic;
     frame->header.version = 12;
@@ -153,7 +153,7 @@ public:
         ASSERT_EQ(host->runCommand("ApplyServer DisplacementHandler VX_ParticleImport"), KH_COMMAND_OK);
         openPanel();
         if (!picked.empty()) {
-            ASSERT_EQ(panel->set("File Path", picked.string()), PanelAction::Applied);
+            ASSERT_EQ(panel->set("File Path", picked.generic_string()), PanelAction::Applied);
         }
     }
 
@@ -293,7 +293,7 @@ TEST_F(ParticleImport, RoadOfOneImportFromPickToSavedAndLoadedScene) {
     panel = host->openPanel(kTitle);
     ASSERT_NE(panel, nullptr);
     EXPECT_FALSE(panel->enabled("Padding"));
-    set("File Path", frame(1).string());
+    set("File Path", frame(1).generic_string());
     EXPECT_NE(host->scene().findByName("VX_fluid"), nullptr) << host->scene().print();
     EXPECT_EQ(host->scene().find(item)->name, "VX_fluid");
     EXPECT_EQ(panel->intValue("Padding"), 4);
@@ -313,19 +313,19 @@ TEST_F(ParticleImport, RoadOfOneImportFromPickToSavedAndLoadedScene) {
     host->goToFrame(1);
 
     const fs::path scenePath = folder / "road.kscene";
-    host->saveScene(scenePath.string());
+    host->saveScene(scenePath.generic_string());
     const std::vector<std::string> block = importerBlock(readLines(scenePath));
     ASSERT_FALSE(block.empty());
     EXPECT_EQ(block.front(), "VX_ParticleImport");
     EXPECT_EQ(block.back(), "End");
-    for (const std::string &line : std::vector<std::string>{"Type 0", "File " + frame(1).string(), "Dir " + folder.string() + "/",
+    for (const std::string &line : std::vector<std::string>{"Type 0", "File " + frame(1).generic_string(), "Dir " + folder.generic_string() + "/",
                                     std::string("Name fluid"), std::string("Padding 4"), std::string("StartFrame 0"),
                                     std::string("EndFrame 3"), std::string("Cache 0"), std::string("MotionBlurType 2")})
         EXPECT_TRUE(contains(block, line)) << line;
 
     // A fresh process-like start: another host loads the saved scene.
     startHost();
-    host->loadScene(scenePath.string());
+    host->loadScene(scenePath.generic_string());
     const SceneItem *loaded = host->scene().findByName("VX_fluid");
     ASSERT_NE(loaded, nullptr);
     item = loaded->id;
@@ -335,7 +335,7 @@ TEST_F(ParticleImport, RoadOfOneImportFromPickToSavedAndLoadedScene) {
         expectFrameShown(*this, frames[static_cast<std::size_t>(f)], offset, "loaded, frame " + std::to_string(f));
     }
     openPanel();
-    EXPECT_EQ(panel->stringValue("File Path"), frame(1).string());
+    EXPECT_EQ(panel->stringValue("File Path"), frame(1).generic_string());
     EXPECT_EQ(panel->intValue("Padding"), 4);
     EXPECT_EQ(panel->intValue("Start frame"), 0);
     EXPECT_EQ(panel->intValue("End frame"), 3);
@@ -356,10 +356,10 @@ TEST_F(ParticleImport, SettingsChangedInThePanelSurviveSaveAndLoad) {
     ASSERT_EQ(panel->set("#123", 7.5), PanelAction::Applied);
     set("Velocity", "No");
     const fs::path scenePath = folder / "settings.kscene";
-    host->saveScene(scenePath.string());
+    host->saveScene(scenePath.generic_string());
 
     startHost();
-    host->loadScene(scenePath.string());
+    host->loadScene(scenePath.generic_string());
     item = host->scene().findByName("VX_fluid")->id;
     openPanel();
     EXPECT_EQ(panel->intValue("Cache Mode"), 1);
@@ -390,7 +390,7 @@ TEST_F(ParticleImport, ClearingTheFilePathEmptiesTheSystemAtOnce) {
     host->goToFrame(3);
     EXPECT_EQ(count(), 0);
     const fs::path path = folder / "cleared.kscene";
-    host->saveScene(path.string());
+    host->saveScene(path.generic_string());
     EXPECT_EQ(importerBlock(readLines(path)), (std::vector<std::string>{"VX_ParticleImport", "End"}));
 }
 
@@ -605,7 +605,7 @@ TEST_F(ParticleImport, PlaybackEnvelopeChoosesTheFrameAndItsBlend) {
     // Saved with its keys, loaded back into a new host with them.
     set("Interpolation", "None");
     const fs::path scenePath = folder / "playback.kscene";
-    host->saveScene(scenePath.string());
+    host->saveScene(scenePath.generic_string());
     const std::vector<std::string> block = importerBlock(readLines(scenePath));
     const auto playback = std::find(block.begin(), block.end(), "Playback 1");
     ASSERT_NE(playback, block.end());
@@ -613,7 +613,7 @@ TEST_F(ParticleImport, PlaybackEnvelopeChoosesTheFrameAndItsBlend) {
     EXPECT_EQ(playback[1].rfind("{ envelope", 0), 0u) << "the envelope follows at once: " << playback[1];
     startHost();
     host->scene().setFramesPerSecond(4);
-    host->loadScene(scenePath.string());
+    host->loadScene(scenePath.generic_string());
     item = host->scene().findByName("VX_fluid")->id;
     host->goToFrame(4);
     ASSERT_EQ(count(), 1);
@@ -879,7 +879,7 @@ TEST_F(ParticleImport, ADamagedSavedBlockLoadsWhatItCan) {
     addImporter(frame(0));
     set("Offset", 1);
     const fs::path good = folder / "good.kscene";
-    host->saveScene(good.string());
+    host->saveScene(good.generic_string());
     const std::vector<std::string> scene = readLines(good);
 
     const auto edited = [&](const std::function<void(std::vector<std::string> &)> &edit) {
@@ -930,7 +930,7 @@ TEST_F(ParticleImport, ADamagedSavedBlockLoadsWhatItCan) {
         const fs::path path = folder / "damaged.kscene";
         writeLines(path, edited(c.edit));
         startHost();
-        host->loadScene(path.string());
+        host->loadScene(path.generic_string());
         const SceneItem *loaded = host->scene().findByName("VX_fluid");
         ASSERT_NE(loaded, nullptr);
         item = loaded->id;
@@ -948,7 +948,7 @@ TEST_F(ParticleImport, ADamagedSavedBlockLoadsWhatItCan) {
         EXPECT_LE(panel->stringValue("File Path").size(), 511u);
         EXPECT_LE(panel->stringValue("Name").size(), 511u + 6);
         host->goToFrame(3);  // the instance still works
-        host->saveScene((folder / "again.kscene").string());
+        host->saveScene((folder / "again.kscene").generic_string());
     }
 }
 
@@ -956,13 +956,13 @@ TEST_F(ParticleImport, AnOlderPositionalBlockLoadsWhatItHolds) {
     writeNumberedFrames(*this, 0, 3);
     addImporter();
     const fs::path saved = folder / "positional.kscene";
-    host->saveScene(saved.string());
+    host->saveScene(saved.generic_string());
     const std::vector<std::string> scene = readLines(saved);
 
     // First line unused, File, Dir, Name, Padding, Cache, Core, StartFrame,
     // EndFrame, Offset, InvertSeq, LockCurrent, LockLast, then each
     // attribute's mode and value, then Type.
-    std::vector<std::string> full = {"VX_OldImporter", frame(0).string(), folder.string() + "/", "fluid",
+    std::vector<std::string> full = {"VX_OldImporter", frame(0).generic_string(), folder.generic_string() + "/", "fluid",
                                      "4", "0", "5", "0", "3", "1", "0", "0", "0", "1", "1 2 3"};
     for (int a = 1; a < 15; ++a) {
         full.push_back("0");
@@ -992,7 +992,7 @@ TEST_F(ParticleImport, AnOlderPositionalBlockLoadsWhatItHolds) {
         const fs::path path = folder / "old.kscene";
         writeLines(path, withImporterBlock(scene, [&](std::vector<std::string> &block) { block = c.lines; }));
         startHost();
-        host->loadScene(path.string());
+        host->loadScene(path.generic_string());
         item = host->scene().findByName("Null")->id;
         host->goToFrame(2);
         if (c.shownAt2 < 0) {
@@ -1008,11 +1008,11 @@ TEST_F(ParticleImport, AnOlderPositionalBlockLoadsWhatItHolds) {
 TEST_F(ParticleImport, AnEmptyBlockLoadsTheDefaults) {
     addImporter();
     const fs::path path = folder / "empty.kscene";
-    host->saveScene(path.string());
+    host->saveScene(path.generic_string());
     const std::vector<std::string> block = importerBlock(readLines(path));
     EXPECT_EQ(block, (std::vector<std::string>{"VX_ParticleImport", "End"}));
     startHost();
-    host->loadScene(path.string());
+    host->loadScene(path.generic_string());
     item = host->scene().findByName("Null")->id;
     host->goToFrame(1);
     EXPECT_EQ(count(), 0);
@@ -1046,7 +1046,7 @@ TEST_F(ParticleImport, AContentRelativePathReadsFramesFromTheContentDirectory) {
     for (int f = 0; f <= 3; ++f) writeFrame(content / "sim" / frameName("fluid", f), {particle(f, {0, 0, 0})});
     WorkingDirectory cwd(elsewhere);
 
-    host->scene().setContentDirectory(content.string());
+    host->scene().setContentDirectory(content.generic_string());
     addImporter(content / "sim" / "fluid0001.bin");
     EXPECT_EQ(panel->stringValue("File Path"), "sim/fluid0001.bin");
     EXPECT_EQ(panel->intValue("Start frame"), 0);
@@ -1061,7 +1061,7 @@ TEST_F(ParticleImport, AContentRelativePathReadsFramesFromTheContentDirectory) {
     EXPECT_EQ(panel->intValue("End frame"), 3);
 
     const fs::path scenePath = folder / "relative.kscene";
-    host->saveScene(scenePath.string());
+    host->saveScene(scenePath.generic_string());
     const std::vector<std::string> block = importerBlock(readLines(scenePath));
     EXPECT_TRUE(contains(block, "File sim/fluid0001.bin"));
     EXPECT_TRUE(contains(block, "Dir sim/"));
@@ -1070,8 +1070,8 @@ TEST_F(ParticleImport, AContentRelativePathReadsFramesFromTheContentDirectory) {
     const fs::path moved = folder / "moved";
     fs::rename(content, moved);
     startHost();
-    host->scene().setContentDirectory(moved.string() + "/");
-    host->loadScene(scenePath.string());
+    host->scene().setContentDirectory(moved.generic_string() + "/");
+    host->loadScene(scenePath.generic_string());
     item = host->scene().findByName("VX_fluid")->id;
     host->goToFrame(3);
     ASSERT_EQ(count(), 1);
@@ -1089,9 +1089,9 @@ TEST_F(ParticleImport, APathOutsideTheContentDirectoryStaysWhole) {
     const fs::path content = folder / "content";
     fs::create_directories(content);
     writeNumberedFrames(*this, 0, 2);
-    host->scene().setContentDirectory(content.string());
+    host->scene().setContentDirectory(content.generic_string());
     addImporter(frame(0));
-    EXPECT_EQ(panel->stringValue("File Path"), frame(0).string());
+    EXPECT_EQ(panel->stringValue("File Path"), frame(0).generic_string());
     host->goToFrame(2);
     ASSERT_EQ(count(), 1);
     EXPECT_EQ(integer("id", 0), 2);

@@ -1,0 +1,190 @@
+// Importer instances made inside an in-memory host: what create takes over
+// from the manager, what copy carries, the description text and the ring.
+
+#include "particle_import/particle_import_instance.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../../integration/temp_folder.h"
+#include "frame_files.h"
+#include "headless/host.h"
+#include "host/host_services.h"
+#include "hostapi/handlers.h"
+#include "hostapi/module.h"
+#include "particle_import/particle_import_server.h"
+#include "particle_import/pending_import.h"
+#include "sequence/particle_bin.h"
+#include "sequence/sequence_path.h"
+
+namespace kestrano::particle_import {
+namespace {
+
+namespace fs = std::filesystem;
+using Keys = std::vector<std::pair<double, double>>;
+
+/// Two nulls in a host with this test's own copy of the importer activated
+/// in it. The host services are looked up at the first activation only, so
+/// every test shares one host.
+class ImporterInHost : public ::testing::Test {
+public:
+    static void SetUpTestSuite() {
+        host = new headless::Host();
+        KhDisplacementHandler local{};
+        ASSERT_EQ(activateParticleImportHandler(headless::Host::offeredVersion("DisplacementHandler"),
+                                                headless::Host::globalFunction(), &local, nullptr),
+                  KH_ACTIVATE_OK);
+    }
+    static void TearDownTestSuite() {
+        delete host;
+        host = nullptr;
+    }
+
+    void SetUp() override {
+        folder = testing::freshTestFolder();
+        for (int k = 0; k < 2; ++k) {
+            const std::string name = "Null" + std::to_string(nulls++);
+            ASSERT_EQ(host->runCommand("AddNull " + name), KH_COMMAND_OK);
+            items.push_back(host->scene().findByName(name)->id);
+        }
+    }
+    void TearDown() override { setPendingImportPath({}); }
+
+    std::string frame(int f) const {
+        char name[32];
+        std::snprintf(name, sizeof name, "fluid%04d.bin", f);
+        return (folder / name).string();
+    }
+
+    static Keys keys(const ParticleImportInstance &instance) {
+        const KhEnvelopeService &e = *host::hostServices().envelopes;
+        Keys out;
+        for (KhEnvelopeKey *k = e.nextKey(e.host, instance.playbackEnvelope(), nullptr); k != nullptr;
+             k = e.nextKey(e.host, instance.playbackEnvelope(), k)) {
+            double time = 0, value = 0;
+            e.keyValue(e.host, instance.playbackEnvelope(), k, &time, &value);
+            out.emplace_back(time, value);
+        }
+        return out;
+    }
+    static void addKey(const ParticleImportInstance &instance, double time, double value) {
+        const KhEnvelopeService &e = *host::hostServices().envelopes;
+        e.createKey(e.host, instance.playbackEnvelope(), time, value);
+    }
+
+    static inline headless::Host *host = nullptr;
+    static inline int nulls = 0;
+    fs::path folder;
+    std::vector<KhItemId> items;
+};
+
+TEST_F(ImporterInHost, CreateTakesThePendingPathOnce) {
+    for (int f = 3; f <= 7; ++f) ASSERT_TRUE(testing::writeBinFrame(frame(f), {testing::binParticle(f, 0, 0, 0)}));
+    setPendingImportPath(frame(5));
+
+    const std::unique_ptr<ParticleImportInstance> first = ParticleImportInstance::create(items[0]);
+    const sequence::SequenceDescriptor &d = first->settings().sequence;
+    EXPECT_EQ(d.File.view(), frame(5));
+    EXPECT_EQ(d.Name.view(), "fluid");
+    EXPECT_EQ(d.Padding, 4);
+    EXPECT_EQ(d.Type, 0);
+    EXPECT_EQ(d.StartFrame, 3);
+    EXPECT_EQ(d.EndFrame, 7);
+    EXPECT_FALSE(hasPendingImportPath());
+
+    const std::unique_ptr<ParticleImportInstance> second = ParticleImportInstance::create(items[1]);
+    EXPECT_FALSE(second->settings().sequence.File.nonEmpty());
+}
+
+TEST_F(ImporterInHost, CopyTakesTheSettingsAndTheEnvelopeOnlyWhenPlayingByIt) {
+    for (const int playback : {1, 0}) {
+        SCOPED_TRACE(playback);
+        const std::unique_ptr<ParticleImportInstance> from = ParticleImportInstance::create(items[0]);
+        const std::unique_ptr<ParticleImportInstance> to = ParticleImportInstance::create(items[1]);
+        ParticleImportSettings &s = from->settings();
+        s.sequence.File.assign(frame(0));
+        s.sequence.Core = 3;
+        s.cacheMode = kCacheCoreFrames;
+        s.motionBlurType = kMotionDeform;
+        s.interpolation = 0;
+        s.playback = playback;
+        s.attributes.velocity = {kAttributeAdd, {1, 2, 3}};
+        s.attributes.id = {kAttributeNo, 9};
+        addKey(*from, 0.0, 0.0);
+        addKey(*from, 2.0, 1.0);
+        addKey(*to, 1.0, 0.5);
+
+        to->copyFrom(*from);
+        const ParticleImportSettings &t = to->settings();
+        EXPECT_EQ(t.sequence.File.view(), frame(0));
+        EXPECT_EQ(t.cacheMode, kCacheCoreFrames);
+        EXPECT_EQ(t.motionBlurType, kMotionDeform);
+        EXPECT_EQ(t.interpolation, 0);
+        EXPECT_EQ(t.playback, playback);
+        EXPECT_EQ(t.attributes.velocity.mode, kAttributeAdd);
+        EXPECT_EQ(t.attributes.velocity.value[2], 3.0f);
+        EXPECT_EQ(t.attributes.id.mode, kAttributeNo);
+        // Rebuilt for the copied mode and Core.
+        EXPECT_EQ(to->primaryCache().mode(), kCacheCoreFrames);
+        EXPECT_EQ(to->primaryCache().slotCount(), 7u);
+        EXPECT_EQ(keys(*to), playback ? keys(*from) : (Keys{{1.0, 0.5}}));
+    }
+}
+
+TEST_F(ImporterInHost, DescriptionNamesTheFluidAndItsTypeAndTheRingFindsTheRecord) {
+    const struct {
+        std::int32_t fluidType;
+        const char *expected;
+    } cases[] = {
+        {8, "Fluid: Wave (Liquid) Particles: 1200"}, {1, "Fluid: Wave (Gas) Particles: 1200"},
+        {5, "Fluid: Wave (Dumb) Particles: 1200"},   {7, "Fluid: Wave (Elastic) Particles: 1200"},
+        {3, "Fluid: Wave Particles: 1200"},
+    };
+    std::vector<sequence::ParticleRecord> particles;
+    for (int id = 0; id < 1200; ++id) particles.push_back(testing::binParticle(id, 0, 0, 0));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fluidType);
+        auto bin = sequence::openParticleBin(frame(0), true);
+        ASSERT_NE(bin, nullptr);
+        bin->header.identifier = sequence::kParticleBinMagic;
+        bin->header.version = 12;
+        bin->header.fluidType = c.fluidType;
+        sequence::setFluidName(bin->header, "Wave");
+        bin->header.count = static_cast<std::int32_t>(particles.size());
+        bin->particles = particles;
+        ASSERT_TRUE(sequence::writeParticleBin(*bin));
+        bin.reset();
+
+        const std::unique_ptr<ParticleImportInstance> instance = ParticleImportInstance::create(items[0]);
+        instance->settings().sequence.File.assign(frame(0));
+        instance->settings().sequence.Padding = 4;
+        sequence::splitSequencePath(instance->settings().sequence);
+        instance->rebuildCaches(true, true);
+        EXPECT_STREQ(instance->describe(), "VX Particle Importer (Particles: 0)");
+        instance->newTime(0, 0.0);
+        EXPECT_EQ(instance->record().description, c.expected);
+        EXPECT_STREQ(instance->describe(), "VX Particle Importer (Particles: 1200)");
+    }
+
+    // Only a question about this record's own system is answered, with the record.
+    const std::unique_ptr<ParticleImportInstance> instance = ParticleImportInstance::create(items[0]);
+    std::vector<void *> answers;
+    const KhRingListener listen = [](void *data, int code, void *eventData) {
+        if (code == 101) static_cast<std::vector<void *> *>(data)->push_back(eventData);
+    };
+    host->ring().attach("psystem_ring", &answers, listen);
+    int other = 0;
+    host->ring().send("psystem_ring", 100, &other);
+    EXPECT_TRUE(answers.empty());
+    host->ring().send("psystem_ring", 100, instance->record().system);
+    EXPECT_EQ(answers, std::vector<void *>{&instance->record()});
+    host->ring().detach("psystem_ring", &answers);
+}
+
+}  // namespace
+}  // namespace kestrano::particle_import
