@@ -3,6 +3,7 @@
 #include <new>
 
 #include "host/activation.h"
+#include "host/interface_activation.h"
 #include "host/callback_guard.h"
 #include "hostapi/handlers.h"
 #include "particle_import/particle_import_instance.h"
@@ -88,21 +89,7 @@ int activateParticleImportHandler(int version, KhGlobalFunc global, void *local,
 }
 
 int activateParticleImportInterface(int version, KhGlobalFunc global, void *local, void *) {
-    return host::activateServer(version, kParticleImportInterfaceVersion, global, [&] {
-        auto *ui = static_cast<KhInterface *>(local);
-        if (ui == nullptr || ui->instance == nullptr) return;
-        ui->panel = nullptr;
-        ui->options = nullptr;
-        ui->command = nullptr;
-        ParticleImportInstance &instance = *self(ui->instance);
-        // A new panel replaces the old one, so that an instance has one at most.
-        instance.setPanel(nullptr);
-        std::unique_ptr<ParticleImportPanel> panel = ParticleImportPanel::create(instance);
-        if (!panel) return;
-        // The host opens the panel it is handed; the instance keeps owning it.
-        ui->panel = panel->handle();
-        instance.setPanel(std::move(panel));
-    });
+    return host::activateInterfaceServer<ParticleImportInstance, ParticleImportPanel>(version, kParticleImportInterfaceVersion, global, local);
 }
 
 }  // namespace kestrano::particle_import

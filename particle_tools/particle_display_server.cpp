@@ -3,6 +3,7 @@
 #include <new>
 
 #include "host/activation.h"
+#include "host/interface_activation.h"
 #include "host/callback_guard.h"
 #include "host/host_commands.h"
 #include "hostapi/custom_draw.h"
@@ -86,21 +87,7 @@ int activateParticleDisplayHandler(int version, KhGlobalFunc global, void *local
 }
 
 int activateParticleDisplayInterface(int version, KhGlobalFunc global, void *local, void *) {
-    return host::activateServer(version, kParticleDisplayInterfaceVersion, global, [&] {
-        auto *ui = static_cast<KhInterface *>(local);
-        if (ui == nullptr || ui->instance == nullptr) return;
-        ui->panel = nullptr;
-        ui->options = nullptr;
-        ui->command = nullptr;
-        ParticleDisplayInstance &instance = *self(ui->instance);
-        // A new panel replaces the old one, so that an instance has one at most.
-        instance.setPanel(nullptr);
-        std::unique_ptr<ParticleDisplayPanel> panel = ParticleDisplayPanel::create(instance);
-        if (!panel) return;
-        // The host opens the panel it is handed; the instance keeps owning it.
-        ui->panel = panel->handle();
-        instance.setPanel(std::move(panel));
-    });
+    return host::activateInterfaceServer<ParticleDisplayInstance, ParticleDisplayPanel>(version, kParticleDisplayInterfaceVersion, global, local);
 }
 
 }  // namespace kestrano::particle_tools

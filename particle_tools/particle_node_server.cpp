@@ -3,6 +3,7 @@
 #include <new>
 
 #include "host/activation.h"
+#include "host/interface_activation.h"
 #include "host/callback_guard.h"
 #include "hostapi/nodes.h"
 #include "particle_tools/particle_node_block.h"
@@ -85,19 +86,7 @@ int activateParticleNodeHandler(int version, KhGlobalFunc global, void *local, v
 }
 
 int activateParticleNodeInterface(int version, KhGlobalFunc global, void *local, void *) {
-    return host::activateServer(version, kParticleNodeInterfaceVersion, global, [&] {
-        auto *ui = static_cast<KhInterface *>(local);
-        if (ui == nullptr || ui->instance == nullptr) return;
-        ui->panel = nullptr;
-        ui->options = nullptr;
-        ui->command = nullptr;
-        ParticleNodeInstance &instance = *self(ui->instance);
-        instance.setPanel(nullptr);
-        std::unique_ptr<ParticleNodePanel> panel = ParticleNodePanel::create(instance);
-        if (!panel) return;
-        ui->panel = panel->handle();
-        instance.setPanel(std::move(panel));
-    });
+    return host::activateInterfaceServer<ParticleNodeInstance, ParticleNodePanel>(version, kParticleNodeInterfaceVersion, global, local);
 }
 
 }  // namespace kestrano::particle_tools
