@@ -2,29 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
-#include <exception>
 
 namespace kestrano::sequence {
 
 std::unique_ptr<ParticleBinFrame> openParticleBin(const std::string &path, bool forWriting) {
-    try {
-        core::FileStream stream = core::openFileStream(path, forWriting ? "wb" : "rb");
-        if (!stream)
-            return nullptr;
-        auto frame = std::make_unique<ParticleBinFrame>();
-        frame->path = path;
-        frame->stream_ = std::move(stream);
-        frame->forWriting_ = forWriting;
-        return frame;
-    } catch (const std::exception &) {  // out of memory
-        return nullptr;
-    }
+    return openFrameFile<ParticleBinFrame>(path, forWriting);
 }
 
-void closeParticleBin(ParticleBinFrame &frame) {
-    frame.stream_.reset();
-    frame.forWriting_ = false;
-}
+void closeParticleBin(ParticleBinFrame &frame) { frame.close(); }
 
 const ParticleRecord *findParticleById(const ParticleBinFrame &frame, std::int64_t id) {
     const auto found = std::find_if(frame.particles.begin(), frame.particles.end(),

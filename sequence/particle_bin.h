@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/file_stream.h"
+#include "sequence/frame_file.h"
 #include "sequence/particle_record.h"
 
 namespace kestrano::sequence {
@@ -45,28 +45,10 @@ struct ParticleBinHeader {
 
 /// One particle frame: owns its path copy, its stream while open, and the
 /// kept particle records (`particles.size()` is the kept count).
-class ParticleBinFrame {
+class ParticleBinFrame : public FrameFile {
 public:
-    ParticleBinFrame() = default;
-    ParticleBinFrame(const ParticleBinFrame &) = delete;
-    ParticleBinFrame &operator=(const ParticleBinFrame &) = delete;
-    ~ParticleBinFrame() = default;  // the stream closes with its owner
-
-    bool isOpen() const { return stream_ != nullptr; }
-    bool isOpenForWriting() const { return stream_ != nullptr && forWriting_; }
-
-    std::string path;
     ParticleBinHeader header;
     std::vector<ParticleRecord> particles;
-
-private:
-    friend std::unique_ptr<ParticleBinFrame> openParticleBin(const std::string &path, bool forWriting);
-    friend bool readParticleBin(ParticleBinFrame &frame, std::int32_t levelOfDetail);
-    friend bool writeParticleBin(ParticleBinFrame &frame);
-    friend void closeParticleBin(ParticleBinFrame &frame);
-
-    core::FileStream stream_;
-    bool forWriting_ = false;
 };
 
 /// A new frame for `path` with its stream open ("rb", or "wb" which creates or

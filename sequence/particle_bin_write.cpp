@@ -82,7 +82,7 @@ bool writeParticleBin(ParticleBinFrame &frame) {
         }
         if (h.version > 10)
             out.u8(0);
-        std::FILE *file = frame.stream_.get();
+        std::FILE *file = frame.writingStream();
         const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
         return std::fflush(file) == 0 && written;
     } catch (const std::exception &) {  // out of memory

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/file_stream.h"
+#include "sequence/frame_file.h"
 #include "sequence/cache_channel.h"
 
 namespace kestrano::sequence {
@@ -23,16 +23,8 @@ inline constexpr std::size_t kParticleCacheHeaderSize = 40;
 
 /// One cache frame: owns its path copy, its stream while open, and its
 /// channels with their data.
-class ParticleCacheFrame {
+class ParticleCacheFrame : public FrameFile {
 public:
-    ParticleCacheFrame() = default;
-    ParticleCacheFrame(const ParticleCacheFrame &) = delete;
-    ParticleCacheFrame &operator=(const ParticleCacheFrame &) = delete;
-    ~ParticleCacheFrame() = default;  // the stream closes with its owner
-
-    bool isOpen() const { return stream_ != nullptr; }
-
-    std::string path;
     std::uint32_t identifier = 0;
     std::uint32_t version = 0;
     std::uint32_t count = 0;         ///< particle count as stored
@@ -41,14 +33,6 @@ public:
     float secondTriple[3] = {};      ///< stored, unused
     std::vector<CacheChannel> channels;
     std::int32_t keptCount = 0;      ///< particles held by every channel; 0 until read
-
-private:
-    friend std::unique_ptr<ParticleCacheFrame> openParticleCache(const std::string &path, bool forWriting);
-    friend bool readParticleCache(ParticleCacheFrame &frame, std::int32_t levelOfDetail);
-    friend void closeParticleCache(ParticleCacheFrame &frame);
-
-    core::FileStream stream_;
-    bool forWriting_ = false;
 };
 
 /// A new frame for `path` with its stream open ("rb", or "wb" which creates or

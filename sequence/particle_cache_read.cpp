@@ -163,9 +163,9 @@ void keepOnly(CacheChannel &c, const std::vector<std::int32_t> &kept) {
 }  // namespace
 
 bool readParticleCache(ParticleCacheFrame &frame, std::int32_t levelOfDetail) {
-    if (!frame.stream_ || frame.forWriting_)
+    std::FILE *file = frame.readingStream();
+    if (file == nullptr)
         return false;
-    std::FILE *file = frame.stream_.get();
     frame.channels.clear();
     frame.keptCount = 0;
     try {

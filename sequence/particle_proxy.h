@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/file_stream.h"
+#include "sequence/frame_file.h"
 
 namespace kestrano::sequence {
 
@@ -30,28 +30,13 @@ constexpr std::size_t particleProxyRecordSize(float version) { return version < 
 
 /// One proxy frame: owns its path copy, its stream while open, and the kept
 /// particles (`particles.size()` is the kept count, 0 until read).
-class ParticleProxyFrame {
+class ParticleProxyFrame : public FrameFile {
 public:
-    ParticleProxyFrame() = default;
-    ParticleProxyFrame(const ParticleProxyFrame &) = delete;
-    ParticleProxyFrame &operator=(const ParticleProxyFrame &) = delete;
-    ~ParticleProxyFrame() = default;  // the stream closes with its owner
-
-    bool isOpen() const { return stream_ != nullptr; }
     std::int32_t keptCount() const { return static_cast<std::int32_t>(particles.size()); }
 
-    std::string path;
     float version = 0;       ///< as stored; a float in this format
     std::int32_t count = 0;  ///< particle count as stored in the file
     std::vector<ProxyParticle> particles;
-
-private:
-    friend std::unique_ptr<ParticleProxyFrame> openParticleProxy(const std::string &path, bool forWriting);
-    friend bool readParticleProxy(ParticleProxyFrame &frame, std::int32_t levelOfDetail);
-    friend void closeParticleProxy(ParticleProxyFrame &frame);
-
-    core::FileStream stream_;
-    bool forWriting_ = false;
 };
 
 /// A new frame for `path` with its stream open ("rb", or "wb" which creates or

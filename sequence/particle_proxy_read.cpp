@@ -105,9 +105,9 @@ private:
 }  // namespace
 
 bool readParticleProxy(ParticleProxyFrame &frame, std::int32_t levelOfDetail) {
-    if (!frame.stream_ || frame.forWriting_)
+    std::FILE *file = frame.readingStream();
+    if (file == nullptr)
         return false;
-    std::FILE *file = frame.stream_.get();
     try {
         if (!core::seekFileStream(file, 0))
             return false;
