@@ -212,6 +212,12 @@ private:
     /// Activates a "CustomObjHandler" and creates its instance on the item;
     /// false with the reason noted.
     bool createCustomObject(KhItemId item, const std::string &name, AppliedServer &server);
+    /// Activates the server with `record` as its local record, then creates an
+    /// instance on `item` through `funcs` (a member of that record). Null, with
+    /// the reason noted on the command (and an error box for a refused create),
+    /// when either step fails.
+    KhInstance activateAndCreate(const std::string &className, const std::string &name, void *record,
+                                 const KhInstanceFuncs &funcs, KhItemId item);
     KhInstance instanceOf(KhItemId item, const std::string &className, std::uint64_t serial) const;
     NodeModel &nodeNamed(std::string_view name) const;
     void destroyNode(NodeModel &node);

@@ -13,24 +13,9 @@ namespace kestrano::headless {
 bool Host::createCustomObject(KhItemId item, const std::string &name, AppliedServer &server)
 {
     KhCustomObjectHandler &record = customObjectRecords_.emplace_back();
-    int activated = activate(KH_CLASS_CUSTOM_OBJECT_HANDLER, name, offeredVersion(KH_CLASS_CUSTOM_OBJECT_HANDLER), &record);
-    if (activated != KH_ACTIVATE_OK) {
-        commands_.note("activation gave " + std::to_string(activated));
+    KhInstance instance = activateAndCreate(KH_CLASS_CUSTOM_OBJECT_HANDLER, name, &record, record.instance, item);
+    if (!instance)
         return false;
-    }
-    if (!record.instance.create) {
-        commands_.note("the server filled no create callback");
-        return false;
-    }
-    const char *error = nullptr;
-    KhInstance instance = record.instance.create(nullptr, item, &error);
-    if (!instance) {
-        std::string text = error ? error : "";
-        messages_.add(MessageKind::Error, text.empty() ? ("The server " + name + " made no instance.").c_str() : text.c_str(),
-                      nullptr);
-        commands_.note("create failed");
-        return false;
-    }
     server.name = name;
     server.serial = nextSerial_++;
     server.instance = instance;

@@ -147,24 +147,9 @@ int Host::createInstance(KhItemId item, const std::string &className, const std:
         return KH_COMMAND_FAILED;
     }
     KhDisplacementHandler &record = displacementRecords_.emplace_back();
-    int activated = activate(className, name, offeredVersion(className), &record);
-    if (activated != KH_ACTIVATE_OK) {
-        commands_.note("activation gave " + std::to_string(activated));
+    KhInstance instance = activateAndCreate(className, name, &record, record.instance, item);
+    if (!instance)
         return KH_COMMAND_FAILED;
-    }
-    if (!record.instance.create) {
-        commands_.note("the server filled no create callback");
-        return KH_COMMAND_FAILED;
-    }
-    const char *error = nullptr;
-    KhInstance instance = record.instance.create(nullptr, item, &error);
-    if (!instance) {
-        std::string text = error ? error : "";
-        messages_.add(MessageKind::Error, text.empty() ? ("The server " + name + " made no instance.").c_str() : text.c_str(),
-                      nullptr);
-        commands_.note("create failed");
-        return KH_COMMAND_FAILED;
-    }
     server.name = name;
     server.serial = nextSerial_++;
     server.instance = instance;
@@ -383,6 +368,29 @@ std::string Host::describe(KhItemId item) const
             out += className + " " + std::to_string(i + 1) + " " + server.name + ": " + (line ? line : "") + "\n";
         }
     return out;
+}
+
+KhInstance Host::activateAndCreate(const std::string &className, const std::string &name, void *record,
+                                   const KhInstanceFuncs &funcs, KhItemId item)
+{
+    int activated = activate(className, name, offeredVersion(className), record);
+    if (activated != KH_ACTIVATE_OK) {
+        commands_.note("activation gave " + std::to_string(activated));
+        return nullptr;
+    }
+    if (!funcs.create) {
+        commands_.note("the server filled no create callback");
+        return nullptr;
+    }
+    const char *error = nullptr;
+    KhInstance instance = funcs.create(nullptr, item, &error);
+    if (!instance) {
+        std::string text = error ? error : "";
+        messages_.add(MessageKind::Error, text.empty() ? ("The server " + name + " made no instance.").c_str() : text.c_str(),
+                      nullptr);
+        commands_.note("create failed");
+    }
+    return instance;
 }
 
 } // namespace kestrano::headless
