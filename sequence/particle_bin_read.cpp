@@ -7,6 +7,7 @@
 #include "core/byte_cursor.h"
 #include "core/little_endian.h"
 #include "sequence/level_of_detail.h"
+#include "sequence/record_window.h"
 #include "sequence/particle_bin.h"
 
 #include "core/large_buffer.h"
@@ -78,45 +79,6 @@ void decodeRecord(const unsigned char *bytes, bool longId, ParticleRecord &r) {
                   : std::int64_t{loadLittle<std::int32_t>(bytes + layout::kId)};
 }
 
-// A window of consecutive records, read from the stream on demand. Bytes the
-// file does not have read as zeros.
-class RecordWindow {
-public:
-    RecordWindow(std::FILE *file, std::size_t recordSize, std::int64_t recordCount)
-        : file_(file), recordSize_(recordSize), recordCount_(recordCount),
-          bytes_(static_cast<std::size_t>(std::min(kWindowRecords, recordCount)) * recordSize) {}
-
-    const unsigned char *record(std::int64_t index) {
-        if (index < first_ || index >= first_ + held_)
-            load(index);
-        return bytes_.data() + static_cast<std::size_t>(index - first_) * recordSize_;
-    }
-
-private:
-    void load(std::int64_t index) {
-        first_ = index;
-        held_ = std::min(kWindowRecords, recordCount_ - index);
-        const std::size_t want = static_cast<std::size_t>(held_) * recordSize_;
-        const std::uint64_t offset = layout::kHeaderSize + static_cast<std::uint64_t>(index) * recordSize_;
-        std::size_t got = 0;
-        if (offset == streamAt_ || core::seekFileStream(file_, offset))
-            got = std::fread(bytes_.data(), 1, want, file_);
-        streamAt_ = offset + got;
-        if (got < want) {
-            std::memset(bytes_.data() + got, 0, want - got);
-            streamAt_ = ~std::uint64_t{0};  // position unknown after a short read
-        }
-    }
-
-    std::FILE *file_;
-    std::size_t recordSize_;
-    std::int64_t recordCount_;
-    std::vector<unsigned char> bytes_;
-    std::int64_t first_ = 0;
-    std::int64_t held_ = 0;
-    std::uint64_t streamAt_ = ~std::uint64_t{0};
-};
-
 }  // namespace
 
 bool readParticleBin(ParticleBinFrame &frame, std::int32_t levelOfDetail) {
@@ -156,7 +118,7 @@ bool readParticleBin(ParticleBinFrame &frame, std::int32_t levelOfDetail) {
         std::vector<ParticleRecord> particles;
         particles.reserve(static_cast<std::size_t>(selection.kept));
         core::adviseLargeBuffer(particles.data(), particles.capacity() * sizeof(ParticleRecord));
-        RecordWindow window(file, recordSize, total);
+        RecordWindow window(file, layout::kHeaderSize, recordSize, total, kWindowRecords);
         for (std::int32_t slot = 0; slot < selection.kept; ++slot) {
             const std::int32_t index = selection.thinning ? selection.positions[static_cast<std::size_t>(slot)] : slot;
             decodeRecord(window.record(index), longId, particles.emplace_back());

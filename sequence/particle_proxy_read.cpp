@@ -10,6 +10,7 @@
 #include "core/byte_cursor.h"
 #include "core/little_endian.h"
 #include "sequence/level_of_detail.h"
+#include "sequence/record_window.h"
 #include "sequence/particle_proxy.h"
 
 namespace kestrano::sequence {
@@ -63,45 +64,6 @@ void decodeRecord(const unsigned char *bytes, bool longId, ProxyParticle &p) {
         p.velocity[k] = loadLittle<float>(bytes + at + 12 + 4 * k);
 }
 
-// Consecutive records read from the stream on demand; bytes the file does
-// not have read as zeros.
-class ProxyRecordWindow {
-public:
-    ProxyRecordWindow(std::FILE *file, std::size_t recordSize, std::int64_t recordCount)
-        : file_(file), recordSize_(recordSize), recordCount_(recordCount),
-          bytes_(static_cast<std::size_t>(std::min(kWindowRecords, recordCount)) * recordSize) {}
-
-    const unsigned char *record(std::int64_t index) {
-        if (index < first_ || index >= first_ + held_)
-            load(index);
-        return bytes_.data() + static_cast<std::size_t>(index - first_) * recordSize_;
-    }
-
-private:
-    void load(std::int64_t index) {
-        first_ = index;
-        held_ = std::min(kWindowRecords, recordCount_ - index);
-        const std::size_t want = static_cast<std::size_t>(held_) * recordSize_;
-        const std::uint64_t offset = kParticleProxyHeaderSize + static_cast<std::uint64_t>(index) * recordSize_;
-        std::size_t got = 0;
-        if (offset == streamAt_ || core::seekFileStream(file_, offset))
-            got = std::fread(bytes_.data(), 1, want, file_);
-        streamAt_ = offset + got;
-        if (got < want) {
-            std::memset(bytes_.data() + got, 0, want - got);
-            streamAt_ = ~std::uint64_t{0};  // position unknown after a short read
-        }
-    }
-
-    std::FILE *file_;
-    std::size_t recordSize_;
-    std::int64_t recordCount_;
-    std::vector<unsigned char> bytes_;
-    std::int64_t first_ = 0;
-    std::int64_t held_ = 0;
-    std::uint64_t streamAt_ = kParticleProxyHeaderSize;
-};
-
 }  // namespace
 
 bool readParticleProxy(ParticleProxyFrame &frame, std::int32_t levelOfDetail) {
@@ -141,7 +103,7 @@ bool readParticleProxy(ParticleProxyFrame &frame, std::int32_t levelOfDetail) {
             frame.particles = std::move(particles);
             return true;
         }
-        ProxyRecordWindow window(file, recordSize, total);
+        RecordWindow window(file, kParticleProxyHeaderSize, recordSize, total, kWindowRecords);
         for (std::int32_t slot = 0; slot < selection.kept; ++slot) {
             const std::int32_t index = selection.thinning ? selection.positions[static_cast<std::size_t>(slot)] : slot;
             decodeRecord(window.record(index), longId, particles[static_cast<std::size_t>(slot)]);
