@@ -9,20 +9,21 @@
 #include <cstring>
 #include <span>
 
-#include "core/little_endian.h"
+#include "core/byte_order.h"
 
 namespace kestrano::core {
 
-/// A bounds-checked little-endian read cursor over borrowed bytes. Reads past
-/// the end give zeros for the missing bytes, and set `shortRead()`. The
-/// position never passes the end of the buffer.
-class ByteCursor {
+/// A bounds-checked read cursor over borrowed bytes, in the byte order
+/// `Order`. Reads past the end give zeros for the missing bytes and set
+/// `shortRead()`. The position never passes the end of the buffer.
+template <ByteOrder Order>
+class BasicByteCursor {
 public:
-    ByteCursor() = default;
-    ByteCursor(const unsigned char *data, std::size_t size) : data_(data), size_(data ? size : 0) {}
-    explicit ByteCursor(std::span<const std::byte> bytes)
-        : ByteCursor(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size()) {}
-    explicit ByteCursor(std::span<const unsigned char> bytes) : ByteCursor(bytes.data(), bytes.size()) {}
+    BasicByteCursor() = default;
+    BasicByteCursor(const unsigned char *data, std::size_t size) : data_(data), size_(data ? size : 0) {}
+    explicit BasicByteCursor(std::span<const std::byte> bytes)
+        : BasicByteCursor(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size()) {}
+    explicit BasicByteCursor(std::span<const unsigned char> bytes) : BasicByteCursor(bytes.data(), bytes.size()) {}
 
     std::uint8_t u8() { return read<std::uint8_t>(); }
     std::uint16_t u16() { return read<std::uint16_t>(); }
@@ -55,6 +56,27 @@ public:
         }
     }
 
+    /// Moves to byte `offset`, stopping at the end.
+    void seek(std::size_t offset) {
+        if (offset > size_) {
+            shortRead_ = true;
+            position_ = size_;
+        } else {
+            position_ = offset;
+        }
+    }
+
+    /// A cursor over the next `n` bytes (fewer when the buffer ends first),
+    /// which this cursor then passes over.
+    BasicByteCursor window(std::size_t n) {
+        const std::size_t have = std::min(n, remaining());
+        BasicByteCursor inner(data_ + position_, have);
+        skip(n);
+        return inner;
+    }
+
+    /// The bytes not yet read.
+    std::span<const unsigned char> rest() const { return {data_ + position_, remaining()}; }
     std::size_t remaining() const { return size_ - position_; }
     std::size_t position() const { return position_; }
     std::size_t size() const { return size_; }
@@ -62,16 +84,16 @@ public:
     bool shortRead() const { return shortRead_; }
 
 private:
-    template <LittleEndianScalar T>
+    template <FixedScalar T>
     T read() {
         if (remaining() >= sizeof(T)) {
-            const T value = loadLittle<T>(data_ + position_);
+            const T value = loadOrdered<Order, T>(data_ + position_);
             position_ += sizeof(T);
             return value;
         }
         unsigned char padded[sizeof(T)] = {};
         bytes(padded, sizeof(T));
-        return loadLittle<T>(padded);
+        return loadOrdered<Order, T>(padded);
     }
 
     const unsigned char *data_ = nullptr;
@@ -79,5 +101,10 @@ private:
     std::size_t position_ = 0;
     bool shortRead_ = false;
 };
+
+/// The simulator's formats.
+using ByteCursor = BasicByteCursor<ByteOrder::Little>;
+/// IFF object and surface files.
+using BigEndianCursor = BasicByteCursor<ByteOrder::Big>;
 
 }  // namespace kestrano::core

@@ -5,14 +5,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/little_endian.h"
+#include "core/byte_order.h"
 
 namespace kestrano::core {
 
-/// Appends little-endian values to a byte vector it borrows.
-class ByteWriter {
+/// Appends values in the byte order `Order` to a byte vector it borrows.
+template <ByteOrder Order>
+class BasicByteWriter {
 public:
-    explicit ByteWriter(std::vector<unsigned char> &out) : out_(out) {}
+    explicit BasicByteWriter(std::vector<unsigned char> &out) : out_(out) {}
 
     void u8(std::uint8_t v) { put(v); }
     void u16(std::uint16_t v) { put(v); }
@@ -20,6 +21,7 @@ public:
     void u32(std::uint32_t v) { put(v); }
     void i32(std::int32_t v) { put(v); }
     void i64(std::int64_t v) { put(v); }
+    void u64(std::uint64_t v) { put(v); }
     void f32(float v) { put(v); }
     void bytes(const void *data, std::size_t n) {
         const auto *p = static_cast<const unsigned char *>(data);
@@ -28,14 +30,17 @@ public:
     void zeros(std::size_t n) { out_.insert(out_.end(), n, 0); }
 
 private:
-    template <LittleEndianScalar T>
+    template <FixedScalar T>
     void put(T v) {
         unsigned char raw[sizeof(T)];
-        storeLittle(raw, v);
+        storeOrdered<Order>(raw, v);
         out_.insert(out_.end(), raw, raw + sizeof(T));
     }
 
     std::vector<unsigned char> &out_;
 };
+
+using ByteWriter = BasicByteWriter<ByteOrder::Little>;
+using BigEndianWriter = BasicByteWriter<ByteOrder::Big>;
 
 }  // namespace kestrano::core

@@ -5,4 +5,5 @@ target_sources(kestrano_formats PRIVATE
     ${PROJECT_SOURCE_DIR}/core/file_stream.cpp
     ${PROJECT_SOURCE_DIR}/core/file_bytes.cpp
     ${PROJECT_SOURCE_DIR}/core/number_text.cpp
-    ${PROJECT_SOURCE_DIR}/core/large_buffer.cpp)
+    ${PROJECT_SOURCE_DIR}/core/large_buffer.cpp
+    ${PROJECT_SOURCE_DIR}/core/read_result.cpp)

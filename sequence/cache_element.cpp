@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/little_endian.h"
+#include "core/byte_order.h"
 
 namespace kestrano::sequence {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/byte_cursor.h"
-#include "core/little_endian.h"
+#include "core/byte_order.h"
 #include "sequence/level_of_detail.h"
 #include "sequence/record_window.h"
 #include "sequence/particle_bin.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/byte_cursor.h"
-#include "core/little_endian.h"
+#include "core/byte_order.h"
 #include "sequence/cache_block_inflate.h"
 #include "sequence/cache_id_thinning.h"
 #include "sequence/particle_cache.h"
@@ -64,7 +64,7 @@ public:
         position_ += n;
         return true;
     }
-    template <core::LittleEndianScalar T>
+    template <core::FixedScalar T>
     bool value(T &out) {
         unsigned char raw[sizeof(T)];
         if (!bytes(raw, sizeof raw))
