@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "line_states.h"
+#include "tests/support/line_states.h"
 #include "recording_host.h"
 
 namespace kestrano::host {
