@@ -35,6 +35,7 @@ scripts/install-deps.sh "${sets[@]}"
 # on every way out, a failed or interrupted run too: a server left behind would
 # keep CI's job waiting on its open pipes.
 kept_servers=()
+ctest_pid_file=
 stop_wine() {
     local server
     for server in "${kept_servers[@]}"; do
@@ -42,7 +43,12 @@ stop_wine() {
     done
     kept_servers=()
 }
-trap stop_wine EXIT
+# The tests are stopped first: a wine start after the kept server is gone would
+# start a server of its own and the run would go on.
+stop_tests() {
+    [ -z "$ctest_pid_file" ] || [ ! -f "$ctest_pid_file" ] || kill -TERM "$(cat "$ctest_pid_file")" 2>/dev/null || true
+}
+trap 'stop_tests; stop_wine' EXIT
 trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
@@ -166,6 +172,8 @@ count_from_xml() {
         fi
         expected=${listed:-$reported}
         [ "$reported" -le "$expected" ] || expected=$reported
+        # One that cannot even list its cases counts as one failed case at least.
+        [ -n "$listed" ] || expected=$((reported + 1))
         total=$((total + expected))
         failed=$((failed + failures + expected - reported))
         skipped=$((skipped + skips))
@@ -215,13 +223,17 @@ for tree in "${trees[@]}"; do
             windows_results="Z:$(echo "$PWD/$results/" | tr / '\\')"
             # In the background so that a signal stops the server at once, which
             # ends every test still running.
+            ctest_pid_file=$results/ctest.pid
             {
-                ctest_status=0
                 GTEST_OUTPUT="xml:$windows_results" ctest --test-dir "$dir" --output-on-failure -j "$jobs" \
-                    --test-output-size-passed 1048576 --test-output-size-failed 1048576 || ctest_status=$?
+                    --test-output-size-passed 1048576 --test-output-size-failed 1048576 &
+                echo $! >"$ctest_pid_file"
+                ctest_status=0
+                wait $! || ctest_status=$?
                 echo "$ctest_status" >"$results/ctest.status"
             } | tee "$results/ctest.log" &
             wait $! || true
+            rm -f "$ctest_pid_file"
             [ "$(cat "$results/ctest.status" 2>/dev/null)" = 0 ] || tested=failed
             unset KESTRANO_WINE_SERVER
         else

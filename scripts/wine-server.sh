@@ -66,9 +66,10 @@ stop) stop ;;
 run)
     [ $# -gt 0 ] || { echo "wine-server.sh run: no COMMAND" >&2; exit 2; }
     child=
+    # COMMAND first: a wine start after the server is gone would start one of its own.
     interrupted() {
-        stop
         [ -z "$child" ] || kill -TERM "$child" 2>/dev/null || true
+        stop
         exit $((128 + $1))
     }
     trap stop EXIT
