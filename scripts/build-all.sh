@@ -37,9 +37,10 @@ scripts/install-deps.sh "${sets[@]}"
 kept_servers=()
 ctest_pid_file=
 stop_wine() {
-    local server
+    local server bits prefix
     for server in "${kept_servers[@]}"; do
-        scripts/wine-server.sh stop $server || true
+        read -r bits prefix <<<"$server"
+        scripts/wine-server.sh stop "$bits" "$prefix" || true
     done
     kept_servers=()
 }
