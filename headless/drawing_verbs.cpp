@@ -22,17 +22,17 @@ KhItemId objectNamed(Host &host, const std::string &name) {
 
 void redraw(ScriptRunner &script, std::string_view rest) {
     noMore(rest);
-    script.host().redraw();
-    script.out() << script.host().drawing().print();
+    script.host().viewport().redraw();
+    script.out() << script.host().viewport().drawing().print();
 }
 
 void drawing(ScriptRunner &script, std::string_view rest) {
     noMore(rest);
-    script.out() << script.host().drawing().print();
+    script.out() << script.host().viewport().drawing().print();
 }
 
 void viewports(ScriptRunner &script, std::string_view rest) {
-    script.host().setViewports(number<int>(trim(rest), "the viewport count"));
+    script.host().viewport().setViewports(number<int>(trim(rest), "the viewport count"));
 }
 
 void snapshot(ScriptRunner &script, std::string_view rest) {
@@ -50,9 +50,9 @@ void snapshot(ScriptRunner &script, std::string_view rest) {
         viewport = number<int>(nextWordOrQuoted(rest), "the viewport");
     noMore(rest);
     Host &host = script.host();
-    host.snapshot(path, options, viewport);
+    host.viewport().snapshot(path, options, viewport);
     script.out() << "snapshot " << path << " " << viewDirectionName(options.direction) << " viewport " << viewport
-                 << ": " << host.drawing().callsOfView(viewport).size() << " calls\n";
+                 << ": " << host.viewport().drawing().callsOfView(viewport).size() << " calls\n";
 }
 
 void objectFile(ScriptRunner &script, std::string_view rest) {
@@ -78,19 +78,19 @@ void addNode(ScriptRunner &script, std::string_view rest) {
     std::string surface = requiredWord(rest, "surface name");
     std::string server = requiredWord(rest, "node server");
     noMore(rest);
-    script.out() << "node " << script.host().addNode(object, surface, server).name << "\n";
+    script.out() << "node " << script.host().nodes().add(object, surface, server).name << "\n";
 }
 
 void editNode(ScriptRunner &script, std::string_view rest) {
     std::string node = requiredWord(rest, "node name");
     noMore(rest);
-    script.host().editNode(node);
+    script.host().nodes().edit(node);
 }
 
 void removeNode(ScriptRunner &script, std::string_view rest) {
     std::string node = requiredWord(rest, "node name");
     noMore(rest);
-    script.host().removeNode(node);
+    script.host().nodes().remove(node);
 }
 
 void nodes(ScriptRunner &script, std::string_view rest) {
@@ -107,7 +107,7 @@ void shade(ScriptRunner &script, std::string_view rest) {
     if (numbers.empty() || numbers.size() % 3 != 0)
         throw HostError("expected shade NODE OUTPUT X Y Z [X Y Z ...]");
     for (std::size_t i = 0; i < numbers.size(); i += 3)
-        script.out() << script.host().shade(node, output, {numbers[i], numbers[i + 1], numbers[i + 2]}).print() << "\n";
+        script.out() << script.host().nodes().shade(node, output, {numbers[i], numbers[i + 1], numbers[i + 2]}).print() << "\n";
 }
 
 constexpr ScriptVerb kVerbs[] = {

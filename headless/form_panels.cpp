@@ -612,4 +612,12 @@ void FormPanels::closeAll()
     collect();
 }
 
+std::string FormPanels::printOpen() const
+{
+    std::string out;
+    for (FormPanelModel *panel : openPanels())
+        out += panel->print();
+    return out;
+}
+
 } // namespace kestrano::headless

@@ -156,6 +156,9 @@ public:
     /// The most recently opened panel still open (with that title, when given), or nullptr.
     FormPanelModel *openPanel(std::string_view title = {}) const;
 
+    /// Every open panel (FormPanelModel::print), in the order they were opened.
+    std::string printOpen() const;
+
     /// The panel behind a module's handle, or nullptr once it is destroyed.
     FormPanelModel *model(KhPanel *handle) const { return lookup(handle); }
 

@@ -26,12 +26,12 @@ void module(ScriptRunner &script, std::string_view rest) {
 
 void unload(ScriptRunner &script, std::string_view) { script.host().unloadModules(); }
 
-void servers(ScriptRunner &script, std::string_view) { script.out() << script.host().printServers(); }
+void servers(ScriptRunner &script, std::string_view) { script.out() << script.host().servers().print(); }
 
 void activateClass(ScriptRunner &script, const std::string &className, std::string_view rest) {
     std::string name(nextWord(rest));
     requireText(name, "server name");
-    int version = rest.empty() ? Host::offeredVersion(className) : number<int>(rest, "the version");
+    int version = rest.empty() ? ModuleServers::offeredVersion(className) : number<int>(rest, "the version");
     int result = script.host().activate(className, name, version);
     script.out() << "activate " << className << " " << name << " " << version << " -> ";
     if (result == kActivateNotFound)

@@ -67,7 +67,7 @@ int main(int argc, char **argv)
         ScriptRunner runner(kind, std::cout);
         if (command == "servers") {
             runner.host().loadModule(argv[2]);
-            std::cout << runner.host().printServers();
+            std::cout << runner.host().servers().print();
             return 0;
         }
         std::ifstream script(argv[2]);

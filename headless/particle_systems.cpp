@@ -6,6 +6,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "headless/host_error.h"
+
 namespace kestrano::headless {
 
 namespace {
@@ -270,6 +272,34 @@ std::string ParticleSystems::printParticle(const ParticleSystemModel &system, in
             throw std::out_of_range("the system has no buffer \"" + name + "\"");
         out += name + " " + buffer->print(index) + "\n";
     }
+    return out;
+}
+
+std::string ParticleSystems::printSystemsOf(KhItemId item) const
+{
+    std::string out;
+    int number = 0;
+    for (const ParticleSystemModel *system : systemsOf(item))
+        out += "system " + std::to_string(++number) + ": " + printSummary(*system) + "\n";
+    if (number == 0)
+        out = "no particle systems\n";
+    return out;
+}
+
+std::string ParticleSystems::printParticleOf(KhItemId item, int index, const std::vector<std::string> &buffers) const
+{
+    std::string out;
+    int number = 0;
+    for (const ParticleSystemModel *system : systemsOf(item)) {
+        out += "system " + std::to_string(++number) + " particle " + std::to_string(index) + "\n";
+        try {
+            out += printParticle(*system, index, buffers);
+        } catch (const std::out_of_range &error) {
+            throw HostError(std::string("System ") + std::to_string(number) + ": " + error.what() + ".");
+        }
+    }
+    if (number == 0)
+        throw HostError("The item carries no particle system.");
     return out;
 }
 

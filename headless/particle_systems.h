@@ -64,6 +64,14 @@ public:
     /// throws std::out_of_range for an index outside the particles or an unknown buffer.
     static std::string printParticle(const ParticleSystemModel &system, int index, const std::vector<std::string> &names);
 
+    /// Per system attached to the item: `system N: COUNT particles: buffers...`,
+    /// or "no particle systems".
+    std::string printSystemsOf(KhItemId item) const;
+    /// One particle of every system on the item, in the buffers named (all
+    /// when none); throws HostError for an index or buffer a system lacks, or
+    /// an item without systems.
+    std::string printParticleOf(KhItemId item, int index, const std::vector<std::string> &buffers) const;
+
     /// The standard buffer name of one flag, nullptr for none.
     static const char *standardName(unsigned int flag);
 

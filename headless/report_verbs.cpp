@@ -26,9 +26,9 @@ struct Printout {
 constexpr Printout kPrintouts[] = {
     {"messages", [](Host &host) { return host.messages().print(); }},
     {"commands", [](Host &host) { return host.commands().print(); }},
-    {"panel", [](Host &host) { return host.printPanels(); }},
+    {"panel", [](Host &host) { return host.panels().printOpen(); }},
     {"scene", [](Host &host) { return host.scene().print(); }},
-    {"servers", [](Host &host) { return host.printServers(); }},
+    {"servers", [](Host &host) { return host.servers().print(); }},
     {"all", [](Host &host) { return host.print(); }},
     {"", [](Host &host) { return host.print(); }},
 };

@@ -113,7 +113,7 @@ void load(ScriptRunner &script, std::string_view rest) {
 }
 
 void particles(ScriptRunner &script, std::string_view rest) {
-    script.out() << script.host().printParticles(itemNamed(script, std::string(unquote(rest))).id);
+    script.out() << script.host().particles().printSystemsOf(itemNamed(script, std::string(unquote(rest))).id);
 }
 
 void particle(ScriptRunner &script, std::string_view rest) {
@@ -122,11 +122,11 @@ void particle(ScriptRunner &script, std::string_view rest) {
     std::vector<std::string> buffers;
     while (!rest.empty())
         buffers.emplace_back(nextWord(rest));
-    script.out() << script.host().printParticle(item.id, index, buffers);
+    script.out() << script.host().particles().printParticleOf(item.id, index, buffers);
 }
 
 void describe(ScriptRunner &script, std::string_view rest) {
-    script.out() << script.host().describe(itemNamed(script, std::string(unquote(rest))).id);
+    script.out() << script.host().instances().describe(itemNamed(script, std::string(unquote(rest))).id);
 }
 
 void envelopes(ScriptRunner &script, std::string_view) { script.out() << script.host().envelopes().print(); }

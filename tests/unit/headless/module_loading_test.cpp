@@ -30,7 +30,7 @@ TEST(ModuleLoading, ListsTheServerTableWithTags)
     EXPECT_EQ(module.servers()[0].name, "TestPanel");
     ASSERT_EQ(module.servers()[0].tags.size(), 2u);
     EXPECT_EQ(module.servers()[0].tags[0], std::make_pair(KH_TAG_USER_NAME, std::string("Test Panel")));
-    EXPECT_EQ(host.printServers(), "LayoutGeneric TestPanel 0x10409=\"Test Panel\" 0x409=\"Test Panel\"\n"
+    EXPECT_EQ(host.servers().print(), "LayoutGeneric TestPanel 0x10409=\"Test Panel\" 0x409=\"Test Panel\"\n"
                                    "LayoutGeneric TestProbe 0x10409=\"Test Probe\" 0x409=\"Test Probe\"\n"
                                    "DisplacementHandler TestDisplace 0x10409=\"Test Displace\" 0x409=\"Test Displace\"\n"
                                    "DisplacementInterface TestDisplace 0x10409=\"Test Displace\" 0x409=\"Test Displace\"\n");
