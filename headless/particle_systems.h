@@ -42,6 +42,8 @@ struct ParticleSystemModel {
 /// Every particle system of the host and the "Particle Services" record.
 /// Handles the module passes are checked: an unknown system or buffer, or an
 /// index outside the particles, is ignored (reads leave `value` untouched).
+struct ParticleSystemsCalls;
+
 class ParticleSystems {
 public:
     ParticleSystems();
@@ -76,6 +78,7 @@ public:
     static const char *standardName(unsigned int flag);
 
 private:
+    friend struct ParticleSystemsCalls;
     ParticleSystemModel *system(KhParticleSystem *handle) const;
     ParticleBufferModel *buffer(KhParticleBuffer *handle) const;
 
