@@ -157,6 +157,10 @@ TEST_F(DrawingHost, NodesFindTheirObjectThroughTheSurfaceAndShadeAtWorldPosition
     host.surfaces().addSurface("/objects/drop.lwo", "Skin");
     EXPECT_THROW(host.nodes().add(drop, "Core", "TestNode"), HostError) << "no such surface";
     EXPECT_THROW(host.nodes().add(drop, "Skin", "NoSuchNode"), HostError);
+    host.scene().select(drop);
+    EXPECT_EQ(host.runCommand("ApplyServer NodeHandler TestNode"), KH_COMMAND_FAILED);
+    EXPECT_EQ(host.commandLog().back().note, "nodes are placed in a surface's node editor, not applied to items");
+    EXPECT_TRUE(host.nodeEditor().nodes().empty());
 
     NodeModel &node = host.nodes().add(drop, "Skin", "TestNode");
     EXPECT_EQ(node.name, "TestNode-1");

@@ -71,6 +71,12 @@ TEST(ModuleLoading, ActivationResults)
     EXPECT_EQ(host.activations()[0].result, KH_ACTIVATE_BAD_VERSION);
     host.removeService(KH_SERVICE_MESSAGES);
     EXPECT_EQ(host.activate(KH_CLASS_LAYOUT_GENERIC, "TestProbe"), KH_ACTIVATE_BAD_GLOBAL);
+    host.restoreService(KH_SERVICE_MESSAGES);
+    // An interface needs the instance it edits: without a record from the
+    // caller the server is not called at all.
+    const std::size_t before = host.activations().size();
+    EXPECT_THROW(host.activate(KH_CLASS_DISPLACEMENT_INTERFACE, "TestDisplace"), HostError);
+    EXPECT_EQ(host.activations().size(), before);
 }
 
 TEST(ModuleLoading, TheModuleSeesTheSceneAndItsCommandsAreLogged)
