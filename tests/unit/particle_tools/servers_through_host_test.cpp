@@ -218,7 +218,7 @@ struct TwoFrames : ImportedScene {
     std::string addNode() {
         host.surfaces().setObjectFile(object, (dir / "fluid.lwo").string());
         host.surfaces().addSurface((dir / "fluid.lwo").string(), "Default");
-        return host.addNode(object, "Default", "VX_ParticleNode").name;
+        return host.nodes().add(object, "Default", "VX_ParticleNode").name;
     }
     void countReads() {
         KhParticleService &ps = *host.particles().service();
@@ -266,7 +266,7 @@ TEST_F(TwoFrames, NodeIndexIsBuiltAtNewTimeAndShadingReadsNoPositions) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.output);
         CountedReads::reads = 0;
-        EXPECT_EQ(host.shade(name, c.output, c.spot).set, c.set);
+        EXPECT_EQ(host.nodes().shade(name, c.output, c.spot).set, c.set);
         EXPECT_EQ(CountedReads::reads, c.reads);
     }
 }
@@ -281,7 +281,7 @@ TEST_F(TwoFrames, NodeShadesAsAScanWouldWhetherOrNotItsIndexIsCurrent) {
             SCOPED_TRACE(std::string(state) + " at " + std::to_string(spot[0]) + " " + std::to_string(spot[1]) +
                          " " + std::to_string(spot[2]));
             const std::optional<std::int32_t> expected = expectedId(spot, epsilon);
-            const ShadeResult got = host.shade(name, "Id", spot);
+            const ShadeResult got = host.nodes().shade(name, "Id", spot);
             ASSERT_EQ(got.set, expected.has_value());
             if (expected) {
                 EXPECT_EQ(got.integer, *expected);
@@ -298,7 +298,7 @@ TEST_F(TwoFrames, NodeShadesAsAScanWouldWhetherOrNotItsIndexIsCurrent) {
     host.goToFrame(1);
     expectScanResults("file frame 2 after the node's new time", 0.05f);
 
-    ASSERT_EQ(host.editNode(name), KH_COMMAND_OK);
+    ASSERT_EQ(host.nodes().edit(name), KH_COMMAND_OK);
     host.openPanel("Voluxa Particle Node")->set("Epsilon", 0.3);
     expectScanResults("a wider epsilon", 0.3f);
 }
