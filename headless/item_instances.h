@@ -3,6 +3,7 @@
 #define KESTRANO_HEADLESS_ITEM_INSTANCES_H
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -32,6 +33,19 @@ public:
 
     /// "ApplyServer", "EditServer" and "RemoveServer", on the first selected item.
     void defineCommands(CommandRunner &commands);
+
+    /// A class whose servers are made once per scene, not on items: the
+    /// commands of that class go to these calls.
+    struct SceneWideClass {
+        std::function<int(const std::string &name)> apply;
+        std::function<int(int index)> edit;
+        std::function<int(int index)> remove;
+    };
+    void routeClass(const std::string &className, SceneWideClass calls) { sceneWide_[className] = std::move(calls); }
+    /// Told after a command applied (KH_SERVER_APPLIED) or removed
+    /// (KH_SERVER_REMOVED) a server, of any class.
+    using ServerEvents = std::function<void(const std::string &className, const std::string &name, int action)>;
+    void setServerEvents(ServerEvents events) { serverEvents_ = std::move(events); }
 
     /// Applies a server to the first selected item, or to `item`.
     int apply(const std::string &className, const std::string &name);
@@ -95,6 +109,8 @@ private:
     std::uint64_t &serials_;
     /// The drawing callbacks of custom-object instances, by serial.
     std::map<std::uint64_t, KhCustomObjectHandler> customObjects_;
+    std::map<std::string, SceneWideClass> sceneWide_;
+    ServerEvents serverEvents_;
 };
 
 }  // namespace kestrano::headless

@@ -4,12 +4,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "headless/envelopes.h"
 #include "hostapi/handlers.h"
+#include "hostapi/master.h"
 #include "hostapi/scene.h"
 
 namespace kestrano::headless {
@@ -123,6 +125,10 @@ public:
     void setRendering(bool rendering) { rendering_ = rendering; }
     bool rendering() const { return rendering_; }
 
+    /// Told of every change of items and selection with its KH_MASTER_EVENT_
+    /// code and item (none for a selection cleared); an empty function tells no one.
+    void setEvents(std::function<void(int code, KhItemId item)> events) { events_ = std::move(events); }
+
     /// Every item with its identifier, type, parent, selection and servers; then time.
     std::string print() const;
     /// Rename the item; false for an unknown item.
@@ -141,6 +147,7 @@ private:
     KhItemId firstOf(int type, KhItemId parent) const;
     void world(const SceneItem &item, int depth, std::array<double, 3> &position, std::array<std::array<double, 3>, 3> &axes) const;
     KhItemId nextOf(KhItemId id) const;
+    void tell(int code, KhItemId id);
 
     Envelopes envelopes_;
     std::vector<SceneItem> items_;
@@ -153,6 +160,7 @@ private:
     std::string content_;
     std::string sceneName_ = "Untitled";
     bool rendering_ = false;
+    std::function<void(int, KhItemId)> events_;
 
     KhItemService itemService_{};
     KhInterfaceService interfaceService_{};

@@ -1,6 +1,7 @@
 # The headless host: a library that sees hostapi/ and the standard library
 # only, and the kestrano-host program.
 add_library(kestrano_headless STATIC
+    ${PROJECT_SOURCE_DIR}/headless/classic_panels.cpp
     ${PROJECT_SOURCE_DIR}/headless/command_runner.cpp
     ${PROJECT_SOURCE_DIR}/headless/envelopes.cpp
     ${PROJECT_SOURCE_DIR}/headless/form_panels.cpp
@@ -10,6 +11,7 @@ add_library(kestrano_headless STATIC
     ${PROJECT_SOURCE_DIR}/headless/host_verbs.cpp
     ${PROJECT_SOURCE_DIR}/headless/item_instances.cpp
     ${PROJECT_SOURCE_DIR}/headless/json_text.cpp
+    ${PROJECT_SOURCE_DIR}/headless/master_handlers.cpp
     ${PROJECT_SOURCE_DIR}/headless/message_log.cpp
     ${PROJECT_SOURCE_DIR}/headless/module_library.cpp
     ${PROJECT_SOURCE_DIR}/headless/module_servers.cpp
