@@ -311,6 +311,9 @@ struct ClassicPanelsCalls {
         control.width = textWidth(control.label) + kCharWidth;
         for (const std::string &name : control.choices)
             control.width += textWidth(name) + 2 * kCharWidth;
+        // Tabs that do not fit are drawn narrower, never past the panel.
+        if (ClassicPanelModel *model = panelsOf(host).lookup(panel))
+            control.width = std::min(control.width, model->width_ - 2 * kMargin);
         control.height = kLineHeight;
         control.event = event;
         return add(host, panel, std::move(control));

@@ -31,10 +31,16 @@ FormPanelModel &panelFor(Host &host, std::string_view &label) {
 
 // The classic panel in front reaches a label when it (or a form embedded in
 // it) has that control and no form panel opened after it does.
-ClassicPanelModel *classicFor(Host &host, std::string_view label) {
+ClassicPanelModel *classicFor(Host &host, std::string_view &label) {
     ClassicPanelModel *classic = host.classicPanels().openPanel();
     if (!classic)
         return nullptr;
+    if (std::size_t colon = label.find(": "); colon != std::string_view::npos) {
+        if (trim(label.substr(0, colon)) != classic->title())
+            return nullptr;
+        label = trim(label.substr(colon + 2));
+        return classic;
+    }
     for (FormPanelModel *form : host.panels().openPanels())
         if (host.classicPanels().inFront(*classic, form) && form->control(label))
             return nullptr;
@@ -63,8 +69,10 @@ void set(ScriptRunner &script, std::string_view rest) {
     if (ClassicPanelModel *classic = classicFor(script.host(), label)) {
         if (classic->control(label))
             reportClick(label, classic->choose(label, value));
+        else if (FormPanelModel *form = classic->formWith(label))
+            report(script, "set", label, form->set(label, value));
         else
-            report(script, "set", label, classic->formWith(label)->set(label, value));
+            reportClick(label, ClickResult::NoSuchControl);
         return;
     }
     FormPanelModel &panel = panelFor(script.host(), label);
@@ -84,8 +92,10 @@ void press(ScriptRunner &script, std::string_view rest) {
     if (ClassicPanelModel *classic = classicFor(script.host(), label)) {
         if (classic->control(label))
             reportClick(label, classic->press(label));
+        else if (FormPanelModel *form = classic->formWith(label))
+            report(script, "press", label, form->press(label));
         else
-            report(script, "press", label, classic->formWith(label)->press(label));
+            reportClick(label, ClickResult::NoSuchControl);
         return;
     }
     FormPanelModel &panel = panelFor(script.host(), label);

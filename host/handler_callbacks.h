@@ -24,6 +24,7 @@
 //   static void displace(Instance &, KhDisplacementAccess &);
 //   static void draw(const Instance &, const KhCustomObjectAccess &);
 //   static bool evaluate(const Instance &, const KhShadingAccess &, KhNodeOutput *, void *value);
+//   static void event(Instance &, const KhMasterEvent &);
 //
 // Every body runs inside one guard that names its callback.
 
@@ -33,6 +34,7 @@
 #include "host/callback_guard.h"
 #include "hostapi/custom_draw.h"
 #include "hostapi/handlers.h"
+#include "hostapi/master.h"
 #include "hostapi/nodes.h"
 
 namespace kestrano::host {
@@ -134,6 +136,13 @@ struct HandlerCallbacks {
     static void draw(KhInstance instance, const KhCustomObjectAccess *access) noexcept {
         if (access != nullptr)
             guardedVoid(site("evaluate"), [&] { Server::draw(std::as_const(self(instance)), *access); });
+    }
+
+    /// Always 0: the host has nothing to do with a master's trouble.
+    static int event(KhInstance instance, const KhMasterEvent *event) noexcept {
+        if constexpr (requires { Server::event(self(instance), *event); })
+            if (event != nullptr) guardedVoid(site("event"), [&] { Server::event(self(instance), *event); });
+        return 0;
     }
 
     static int evaluate(KhInstance instance, const KhShadingAccess *access, KhNodeOutput *output, void *value) noexcept {

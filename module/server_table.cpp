@@ -4,6 +4,7 @@
 #include "module/server_table.h"
 
 #include "host/server_classes.h"
+#include "manager/manager_server.h"
 #include "particle_import/particle_import_server.h"
 #include "particle_tools/attribute_info_server.h"
 #include "particle_tools/particle_display_server.h"
@@ -13,12 +14,15 @@ namespace kestrano::module {
 namespace {
 
 using namespace host;
+using manager::ManagerServer;
 using particle_import::ParticleImportServer;
 using particle_tools::AttributeInfoServer;
 using particle_tools::ParticleDisplayServer;
 using particle_tools::ParticleNodeServer;
 
 constexpr KhServerRecord kServers[] = {
+    serverRow<MasterHandlerClass, ManagerServer>(),
+    serverRow<MasterInterfaceClass, ManagerServer>(),
     serverRow<DisplacementHandlerClass, ParticleImportServer>(),
     serverRow<DisplacementInterfaceClass, ParticleImportServer>(),
     serverRow<CustomObjectHandlerClass, ParticleDisplayServer>(),
