@@ -183,6 +183,8 @@ bool Scene::remove(KhItemId id)
 {
     if (!find(id))
         return false;
+    // Told while the item can still be asked about.
+    tell(KH_MASTER_EVENT_ITEM_REMOVED, id);
     envelopes_.removeItem(id);
     std::erase_if(items_, [id](const SceneItem &item) { return item.id == id; });
     for (SceneItem &item : items_) {
@@ -191,7 +193,6 @@ bool Scene::remove(KhItemId id)
         if (item.owner == id)
             item.owner = KH_NO_ITEM;
     }
-    tell(KH_MASTER_EVENT_ITEM_REMOVED, id);
     return true;
 }
 
