@@ -50,15 +50,22 @@ const char *clickResultName(ClickResult result) {
     case ClickResult::NoSuchChoice: return "no such choice";
     case ClickResult::NotThatKind: return "not a control of that kind";
     case ClickResult::Closed: return "the panel is not open";
+    case ClickResult::Erased: return "the control is not shown";
     }
     return "?";
 }
 
 ClassicControl *ClassicPanelModel::control(std::string_view label, std::string_view kind) const {
+    // Tabs share labels ("Add" on each): the one in view is the one meant.
+    ClassicControl *erased = nullptr;
     for (const auto &control : controls_)
-        if (control->label == label && (kind.empty() || control->kind == kind))
-            return control.get();
-    return nullptr;
+        if (control->label == label && (kind.empty() || control->kind == kind)) {
+            if (control->drawn)
+                return control.get();
+            if (!erased)
+                erased = control.get();
+        }
+    return erased;
 }
 
 std::string ClassicPanelModel::tab() const {
@@ -99,6 +106,8 @@ ClickResult ClassicPanelModel::choose(std::string_view label, std::string_view c
         return ClickResult::NoSuchControl;
     if (found->kind != "PopupControl" && found->kind != "TabChoiceControl")
         return ClickResult::NotThatKind;
+    if (!found->drawn)
+        return ClickResult::Erased;
     int index = -1;
     auto named = std::find(found->choices.begin(), found->choices.end(), choice);
     if (named != found->choices.end())
@@ -116,6 +125,8 @@ ClickResult ClassicPanelModel::press(std::string_view label) {
     ClassicControl *found = control(label, "ButtonControl");
     if (!found)
         return control(label) ? ClickResult::NotThatKind : ClickResult::NoSuchControl;
+    if (!found->drawn)
+        return ClickResult::Erased;
     fire(*found);
     return ClickResult::Applied;
 }
@@ -126,6 +137,8 @@ ClickResult ClassicPanelModel::clickList(std::string_view label, int row, int co
     ClassicControl *found = control(label, "MultiListBoxControl");
     if (!found)
         return control(label) ? ClickResult::NotThatKind : ClickResult::NoSuchControl;
+    if (!found->drawn)
+        return ClickResult::Erased;
     KhClassicControl *handle = reinterpret_cast<KhClassicControl *>(found);
     int rows = found->count ? found->count(userData_, handle) : 0;
     found->selectedRow = row >= 0 && row < rows ? row : -1;

@@ -40,7 +40,7 @@ struct ClassicControl {
 };
 
 /// What an artist's click on a classic panel gave.
-enum class ClickResult { Applied, NoSuchControl, NoSuchChoice, NotThatKind, Closed };
+enum class ClickResult { Applied, NoSuchControl, NoSuchChoice, NotThatKind, Closed, Erased };
 const char *clickResultName(ClickResult result);
 
 class ClassicPanelModel {
@@ -50,7 +50,8 @@ public:
     int height() const { return height_; }
     bool isOpen() const { return open_; }
     const std::vector<std::unique_ptr<ClassicControl>> &controls() const { return controls_; }
-    /// The first control of that label (of that kind, when given), or nullptr.
+    /// The first drawn control of that label (of that kind, when given), else
+    /// the first erased one, or nullptr. Erased controls take no clicks.
     ClassicControl *control(std::string_view label, std::string_view kind = {}) const;
     /// The name of the chosen tab of the first tab control, or "" when there is none.
     std::string tab() const;

@@ -44,6 +44,8 @@ struct SurfacesCalls {
         const std::string *path = self(host).objectFile(object);
         return path ? path->c_str() : nullptr;
     }
+    static int objectPointCount(void *host, KhItemId object) { return self(host).meshCounts(object).first; }
+    static int objectPolygonCount(void *host, KhItemId object) { return self(host).meshCounts(object).second; }
 };
 
 Surfaces::Surfaces(Envelopes &envelopes) : envelopes_(envelopes)
@@ -55,6 +57,8 @@ Surfaces::Surfaces(Envelopes &envelopes) : envelopes_(envelopes)
 
     objects_.host = this;
     objects_.fileName = SurfacesCalls::objectFileName;
+    objects_.pointCount = SurfacesCalls::objectPointCount;
+    objects_.polygonCount = SurfacesCalls::objectPolygonCount;
 }
 
 void Surfaces::setObjectFile(KhItemId object, const std::string &path)

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "headless/envelopes.h"
@@ -45,6 +46,12 @@ public:
     /// Forgets the item's file name (its file's surfaces stay).
     void removeItem(KhItemId object);
     /// Forgets every object's file name (a new scene).
+    /// The point and polygon counts of the object's loaded geometry (0, 0 until set).
+    void setMeshCounts(KhItemId object, int points, int polygons) { meshCounts_[object] = {points, polygons}; }
+    std::pair<int, int> meshCounts(KhItemId object) const {
+        auto found = meshCounts_.find(object);
+        return found == meshCounts_.end() ? std::pair<int, int>{0, 0} : found->second;
+    }
     void clearObjectFiles() { objectFiles_.clear(); }
 
     /// The surface of that file and name, added at the end of the file's
@@ -68,6 +75,7 @@ private:
     std::vector<std::unique_ptr<SurfaceModel>> surfaces_;
     std::map<KhSurface *, KhChannelGroup *> groups_;
     std::map<KhItemId, std::string> objectFiles_;
+    std::map<KhItemId, std::pair<int, int>> meshCounts_;
     KhSurfaceService service_{};
     KhObjectService objects_{};
 };

@@ -85,6 +85,9 @@ typedef struct KhObjectService {
     void *host;
     /** The object's file name, owned by the host; NULL when it has none. */
     const char *(*fileName)(void *host, KhItemId object);
+    /** The object's current point and polygon counts; 0 for an unknown item. */
+    int (*pointCount)(void *host, KhItemId object);
+    int (*polygonCount)(void *host, KhItemId object);
 } KhObjectService;
 
 /* Services that no built server calls yet; they gain operations as servers need them. */

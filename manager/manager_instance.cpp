@@ -109,11 +109,13 @@ void ManagerInstance::openInterface() {
 }
 
 void ManagerInstance::event(const KhMasterEvent &event) {
+    if (event.code == KH_MASTER_EVENT_SCENE_SAVING) meshTab.saveMeshObjects();
     if (!panel_) return;
     ManagerPanel &panel = *panel_;
     const bool onParticleImport = currentTab == ParticleImportTabIndex;
     const bool onParticleExport = currentTab == ParticleExportTabIndex;
     const bool onSdExport = currentTab == SdExportTabIndex;
+    const bool onMeshImport = currentTab == MeshImportTabIndex;
     switch (event.code) {
     case KH_MASTER_EVENT_TIME_CHANGED:
         panel.redrawCurrentList();
@@ -122,6 +124,7 @@ void ManagerInstance::event(const KhMasterEvent &event) {
         if (pendingRefresh == kObjectRemoved) {
             if (onParticleExport) rebuildParticleItemTable();
             if (onSdExport) rebuildObjectTable();
+            if (onMeshImport) meshTab.rebuildObjectList();
         } else if (pendingRefresh == kCameraRemoved) {
             rebuildCameraTable();
         }
@@ -165,6 +168,10 @@ void ManagerInstance::event(const KhMasterEvent &event) {
         const std::string_view name = event.serverName ? event.serverName : "";
         if (applied && ((onParticleImport && name == "VX_ParticleImport") || onParticleExport)) {
             rebuildParticleItemTable();
+            panel.redrawAll();
+        }
+        if (onMeshImport && name == "VX_MeshImport") {
+            meshTab.rebuildObjectList();
             panel.redrawAll();
         }
         break;

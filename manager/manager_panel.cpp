@@ -15,12 +15,14 @@ std::unique_ptr<ManagerPanel> ManagerPanel::create(ManagerInstance &manager) {
     self->tabs_ = panel.tabChoice("Plug-ins", kTabNames);
     panel.setInt(self->tabs_, manager.currentTab);
     manager.particleTab.build(panel, self->sets_[ParticleImportTabIndex]);
+    manager.meshTab.build(panel, self->sets_[MeshImportTabIndex]);
     return self;
 }
 
 ManagerPanel::~ManagerPanel() {
     // The tabs' forms go before the panel that embeds them.
     manager_.particleTab.releasePanel();
+    manager_.meshTab.releasePanel();
 }
 
 bool ManagerPanel::open() { return panel_->open(KH_CLASSIC_OPEN_NONBLOCKING); }
@@ -36,12 +38,14 @@ void ManagerPanel::redrawAll() { panel_->redrawAll(); }
 
 void ManagerPanel::redrawCurrentList() {
     if (manager_.currentTab == ParticleImportTabIndex) manager_.particleTab.redrawList();
+    if (manager_.currentTab == MeshImportTabIndex) manager_.meshTab.redrawList();
 }
 
 void ManagerPanel::switchTab() {
     manager_.currentTab = panel_->getInt(tabs_);
     switch (manager_.currentTab) {
     case SdExportTabIndex: rebuildObjectTable(); break;
+    case MeshImportTabIndex: manager_.meshTab.rebuildObjectList(); break;
     case MeshExportTabIndex: rebuildObjectTable(); break;
     default: break;
     }
@@ -53,19 +57,22 @@ void ManagerPanel::clicked(KhClassicControl *control) {
         switchTab();
         return;
     }
-    manager_.particleTab.clicked(control);
+    if (!manager_.particleTab.clicked(control)) manager_.meshTab.clicked(control);
 }
 
 int ManagerPanel::rowCount(KhClassicControl *list) {
-    return manager_.particleTab.ownsList(list) ? manager_.particleTab.rowCount() : 0;
+    if (manager_.particleTab.ownsList(list)) return manager_.particleTab.rowCount();
+    return manager_.meshTab.ownsList(list) ? manager_.meshTab.rowCount() : 0;
 }
 
 const char *ManagerPanel::cellText(KhClassicControl *list, int row, int column) {
-    return manager_.particleTab.ownsList(list) ? manager_.particleTab.cellText(row, column) : nullptr;
+    if (manager_.particleTab.ownsList(list)) return manager_.particleTab.cellText(row, column);
+    return manager_.meshTab.ownsList(list) ? manager_.meshTab.cellText(row, column) : nullptr;
 }
 
 void ManagerPanel::rowSelected(KhClassicControl *list, int row, int) {
     if (manager_.particleTab.ownsList(list)) manager_.particleTab.rowSelected(row);
+    if (manager_.meshTab.ownsList(list)) manager_.meshTab.rowSelected(row);
 }
 
 }  // namespace kestrano::manager

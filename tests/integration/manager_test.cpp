@@ -170,11 +170,22 @@ TEST_F(Manager, TabSwitchShowsOnlyTheChosenTabsControls) {
     openManager();
     ASSERT_EQ(panel->chooseTab("Mesh Import"), ClickResult::Applied);
     EXPECT_EQ(panel->tab(), "Mesh Import");
-    for (const char *label : {"VX Particle File info", "Import As", "VX Particle Systems", "Add"})
+    for (const char *label : {"VX Particle File info", "Import As", "VX Particle Systems"})
         EXPECT_FALSE(panel->control(label)->drawn) << label;
-    ASSERT_EQ(panel->chooseTab("Particle Import"), ClickResult::Applied);
-    for (const char *label : {"VX Particle File info", "Import As", "VX Particle Systems", "Add"})
+    for (const char *label : {"VX Mesh File info", "VX Mesh Objects"})
         EXPECT_TRUE(panel->control(label)->drawn) << label;
+    EXPECT_EQ(panel->control("Add")->y, 39);  // the Mesh Import tab's, in view
+    ASSERT_EQ(panel->chooseTab("Particle Import"), ClickResult::Applied);
+    for (const char *label : {"VX Particle File info", "Import As", "VX Particle Systems"})
+        EXPECT_TRUE(panel->control(label)->drawn) << label;
+    for (const char *label : {"VX Mesh File info", "VX Mesh Objects"})
+        EXPECT_FALSE(panel->control(label)->drawn) << label;
+    EXPECT_EQ(panel->control("Add")->y, 36);
+    // Switching to a tab whose controls are not built yet erases every tab's.
+    ASSERT_EQ(panel->chooseTab("SD Export"), ClickResult::Applied);
+    for (const auto &control : panel->controls())
+        EXPECT_EQ(control->drawn, control->label == "Plug-ins") << control->label;
+    EXPECT_EQ(panel->press("Add"), ClickResult::Erased);
     EXPECT_TRUE(panel->control("Plug-ins")->drawn);
 }
 
@@ -386,6 +397,202 @@ TEST_F(Manager, OlderPositionalBlockLoadsBothImportTabs) {
     auto meshAt = std::find(saved.begin(), saved.end(), "VX_MeshImport");
     ASSERT_NE(meshAt, saved.end());
     EXPECT_EQ(std::vector<std::string>(meshAt, meshAt + static_cast<std::ptrdiff_t>(mesh.size())), mesh);
+}
+
+
+// ---- Mesh Import tab
+
+class MeshTab : public Manager {
+public:
+    void SetUp() override {
+        Manager::SetUp();
+        openManager();
+        ASSERT_EQ(panel->chooseTab("Mesh Import"), ClickResult::Applied);
+    }
+    FormPanelModel &meshForm() {
+        FormPanelModel *form = panel->formWith("Object Folder");
+        EXPECT_NE(form, nullptr);
+        return *form;
+    }
+    std::vector<std::vector<std::string>> meshRows() { return panel->rows(*panel->control("VX Mesh Objects")); }
+    /// An object listed as carrying the mesh importer (and the replacement).
+    KhItemId meshObject(const std::string &name, bool replaced) {
+        const KhItemId item = host->scene().addObject(name);
+        host->scene().applyServer(item, "DisplacementHandler", "VX_MeshImport");
+        if (replaced) host->scene().applyServer(item, "ObjReplacementHandler", "VX_MeshReplacement");
+        return item;
+    }
+    std::string selectCommand(KhItemId item) {
+        char text[32];
+        std::snprintf(text, sizeof text, "SelectItem 0x%x", static_cast<unsigned>(item));
+        return text;
+    }
+};
+
+TEST_F(MeshTab, ControlsStandAtTheirPlacesAndOnlyOnTheirTab) {
+    struct Place {
+        const char *label, *kind;
+        int x, y;
+    };
+    const Place places[] = {
+        {"VX Mesh File info", "XPanelControl", 5, 33}, {"VX Mesh Objects", "MultiListBoxControl", 13, 132},
+        {"Add", "ButtonControl", 350, 39},             {"Edit", "ButtonControl", 350, 132},
+        {"Delete", "ButtonControl", 350, 158},
+    };
+    for (const Place &p : places) {
+        const ClassicControl *drawn = nullptr;
+        for (const auto &control : panel->controls())
+            if (control->label == p.label && control->kind == p.kind && control->drawn) drawn = control.get();
+        ASSERT_NE(drawn, nullptr) << p.label;
+        EXPECT_EQ(drawn->x, p.x) << p.label;
+        EXPECT_EQ(drawn->y, p.y) << p.label;
+    }
+    EXPECT_EQ(panel->control("VX Mesh Objects")->columnWidths, (std::vector<int>{100, 200}));
+    EXPECT_FALSE(panel->control("VX Particle Systems")->drawn);
+    EXPECT_EQ(meshForm().title(), "Voluxa Mesh Import");
+    EXPECT_FALSE(meshForm().enabled("Object Folder"));
+}
+
+TEST_F(MeshTab, PickingFillsNamePaddingAndAnEmptyObjectFolder) {
+    struct Case {
+        const char *folderBefore;  // set after a first pick; "" for none
+        const char *picked;
+        const char *name;
+        int padding;
+        const char *folder;
+    };
+    const Case cases[] = {
+        {"", "C:\\sim\\fluid0001.bin", "fluid", 4, "C:\\sim\\"},
+        {"", "/sim/wave12.lwo", "wave", 2, "/sim/"},
+        {"/kept/", "/sim/fluid0001.lwo", "fluid", 4, "/kept/"},
+    };
+    for (const Case &c : cases) {
+        startHost();
+        SetUp();
+        if (*c.folderBefore) {
+            ASSERT_EQ(meshForm().set("File Path", "/first/a0001.lwo"), PanelAction::Applied);
+            ASSERT_EQ(meshForm().set("Object Folder", c.folderBefore), PanelAction::Applied);
+        }
+        ASSERT_EQ(meshForm().set("File Path", c.picked), PanelAction::Applied) << c.picked;
+        EXPECT_EQ(meshForm().stringValue("File Path"), c.picked);
+        EXPECT_EQ(meshForm().stringValue("Name"), c.name) << c.picked;
+        EXPECT_EQ(meshForm().intValue("Padding"), c.padding) << c.picked;
+        EXPECT_EQ(meshForm().stringValue("Object Folder"), c.folder) << c.picked;
+    }
+    // A particle sequence is no mesh: the pick is refused and nothing changes.
+    const fs::path particles = writeSequence();
+    ASSERT_EQ(meshForm().set("File Path", particles.generic_string()), PanelAction::Applied);
+    EXPECT_EQ(meshForm().stringValue("File Path"), "/sim/fluid0001.lwo");
+}
+
+TEST_F(MeshTab, ListShowsEveryMeshObjectWithCountsAndItsReplacementMark) {
+    std::vector<KhItemId> items;
+    for (int i = 0; i < 200; ++i) {
+        items.push_back(meshObject("Mesh" + std::to_string(i), i % 20 == 0));
+        host->surfaces().setMeshCounts(items.back(), 3 * i, i);
+    }
+    host->scene().addObject("Plain");
+    EXPECT_TRUE(meshRows().empty());  // listed when the tab is shown
+    ASSERT_EQ(panel->chooseTab("Mesh Import"), ClickResult::Applied);
+    const auto rows = meshRows();
+    ASSERT_EQ(rows.size(), 200u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"Mesh0 (R)", "Vertices: 0; Faces: 0"}));
+    EXPECT_EQ(rows[1], (std::vector<std::string>{"Mesh1", "Vertices: 3; Faces: 1"}));
+    EXPECT_EQ(rows[199], (std::vector<std::string>{"Mesh199", "Vertices: 597; Faces: 199"}));
+
+    ASSERT_EQ(panel->clickList("VX Mesh Objects", 150, 0), ClickResult::Applied);
+    ASSERT_EQ(panel->press("Edit"), ClickResult::Applied);
+    const auto sent = host->commands().texts();
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(sent[sent.size() - 2], selectCommand(items[150]));
+    EXPECT_EQ(sent.back(), "EditServer DisplacementHandler 1");
+
+    ASSERT_EQ(panel->press("Delete"), ClickResult::Applied);
+    EXPECT_EQ(host->commands().texts().back(), "ClearSelected 1");
+    const auto after = meshRows();
+    ASSERT_EQ(after.size(), 199u);
+    EXPECT_EQ(after[150][0], "Mesh151");
+}
+
+TEST_F(MeshTab, ButtonsRefuseWithoutWhatTheyNeed) {
+    struct Case {
+        const char *button, *error;
+    };
+    const Case cases[] = {
+        {"Add", "Please select a mesh sequence to import!"},
+        {"Edit", "Please select a mesh object to edit!"},
+        {"Delete", "Please select a mesh object to remove!"},
+    };
+    for (const Case &c : cases) {
+        host->messages().clear();
+        const std::size_t before = host->commands().texts().size();
+        ASSERT_EQ(panel->press(c.button), ClickResult::Applied) << c.button;
+        EXPECT_EQ(errors(), std::vector<std::string>{c.error}) << c.button;
+        EXPECT_TRUE(commandsSince(before).empty()) << c.button;
+    }
+    // An object that lost its importer is no longer one to edit.
+    const KhItemId item = meshObject("Gone", false);
+    ASSERT_EQ(panel->chooseTab("Mesh Import"), ClickResult::Applied);
+    ASSERT_EQ(panel->clickList("VX Mesh Objects", 0, 0), ClickResult::Applied);
+    host->scene().find(item)->servers.clear();
+    host->messages().clear();
+    ASSERT_EQ(panel->press("Edit"), ClickResult::Applied);
+    EXPECT_EQ(errors(), std::vector<std::string>{"The selected item does not have the mesh importer plug-in!"});
+}
+
+TEST_F(MeshTab, AddWithoutAMeshImporterKeepsThePickAndSaysSo) {
+    ASSERT_EQ(meshForm().set("File Path", "/sim/fluid0001.lwo"), PanelAction::Applied);
+    const std::size_t before = host->commands().texts().size();
+    ASSERT_EQ(panel->press("Add"), ClickResult::Applied);
+    const auto sent = commandsSince(before);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0], "AddNull fluid");
+    EXPECT_EQ(sent[1], "ApplyServer DisplacementHandler VX_MeshImport");
+    EXPECT_EQ(errors(), std::vector<std::string>{"The mesh importer could not be applied to the new item."});
+    EXPECT_EQ(meshForm().stringValue("File Path"), "/sim/fluid0001.lwo");
+}
+
+TEST_F(MeshTab, SceneSaveSavesObjectsShownFromObjectFilesUnderTheirBaseName) {
+    struct Case {
+        const char *objectFile;
+        const char *saved;  // "" for none
+    };
+    const Case cases[] = {
+        {"C:\\sim\\fluid0012.lwo", "SaveObject C:\\sim\\fluid.lwo"},
+        {"/sim/WAVE0003.LWO", "SaveObject /sim/WAVE.lwo"},
+        {"/sim/fluid0012.bin", ""},
+    };
+    std::vector<std::string> expected;
+    for (const Case &c : cases) {
+        const KhItemId item = meshObject(std::string("Object ") + c.objectFile, false);
+        host->surfaces().setObjectFile(item, c.objectFile);
+        if (*c.saved) {
+            expected.push_back(selectCommand(item));
+            expected.push_back(c.saved);
+        }
+    }
+    host->scene().addObject("Other");
+    host->surfaces().setObjectFile(host->scene().findByName("Other")->id, "/sim/other0001.lwo");
+    const std::size_t before = host->commands().texts().size();
+    host->saveScene((folder / "meshes.lws").generic_string());
+    EXPECT_EQ(commandsSince(before), expected);
+}
+
+TEST_F(MeshTab, TabValuesSaveAndLoadBack) {
+    ASSERT_EQ(meshForm().set("File Path", "/sim/fluid0001.lwo"), PanelAction::Applied);
+    ASSERT_EQ(meshForm().set("Object Folder", "/objects/"), PanelAction::Applied);
+    ASSERT_EQ(meshForm().set("Padding", 3), PanelAction::Applied);
+    const fs::path scene = folder / "mesh.lws";
+    host->saveScene(scene.generic_string());
+    startHost();
+    host->loadScene(scene.generic_string());
+    openManager(false);
+    struct Case {
+        const char *label, *value;
+    };
+    for (const Case &c : {Case{"File Path", "/sim/fluid0001.lwo"}, Case{"Name", "fluid0"}, Case{"Padding", "3"},
+                          Case{"Object Folder", "/objects/"}})
+        EXPECT_EQ(meshForm().displayed(c.label), c.value) << c.label;
 }
 
 }  // namespace

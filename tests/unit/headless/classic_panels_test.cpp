@@ -104,6 +104,8 @@ TEST_F(ClassicPanelTest, ClicksReachTheModuleWithTheControlsValue) {
 
 TEST_F(ClassicPanelTest, JsonShowsPlacesDrawStateRowsAndEmbeddedValues) {
     service->erase(service->host, add);
+    EXPECT_EQ(panel().press("Add"), ClickResult::Erased);
+    EXPECT_TRUE(events.empty());
     ASSERT_EQ(forms.model(form)->set("File path", "/sim/fluid0001.bin"), PanelAction::Applied);
     names = {"one \"quoted\""};
     std::string json = panel().json();
