@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "particle_bin_fixture.h"
-#include "particle_cache_fixture.h"
-#include "particle_proxy_fixture.h"
-#include "tests/unit/sd/sd_fixture.h"
+#include "tests/support/particle_bin_fixture.h"
+#include "tests/support/particle_cache_fixture.h"
+#include "tests/support/particle_proxy_fixture.h"
+#include "tests/support/sd_fixture.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/unit/core/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/unit/headless/host_program.h"
-#include "tests/unit/sd/sd_fixture.h"
+#include "tests/support/sd_fixture.h"
 
 namespace kestrano {
 namespace {

@@ -12,8 +12,8 @@
 
 #include "core/file_bytes.h"
 #include "sd/sd_file.h"
-#include "tests/unit/core/temp_folder.h"
-#include "tests/unit/sd/sd_fixture.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/sd_fixture.h"
 
 using namespace kestrano::sd;
 using kestrano::core::ReadStatus;

@@ -9,8 +9,8 @@
 #include "core/file_bytes.h"
 #include "sd/sd_file.h"
 #include "sd/sd_object_table.h"
-#include "tests/unit/core/temp_folder.h"
-#include "tests/unit/sd/sd_fixture.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/sd_fixture.h"
 
 using namespace kestrano::sd;
 using kestrano::core::writeWholeFile;
