@@ -1,0 +1,6 @@
+# VX_SDAnim: the animated object's file side, its saved block.
+target_sources(kestrano_module_code PRIVATE
+    ${PROJECT_SOURCE_DIR}/sd/sd_frame_mapping.cpp
+    ${PROJECT_SOURCE_DIR}/sd/sd_key_angles.cpp
+    ${PROJECT_SOURCE_DIR}/sd/sd_animation.cpp
+    ${PROJECT_SOURCE_DIR}/sd/sd_anim_block.cpp)
