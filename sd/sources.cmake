@@ -3,4 +3,5 @@ target_sources(kestrano_module_code PRIVATE
     ${PROJECT_SOURCE_DIR}/sd/sd_frame_mapping.cpp
     ${PROJECT_SOURCE_DIR}/sd/sd_key_angles.cpp
     ${PROJECT_SOURCE_DIR}/sd/sd_animation.cpp
-    ${PROJECT_SOURCE_DIR}/sd/sd_anim_block.cpp)
+    ${PROJECT_SOURCE_DIR}/sd/sd_anim_block.cpp
+    ${PROJECT_SOURCE_DIR}/sd/sd_anim_registry.cpp)
