@@ -76,7 +76,12 @@ bool SdAnimation::openFile(std::string_view itemName, core::MessageSink &message
                              std::to_string(table->header.frameCount()) + " frames.",
                          path);
     settings.StartFrame = table->header.firstFrame;
-    settings.EndFrame = table->header.lastFrame;
+    // A cut file ends where its frames do: a range it cannot back would only
+    // show the object at rest, and keying it would step through every frame
+    // the damaged header names.
+    settings.EndFrame = table->shortOfFrames()
+                            ? static_cast<std::int32_t>(table->header.firstFrame + table->framesInFile - 1)
+                            : table->header.lastFrame;
     table_ = std::move(*table);
     file_ = std::move(file);
     return true;

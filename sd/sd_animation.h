@@ -38,7 +38,7 @@ public:
     /// Reports "Could not open file to read" with the path when it does not
     /// open, and a damaged file in words of its own; either leaves the
     /// animation without a file. A file with fewer frames than it promises is
-    /// kept, reported once, and its missing frames show the object at rest.
+    /// kept, reported once, and EndFrame is its last whole frame.
     bool openFile(std::string_view itemName, core::MessageSink &messages);
     /// Drops the file and everything read from it.
     void releaseFile();

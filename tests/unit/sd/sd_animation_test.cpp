@@ -141,7 +141,8 @@ TEST(SdAnimation, AShortFileIsReportedOnceAndItsMissingFramesShowRest) {
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].kind, MessageKind::Warning);
     EXPECT_EQ(messages.messages[0].first, "The SD file is shorter than its header promises: it holds 9 of 10 frames.");
-    EXPECT_EQ(anim.settings.EndFrame, 10);
+    EXPECT_EQ(anim.settings.EndFrame, 9) << "the range ends with the last whole frame";
+    anim.settings.EndFrame = 10;
     double in[3] = {1, 0, 0}, out[3] = {1, 0, 0};
     anim.newTime(9, 9 / kFps, kFps, messages);
     anim.evaluate(in, out);
