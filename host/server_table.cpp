@@ -5,6 +5,7 @@
 #include "particle_tools/attribute_info_server.h"
 #include "particle_tools/particle_display_server.h"
 #include "particle_tools/particle_node_server.h"
+#include "sd/sd_anim_server.h"
 
 namespace kestrano::host {
 namespace {
@@ -17,6 +18,7 @@ KESTRANO_TAGS(particleImportTags, "VX Particle Importer");
 KESTRANO_TAGS(particleDisplayTags, "VX Particle Display");
 KESTRANO_TAGS(particleNodeTags, "VX ParticleInfo");
 KESTRANO_TAGS(attributeInfoTags, "VX Particle Attribute Info");
+KESTRANO_TAGS(sdAnimTags, "VX SD Anim");
 
 #undef KESTRANO_TAGS
 
@@ -35,6 +37,8 @@ const KhServerRecord servers[] = {
      particleNodeTags},
     {KH_CLASS_LAYOUT_GENERIC, particle_tools::kAttributeInfoServerName, particle_tools::activateAttributeInfo,
      attributeInfoTags},
+    {KH_CLASS_DISPLACEMENT_HANDLER, sd::kSdAnimServerName, sd::activateSdAnimHandler, sdAnimTags},
+    {KH_CLASS_DISPLACEMENT_INTERFACE, sd::kSdAnimServerName, sd::activateSdAnimInterface, sdAnimTags},
     {nullptr, nullptr, nullptr, nullptr},
 };
 

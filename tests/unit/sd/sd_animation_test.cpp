@@ -9,7 +9,7 @@
 #include "core/file_bytes.h"
 #include "core/message_sink.h"
 #include "tests/support/temp_folder.h"
-#include "tests/unit/sd/sd_anim_files.h"
+#include "tests/support/sd_anim_files.h"
 
 using namespace kestrano::sd;
 using kestrano::core::MessageKind;

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "tests/unit/sd/sd_anim_files.h"
+#include "tests/support/sd_anim_files.h"
 
 using namespace kestrano::sd;
 using kestrano::testing::rotated;
