@@ -7,6 +7,7 @@ add_library(kestrano_headless STATIC
     ${PROJECT_SOURCE_DIR}/headless/host.cpp
     ${PROJECT_SOURCE_DIR}/headless/host_servers.cpp
     ${PROJECT_SOURCE_DIR}/headless/host_kind.cpp
+    ${PROJECT_SOURCE_DIR}/headless/item_motion.cpp
     ${PROJECT_SOURCE_DIR}/headless/json_text.cpp
     ${PROJECT_SOURCE_DIR}/headless/message_log.cpp
     ${PROJECT_SOURCE_DIR}/headless/module_library.cpp
