@@ -345,8 +345,8 @@ TEST(SdFile, ReopenCloseAndTheWrongDirection) {
     EXPECT_EQ(file->position(), 100u);
     EXPECT_FALSE(file->skip(std::numeric_limits<std::uint64_t>::max())) << "a skip that would wrap";
 
-    std::filesystem::remove(path);
     file->close();
+    std::filesystem::remove(path);
     EXPECT_FALSE(file->reopen());
     EXPECT_EQ(file->header.objectCount, 3) << "the records stay after a failed reopen";
 
