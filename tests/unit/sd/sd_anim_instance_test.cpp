@@ -28,8 +28,9 @@ class SdAnimInHost : public ::testing::Test {
 public:
     static void SetUpTestSuite() {
         host = new headless::Host();
-        ASSERT_EQ(activateSdAnimHandler(headless::Host::offeredVersion("DisplacementHandler"),
-                                        headless::Host::globalFunction(), &funcs, nullptr),
+        ASSERT_EQ((host::ServerActivation<host::DisplacementHandlerClass, SdAnimServer>::activate(
+                      headless::Host::offeredVersion("DisplacementHandler"), headless::Host::globalFunction(), &funcs,
+                      nullptr)),
                   KH_ACTIVATE_OK);
     }
     static void TearDownTestSuite() {
