@@ -66,6 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             const auto position = t.recordPosition(i, number);
             KESTRANO_FUZZ_CHECK(position && *position + t.objects[i].frameRecordSize <= size);
             KESTRANO_FUZZ_CHECK(file->seek(*position));
+            SdObjectFrame whole;
+            std::vector<SdTriple> wholePoints;
+            const auto wholeFault = file->readObjectRecord(t.objects[i], whole, wholePoints);
+            KESTRANO_FUZZ_CHECK(wholeFault.ok() ? file->position() == *position + t.objects[i].frameRecordSize
+                                                : wholeFault.offset <= size);
+            KESTRANO_FUZZ_CHECK(file->seek(*position));
             SdObjectFrame record;
             const auto fault = file->readObjectFrame(record);
             // The record's own name length may disagree with its header's.

@@ -129,9 +129,7 @@ bool SdAnimation::readFrame(std::optional<std::int64_t> number, Slot slot, core:
     if (cached < 0 || !file_->seek(static_cast<std::uint64_t>(cached)))
         fault = core::ReadFault{core::ReadStatus::CutShort, file_->fileSize(), "object frame record"};
     if (fault.ok())
-        fault = file_->readObjectFrame(record);
-    if (fault.ok() && info->mode == static_cast<std::int32_t>(SdMode::Vertex))
-        fault = file_->readPoints(info->vertexCount, points);
+        fault = file_->readObjectRecord(*info, record, points);
     file_->close();
     if (!fault.ok()) {
         // The file changed or is damaged here: the object stays at rest

@@ -58,6 +58,11 @@ public:
     core::ReadFault readCameraHeader();
     core::ReadFault readFrameNumber();
     core::ReadFault readObjectFrame(SdObjectFrame &into);
+    /// An object's whole frame record, `info.frameRecordSize` bytes read at
+    /// once: the record into `into` and, for a Vertex object, its points into
+    /// `points` (resized to hold them; left alone for a Matrix object). A
+    /// record whose name length disagrees with its object header is refused.
+    core::ReadFault readObjectRecord(const SdObjectInfo &info, SdObjectFrame &into, std::vector<SdTriple> &points);
     /// `count` point triples of a Vertex object's record into `into`, resized to hold them.
     core::ReadFault readPoints(std::int32_t count, std::vector<SdTriple> &into);
     core::ReadFault readCameraFrame();
@@ -101,6 +106,7 @@ private:
     std::uint64_t position_ = 0;
     std::uint64_t fileSize_ = 0;
     char textBuffer_[512] = {};
+    std::vector<unsigned char> record_;  ///< kept between reads, so that its memory is reused
 };
 
 }  // namespace kestrano::sd

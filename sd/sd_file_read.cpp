@@ -1,6 +1,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <exception>
 
 #include "core/byte_cursor.h"
@@ -164,6 +165,34 @@ ReadFault SdFile::readFrameNumber() {
     return {};
 }
 
+namespace {
+
+// The fixed fields of an object frame record, after its name.
+void decodeObjectFrameFields(core::ByteCursor &in, const SdHeader &header, SdObjectFrame &out) {
+    for (float &m : out.matrix)
+        m = in.f32();
+    const bool reversed = sdReversesTriples(header.layoutCode);
+    out.origin = readOrderedTriple(in, reversed);
+    out.rotation = readOrderedTriple(in, reversed);
+    out.scale = readOrderedTriple(in, reversed);
+    out.pivot = readOrderedTriple(in, reversed);
+    if (sdHasReservedTriples(header.version)) {
+        for (double(&t)[3] : out.reservedTriples) {
+            double stored[3];
+            for (double &v : stored)
+                v = in.f64();
+            for (int k = 0; k < 3; ++k)
+                t[k] = reversed ? stored[2 - k] : stored[k];
+        }
+    }
+}
+
+std::size_t objectFrameFieldsSize(float version) {
+    return layout::kObjectFrameFixed + (sdHasReservedTriples(version) ? layout::kReservedTriplesSize : 0);
+}
+
+}  // namespace
+
 ReadFault SdFile::readObjectFrame(SdObjectFrame &into) {
     SdObjectFrame out;
     if (sdHasFrameNames(header.version)) {
@@ -176,27 +205,52 @@ ReadFault SdFile::readObjectFrame(SdObjectFrame &into) {
             return f;
         out.name.assign(text);
     }
-    const bool withReserved = sdHasReservedTriples(header.version);
-    const std::size_t size = layout::kObjectFrameFixed + (withReserved ? layout::kReservedTriplesSize : 0);
+    const std::size_t size = objectFrameFieldsSize(header.version);
     unsigned char bytes[layout::kObjectFrameFixed + layout::kReservedTriplesSize];
     if (ReadFault f = readFixed(bytes, size, "object frame record"); !f.ok())
         return f;
     core::ByteCursor in(bytes, size);
-    for (float &m : out.matrix)
-        m = in.f32();
-    const bool reversed = sdReversesTriples(header.layoutCode);
-    out.origin = readOrderedTriple(in, reversed);
-    out.rotation = readOrderedTriple(in, reversed);
-    out.scale = readOrderedTriple(in, reversed);
-    out.pivot = readOrderedTriple(in, reversed);
-    if (withReserved) {
-        for (double(&t)[3] : out.reservedTriples) {
-            double stored[3];
-            for (double &v : stored)
-                v = in.f64();
-            for (int k = 0; k < 3; ++k)
-                t[k] = reversed ? stored[2 - k] : stored[k];
-        }
+    decodeObjectFrameFields(in, header, out);
+    into = out;
+    return {};
+}
+
+ReadFault SdFile::readObjectRecord(const SdObjectInfo &info, SdObjectFrame &into, std::vector<SdTriple> &points) {
+    const std::uint64_t start = position_;
+    if (info.frameRecordSize > bytesLeft())
+        return fault(ReadStatus::CutShort, "object frame record");
+    const bool vertexMode = info.mode == static_cast<std::int32_t>(SdMode::Vertex);
+    const std::uint64_t pointBytes = vertexMode ? layout::kVertexSize * static_cast<std::uint64_t>(info.vertexCount) : 0;
+    const std::uint64_t fields = objectFrameFieldsSize(header.version);
+    const std::uint64_t nameBytes = info.frameRecordSize - pointBytes - fields;
+    try {
+        record_.resize(static_cast<std::size_t>(info.frameRecordSize));
+        if (vertexMode)
+            points.resize(static_cast<std::size_t>(info.vertexCount));
+    } catch (const std::exception &) {
+        return fault(ReadStatus::OutOfMemory, "object frame record");
+    }
+    if (ReadFault f = readFixed(record_.data(), record_.size(), "object frame record"); !f.ok())
+        return f;
+    core::ByteCursor in(record_.data(), record_.size());
+    SdObjectFrame out;
+    if (sdHasFrameNames(header.version)) {
+        // The record must hold the name its object header announced, or the
+        // positions of every later record would be wrong too.
+        out.nameLength = in.i32();
+        if (out.nameLength < 0 || static_cast<std::uint64_t>(out.nameLength) + 4 != nameBytes)
+            return faultAt(ReadStatus::ImpossibleCount, start, "frame record name length");
+        const std::size_t kept = std::min<std::size_t>(static_cast<std::size_t>(out.nameLength), SdName::kMaxLength);
+        out.name.assign(std::string_view(reinterpret_cast<const char *>(record_.data() + 4), kept));
+        in.skip(static_cast<std::size_t>(out.nameLength));
+    }
+    decodeObjectFrameFields(in, header, out);
+    if (vertexMode) {
+        if constexpr (std::endian::native == std::endian::little)
+            std::memcpy(points.data(), record_.data() + in.position(), static_cast<std::size_t>(pointBytes));
+        else
+            for (SdTriple &p : points)
+                p = readTriple(in);
     }
     into = out;
     return {};

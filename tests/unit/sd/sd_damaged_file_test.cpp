@@ -235,3 +235,47 @@ TEST(SdDamagedFile, VersionsOfEveryValueChooseALayout) {
         EXPECT_EQ(table->framesInFile, 3) << c.label;
     }
 }
+
+TEST(SdDamagedFile, AWholeRecordMustMatchItsObjectHeader) {
+    struct Case {
+        const char *label;
+        std::function<void(Bytes &)> damage;
+        ReadStatus status;
+        std::uint64_t offset;
+    };
+    const std::size_t cloth = kDataOffset + 4 + 175;  // the Vertex object's record, frame 0
+    const Case cases[] = {
+        {"whole", [](Bytes &) {}, ReadStatus::Ok, 0},
+        {"a longer name than the header's", [&](Bytes &b) { putInt(b, cloth, 6); }, ReadStatus::ImpossibleCount, cloth},
+        {"a shorter name than the header's", [&](Bytes &b) { putInt(b, cloth, 4); }, ReadStatus::ImpossibleCount, cloth},
+        {"negative name length", [&](Bytes &b) { putInt(b, cloth, -1); }, ReadStatus::ImpossibleCount, cloth},
+        {"cut inside the points", [&](Bytes &b) { b.resize(cloth + 177 + 30); }, ReadStatus::CutShort, cloth},
+    };
+    for (const Case &c : cases) {
+        TempFolder tmp;
+        Bytes bytes = sdFixtureBytes(damagedBase());
+        const std::string intact = tmp.file("intact.sd");
+        ASSERT_TRUE(writeWholeFile(intact, bytes));
+        auto reference = SdFile::open(intact, false);
+        const auto table = readSdObjectTable(*reference);
+        ASSERT_TRUE(table);
+        c.damage(bytes);
+        const std::string path = tmp.file("record.sd");
+        ASSERT_TRUE(writeWholeFile(path, bytes));
+        auto file = SdFile::open(path, false);
+        ASSERT_TRUE(file);
+        ASSERT_TRUE(file->readHeader().ok());
+        ASSERT_TRUE(file->seek(cloth));
+        SdObjectFrame record;
+        std::vector<SdTriple> points;
+        const auto fault = file->readObjectRecord(table->objects[1], record, points);
+        EXPECT_EQ(fault.status, c.status) << c.label << ": " << fault.describe();
+        if (c.status == ReadStatus::Ok) {
+            EXPECT_EQ(record.name.view(), "cloth");
+            EXPECT_EQ(points.size(), 5u);
+            EXPECT_EQ(file->position(), cloth + table->objects[1].frameRecordSize);
+        } else {
+            EXPECT_EQ(fault.offset, c.offset) << c.label;
+        }
+    }
+}

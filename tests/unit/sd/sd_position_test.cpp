@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -130,11 +131,21 @@ TEST(SdPosition, RecordsAreWhereTheArithmeticPutsThem) {
                 if (c.version >= 5) {
                     EXPECT_EQ(r.name.view(), objects[i].name) << label;
                 }
+                std::vector<SdTriple> points;
                 if (objects[i].mode == 1) {
-                    std::vector<SdTriple> points;
                     ASSERT_TRUE(file->readPoints(objects[i].vertexCount, points).ok());
                     EXPECT_EQ(points.back().z, sdFixtureValue(static_cast<int>(i), k, 100 + 3 * objects[i].vertexCount - 1));
                 }
+                // The whole record in one read gives the same.
+                ASSERT_TRUE(file->seek(*position));
+                SdObjectFrame whole;
+                std::vector<SdTriple> wholePoints;
+                ASSERT_TRUE(file->readObjectRecord(table->objects[i], whole, wholePoints).ok()) << label;
+                EXPECT_EQ(std::memcmp(whole.matrix, r.matrix, sizeof r.matrix), 0) << label;
+                EXPECT_EQ(whole.pivot, r.pivot) << label;
+                EXPECT_EQ(whole.reservedTriples[2][0], r.reservedTriples[2][0]) << label;
+                EXPECT_EQ(whole.name.view(), r.name.view()) << label;
+                EXPECT_EQ(wholePoints, points) << label;
             }
             if (c.camera) {
                 ASSERT_TRUE(file->seek(*start + table->layout.cameraOffset));
