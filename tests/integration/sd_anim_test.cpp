@@ -73,7 +73,7 @@ struct AnimatedBox : ::testing::Test {
         box = host.scene().addObject("box");
         host.scene().select(box);
         ASSERT_EQ(host.runCommand("ApplyServer DisplacementHandler VX_SDAnim"), KH_COMMAND_OK);
-        ASSERT_EQ(host.editServer(box, "DisplacementHandler", 1), KH_COMMAND_OK);
+        ASSERT_EQ(host.instances().edit(box, "DisplacementHandler", 1), KH_COMMAND_OK);
         panel = host.openPanel(kTitle);
         ASSERT_NE(panel, nullptr);
     }
@@ -94,7 +94,7 @@ TEST_F(AnimatedBox, ThePanelShowsTheDefaultsAndThenTheFilesRange) {
     EXPECT_EQ(panel->intValue("Start Frame"), 1);
     EXPECT_EQ(panel->intValue("End Frame"), 4);
     EXPECT_TRUE(host.messages().entries().empty()) << host.messages().print();
-    EXPECT_EQ(host.describe(box), "DisplacementHandler 1 VX_SDAnim: VX SD Animation\n");
+    EXPECT_EQ(host.instances().describe(box), "DisplacementHandler 1 VX_SDAnim: VX SD Animation\n");
 }
 
 TEST_F(AnimatedBox, AFileThatDoesNotOpenIsReported) {
@@ -189,7 +189,7 @@ TEST_F(AnimatedBox, TheSavedBlockBringsTheFileBack) {
     host.saveScene(scene);
     host.loadScene(scene);
     const KhItemId loaded = host.scene().findByName("box")->id;
-    ASSERT_EQ(host.editServer(loaded, "DisplacementHandler", 1), KH_COMMAND_OK);
+    ASSERT_EQ(host.instances().edit(loaded, "DisplacementHandler", 1), KH_COMMAND_OK);
     FormPanelModel *again = host.openPanel(kTitle);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->stringValue("SD File..."), path);
@@ -208,7 +208,7 @@ TEST_F(AnimatedBox, TheSavedBlockBringsTheFileBack) {
     EXPECT_EQ(errors[0].first, "Could not open file to read");
     EXPECT_EQ(errors[0].second, path);
     const KhItemId reloaded = host.scene().findByName("box")->id;
-    ASSERT_EQ(host.editServer(reloaded, "DisplacementHandler", 1), KH_COMMAND_OK);
+    ASSERT_EQ(host.instances().edit(reloaded, "DisplacementHandler", 1), KH_COMMAND_OK);
     EXPECT_EQ(host.openPanel(kTitle)->intValue("End Frame"), 3);
 }
 

@@ -47,7 +47,7 @@ public:
         other = host->scene().addObject("other");
     }
     void TearDown() override {
-        host->destroyInstances();
+        host->instances().destroyAll();
         host->removeItem(item);
         host->removeItem(other);
         setPendingSdPath({});
@@ -99,7 +99,7 @@ TEST_F(SdAnimInHost, CreateTakesThePendingPathOnceAndRegistersTheItem) {
     EXPECT_FALSE(second.settings().File.nonEmpty());
     EXPECT_FALSE(findSdAnimEntry(other)) << "no file, no entry";
 
-    host->destroyInstances();
+    host->instances().destroyAll();
     EXPECT_FALSE(findSdAnimEntry(item)) << "destroy removes the entry";
 }
 
