@@ -13,6 +13,19 @@ constexpr double kSameTime = 1e-9;
 
 bool sameTime(double a, double b) { return std::fabs(a - b) <= kSameTime; }
 
+double follow(const std::vector<MotionKey> &keys, double time)
+{
+    if (time <= keys.front().first)
+        return keys.front().second;
+    if (time >= keys.back().first)
+        return keys.back().second;
+    const auto after =
+        std::upper_bound(keys.begin(), keys.end(), time, [](double t, const MotionKey &key) { return t < key.first; });
+    const MotionKey &a = *(after - 1);
+    const MotionKey &b = *after;
+    return a.second + (b.second - a.second) * (time - a.first) / (b.first - a.first);
+}
+
 } // namespace
 
 std::string_view motionChannelName(int channel)
@@ -24,52 +37,24 @@ std::string_view motionChannelName(int channel)
     return channel >= 0 && channel < kMotionChannels ? kNames[channel] : std::string_view();
 }
 
-void ItemMotion::set(int first, const std::array<double, 3> &value)
+double MotionValues::channel(int c) const { return const_cast<MotionValues &>(*this).channel(c); }
+
+double &MotionValues::channel(int c)
 {
-    for (int k = 0; k < 3; ++k) {
-        values_[static_cast<size_t>(first + k)] = value[static_cast<size_t>(k)];
-        setSinceMove_[static_cast<size_t>(first + k)] = true;
-    }
+    std::array<double, 3> *triples[] = {&position, &rotation, &scale, &pivot};
+    return (*triples[c / 3])[static_cast<size_t>(c % 3)];
 }
 
-double ItemMotion::channelAt(int channel, double time) const
-{
-    const auto c = static_cast<size_t>(channel);
-    const std::vector<MotionKey> &keys = keys_[c];
-    if (setSinceMove_[c] || keys.empty())
-        return values_[c];
-    if (time <= keys.front().first)
-        return keys.front().second;
-    if (time >= keys.back().first)
-        return keys.back().second;
-    const auto after = std::upper_bound(keys.begin(), keys.end(), time,
-                                        [](double t, const MotionKey &key) { return t < key.first; });
-    const MotionKey &a = *(after - 1);
-    const MotionKey &b = *after;
-    return a.second + (b.second - a.second) * (time - a.first) / (b.first - a.first);
-}
-
-MotionValues ItemMotion::at(double time) const
-{
-    MotionValues out;
-    std::array<double, 3> *triples[] = {&out.position, &out.rotation, &out.scale, &out.pivot};
-    for (int c = 0; c < kMotionChannels; ++c)
-        (*triples[c / 3])[static_cast<size_t>(c % 3)] = channelAt(c, time);
-    return out;
-}
-
-void ItemMotion::createKey(double time)
+void ItemMotion::createKey(double time, const MotionValues &values)
 {
     for (int c = 0; c < kMotionChannels; ++c) {
-        const double value = channelAt(c, time);
         std::vector<MotionKey> &keys = keys_[static_cast<size_t>(c)];
         auto at = std::lower_bound(keys.begin(), keys.end(), time - kSameTime,
                                    [](const MotionKey &key, double t) { return key.first < t; });
         if (at != keys.end() && sameTime(at->first, time))
-            at->second = value;
+            at->second = values.channel(c);
         else
-            keys.insert(at, MotionKey{time, value});
-        values_[static_cast<size_t>(c)] = value;
+            keys.insert(at, MotionKey{time, values.channel(c)});
     }
 }
 
@@ -77,23 +62,25 @@ bool ItemMotion::deleteKey(double time)
 {
     bool deleted = false;
     for (std::vector<MotionKey> &keys : keys_) {
-        const auto removed = std::remove_if(keys.begin(), keys.end(),
-                                            [time](const MotionKey &key) { return sameTime(key.first, time); });
+        const auto removed =
+            std::remove_if(keys.begin(), keys.end(), [time](const MotionKey &key) { return sameTime(key.first, time); });
         deleted = deleted || removed != keys.end();
         keys.erase(removed, keys.end());
     }
     return deleted;
 }
 
-void ItemMotion::sceneMoved(double time)
+MotionValues ItemMotion::at(double time, MotionValues values) const
 {
-    for (int c = 0; c < kMotionChannels; ++c) {
-        const auto i = static_cast<size_t>(c);
-        if (!keys_[i].empty()) {
-            setSinceMove_[i] = false;
-            values_[i] = channelAt(c, time);
-        }
-    }
+    for (int c = 0; c < kMotionChannels; ++c)
+        if (!keys_[static_cast<size_t>(c)].empty())
+            values.channel(c) = follow(keys_[static_cast<size_t>(c)], time);
+    return values;
+}
+
+bool ItemMotion::hasKeys() const
+{
+    return std::any_of(keys_.begin(), keys_.end(), [](const std::vector<MotionKey> &keys) { return !keys.empty(); });
 }
 
 std::array<double, 16> motionMatrix(const MotionValues &v)
@@ -112,11 +99,21 @@ std::array<double, 16> motionMatrix(const MotionValues &v)
         m[row + 0] = right[r] * v.scale[0];
         m[row + 1] = up[r] * v.scale[1];
         m[row + 2] = forward[r] * v.scale[2];
-        m[row + 3] = v.position[static_cast<size_t>(r)] - (m[row + 0] * v.pivot[0] + m[row + 1] * v.pivot[1] +
-                                                           m[row + 2] * v.pivot[2]);
+        m[row + 3] = v.position[static_cast<size_t>(r)] -
+                     (m[row + 0] * v.pivot[0] + m[row + 1] * v.pivot[1] + m[row + 2] * v.pivot[2]);
     }
     m[15] = 1.0;
     return m;
+}
+
+std::array<double, 16> multiplyMatrices(const std::array<double, 16> &a, const std::array<double, 16> &b)
+{
+    std::array<double, 16> out{};
+    for (size_t r = 0; r < 4; ++r)
+        for (size_t c = 0; c < 4; ++c)
+            for (size_t k = 0; k < 4; ++k)
+                out[4 * r + c] += a[4 * r + k] * b[4 * k + c];
+    return out;
 }
 
 } // namespace kestrano::headless

@@ -14,6 +14,8 @@ add_library(kestrano_headless STATIC
     ${PROJECT_SOURCE_DIR}/headless/message_log.cpp
     ${PROJECT_SOURCE_DIR}/headless/module_library.cpp
     ${PROJECT_SOURCE_DIR}/headless/module_servers.cpp
+    ${PROJECT_SOURCE_DIR}/headless/motion_commands.cpp
+    ${PROJECT_SOURCE_DIR}/headless/motion_verbs.cpp
     ${PROJECT_SOURCE_DIR}/headless/panel_verbs.cpp
     ${PROJECT_SOURCE_DIR}/headless/particle_systems.cpp
     ${PROJECT_SOURCE_DIR}/headless/report_verbs.cpp

@@ -11,67 +11,68 @@ namespace {
 
 using Triple = std::array<double, 3>;
 
+MotionValues placed(Triple position, Triple rotation = {}, Triple scale = {1, 1, 1}, Triple pivot = {})
+{
+    MotionValues v;
+    v.position = position;
+    v.rotation = rotation;
+    v.scale = scale;
+    v.pivot = pivot;
+    return v;
+}
+
 TEST(ItemMotion, ChannelsFollowTheirKeysLinearly)
 {
     ItemMotion motion;
-    motion.setPosition({0, 10, 0});
-    motion.createKey(1.0);
-    motion.setPosition({4, 10, -2});
-    motion.setRotation({170, 0, 0});
-    motion.createKey(2.0);
-    motion.setRotation({190, 0, 0});
-    motion.createKey(3.0);
+    motion.createKey(1.0, placed({0, 10, 0}));
+    motion.createKey(2.0, placed({4, 10, -2}, {170, 0, 0}));
+    motion.createKey(3.0, placed({4, 10, -2}, {190, 0, 0}, {2, 2, 2}));
     struct Case {
         double time;
         Triple position;
         double heading;
+        double scale;
     };
     const Case cases[] = {
-        {0.0, {0, 10, 0}, 0},  {1.0, {0, 10, 0}, 0},   {1.5, {2, 10, -1}, 85},
-        {2.0, {4, 10, -2}, 170}, {2.5, {4, 10, -2}, 180}, {9.0, {4, 10, -2}, 190},
+        {0.0, {0, 10, 0}, 0, 1},    {1.0, {0, 10, 0}, 0, 1},     {1.5, {2, 10, -1}, 85, 1},
+        {2.0, {4, 10, -2}, 170, 1}, {2.5, {4, 10, -2}, 180, 1.5}, {9.0, {4, 10, -2}, 190, 2},
     };
     for (const Case &c : cases) {
-        motion.sceneMoved(c.time);
-        const MotionValues v = motion.at(c.time);
+        const MotionValues v = motion.at(c.time, placed({99, 99, 99}));
         for (int k = 0; k < 3; ++k)
             EXPECT_NEAR(v.position[k], c.position[k], 1e-12) << c.time;
         EXPECT_NEAR(v.rotation[0], c.heading, 1e-12) << c.time << ": keys past 180 are not wrapped";
-        EXPECT_EQ(v.scale, (Triple{1, 1, 1}));
+        EXPECT_NEAR(v.scale[1], c.scale, 1e-12) << c.time;
     }
     EXPECT_EQ(motion.keys(0), (std::vector<MotionKey>{{1, 0}, {2, 4}, {3, 4}}));
     EXPECT_EQ(motion.keys(3), (std::vector<MotionKey>{{1, 0}, {2, 170}, {3, 190}}));
 }
 
-TEST(ItemMotion, SetValuesShowUntilTheSceneMoves)
+TEST(ItemMotion, WithoutKeysTheValuesStay)
 {
-    ItemMotion motion;
-    motion.setPosition({1, 1, 1});
-    motion.createKey(0.0);
-    motion.setPosition({5, 5, 5});
-    EXPECT_EQ(motion.at(0.0).position, (Triple{5, 5, 5})) << "set at the current time, not yet keyed";
-    motion.sceneMoved(0.5);
-    EXPECT_EQ(motion.at(0.5).position, (Triple{1, 1, 1})) << "the key takes over";
-
-    ItemMotion unkeyed;
-    unkeyed.setPivot({0, 2, 0});
-    unkeyed.sceneMoved(3.0);
-    EXPECT_EQ(unkeyed.at(3.0).pivot, (Triple{0, 2, 0})) << "a channel without keys keeps its value";
+    const ItemMotion none;
+    EXPECT_FALSE(none.hasKeys());
+    const MotionValues v = none.at(5.0, placed({1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {1, 1, 1}));
+    EXPECT_EQ(v.position, (Triple{1, 2, 3}));
+    EXPECT_EQ(v.rotation, (Triple{4, 5, 6}));
+    EXPECT_EQ(v.scale, (Triple{7, 8, 9}));
+    EXPECT_EQ(v.pivot, (Triple{1, 1, 1}));
 }
 
 TEST(ItemMotion, KeysAreReplacedAndDeletedByTime)
 {
     ItemMotion motion;
-    motion.setScale({2, 2, 2});
-    motion.createKey(1.0);
-    motion.setScale({3, 3, 3});
-    motion.createKey(1.0 + 1e-12);
+    motion.createKey(1.0, placed({}, {}, {2, 2, 2}));
+    motion.createKey(1.0 + 1e-12, placed({}, {}, {3, 3, 3}));
     ASSERT_EQ(motion.keys(6).size(), 1u);
     EXPECT_EQ(motion.keys(6)[0].second, 3);
-    motion.createKey(2.0);
+    motion.createKey(2.0, placed({}));
     EXPECT_FALSE(motion.deleteKey(1.5));
     EXPECT_TRUE(motion.deleteKey(1.0));
     for (int c = 0; c < kMotionChannels; ++c)
         EXPECT_EQ(motion.keys(c).size(), 1u) << motionChannelName(c);
+    EXPECT_TRUE(motion.deleteKey(2.0));
+    EXPECT_FALSE(motion.hasKeys());
 }
 
 TEST(ItemMotion, TheMatrixMovesScalesTurnsAndKeepsThePivot)
@@ -82,12 +83,12 @@ TEST(ItemMotion, TheMatrixMovesScalesTurnsAndKeepsThePivot)
         Triple moved;
     };
     const Case cases[] = {
-        {{{1, 2, 3}, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}}, {1, 0, 0}, {2, 2, 3}},
-        {{{0, 0, 0}, {90, 0, 0}, {1, 1, 1}, {0, 0, 0}}, {0, 0, 1}, {1, 0, 0}},
-        {{{0, 0, 0}, {0, 90, 0}, {1, 1, 1}, {0, 0, 0}}, {0, 0, 1}, {0, -1, 0}},
-        {{{0, 0, 0}, {0, 0, 90}, {1, 1, 1}, {0, 0, 0}}, {1, 0, 0}, {0, 1, 0}},
-        {{{0, 0, 0}, {0, 0, 0}, {2, 3, 4}, {0, 0, 0}}, {1, 1, 1}, {2, 3, 4}},
-        {{{5, 0, 0}, {90, 0, 0}, {2, 2, 2}, {0, 0, 1}}, {0, 0, 1}, {5, 0, 0}},
+        {placed({1, 2, 3}), {1, 0, 0}, {2, 2, 3}},
+        {placed({}, {90, 0, 0}), {0, 0, 1}, {1, 0, 0}},
+        {placed({}, {0, 90, 0}), {0, 0, 1}, {0, -1, 0}},
+        {placed({}, {0, 0, 90}), {1, 0, 0}, {0, 1, 0}},
+        {placed({}, {}, {2, 3, 4}), {1, 1, 1}, {2, 3, 4}},
+        {placed({5, 0, 0}, {90, 0, 0}, {2, 2, 2}, {0, 0, 1}), {0, 0, 1}, {5, 0, 0}},
     };
     for (const Case &c : cases) {
         const std::array<double, 16> m = motionMatrix(c.values);
@@ -98,6 +99,10 @@ TEST(ItemMotion, TheMatrixMovesScalesTurnsAndKeepsThePivot)
             EXPECT_NEAR(x, c.moved[r], 1e-12) << r;
         }
     }
+    // A parent turned 90 about y, an item 1 along its parent's z: at +x.
+    const auto world = multiplyMatrices(motionMatrix(placed({10, 0, 0}, {90, 0, 0})), motionMatrix(placed({0, 0, 1})));
+    EXPECT_NEAR(world[3], 11, 1e-12);
+    EXPECT_NEAR(world[11], 0, 1e-12);
     EXPECT_EQ(motionChannelName(0), "Position.X");
     EXPECT_EQ(motionChannelName(5), "Rotation.B");
     EXPECT_EQ(motionChannelName(11), "Pivot.Z");
