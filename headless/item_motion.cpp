@@ -45,17 +45,23 @@ double &MotionValues::channel(int c)
     return (*triples[c / 3])[static_cast<size_t>(c % 3)];
 }
 
+void ItemMotion::addKey(int channel, double time, double value)
+{
+    if (channel < 0 || channel >= kMotionChannels)
+        return;
+    std::vector<MotionKey> &keys = keys_[static_cast<size_t>(channel)];
+    auto at = std::lower_bound(keys.begin(), keys.end(), time - kSameTime,
+                               [](const MotionKey &key, double t) { return key.first < t; });
+    if (at != keys.end() && sameTime(at->first, time))
+        at->second = value;
+    else
+        keys.insert(at, MotionKey{time, value});
+}
+
 void ItemMotion::createKey(double time, const MotionValues &values)
 {
-    for (int c = 0; c < kMotionChannels; ++c) {
-        std::vector<MotionKey> &keys = keys_[static_cast<size_t>(c)];
-        auto at = std::lower_bound(keys.begin(), keys.end(), time - kSameTime,
-                                   [](const MotionKey &key, double t) { return key.first < t; });
-        if (at != keys.end() && sameTime(at->first, time))
-            at->second = values.channel(c);
-        else
-            keys.insert(at, MotionKey{time, values.channel(c)});
-    }
+    for (int c = 0; c < kMotionChannels; ++c)
+        addKey(c, time, values.channel(c));
 }
 
 bool ItemMotion::deleteKey(double time)

@@ -34,6 +34,8 @@ public:
     /// Keys every channel at `time` with `values`; a key already at that
     /// time is replaced.
     void createKey(double time, const MotionValues &values);
+    /// Keys one channel (0 .. kMotionChannels - 1); a key already at that time is replaced.
+    void addKey(int channel, double time, double value);
     /// Deletes every channel's key at `time`; false when there was none.
     bool deleteKey(double time);
     /// `values` with each channel that has keys following them at `time`:

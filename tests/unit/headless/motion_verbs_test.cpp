@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <vector>
 #include <string>
@@ -154,6 +155,41 @@ TEST(MotionVerbs, CommandsRefuseWhatTheyCannotDo)
     EXPECT_NE(errorOf("keys missing\n").find("no item named \"missing\""), std::string::npos);
     EXPECT_NE(errorOf("add-object box\npoints box 1 2\n").find("X Y Z"), std::string::npos);
     EXPECT_NE(errorOf("add-camera cam\ngeometry cam\n").find("not an object"), std::string::npos);
+}
+
+} // namespace
+} // namespace kestrano::headless
+
+namespace kestrano::headless {
+namespace {
+
+TEST(MotionVerbs, ScenesKeepKeysScalePivotAndPoints)
+{
+    const std::string scene = (std::filesystem::temp_directory_path() / "kestrano_motion_scene.txt").string();
+    const ScriptRun run = runScript("add-object box\n"
+                                    "points box 1 2 3 -4 5.5 6\n"
+                                    "select box\n"
+                                    "command Scale 2 3 4\n"
+                                    "command PivotPosition 0 1 0\n"
+                                    "command CreateKey 0\n"
+                                    "command Position 10 0 0\n"
+                                    "command CreateKey 1\n"
+                                    "goto 15\n"
+                                    "keys box\n"
+                                    "transform box\n"
+                                    "geometry box\n"
+                                    "save " + scene + "\n"
+                                    "load " + scene + "\n"
+                                    "keys box\n"
+                                    "transform box\n"
+                                    "geometry box\n");
+    std::filesystem::remove(scene);
+    const std::size_t split = run.out.find("{\"item\": \"box\", \"channels\"", run.out.find("{\"object\""));
+    ASSERT_NE(split, std::string::npos) << run.out;
+    const std::string before = run.out.substr(0, split);
+    const std::string after = run.out.substr(split);
+    EXPECT_NE(before.find(after), std::string::npos) << "the same keys, transform and points after loading\n" << run.out;
+    EXPECT_NE(after.find("\"scale\": [2, 3, 4], \"pivot\": [0, 1, 0]"), std::string::npos) << after;
 }
 
 } // namespace
