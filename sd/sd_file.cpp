@@ -87,6 +87,8 @@ core::ReadFault SdFile::fault(core::ReadStatus status, std::string_view field) c
 core::ReadFault SdFile::readFixed(unsigned char *into, std::size_t n, std::string_view field) {
     if (!stream_ || forWriting_)
         return core::ReadFault{core::ReadStatus::DidNotOpen, 0, field};
+    if (n == 0)
+        return {};  // an empty array's storage may be null
     const std::size_t got = std::fread(into, 1, n, stream_.get());
     position_ += got;
     if (got < n) {

@@ -245,7 +245,7 @@ ReadFault SdFile::readObjectRecord(const SdObjectInfo &info, SdObjectFrame &into
         in.skip(static_cast<std::size_t>(out.nameLength));
     }
     decodeObjectFrameFields(in, header, out);
-    if (vertexMode) {
+    if (pointBytes > 0) {
         if constexpr (std::endian::native == std::endian::little)
             std::memcpy(points.data(), record_.data() + in.position(), static_cast<std::size_t>(pointBytes));
         else

@@ -279,3 +279,26 @@ TEST(SdDamagedFile, AWholeRecordMustMatchItsObjectHeader) {
         }
     }
 }
+
+TEST(SdDamagedFile, AVertexObjectWithoutVerticesReadsNoPoints) {
+    TempFolder tmp;
+    SdFixture d;
+    d.frames = 2;
+    d.objects = {{1, "empty", "", 0, 0}, {1, "one", "", 1, 0}};
+    const std::string path = tmp.file("empty.sd");
+    ASSERT_TRUE(writeWholeFile(path, sdFixtureBytes(d)));
+    auto file = SdFile::open(path, false);
+    ASSERT_TRUE(file);
+    const auto table = readSdObjectTable(*file);
+    ASSERT_TRUE(table);
+    for (std::size_t i = 0; i < 2; ++i) {
+        ASSERT_TRUE(file->seek(*table->recordPosition(i, 2)));
+        SdObjectFrame record;
+        std::vector<SdTriple> points(4);
+        ASSERT_TRUE(file->readObjectRecord(table->objects[i], record, points).ok()) << i;
+        EXPECT_EQ(points.size(), i) << i;
+        EXPECT_EQ(record.name.view(), i ? "one" : "empty");
+        ASSERT_TRUE(file->seek(*table->recordPosition(i, 2) + table->objects[i].frameRecordSize - 12 * i));
+        EXPECT_TRUE(file->readPoints(static_cast<std::int32_t>(i), points).ok());
+    }
+}
