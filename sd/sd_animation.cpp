@@ -103,7 +103,7 @@ void SdAnimation::reportDamage(const core::ReadFault &fault, core::MessageSink &
 bool SdAnimation::readFrame(std::optional<std::int64_t> number, Slot slot, core::MessageSink &messages) {
     if (!file_ || settings.LockCurrent)
         return false;
-    if (!file_->reopen()) {
+    if (!file_->reopen(SdFile::Buffering::WholeRecords)) {
         messages.error(kCouldNotOpen, std::string(settings.File.view()));
         return false;
     }

@@ -47,11 +47,14 @@ std::unique_ptr<SdFile> SdFile::open(const std::string &path, bool forWriting) {
     }
 }
 
-bool SdFile::reopen() {
+bool SdFile::reopen(Buffering buffering) {
     close();
     core::FileStream stream = core::openFileStream(path_, "rb");
     if (!stream)
         return false;
+    // Whole records need no stream buffer: it would only add a read and a copy.
+    if (buffering == Buffering::WholeRecords)
+        std::setvbuf(stream.get(), nullptr, _IONBF, 0);
     const std::optional<std::uint64_t> size = core::fileStreamSize(stream.get());
     if (!size)
         return false;

@@ -29,9 +29,12 @@ public:
     SdFile &operator=(const SdFile &) = delete;
     ~SdFile() = default;
 
+    /// How the reads after a reopen go: many small records (buffered), or
+    /// a few whole records read at once (readObjectRecord; unbuffered).
+    enum class Buffering { SmallRecords, WholeRecords };
     /// Opens the stream again for reading by the kept path, at byte 0; false
     /// when it does not open (the SdFile stays closed).
-    bool reopen();
+    bool reopen(Buffering buffering = Buffering::SmallRecords);
     /// Closes the stream; the path and every record stay. Safe to call twice.
     void close();
     bool isOpen() const { return stream_ != nullptr; }
