@@ -8,10 +8,13 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "headless/host.h"
+#include "headless/host_error.h"
+#include "headless/script.h"
 #include "sequence/particle_bin.h"
 #include "tests/support/temp_folder.h"
 
@@ -593,6 +596,56 @@ TEST_F(MeshTab, TabValuesSaveAndLoadBack) {
     for (const Case &c : {Case{"File Path", "/sim/fluid0001.lwo"}, Case{"Name", "fluid0"}, Case{"Padding", "3"},
                           Case{"Object Folder", "/objects/"}})
         EXPECT_EQ(meshForm().displayed(c.label), c.value) << c.label;
+}
+
+
+// ---- Script verbs in their published forms
+
+std::string runScript(const std::string &text) {
+    std::ostringstream out;
+    ScriptRunner runner(HostKind::Layout, out);
+    std::istringstream in(text);
+    runner.run(in, "manager.script");
+    return out.str();
+}
+
+TEST(ManagerScript, VerbsReachTheClassicPanelItsFormsAndItsLists) {
+    const fs::path folder = testing::freshTestFolder();
+    for (int frame = 1; frame <= 2; ++frame) writeFrame(folder / ("fluid000" + std::to_string(frame) + ".bin"), 3);
+    const std::string opened = std::string("module ") + KESTRANO_MODULE_PATH +
+                               "\ncommand ApplyServer MasterHandler RERevezuv\ncommand EditServer MasterHandler 1\n";
+    const std::string out = runScript(opened + "set File path = " + (folder / "fluid0001.bin").generic_string() +
+                                      "\nset Import As = Partigons\npress Add\ngoto 2\n"
+                                      "press Kestrano Plug-in Manager: Edit\n"
+                                      "list-click VX Particle Systems 0\npanel-json\ntab Mesh Import\npanel-json\n");
+    const std::size_t first = out.find("{\"title\": \"Kestrano Plug-in Manager\"");
+    ASSERT_NE(first, std::string::npos) << out;
+    const std::string particleTab = out.substr(first, out.find('\n', first) - first);
+    EXPECT_NE(particleTab.find("\"tab\": \"Particle Import\""), std::string::npos) << particleTab;
+    EXPECT_NE(particleTab.find("\"value\": \"Partigons\""), std::string::npos) << particleTab;
+    EXPECT_NE(particleTab.find("\"value\": 0, \"drawn\": true, \"rows\": [[\"VX_fluid (bin)\""), std::string::npos)
+        << particleTab;
+    const std::size_t second = out.find("{\"title\"", first + 1);
+    ASSERT_NE(second, std::string::npos) << out;
+    EXPECT_NE(out.find("\"tab\": \"Mesh Import\"", second), std::string::npos);
+
+    struct Case {
+        const char *line, *complaint;
+    };
+    const Case refused[] = {
+        {"tab Nowhere", "no such choice"},
+        {"list-click VX Particle Systems", "LABEL ROW"},
+        {"list-click Missing List 0", "no such control"},
+        {"press Kestrano Plug-in Manager: Missing", "no such control"},
+    };
+    for (const Case &c : refused) {
+        try {
+            runScript(opened + c.line + "\n");
+            ADD_FAILURE() << c.line << " was not refused";
+        } catch (const HostError &error) {
+            EXPECT_NE(std::string(error.what()).find(c.complaint), std::string::npos) << c.line << ": " << error.what();
+        }
+    }
 }
 
 }  // namespace
