@@ -55,6 +55,16 @@ void rebuildCameraTable() { itemTables().cameras.rebuild(sceneItems(KH_ITEM_CAME
 
 void rebuildObjectTable() { itemTables().objects.rebuild(sceneItems(KH_ITEM_OBJECT)); }
 
+void rebuildGeometryTable() {
+    std::vector<KhItemId> meshes;
+    const KhObjectService *objects = host::hostServices().objects;
+    if (objects != nullptr && objects->pointCount != nullptr && objects->polygonCount != nullptr)
+        for (KhItemId item : sceneItems(KH_ITEM_OBJECT))
+            if (objects->pointCount(objects->host, item) > 0 && objects->polygonCount(objects->host, item) > 0)
+                meshes.push_back(item);
+    itemTables().geometry.rebuild(meshes);
+}
+
 void rebuildParticleItemTable() {
     std::vector<KhItemId> carrying;
     const KhParticleService *particles = host::hostServices().particles;

@@ -44,6 +44,8 @@ std::string cutName(std::string_view name, std::size_t bytes);
 struct ItemTables {
     ItemTable cameras{64};
     ItemTable objects{64};
+    /// Objects with at least one point and one polygon.
+    ItemTable geometry{64};
     /// Objects with at least one particle system attached.
     ItemTable particleItems{128};
 };
@@ -54,6 +56,7 @@ ItemTables &itemTables();
 /// Walk the host's items again ("LW Item Info 6", "Particle Services").
 void rebuildCameraTable();
 void rebuildObjectTable();
+void rebuildGeometryTable();
 void rebuildParticleItemTable();
 
 /// The scene's items of a type in the host's order.

@@ -122,7 +122,10 @@ void ManagerInstance::event(const KhMasterEvent &event) {
         break;
     case KH_MASTER_EVENT_SELECTION_CHANGED:
         if (pendingRefresh == kObjectRemoved) {
-            if (onParticleExport) rebuildParticleItemTable();
+            if (onParticleExport) {
+                rebuildParticleItemTable();
+                rebuildGeometryTable();
+            }
             if (onSdExport) rebuildObjectTable();
             if (onMeshImport) meshTab.rebuildObjectList();
         } else if (pendingRefresh == kCameraRemoved) {
@@ -131,13 +134,17 @@ void ManagerInstance::event(const KhMasterEvent &event) {
         if (pendingRefresh != 0) panel.redrawAll();
         break;
     case KH_MASTER_EVENT_ITEM_CHANGED:
-        if (onParticleExport) panel.redrawAll();
+        if (onParticleExport) {
+            rebuildGeometryTable();
+            panel.redrawAll();
+        }
         if (onSdExport) {
             rebuildObjectTable();
             panel.redrawAll();
         }
         break;
     case KH_MASTER_EVENT_ITEM_ADDED:
+        if (onParticleExport) rebuildGeometryTable();
         if (onSdExport) {
             const int type = itemType(event.item);
             if (type == KH_ITEM_CAMERA) rebuildCameraTable();

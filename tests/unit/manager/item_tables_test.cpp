@@ -82,6 +82,23 @@ TEST_F(ItemTablesInHost, ParticleItemTableHoldsObjectsWithASystem) {
     particles->destroy(particles->host, system);
 }
 
+TEST_F(ItemTablesInHost, GeometryTableHoldsObjectsWithPointsAndPolygons) {
+    struct Case {
+        const char *name;
+        int points, polygons;
+        bool listed;
+    };
+    const Case cases[] = {
+        {"Empty", 0, 0, false}, {"PointsOnly", 8, 0, false}, {"Cube", 8, 6, true}, {"Triangle", 3, 1, true}};
+    for (const Case &c : cases) host->surfaces().setMeshCounts(host->scene().addObject(c.name), c.points, c.polygons);
+    rebuildGeometryTable();
+    std::vector<std::string> listed, expected;
+    for (const ItemSlot &slot : itemTables().geometry.slots()) listed.push_back(slot.name);
+    for (const Case &c : cases)
+        if (c.listed) expected.emplace_back(c.name);
+    EXPECT_EQ(listed, expected);
+}
+
 TEST_F(ItemTablesInHost, RemovalEventsTakeTheItemOutWhileItsTabIsShown) {
     std::vector<KhItemId> objects, cameras;
     for (int i = 0; i < 3; ++i) objects.push_back(host->scene().addObject("Object" + std::to_string(i)));
