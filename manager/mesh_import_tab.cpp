@@ -177,9 +177,10 @@ void MeshImportTab::rebuildObjectList() {
     for (KhItemId item : sceneItems(KH_ITEM_OBJECT)) {
         if (host::serverIndexOnItem(item, KH_CLASS_DISPLACEMENT_HANDLER, kImporter) <= 0) continue;
         const char *name = items ? items->name(items->host, item) : "";
-        std::string display = name ? name : "";
-        if (host::serverIndexOnItem(item, KH_CLASS_OBJECT_REPLACEMENT, kReplacement) > 0) display += " (R)";
-        objects_.push_back({item, cutName(display, kDisplayNameBytes)});
+        // A long name is cut so that the replacement's mark still shows.
+        const std::string_view mark =
+            host::serverIndexOnItem(item, KH_CLASS_OBJECT_REPLACEMENT, kReplacement) > 0 ? " (R)" : "";
+        objects_.push_back({item, cutName(name ? name : "", kDisplayNameBytes - mark.size()) + std::string(mark)});
     }
 }
 

@@ -211,9 +211,12 @@ void ParticleImportTab::add() {
         return;
     }
     particle_import::setPendingImportPath(sequence_.File.view());
-    const int applied = host::issueCommand("ApplyServer %s %s", KH_CLASS_DISPLACEMENT_HANDLER, kImporter);
-    // A path no importer took must not reach the next one the artist applies.
-    particle_import::takePendingImportPath();
+    if (host::issueCommand("ApplyServer %s %s", KH_CLASS_DISPLACEMENT_HANDLER, kImporter) != KH_COMMAND_OK) {
+        // A path no importer took must not reach the next one the artist applies.
+        particle_import::takePendingImportPath();
+        host::hostMessages().error("The particle importer could not be applied to the new item.");
+        return;
+    }
     sequence_.File = core::StringSetting{};
     sequence_.File.createEmpty();
     if (form_) {
@@ -222,7 +225,7 @@ void ParticleImportTab::add() {
     }
     redrawList();
     rowSelected(selectedRow_);
-    if (applied == KH_COMMAND_OK) host::issueCommand("EditServer %s %d", KH_CLASS_DISPLACEMENT_HANDLER, 1);
+    host::issueCommand("EditServer %s %d", KH_CLASS_DISPLACEMENT_HANDLER, 1);
 }
 
 void ParticleImportTab::edit() {

@@ -495,10 +495,14 @@ TEST_F(MeshTab, ListShowsEveryMeshObjectWithCountsAndItsReplacementMark) {
         host->surfaces().setMeshCounts(items.back(), 3 * i, i);
     }
     host->scene().addObject("Plain");
+    const std::string longName(70, 'n');
+    meshObject(longName, true);
     EXPECT_TRUE(meshRows().empty());  // listed when the tab is shown
     ASSERT_EQ(panel->chooseTab("Mesh Import"), ClickResult::Applied);
     const auto rows = meshRows();
-    ASSERT_EQ(rows.size(), 200u);
+    ASSERT_EQ(rows.size(), 201u);
+    // A 64-byte name buffer: the name is cut so that the mark still shows.
+    EXPECT_EQ(rows[200][0], longName.substr(0, 59) + " (R)");
     EXPECT_EQ(rows[0], (std::vector<std::string>{"Mesh0 (R)", "Vertices: 0; Faces: 0"}));
     EXPECT_EQ(rows[1], (std::vector<std::string>{"Mesh1", "Vertices: 3; Faces: 1"}));
     EXPECT_EQ(rows[199], (std::vector<std::string>{"Mesh199", "Vertices: 597; Faces: 199"}));
@@ -513,7 +517,7 @@ TEST_F(MeshTab, ListShowsEveryMeshObjectWithCountsAndItsReplacementMark) {
     ASSERT_EQ(panel->press("Delete"), ClickResult::Applied);
     EXPECT_EQ(host->commands().texts().back(), "ClearSelected 1");
     const auto after = meshRows();
-    ASSERT_EQ(after.size(), 199u);
+    ASSERT_EQ(after.size(), 200u);
     EXPECT_EQ(after[150][0], "Mesh151");
 }
 
