@@ -88,6 +88,7 @@ void *Host::service(std::string_view name)
         {KH_SERVICE_TEXTURES, true, &textures_},
         {KH_SERVICE_IMAGES, true, &images_},
         {KH_SERVICE_MESSAGES, true, messages_.service()},
+        {KH_SERVICE_MESSAGE_LOG, true, messages_.logService()},
         {KH_SERVICE_DIRECTORIES, true, scene_.directoryService()},
         {KH_SERVICE_NODE_EDITOR, true, &nodeEditorService_},
         {KH_SERVICE_NODES, true, nodeEditor_.nodeService()},

@@ -8,6 +8,13 @@ MessageLog &logOf(void *host) { return *static_cast<MessageLog *>(host); }
 
 std::string orEmpty(const char *text) { return text ? text : ""; }
 
+void postLine(void *host, int kind, const char *text)
+{
+    const char *word = kind == KH_LOG_ERROR ? "error: " : kind == KH_LOG_WARNING ? "warning: " : "info: ";
+    const std::string line = word + orEmpty(text);
+    logOf(host).add(MessageKind::Log, line.c_str(), nullptr);
+}
+
 } // namespace
 
 std::string_view messageKindName(MessageKind kind)
@@ -18,6 +25,7 @@ std::string_view messageKindName(MessageKind kind)
     case MessageKind::Warning: return "warning";
     case MessageKind::Question: return "question";
     case MessageKind::Panel: return "panel";
+    case MessageKind::Log: return "log";
     }
     return "unknown";
 }
@@ -73,6 +81,8 @@ MessageLog::MessageLog()
     service_.yesNoAll = [](void *host, const char *title, const char *first, const char *second) {
         return logOf(host).ask(title, first, second, true);
     };
+    logService_.host = this;
+    logService_.post = postLine;
 }
 
 std::vector<Message> MessageLog::ofKind(MessageKind kind) const

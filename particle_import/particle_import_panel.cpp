@@ -35,6 +35,7 @@ enum Control : unsigned int {
     ResetEnvelope,
     ViewportInterpolation,
     Display,
+    DamagedFrameInfo,
     FirstAttribute = 100,  // attribute k: its mode at 100 + 2k, its value at 101 + 2k
 };
 
@@ -136,6 +137,7 @@ std::unique_ptr<ParticleImportPanel> ParticleImportPanel::create(ParticleImportI
         {ResetEnvelope, "Reset", "vButton", 0},
         {ViewportInterpolation, "Viewport Interpolation", "iBoolean", 0},
         {Display, "Display...", "vButton", 0},
+        {DamagedFrameInfo, "Damaged Frame", "sInfo", 0},
     };
     const std::size_t setupCount = controls.size();
     for (std::size_t k = 0; k < kAttributes.size(); ++k) {
@@ -186,6 +188,10 @@ std::unique_ptr<ParticleImportPanel> ParticleImportPanel::create(ParticleImportI
 
 bool ParticleImportPanel::open() { return panel_ && panel_->open(); }
 
+void ParticleImportPanel::showDamagedFrame() {
+    if (panel_) panel_->setString(DamagedFrameInfo, instance_.lastDamagedText());
+}
+
 void ParticleImportPanel::fill() {
     const ParticleImportSettings &s = instance_.settings();
     const sequence::SequenceDescriptor &d = s.sequence;
@@ -205,6 +211,7 @@ void ParticleImportPanel::fill() {
     p.setInt(InvertSeq, d.InvertSeq);
     p.setInt(Playback, s.playback);
     p.setInt(ViewportInterpolation, s.interpolation);
+    p.setString(DamagedFrameInfo, instance_.lastDamagedText());
     AttributeSettings attributes = s.attributes;
     for (std::size_t k = 0; k < kAttributes.size(); ++k) {
         const AttributeRef a = attributeRef(attributes, k);

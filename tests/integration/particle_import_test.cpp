@@ -49,13 +49,14 @@ ParticleRecord particle(std::int64_t id, Vec position, Vec velocity = {0, 0, 0})
 }
 
 void writeFrame(const fs::path &path, const std::vector<ParticleRecord> &particles) {
-    auto frame = sequence::openParticleBin(path.generic_string(), true);
+    const std::string framePath = path.generic_string();
+        auto frame = std::make_unique<sequence::ParticleBinFrame>();
     ASSERT_NE(frame, nullptr) << path;
     frame->header.identifier = sequence::kParticleBinMagic;
     frame->header.version = 12;
     frame->header.count = static_cast<std::int32_t>(particles.size());
     frame->particles = particles;
-    ASSERT_TRUE(sequence::writeParticleBin(*frame));
+    ASSERT_TRUE(sequence::writeParticleBin(framePath, *frame).ok());
 }
 
 void writeBytes(const fs::path &path, const std::vector<unsigned char> &bytes) {
@@ -838,7 +839,7 @@ TEST_F(ParticleImport, AnOverriddenVelocityDoesNotChangeHowParticlesMove) {
 // ---------------------------------------------------------------------------
 // Bad input.
 
-TEST_F(ParticleImport, AMissingOrUnreadableFrameEmptiesTheSystemQuietly) {
+TEST_F(ParticleImport, ADamagedFrameEmptiesTheSystemAndSaysWhyWithoutABox) {
     writeNumberedFrames(*this, 0, 1);
     addImporter(frame(0));
     ASSERT_EQ(panel->intValue("End frame"), 1);
@@ -851,11 +852,12 @@ TEST_F(ParticleImport, AMissingOrUnreadableFrameEmptiesTheSystemQuietly) {
     const struct {
         const char *label;
         std::vector<unsigned char> bytes;
+        const char *reason;
     } bad[] = {
-        {"garbage", {'n', 'o', 't', ' ', 'a', ' ', 'f', 'r', 'a', 'm', 'e'}},
-        {"empty file", {}},
-        {"three bytes", {0xDA, 0xBA, 0xFA}},
-        {"too old a version", header},
+        {"garbage", {'n', 'o', 't', ' ', 'a', ' ', 'f', 'r', 'a', 'm', 'e'}, "wrong identifier at byte 0 (identifier)"},
+        {"empty file", {}, "wrong identifier at byte 0 (identifier)"},
+        {"three bytes", {0xDA, 0xBA, 0xFA}, "unsupported version at byte 254 (version)"},
+        {"too old a version", header, "unsupported version at byte 254 (version)"},
     };
     int f = 2;
     for (const auto &b : bad) {
@@ -865,13 +867,24 @@ TEST_F(ParticleImport, AMissingOrUnreadableFrameEmptiesTheSystemQuietly) {
         ASSERT_EQ(count(), 1);
         host->goToFrame(f);
         EXPECT_EQ(count(), 0);
-        EXPECT_EQ(describeLine(), "VX Particle Importer (Particles: 0)");
+        const std::string said = frameName("fluid", f) + ": " + b.reason;
+        EXPECT_EQ(describeLine(), "VX Particle Importer (Particles: 0) Damaged frame: " + said);
+        EXPECT_EQ(panel->stringValue("Damaged Frame"), said);
         ++f;
     }
+    // Showing a damaged frame again tells the log nothing new.
     host->goToFrame(1);
-    host->goToFrame(8);  // no such file
+    host->goToFrame(2);
+    host->goToFrame(8);  // no such file: not damaged, and nothing said
     EXPECT_EQ(count(), 0);
-    EXPECT_TRUE(host->messages().entries().empty()) << host->messages().print();
+    const auto lines = host->messages().ofKind(MessageKind::Log);
+    ASSERT_EQ(lines.size(), std::size(bad)) << host->messages().print();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string path = frame(static_cast<int>(i) + 2).string();
+        EXPECT_EQ(lines[i].first, "warning: VX Particle Importer: frame file \"" + path + "\" is damaged (" +
+                                      bad[i].reason + "); the frame is skipped.");
+    }
+    EXPECT_EQ(host->messages().entries().size(), lines.size()) << "no box to close: " << host->messages().print();
 }
 
 TEST_F(ParticleImport, ADamagedSavedBlockLoadsWhatItCan) {

@@ -18,10 +18,10 @@ struct FakeFrames {
     std::set<std::int32_t> existing;
     std::vector<std::int32_t> asked;
     FrameLoader loader() {
-        return [this](const sequence::SequenceDescriptor &, std::int32_t f) -> std::unique_ptr<sequence::FrameHandle> {
+        return [this](const sequence::SequenceDescriptor &, std::int32_t f) -> LoadedFrame {
             asked.push_back(f);
-            if (!existing.count(f)) return nullptr;
-            return std::make_unique<sequence::FrameHandle>(0);
+            if (!existing.count(f)) return core::ReadFault{core::ReadStatus::DidNotOpen, 0, {}};
+            return std::make_unique<sequence::FrameHandle>(0, sequence::ParticleBinFrame{});
         };
     }
     static FakeFrames range(int first, int last) {
@@ -171,14 +171,14 @@ TEST(FrameCache, SequenceLoaderReadsExistingFramesOnly) {
     d.Type = 0;
     d.LevelOfDetail = 100;
     d.Padding = 4;
-    EXPECT_EQ(loadSequenceFrame(d, 1), nullptr);  // File unset
+    EXPECT_EQ(loadSequenceFrame(d, 1).fault().status, core::ReadStatus::DidNotOpen);  // File unset
     d.File.assign(folder.file("fluid0001.bin"));
     sequence::splitSequencePath(d);
     const auto one = loadSequenceFrame(d, 1);
-    ASSERT_NE(one, nullptr);
-    EXPECT_EQ(sequence::keptParticleCount(one.get()), 1);
-    EXPECT_EQ(loadSequenceFrame(d, 2), nullptr);  // unreadable
-    EXPECT_EQ(loadSequenceFrame(d, 3), nullptr);  // missing
+    ASSERT_TRUE(one);
+    EXPECT_EQ(sequence::keptParticleCount(one->get()), 1);
+    EXPECT_EQ(loadSequenceFrame(d, 2).fault().status, core::ReadStatus::WrongIdentifier);  // unreadable
+    EXPECT_EQ(loadSequenceFrame(d, 3).fault().status, core::ReadStatus::DidNotOpen);       // missing
 }
 
 }  // namespace

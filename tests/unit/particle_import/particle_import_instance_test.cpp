@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -149,7 +150,8 @@ TEST_F(ImporterInHost, DescriptionNamesTheFluidAndItsTypeAndTheRingFindsTheRecor
     for (int id = 0; id < 1200; ++id) particles.push_back(testing::binParticle(id, 0, 0, 0));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.fluidType);
-        auto bin = sequence::openParticleBin(frame(0), true);
+        const std::string binPath = frame(0);
+        auto bin = std::make_unique<sequence::ParticleBinFrame>();
         ASSERT_NE(bin, nullptr);
         bin->header.identifier = sequence::kParticleBinMagic;
         bin->header.version = 12;
@@ -157,7 +159,7 @@ TEST_F(ImporterInHost, DescriptionNamesTheFluidAndItsTypeAndTheRingFindsTheRecor
         sequence::setFluidName(bin->header, "Wave");
         bin->header.count = static_cast<std::int32_t>(particles.size());
         bin->particles = particles;
-        ASSERT_TRUE(sequence::writeParticleBin(*bin));
+        ASSERT_TRUE(sequence::writeParticleBin(binPath, *bin).ok());
         bin.reset();
 
         const std::unique_ptr<ParticleImportInstance> instance = ParticleImportInstance::create(items[0]);
