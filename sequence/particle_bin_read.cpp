@@ -50,24 +50,49 @@ ParticleBinHeader decodeHeader(core::ByteCursor &cursor) {
     return h;
 }
 
-// One record of a version-9-or-later file, in layout order.
-void decodeRecord(core::ByteCursor cursor, bool longId, ParticleRecord &r) {
-    readTriple(cursor, r.position);
-    readTriple(cursor, r.velocity);
-    readTriple(cursor, r.force);
-    readTriple(cursor, r.vorticity);
-    readTriple(cursor, r.normal);
-    r.neighbors = cursor.i32();
-    readTriple(cursor, r.texture);
-    r.info = cursor.u16();
-    r.age = cursor.f32();
-    r.isolation = cursor.f32();
-    r.viscosity = cursor.f32();
-    r.density = cursor.f32();
-    r.pressure = cursor.f32();
-    r.mass = cursor.f32();
-    r.temperature = cursor.f32();
-    r.id = longId ? cursor.i64() : std::int64_t{cursor.i32()};
+// Decoding is inlined into each record size below, so that the compiler can
+// see every field lies inside the record and drop the checks.
+#if defined(__GNUC__)
+#define KESTRANO_DECODE_INLINE [[gnu::always_inline]] inline
+#else
+#define KESTRANO_DECODE_INLINE inline
+#endif
+
+KESTRANO_DECODE_INLINE void peekTriple(const core::ByteCursor &record, std::size_t offset, float (&out)[3]) {
+    for (int k = 0; k < 3; ++k)
+        out[k] = record.peek<float>(offset + 4 * static_cast<std::size_t>(k));
+}
+
+// One record of a version-9-or-later file, each field at its layout offset.
+KESTRANO_DECODE_INLINE void decodeFields(const core::ByteCursor &record, bool longId, ParticleRecord &r) {
+    peekTriple(record, layout::kPosition, r.position);
+    peekTriple(record, layout::kVelocity, r.velocity);
+    peekTriple(record, layout::kForce, r.force);
+    peekTriple(record, layout::kVorticity, r.vorticity);
+    peekTriple(record, layout::kNormal, r.normal);
+    r.neighbors = record.peek<std::int32_t>(layout::kNeighbors);
+    peekTriple(record, layout::kTexture, r.texture);
+    r.info = record.peek<std::uint16_t>(layout::kInfo);
+    r.age = record.peek<float>(layout::kAge);
+    r.isolation = record.peek<float>(layout::kAge + 4);
+    r.viscosity = record.peek<float>(layout::kAge + 8);
+    r.density = record.peek<float>(layout::kAge + 12);
+    r.pressure = record.peek<float>(layout::kAge + 16);
+    r.mass = record.peek<float>(layout::kAge + 20);
+    r.temperature = record.peek<float>(layout::kAge + 24);
+    r.id = longId ? record.peek<std::int64_t>(layout::kId) : std::int64_t{record.peek<std::int32_t>(layout::kId)};
+}
+
+void decodeRecord(const core::ByteCursor &record, bool longId, ParticleRecord &r) {
+    // Over a whole record (all but the last of a cut file) a cursor of the
+    // fixed record size lets the compiler drop the per-field checks.
+    constexpr std::size_t kShortRecord = layout::kId + 4;
+    if (longId && record.size() >= layout::kLargestRecord)
+        decodeFields(core::ByteCursor(record.rest().data(), layout::kLargestRecord), true, r);
+    else if (!longId && record.size() >= kShortRecord)
+        decodeFields(core::ByteCursor(record.rest().data(), kShortRecord), false, r);
+    else
+        decodeFields(record, longId, r);
 }
 
 }  // namespace
