@@ -7,7 +7,9 @@
 #include <ostream>
 
 #include "headless/drawing_verbs.h"
+#include "headless/fifo.h"
 #include "headless/host_error.h"
+#include "headless/peak_memory.h"
 
 namespace kestrano::headless {
 
@@ -133,6 +135,8 @@ const char *scriptHelp()
            "  panel [TITLE] | close-panel [TITLE]\n"
            "  answer yes|no|cancel|all ...       queue answers for questions\n"
            "  messages | commands | scene | print messages|commands|panel|scene|servers|all\n"
+           "  fifo PATH                          make a FIFO (where the platform has them)\n"
+           "  memory                             print the process's peak memory in bytes\n"
            "  echo TEXT\n";
 }
 
@@ -332,6 +336,12 @@ void ScriptRunner::execute(std::string_view verb, std::string_view rest)
                 throw HostError("an answer is yes, no, cancel or all, not \"" + std::string(word) + "\"");
             host.answers().push_back(*answer);
         }
+    } else if (verb == "fifo") {
+        const std::string path(unquote(rest));
+        if (!makeFifo(path))
+            throw HostError("cannot make a FIFO at \"" + path + "\"" + (fifosSupported() ? "" : " (no FIFOs here)"));
+    } else if (verb == "memory") {
+        out_ << "peak memory: " << peakMemoryBytes() << " bytes\n";
     } else if (verb == "messages") {
         out_ << host.messages().print();
     } else if (verb == "commands") {

@@ -19,6 +19,7 @@
 
 #include "../unit/sequence/particle_cache_fixture.h"
 #include "../unit/sequence/particle_proxy_fixture.h"
+#include "headless/fifo.h"
 #include "headless/host.h"
 #include "sequence/particle_bin.h"
 #include "temp_folder.h"
@@ -885,6 +886,64 @@ TEST_F(ParticleImport, ADamagedFrameEmptiesTheSystemAndSaysWhyWithoutABox) {
                                       bad[i].reason + "); the frame is skipped.");
     }
     EXPECT_EQ(host->messages().entries().size(), lines.size()) << "no box to close: " << host->messages().print();
+}
+
+TEST_F(ParticleImport, HostileFramesPickedAndScrubbedNeitherHangNorTakeMemory) {
+    // Each row is frame 0 of a sequence of its own, picked on a null of its own.
+    testing::CacheFixture bomb;  // 40 bytes, no channel, a count it cannot back
+    struct Row {
+        const char *label;
+        std::string name;
+        std::uint32_t claimed;  // particle count of a cache frame; 0: a FIFO
+        const char *reason;
+    };
+    std::vector<Row> rows = {
+        {"count of twenty million", "bomb0000.vpc", 20000000, "impossible count at byte 8 (particle count)"},
+        {"count at the int limit", "limit0000.vpc", 2147483647, "impossible count at byte 8 (particle count)"},
+    };
+    if (headless::fifosSupported())
+        rows.push_back({"a FIFO", "pipe0000.vpc", 0, "not a regular file"});
+    int n = 0;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.label);
+        const fs::path path = folder / row.name;
+        if (row.claimed == 0) {
+            ASSERT_TRUE(headless::makeFifo(path.string()));
+        } else {
+            bomb.count = row.claimed;
+            writeBytes(path, testing::cacheFixtureFile(bomb));
+        }
+        addImporter(path, "Null" + std::to_string(++n));
+        host->goToFrame(1);
+        host->goToFrame(0);
+        EXPECT_EQ(count(), 0);
+        const std::string said = row.name + ": " + row.reason;
+        EXPECT_EQ(describeLine(), "VX Particle Importer (Particles: 0) Damaged frame: " + said);
+        EXPECT_EQ(panel->stringValue("Damaged Frame"), said);
+    }
+    EXPECT_EQ(host->messages().ofKind(MessageKind::Log).size(), rows.size()) << host->messages().print();
+    EXPECT_EQ(host->messages().entries().size(), rows.size()) << "no box to close: " << host->messages().print();
+}
+
+TEST_F(ParticleImport, AFifoInASequenceEndsTheRangeAndIsSkippedWhenShown) {
+    if (!headless::fifosSupported()) GTEST_SKIP() << "no FIFOs on this platform";
+    writeNumberedFrames(*this, 0, 1);
+    ASSERT_TRUE(headless::makeFifo(frame(2).string()));
+    writeNumberedFrames(*this, 3, 3);
+    addImporter(frame(0));
+    EXPECT_EQ(panel->intValue("Start frame"), 0);
+    EXPECT_EQ(panel->intValue("End frame"), 1) << "the range scan takes the FIFO for a missing frame";
+    set("End frame", 3);
+    host->goToFrame(2);
+    EXPECT_EQ(count(), 0);
+    EXPECT_EQ(panel->stringValue("Damaged Frame"), frameName("fluid", 2) + ": not a regular file");
+    host->goToFrame(3);
+    EXPECT_EQ(ids(), std::vector<std::int32_t>{3});
+
+    // Picked itself, a FIFO is not examined while its type is found.
+    ASSERT_EQ(panel->set("File Path", frame(2).generic_string()), PanelAction::Applied);
+    host->goToFrame(2);
+    EXPECT_EQ(count(), 0);
 }
 
 TEST_F(ParticleImport, ADamagedSavedBlockLoadsWhatItCan) {
