@@ -10,6 +10,7 @@
 #include "hostapi/services.h"
 #include "particle_import/particle_import_instance.h"
 #include "particle_import/sequence_on_disk.h"
+#include "sequence/frame_format.h"
 #include "sequence/sequence_path.h"
 #include "sequence/sequence_type.h"
 
@@ -105,8 +106,8 @@ AttributeRef attributeRef(AttributeSettings &a, std::size_t k) {
 
 std::string nameWithType(const sequence::SequenceDescriptor &d) {
     std::string text(d.Name.view());
-    if (d.Type == 0) text += " (bin)";
-    if (d.Type == 1) text += " (proxy)";
+    const sequence::FrameFormat *format = sequence::frameFormatOfType(d.Type);
+    if (format && !format->label.empty()) text += " (" + std::string(format->label) + ")";
     return text;
 }
 

@@ -27,6 +27,7 @@ struct FrameFormat {
     FrameFamily family;
     std::string_view name;                       ///< as `inspect` names it ("particle-bin")
     std::array<std::string_view, 2> extensions;  ///< lower case, no dot; the first builds frame names; "" unused
+    std::string_view label;                      ///< after a sequence's name in the importer's panel ("bin"); "" none
     /// True when `head` (the file's first bytes) is this format's; null when
     /// the extension alone decides. Missing bytes of a short file count as zero.
     bool (*probe)(std::span<const unsigned char> head);
@@ -37,6 +38,9 @@ struct FrameFormat {
     core::ReadFault (*write)(const std::string &path, const FrameValue &frame);
 
     bool hasExtension(std::string_view lowerExtension) const;
+    /// The extension of this format that ends `path` (letters A-Z compared
+    /// without case), or "" when none does.
+    std::string_view extensionOf(std::string_view path) const;
 };
 
 /// Every format, in type-code order.

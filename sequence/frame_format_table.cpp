@@ -14,20 +14,21 @@ constexpr const FrameFormat *kFormats[] = {
     &kParticleBinFormat, &kParticleProxyFormat, &kMeshBinFormat, &kMeshLwoFormat, &kMeshMdFormat, &kParticleCacheFormat,
 };
 
-bool endsWithExtension(const std::string &path, std::string_view extension) {
-    if (extension.empty())
-        return false;
-    std::string suffix = ".";
-    suffix += extension;
-    return core::endsWithIgnoreCase(path, suffix);
-}
-
-bool extensionMatches(const FrameFormat &format, const std::string &path) {
-    return std::any_of(format.extensions.begin(), format.extensions.end(),
-                       [&](std::string_view e) { return endsWithExtension(path, e); });
-}
+bool extensionMatches(const FrameFormat &format, const std::string &path) { return !format.extensionOf(path).empty(); }
 
 }  // namespace
+
+std::string_view FrameFormat::extensionOf(std::string_view path) const {
+    for (std::string_view e : extensions) {
+        if (e.empty())
+            continue;
+        std::string suffix = ".";
+        suffix += e;
+        if (core::endsWithIgnoreCase(path, suffix))
+            return e;
+    }
+    return {};
+}
 
 bool FrameFormat::hasExtension(std::string_view lowerExtension) const {
     return !lowerExtension.empty() && std::find(extensions.begin(), extensions.end(), lowerExtension) != extensions.end();

@@ -14,8 +14,8 @@ bool probeMeshBin(std::span<const unsigned char> head) { return core::ByteCursor
 
 }  // namespace
 
-const FrameFormat kMeshBinFormat = {MeshBin, FrameFamily::Mesh, "mesh-bin", {"bin", ""}, probeMeshBin, nullptr, nullptr};
-const FrameFormat kMeshLwoFormat = {MeshLwo, FrameFamily::Mesh, "mesh-lwo", {"lwo", ""}, nullptr, nullptr, nullptr};
-const FrameFormat kMeshMdFormat = {MeshMd, FrameFamily::Mesh, "mesh-md", {"md", ""}, nullptr, nullptr, nullptr};
+const FrameFormat kMeshBinFormat = {MeshBin, FrameFamily::Mesh, "mesh-bin", {"bin", ""}, "", probeMeshBin, nullptr, nullptr};
+const FrameFormat kMeshLwoFormat = {MeshLwo, FrameFamily::Mesh, "mesh-lwo", {"lwo", ""}, "", nullptr, nullptr, nullptr};
+const FrameFormat kMeshMdFormat = {MeshMd, FrameFamily::Mesh, "mesh-md", {"md", ""}, "", nullptr, nullptr, nullptr};
 
 }  // namespace kestrano::sequence

@@ -20,7 +20,7 @@ core::ReadFault writeParticleBinValue(const std::string &path, const FrameValue 
 }  // namespace
 
 const FrameFormat kParticleBinFormat = {
-    ParticleBin, FrameFamily::Particle, "particle-bin", {"bin", ""}, probeParticleBin,
+    ParticleBin, FrameFamily::Particle, "particle-bin", {"bin", ""}, "bin", probeParticleBin,
     readAsFrameValue<ParticleBinFrame, readParticleBin>, writeParticleBinValue,
 };
 

@@ -7,7 +7,7 @@
 namespace kestrano::sequence {
 
 const FrameFormat kParticleCacheFormat = {
-    ParticleCache, FrameFamily::Particle, "particle-cache", {"vpc", ""}, nullptr,
+    ParticleCache, FrameFamily::Particle, "particle-cache", {"vpc", ""}, "", nullptr,
     readAsFrameValue<ParticleCacheFrame, readParticleCache>, nullptr,
 };
 

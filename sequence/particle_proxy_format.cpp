@@ -7,7 +7,7 @@
 namespace kestrano::sequence {
 
 const FrameFormat kParticleProxyFormat = {
-    ParticleProxy, FrameFamily::Particle, "particle-proxy", {"pxy", ""}, nullptr,
+    ParticleProxy, FrameFamily::Particle, "particle-proxy", {"pxy", ""}, "proxy", nullptr,
     readAsFrameValue<ParticleProxyFrame, readParticleProxy>, nullptr,
 };
 

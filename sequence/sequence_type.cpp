@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "core/path_text.h"
 #include "sequence/frame_file_type.h"
 #include "sequence/frame_format.h"
 
@@ -26,19 +25,6 @@ constexpr FamilyTexts kFamilies[] = {
 
 const FamilyTexts &textsOf(FrameFamily family) {
     return family == FrameFamily::Particle ? kFamilies[0] : kFamilies[1];
-}
-
-// The extension of `format` that ends `path`, or "".
-std::string_view matchingExtension(const FrameFormat &format, const std::string &path) {
-    for (std::string_view e : format.extensions) {
-        if (e.empty())
-            continue;
-        std::string suffix = ".";
-        suffix += e;
-        if (core::endsWithIgnoreCase(path, suffix))
-            return e;
-    }
-    return {};
 }
 
 // What a pick of a file answers.
@@ -65,7 +51,7 @@ Pick pickType(const std::string &path, FrameFamily family, core::MessageSink *si
     for (const FrameFormat *format : frameFormats()) {
         if (format->family != family)
             continue;
-        const std::string_view e = matchingExtension(*format, path);
+        const std::string_view e = format->extensionOf(path);
         if (e.empty())
             continue;
         extension = e;
