@@ -38,12 +38,27 @@ constexpr bool kRecordIsParticle = std::endian::native == std::endian::little &&
 // still sit in cache when they are decoded.
 constexpr std::size_t kWindowRecords = 32768;
 
-void decodeRecord(core::ByteCursor cursor, bool longId, ProxyParticle &p) {
-    p.id = longId ? cursor.i64() : std::int64_t{cursor.i32()};
-    for (float &v : p.position)
-        v = cursor.f32();
-    for (float &v : p.velocity)
-        v = cursor.f32();
+// Inlined into each record size below, so that the compiler can see every
+// field lies inside the record and drop the checks.
+#if defined(__GNUC__)
+[[gnu::always_inline]]
+#endif
+inline void decodeFields(const core::ByteCursor &record, std::size_t idSize, ProxyParticle &p) {
+    p.id = idSize == 8 ? record.peek<std::int64_t>(0) : std::int64_t{record.peek<std::int32_t>(0)};
+    for (std::size_t k = 0; k < 3; ++k)
+        p.position[k] = record.peek<float>(idSize + 4 * k);
+    for (std::size_t k = 0; k < 3; ++k)
+        p.velocity[k] = record.peek<float>(idSize + 12 + 4 * k);
+}
+
+void decodeRecord(const core::ByteCursor &record, bool longId, ProxyParticle &p) {
+    constexpr std::size_t kLong = 32, kShort = 28;
+    if (longId && record.size() >= kLong)
+        decodeFields(core::ByteCursor(record.rest().data(), kLong), 8, p);
+    else if (!longId && record.size() >= kShort)
+        decodeFields(core::ByteCursor(record.rest().data(), kShort), 4, p);
+    else
+        decodeFields(record, longId ? 8 : 4, p);
 }
 
 }  // namespace

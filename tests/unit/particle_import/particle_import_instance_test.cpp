@@ -188,5 +188,31 @@ TEST_F(ImporterInHost, DescriptionNamesTheFluidAndItsTypeAndTheRingFindsTheRecor
     host->ring().detach("psystem_ring", &answers);
 }
 
+TEST_F(ImporterInHost, AllFramesPastTheBudgetTellTheLogOnceAndLoadOnDemand) {
+    for (int f = 0; f <= 5; ++f) ASSERT_TRUE(testing::writeBinFrame(frame(f), {testing::binParticle(f, 0, 0, 0)}));
+    setPendingImportPath(frame(0));
+    const std::unique_ptr<ParticleImportInstance> instance = ParticleImportInstance::create(items[0]);
+    ASSERT_EQ(instance->settings().sequence.EndFrame, 5);
+    const std::size_t logged = host->messages().ofKind(headless::MessageKind::Log).size();
+
+    // Room for two one-particle frames of the six.
+    const auto one = sequence::loadFrameHandle(0, frame(0), 100);
+    ASSERT_TRUE(one);
+    setFrameCacheBudget(2 * (*one)->memoryBytes() + (*one)->memoryBytes() / 2);
+    instance->settings().cacheMode = kCacheAllFrames;
+    instance->rebuildCaches(true, false);
+    setFrameCacheBudget(0);
+    EXPECT_TRUE(instance->primaryCache().overBudget());
+    for (std::int32_t f : {0, 3, 5, 1}) {
+        instance->newTime(f, f / 24.0 + 0.001 * f);  // a time of its own for each frame
+        EXPECT_EQ(instance->record().particleCount(), 1) << f;
+        EXPECT_EQ(sequence::particleIdentifier(instance->record().currentFrame, 0), f) << f;
+    }
+    const auto lines = host->messages().ofKind(headless::MessageKind::Log);
+    ASSERT_EQ(lines.size(), logged + 1);
+    EXPECT_NE(lines.back().first.find("memory budget"), std::string::npos) << lines.back().first;
+    EXPECT_NE(lines.back().first.find("as in \"Current Frame\""), std::string::npos) << lines.back().first;
+}
+
 }  // namespace
 }  // namespace kestrano::particle_import
