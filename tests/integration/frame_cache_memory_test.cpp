@@ -13,7 +13,7 @@
 #include "headless/host.h"
 #include "headless/peak_memory.h"
 #include "sequence/particle_bin.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace kestrano {
 namespace {

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "headless/fifo.h"
-#include "tests/unit/core/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/unit/headless/host_program.h"
-#include "tests/unit/sequence/particle_bin_fixture.h"
-#include "tests/unit/sequence/particle_cache_fixture.h"
+#include "tests/support/particle_bin_fixture.h"
+#include "tests/support/particle_cache_fixture.h"
 
 namespace kestrano {
 namespace {
