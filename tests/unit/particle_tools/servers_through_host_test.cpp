@@ -205,12 +205,12 @@ struct CountedReads {
 /// importer's offset rewrites the particles without a new time.
 struct TwoFrames : ImportedScene {
     void beforeImport() override {
-        auto frame = sequence::openParticleBin((dir / "fluid0002.bin").string(), true);
+        auto frame = std::make_unique<sequence::ParticleBinFrame>();
         frame->header.identifier = sequence::kParticleBinMagic;
         frame->header.version = 12;
         frame->particles = {at(0.5f, 0, 0, 0, 5), at(0.52f, 0, 0, 0, 6), at(-1, -1, -1, 0, 7)};
         frame->header.count = 3;
-        ASSERT_TRUE(sequence::writeParticleBin(*frame));
+        ASSERT_TRUE(sequence::writeParticleBin((dir / "fluid0002.bin").string(), *frame).ok());
     }
     void TearDown() override {
         if (CountedReads::original != nullptr) host.particles().service()->getParticle = CountedReads::original;
