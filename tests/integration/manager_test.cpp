@@ -26,8 +26,7 @@ namespace fs = std::filesystem;
 constexpr const char *kManagerTitle = "Kestrano Plug-in Manager";
 
 void writeFrame(const fs::path &path, int count) {
-    auto frame = sequence::openParticleBin(path.generic_string(), true);
-    ASSERT_NE(frame, nullptr) << path;
+    auto frame = std::make_unique<sequence::ParticleBinFrame>();
     frame->header.identifier = sequence::kParticleBinMagic;
     frame->header.version = 12;
     frame->header.count = count;
@@ -36,7 +35,7 @@ void writeFrame(const fs::path &path, int count) {
         frame->particles[static_cast<std::size_t>(i)].id = i;
         frame->particles[static_cast<std::size_t>(i)].position[0] = static_cast<float>(i);
     }
-    ASSERT_TRUE(sequence::writeParticleBin(*frame));
+    ASSERT_TRUE(sequence::writeParticleBin(path.generic_string(), *frame).ok());
 }
 
 std::vector<std::string> readLines(const fs::path &path) {
