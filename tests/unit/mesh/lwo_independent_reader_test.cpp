@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "mesh/lwo_writer.h"
-#include "tests/unit/core/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 using namespace kestrano::mesh;
 

@@ -9,7 +9,7 @@
 #include "core/byte_cursor.h"
 #include "mesh/lwo_frame.h"
 #include "mesh/lwo_primitives.h"
-#include "tests/unit/core/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/unit/mesh/iff_builder.h"
 
 using namespace kestrano::mesh;

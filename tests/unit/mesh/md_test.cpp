@@ -10,7 +10,7 @@
 #include "core/byte_writer.h"
 #include "core/file_bytes.h"
 #include "mesh/md_channel_table.h"
-#include "tests/unit/core/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 using namespace kestrano::mesh;
 using kestrano::core::ByteWriter;

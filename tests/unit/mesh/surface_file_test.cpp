@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/file_bytes.h"
-#include "tests/unit/core/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/unit/mesh/iff_builder.h"
 
 using namespace kestrano::mesh;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "../host/line_states.h"
-#include "typed_line_states.h"
+#include "tests/support/line_states.h"
+#include "tests/support/typed_line_states.h"
 
 namespace kestrano::particle_import {
 namespace {
