@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/unit/mesh/iff_builder.h"
+#include "tests/support/iff_builder.h"
 
 using namespace kestrano::mesh;
 using kestrano::core::ReadStatus;

@@ -10,7 +10,7 @@
 #include "mesh/lwo_frame.h"
 #include "mesh/lwo_primitives.h"
 #include "tests/support/temp_folder.h"
-#include "tests/unit/mesh/iff_builder.h"
+#include "tests/support/iff_builder.h"
 
 using namespace kestrano::mesh;
 using kestrano::core::BigEndianCursor;

@@ -7,7 +7,7 @@
 
 #include "core/file_bytes.h"
 #include "tests/support/temp_folder.h"
-#include "tests/unit/mesh/iff_builder.h"
+#include "tests/support/iff_builder.h"
 
 using namespace kestrano::mesh;
 using kestrano::core::ReadStatus;
