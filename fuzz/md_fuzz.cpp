@@ -63,7 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
         const std::size_t records = descriptorsEnd(*frame);
         KESTRANO_FUZZ_CHECK(records + recordBytes * frame->vertices.size() + 12 * static_cast<std::uint64_t>(frame->faceCount) <= size);
-        if (!frame->vertices.empty() && !frame->channels.empty() && frame->channels[0].id == MdPosition) {
+        std::size_t positionChannels = 0;
+        for (const MdChannel &c : frame->channels)
+            positionChannels += c.id == MdPosition ? 1 : 0;
+        // A later channel of the same id would write the position again.
+        if (!frame->vertices.empty() && !frame->channels.empty() && frame->channels[0].id == MdPosition && positionChannels == 1) {
             const std::uint32_t n = mdValuesPerVertex(frame->channels[0]);
             for (std::uint32_t k = 0; k < n; ++k)
                 KESTRANO_FUZZ_CHECK(std::memcmp(&frame->vertices[0].position[k], data + records + 4 * k, 4) == 0);

@@ -35,7 +35,7 @@ struct Reader {
     }
 };
 
-bool sameBits(const float *a, const float *b, std::size_t n) { return std::memcmp(a, b, 4 * n) == 0; }
+bool sameBits(const float *a, const float *b, std::size_t n) { return n == 0 || std::memcmp(a, b, 4 * n) == 0; }
 
 }  // namespace
 
