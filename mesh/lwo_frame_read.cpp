@@ -6,7 +6,7 @@
 #include "core/byte_cursor.h"
 #include "core/large_buffer.h"
 #include "mesh/face_bounds.h"
-#include "mesh/file_bytes_result.h"
+#include "mesh/frame_bytes.h"
 #include "mesh/lwo_frame.h"
 #include "mesh/lwo_primitives.h"
 
@@ -36,63 +36,99 @@ ReadFault fault(ReadStatus status, std::size_t offset, std::string_view field) {
     return ReadFault{status, static_cast<std::uint64_t>(offset), field};
 }
 
-void readPoints(BigEndianCursor body, std::uint32_t size, MeshFrame &frame) {
-    const std::size_t count = size / 12;
+using core::loadBig;
+
+// The chunk bodies are decoded straight from the file's bytes: every read
+// below is checked against the end of its chunk first.
+class ChunkBytes {
+public:
+    explicit ChunkBytes(const BigEndianCursor &body) : at_(body.rest().data()), end_(at_ + body.rest().size()) {}
+    std::size_t left() const { return static_cast<std::size_t>(end_ - at_); }
+    const unsigned char *here() const { return at_; }
+    bool done() const { return at_ == end_; }
+    void skip(std::size_t n) { at_ += n; }  // n <= left()
+    std::uint16_t u16() {  // left() >= 2
+        const auto v = loadBig<std::uint16_t>(at_);
+        at_ += 2;
+        return v;
+    }
+    float f32() {  // left() >= 4
+        const auto v = loadBig<float>(at_);
+        at_ += 4;
+        return v;
+    }
+    /// One VX index; false when the chunk ends inside it.
+    bool vertexIndex(std::uint32_t &index) {
+        if (at_ == end_)
+            return false;
+        if (*at_ == 0xFF) {
+            if (left() < 4)
+                return false;
+            index = loadBig<std::uint32_t>(at_) & 0x00FFFFFFu;
+            at_ += 4;
+        } else {
+            if (left() < 2)
+                return false;
+            index = loadBig<std::uint16_t>(at_);
+            at_ += 2;
+        }
+        return true;
+    }
+
+private:
+    const unsigned char *at_;
+    const unsigned char *end_;
+};
+
+void readPoints(const BigEndianCursor &body, MeshFrame &frame) {
+    ChunkBytes in(body);
+    const std::size_t count = in.left() / 12;
     std::vector<MeshVertex> vertices;
     vertices.reserve(count);
     core::adviseLargeBuffer(vertices.data(), vertices.capacity() * sizeof(MeshVertex));
-    vertices.resize(count);
-    for (MeshVertex &v : vertices)
-        for (float &x : v.position)
-            x = body.f32();
+    for (std::size_t i = 0; i < count; ++i) {
+        MeshVertex &v = vertices.emplace_back();
+        v.position[0] = in.f32();
+        v.position[1] = in.f32();
+        v.position[2] = in.f32();
+    }
     frame.vertices = std::move(vertices);
     frame.vertexCount = static_cast<std::int32_t>(count);
 }
 
-// True when one polygon's corners lie inside `body`; passes over them.
-bool skipPolygon(BigEndianCursor &body) {
-    const std::uint16_t n = body.u16();
-    for (std::uint16_t k = 0; k < n && !body.shortRead(); ++k)
-        readVertexIndex(body);
-    return !body.shortRead();
-}
-
-// Polygons of "FACE" type as triangles fanned from each polygon's first corner.
-bool readPolygons(BigEndianCursor body, MeshFrame &frame, std::size_t &failedAt, std::size_t chunkAt) {
-    const std::size_t first = body.position();
-    std::uint64_t triangles = 0;
-    while (body.remaining() > 0) {
-        const std::size_t polygonAt = body.position();
-        const std::uint16_t n = body.rest().size() >= 2 ? static_cast<std::uint16_t>(body.rest()[0] << 8 | body.rest()[1]) : 0;
-        if (!skipPolygon(body)) {
-            failedAt = chunkAt + 8 + polygonAt;
+// Polygons of "FACE" type as triangles fanned from each polygon's first
+// corner. False, with the offset in the chunk, when a polygon runs past it.
+bool readPolygons(const BigEndianCursor &body, MeshFrame &frame, std::size_t &failedAt) {
+    ChunkBytes in(body);
+    const unsigned char *first = in.here();
+    std::vector<MeshFace> faces;
+    // Exact for triangles of two-byte indices, the common case.
+    faces.reserve(in.left() / 8);
+    core::adviseLargeBuffer(faces.data(), faces.capacity() * sizeof(MeshFace));
+    while (!in.done()) {
+        const unsigned char *polygonAt = in.here();
+        bool whole = in.left() >= 2;
+        const std::uint16_t n = whole ? in.u16() : 0;
+        std::uint32_t corner[3] = {};
+        for (std::uint16_t k = 0; k < n && whole; ++k) {
+            std::uint32_t index = 0;
+            whole = in.vertexIndex(index);
+            if (k < 2) {
+                corner[k] = index;
+            } else {
+                corner[2] = index;
+                faces.push_back(MeshFace{{static_cast<std::int32_t>(corner[0]), static_cast<std::int32_t>(corner[1]),
+                                          static_cast<std::int32_t>(corner[2])}});
+                corner[1] = corner[2];
+            }
+        }
+        if (!whole) {
+            failedAt = static_cast<std::size_t>(polygonAt - first);
             return false;
         }
-        if (n >= 3)
-            triangles += n - 2u;
     }
-    std::vector<MeshFace> faces;
-    faces.reserve(static_cast<std::size_t>(triangles));
-    core::adviseLargeBuffer(faces.data(), faces.capacity() * sizeof(MeshFace));
-    body.seek(first);
-    while (body.remaining() > 0) {
-        const std::uint16_t n = body.u16();
-        if (n < 3) {
-            for (std::uint16_t k = 0; k < n; ++k)
-                readVertexIndex(body);
-            continue;
-        }
-        MeshFace face;
-        face.corner[0] = static_cast<std::int32_t>(readVertexIndex(body));
-        face.corner[1] = static_cast<std::int32_t>(readVertexIndex(body));
-        for (std::uint16_t k = 2; k < n; ++k) {
-            face.corner[2] = static_cast<std::int32_t>(readVertexIndex(body));
-            faces.push_back(face);
-            face.corner[1] = face.corner[2];
-        }
-    }
+    frame.faceCount = static_cast<std::int32_t>(std::min<std::size_t>(faces.size(), INT32_MAX));
     frame.faces = std::move(faces);
-    frame.faceCount = static_cast<std::int32_t>(std::min<std::uint64_t>(triangles, INT32_MAX));
     return true;
 }
 
@@ -100,27 +136,27 @@ enum class MapKind { Texture, Speed };
 
 // Entries of a recognised map: at most one per point, only while a whole
 // entry lies inside the chunk; an entry naming no point is passed over.
-void readMapEntries(BigEndianCursor &body, std::uint16_t dimension, MapKind kind, MeshFrame &frame) {
+void readMapEntries(const BigEndianCursor &body, std::uint16_t dimension, MapKind kind, MeshFrame &frame) {
+    ChunkBytes in(body);
     const std::size_t points = frame.vertices.size();
     const std::size_t used = std::min<std::size_t>(dimension, 3);
     const std::size_t valueBytes = 4 * static_cast<std::size_t>(dimension);
-    for (std::size_t entry = 0; entry < points && body.remaining() > 0; ++entry) {
-        const std::uint32_t index = readVertexIndex(body);
-        if (body.shortRead() || body.remaining() < valueBytes)
+    for (std::size_t entry = 0; entry < points; ++entry) {
+        std::uint32_t index = 0;
+        if (!in.vertexIndex(index) || in.left() < valueBytes)
             return;
         if (index >= points) {
-            body.skip(valueBytes);
+            in.skip(valueBytes);
             continue;
         }
         MeshVertex &v = frame.vertices[index];
-        for (std::size_t k = 0; k < used; ++k) {
-            const float value = body.f32();
-            if (kind == MapKind::Texture)
-                v.texture[k] = value;
-            else
-                v.velocity[k] = value * kSpeedScale;
-        }
-        body.skip(valueBytes - 4 * used);
+        if (kind == MapKind::Texture)
+            for (std::size_t k = 0; k < used; ++k)
+                v.texture[k] = in.f32();
+        else
+            for (std::size_t k = 0; k < used; ++k)
+                v.velocity[k] = in.f32() * kSpeedScale;
+        in.skip(valueBytes - 4 * used);
         if (kind == MapKind::Texture && dimension < 2)
             v.texture[2] = 0.0f;
     }
@@ -166,14 +202,14 @@ core::ReadResult<MeshFrame> parseLwoFrame(std::span<const unsigned char> bytes, 
                 cursor.skip(1);  // IFF pad byte
 
             if (tag == lwoTag("PNTS")) {
-                readPoints(body, size, frame);
+                readPoints(body, frame);
             } else if (tag == lwoTag("POLS")) {
                 BigEndianCursor polygons = body;
                 if (polygons.u32() != lwoTag("FACE"))
                     return fault(ReadStatus::WrongIdentifier, chunkAt + 8, "polygon type");
                 std::size_t failedAt = 0;
-                if (!readPolygons(polygons, frame, failedAt, chunkAt))
-                    return fault(ReadStatus::CutShort, failedAt, "polygon corners");
+                if (!readPolygons(polygons, frame, failedAt))
+                    return fault(ReadStatus::CutShort, chunkAt + 12 + failedAt, "polygon corners");
             } else if (tag == lwoTag("VMAP")) {
                 readVertexMap(body, frame);
             }
@@ -190,7 +226,7 @@ core::ReadResult<MeshFrame> parseLwoFrame(std::span<const unsigned char> bytes, 
 }
 
 core::ReadResult<MeshFrame> readLwoFrame(const std::string &path) {
-    auto bytes = readFileBytes(path);
+    auto bytes = readFrameBytes(path);
     if (!bytes)
         return bytes.fault();
     return parseLwoFrame(*bytes, path);

@@ -4,7 +4,7 @@
 #include "core/byte_cursor.h"
 #include "core/large_buffer.h"
 #include "mesh/face_bounds.h"
-#include "mesh/file_bytes_result.h"
+#include "mesh/frame_bytes.h"
 #include "mesh/md.h"
 #include "mesh/md_channel_table.h"
 #include "sequence/level_of_detail.h"
@@ -204,7 +204,7 @@ core::ReadResult<MdFrame> parseMd(std::span<const unsigned char> bytes, std::int
 }
 
 core::ReadResult<MdFrame> readMd(const std::string &path, std::int32_t levelOfDetail) {
-    auto bytes = readFileBytes(path);
+    auto bytes = readFrameBytes(path);
     if (!bytes)
         return bytes.fault();
     return parseMd(*bytes, levelOfDetail, path);

@@ -1,6 +1,7 @@
 # Mesh frame formats (.bin, .md), object files read as frames and written,
 # and surface files.
 target_sources(kestrano_formats PRIVATE
+    ${PROJECT_SOURCE_DIR}/mesh/frame_bytes.cpp
     ${PROJECT_SOURCE_DIR}/mesh/mesh_bin_read.cpp
     ${PROJECT_SOURCE_DIR}/mesh/mesh_bin_write.cpp
     ${PROJECT_SOURCE_DIR}/mesh/md_channel_table.cpp

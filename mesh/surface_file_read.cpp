@@ -2,7 +2,7 @@
 #include <string>
 
 #include "core/byte_cursor.h"
-#include "mesh/file_bytes_result.h"
+#include "mesh/frame_bytes.h"
 #include "mesh/lwo_primitives.h"
 #include "mesh/surface_file.h"
 
@@ -101,7 +101,7 @@ core::ReadFault parseSurfaceFile(std::span<const unsigned char> bytes, SurfaceFi
 
 core::ReadFault readSurfaceFile(const std::string &path, SurfaceFileSink &sink) {
     try {
-        const auto bytes = readFileBytes(path);
+        const auto bytes = readFrameBytes(path);
         if (!bytes)
             return bytes.fault();
         return parseSurfaceFile(*bytes, sink);
