@@ -2,6 +2,7 @@
 # and surface files.
 target_sources(kestrano_formats PRIVATE
     ${PROJECT_SOURCE_DIR}/mesh/frame_bytes.cpp
+    ${PROJECT_SOURCE_DIR}/mesh/frame_source.cpp
     ${PROJECT_SOURCE_DIR}/mesh/mesh_bin_read.cpp
     ${PROJECT_SOURCE_DIR}/mesh/mesh_bin_write.cpp
     ${PROJECT_SOURCE_DIR}/mesh/md_channel_table.cpp

@@ -387,3 +387,50 @@ TEST(MeshBinRead, MarkersOtherThanTheirValueMeanNoSection) {
         EXPECT_EQ(read->vertices[1].texture[0], 0.0f);
     }
 }
+
+TEST(MeshBinRead, FilesReadThroughWindowsGiveWhatTheirBytesGive) {
+    struct Case {
+        const char *label;
+        std::size_t vertices;
+        std::int32_t fluids;
+        std::int32_t faces;
+    };
+    const Case cases[] = {
+        {"many vertices and faces across windows", 100'000, 3, 150'001},
+        {"vertices larger than a window", 3, 300'000, 2},
+    };
+    for (const Case &c : cases) {
+        MeshFrame f;
+        f.vertices.resize(c.vertices);
+        for (std::size_t i = 0; i < c.vertices; ++i)
+            for (int k = 0; k < 3; ++k) {
+                f.vertices[i].position[k] = static_cast<float>(i) + 0.25f * static_cast<float>(k);
+                f.vertices[i].texture[k] = static_cast<float>(k) - static_cast<float>(i);
+                f.vertices[i].velocity[k] = -static_cast<float>(i * 3 + static_cast<std::size_t>(k));
+            }
+        for (std::int32_t t = 0; t < c.faces; ++t) {
+            const auto v = static_cast<std::int32_t>(c.vertices);
+            f.faces.push_back(MeshFace{{t % v, (t * 7 + 1) % v, (t * 13 + 2) % v}});
+        }
+        withTexture(f, c.fluids);
+        for (std::size_t i = 0; i < f.weights.size(); ++i)
+            f.weights[i] = static_cast<float>(i % 97) * 0.001f;
+        f.velocityMarker = kVelocityMarker;
+        TempFolder tmp;
+        const std::string path = tmp.file("large0001.bin");
+        ASSERT_TRUE(writeMeshBin(f, path)) << c.label;
+        const auto bytes = kestrano::core::readWholeFile(path);
+        ASSERT_TRUE(bytes);
+        for (const std::int32_t lod : {100, 37}) {
+            const auto fromFile = readMeshBin(path, lod);
+            const auto fromBytes = parseMeshBin(*bytes, lod);
+            ASSERT_TRUE(fromFile && fromBytes) << c.label << ": " << fromFile.fault().describe();
+            expectSameFrame(*fromFile, *fromBytes);
+            EXPECT_EQ(fromFile->weights, fromBytes->weights) << c.label;
+            if (lod == 100) {
+                expectSameFrame(*fromFile, f);
+                EXPECT_EQ(fromFile->weights.size(), f.weights.size());
+            }
+        }
+    }
+}
