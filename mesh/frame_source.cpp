@@ -18,15 +18,12 @@ bool FrameSource::read(std::uint64_t offset, void *out, std::size_t n) {
     return core::seekFileStream(file_, offset) && std::fread(out, 1, n, file_) == n;
 }
 
-const unsigned char *FrameSource::Stream::take(std::size_t n) {
+const unsigned char *FrameSource::Stream::peek(std::size_t n) {
     FrameSource &s = *source_;
     if (next_ > s.size_ || n > s.size_ - next_)
         return nullptr;
-    if (!s.file_) {
-        const unsigned char *piece = s.memory_.data() + next_;
-        next_ += n;
-        return piece;
-    }
+    if (!s.file_)
+        return s.memory_.data() + next_;
     if (held_ - used_ < n) {
         // Keep what is left, then fill the window from the file. A piece
         // larger than the window (a vertex of very many fluids) widens it.
@@ -51,10 +48,7 @@ const unsigned char *FrameSource::Stream::take(std::size_t n) {
         if (held_ < n)
             return nullptr;
     }
-    const unsigned char *piece = window_.get() + used_;
-    used_ += n;
-    next_ += n;
-    return piece;
+    return window_.get() + used_;
 }
 
 }  // namespace kestrano::mesh

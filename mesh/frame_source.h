@@ -33,7 +33,20 @@ public:
     /// cannot be read or held, comes back null.
     class Stream {
     public:
-        const unsigned char *take(std::size_t n);
+        /// The next `n` bytes, which the stream then passes.
+        const unsigned char *take(std::size_t n) {
+            const unsigned char *piece = peek(n);
+            if (piece)
+                advance(n);
+            return piece;
+        }
+        /// The next `n` bytes, left in place.
+        const unsigned char *peek(std::size_t n);
+        /// Passes `n` bytes of what the last peek showed.
+        void advance(std::size_t n) {
+            used_ += n;
+            next_ += n;
+        }
 
     private:
         friend class FrameSource;

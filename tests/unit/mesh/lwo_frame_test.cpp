@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/file_bytes.h"
 #include "tests/support/iff_builder.h"
+#include "tests/support/temp_folder.h"
 
 using namespace kestrano::mesh;
 using kestrano::core::ReadStatus;
@@ -231,4 +233,20 @@ TEST(LwoFrameRead, AShortTailAfterTheLastChunkIsIgnored) {
     const auto read = parseLwoFrame(b);
     ASSERT_TRUE(read) << read.fault().describe();
     EXPECT_EQ(read->faces.size(), 1u);
+}
+
+TEST(LwoFrameRead, AMapNameLongerThanAReadWindowIsPassedOver) {
+    // Only the first characters decide; the entries after a very long name still count.
+    IffBytes body;
+    body.tag("MORF").u16(3).s0("Speed" + std::string(1 << 21, 'x')).vx(2).f32(0.04f).f32(0).f32(0);
+    const Bytes file = iffForm("LWO2", {squarePoints(), iffChunk("VMAP", body.bytes), polygons({{0, 1, 2}})});
+    kestrano::testing::TempFolder tmp;
+    const std::string path = tmp.file("long-name.lwo");
+    ASSERT_TRUE(kestrano::core::writeWholeFile(path, file));
+    for (const auto &read : {readLwoFrame(path), parseLwoFrame(file)}) {
+        ASSERT_TRUE(read) << read.fault().describe();
+        EXPECT_TRUE(read->hasVelocity());
+        EXPECT_EQ(read->vertices[2].velocity[0], 1.0f);
+        EXPECT_EQ(read->faces.size(), 1u);
+    }
 }

@@ -133,7 +133,8 @@ TEST(LwoWriter, ObjectsReadBackAsFramesExactly) {
         std::size_t points;
         bool uv;
     };
-    for (const Case &c : {Case{"small with UVs", 5, true}, Case{"without UVs", 5, false}, Case{"long indices", 70010, true}}) {
+    for (const Case &c : {Case{"small with UVs", 5, true}, Case{"without UVs", 5, false}, Case{"long indices", 70010, true},
+                         Case{"chunks larger than a read window", 200000, true}}) {
         std::vector<float> points, uv;
         for (std::size_t i = 0; i < c.points; ++i) {
             points.insert(points.end(), {static_cast<float>(i), -0.5f * static_cast<float>(i), 1.0f / static_cast<float>(i + 1)});
