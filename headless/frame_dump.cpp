@@ -11,6 +11,7 @@
 
 #include "core/path_text.h"
 #include "headless/json_text.h"
+#include "headless/mesh_frame_dump.h"
 #include "sequence/particle_bin.h"
 #include "sequence/particle_cache.h"
 #include "sequence/particle_proxy.h"
@@ -274,6 +275,8 @@ int inspectCommand(int argc, char **argv, std::ostream &out, std::ostream &err)
     InspectOptions options;
     if (!parseOptions(argc, argv, options, err))
         return 1;
+    if (const auto status = inspectMeshFile({options.path, options.records, options.levelOfDetail}, out, err))
+        return *status;
     if (core::endsWithIgnoreCase(options.path, ".pxy"))
         return inspectProxy(options, out, err);
     if (core::endsWithIgnoreCase(options.path, ".vpc"))
