@@ -217,7 +217,7 @@ public:
         return out;
     }
     std::string describeLine() const {
-        const std::string text = host->describe(item);
+        const std::string text = host->instances().describe(item);
         const std::string prefix = "DisplacementHandler 1 VX_ParticleImport: ";
         const std::size_t at = text.find(prefix);
         if (at == std::string::npos) return {};

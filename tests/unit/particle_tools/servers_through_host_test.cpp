@@ -56,7 +56,7 @@ struct ImportedScene : ::testing::Test {
         beforeImport();
         host.scene().select(object);
         ASSERT_EQ(host.runCommand("ApplyServer DisplacementHandler VX_ParticleImport"), KH_COMMAND_OK);
-        ASSERT_EQ(host.editServer(object, "DisplacementHandler", 1), KH_COMMAND_OK);
+        ASSERT_EQ(host.instances().edit(object, "DisplacementHandler", 1), KH_COMMAND_OK);
         FormPanelModel *panel = host.openPanel("Voluxa Particle Import");
         ASSERT_NE(panel, nullptr);
         panel->set("File Path", file.string());
@@ -64,8 +64,8 @@ struct ImportedScene : ::testing::Test {
     }
     virtual void beforeImport() {}
     std::vector<DrawCall> calls() {
-        host.redraw();
-        return host.drawing().callsOfView(0);
+        host.viewport().redraw();
+        return host.viewport().drawing().callsOfView(0);
     }
     fs::path dir;
     Host host;
@@ -128,42 +128,42 @@ TEST_F(ImportedScene, DisplayPanelRulesColoursAndBox) {
 TEST_F(ImportedScene, NodeGivesTheFirstParticleWithinEpsilon) {
     host.surfaces().setObjectFile(object, (dir / "fluid.lwo").string());
     host.surfaces().addSurface((dir / "fluid.lwo").string(), "Default");
-    NodeModel &node = host.addNode(object, "Default", "VX_ParticleNode");
+    NodeModel &node = host.nodes().add(object, "Default", "VX_ParticleNode");
     const std::string name = node.name;
     EXPECT_EQ(node.outputs.size(), 17u);
     host.goToFrame(1);
     EXPECT_TRUE(host.messages().ofKind(MessageKind::Error).empty());
 
     // Particle 1 is nearer, particle 0 comes first.
-    ShadeResult id = host.shade(name, "Id", {0.03, 0, 0});
+    ShadeResult id = host.nodes().shade(name, "Id", {0.03, 0, 0});
     ASSERT_TRUE(id.set);
     EXPECT_EQ(id.integer, 0);
-    EXPECT_EQ(host.shade(name, "Neighbor", {0.07, 0, 0}).integer, 101);
-    EXPECT_EQ(host.shade(name, "Position", {1.01, 2, 3}).vector, (std::array<double, 3>{1, 2, 3}));
-    EXPECT_FALSE(host.shade(name, "Pressure", {0.5, 0.5, 0.5}).set);
+    EXPECT_EQ(host.nodes().shade(name, "Neighbor", {0.07, 0, 0}).integer, 101);
+    EXPECT_EQ(host.nodes().shade(name, "Position", {1.01, 2, 3}).vector, (std::array<double, 3>{1, 2, 3}));
+    EXPECT_FALSE(host.nodes().shade(name, "Pressure", {0.5, 0.5, 0.5}).set);
 
-    ASSERT_EQ(host.editNode(name), KH_COMMAND_OK);
+    ASSERT_EQ(host.nodes().edit(name), KH_COMMAND_OK);
     FormPanelModel *panel = host.openPanel("Voluxa Particle Node");
     ASSERT_NE(panel, nullptr);
     panel->set("Epsilon", 0.0);
-    EXPECT_FALSE(host.shade(name, "Id", {0, 0, 0}).set);
+    EXPECT_FALSE(host.nodes().shade(name, "Id", {0, 0, 0}).set);
     panel->set("Epsilon", 2.0);
-    EXPECT_EQ(host.shade(name, "Pressure", {0.5, 0.5, 0.5}).scalar, 0.0);
-    EXPECT_EQ(host.shade(name, "Pressure", {1.5, 2, 3}).scalar, 20.0);
+    EXPECT_EQ(host.nodes().shade(name, "Pressure", {0.5, 0.5, 0.5}).scalar, 0.0);
+    EXPECT_EQ(host.nodes().shade(name, "Pressure", {1.5, 2, 3}).scalar, 20.0);
 }
 
 TEST_F(ImportedScene, NodeOutsideAParticleObjectShowsTheErrorAtEveryFrame) {
     const KhItemId other = host.scene().addObject("Other");
     host.surfaces().setObjectFile(other, (dir / "other.lwo").string());
     host.surfaces().addSurface((dir / "other.lwo").string(), "S");
-    const std::string name = host.addNode(other, "S", "VX_ParticleNode").name;
+    const std::string name = host.nodes().add(other, "S", "VX_ParticleNode").name;
     host.goToFrame(2);
     host.goToFrame(3);
     int shown = 0;
     for (const Message &m : host.messages().ofKind(MessageKind::Error))
         shown += m.first == "Could not find attached Voluxa particle system.";
     EXPECT_EQ(shown, 2);
-    EXPECT_FALSE(host.shade(name, "Id", {0, 0, 0}).set);
+    EXPECT_FALSE(host.nodes().shade(name, "Id", {0, 0, 0}).set);
 }
 
 /// The object carries a system of its own before the importer adds one.
@@ -181,13 +181,13 @@ TEST_F(ForeignSystemFirst, NodeTreatsTheObjectAsNotAttached) {
     ASSERT_EQ(ps.systemsOfItem(ps.host, object, nullptr, 0), 2);
     host.surfaces().setObjectFile(object, (dir / "fluid.lwo").string());
     host.surfaces().addSurface((dir / "fluid.lwo").string(), "Default");
-    const std::string name = host.addNode(object, "Default", "VX_ParticleNode").name;
+    const std::string name = host.nodes().add(object, "Default", "VX_ParticleNode").name;
     host.goToFrame(1);
     const std::vector<Message> errors = host.messages().ofKind(MessageKind::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].first, "Could not find attached Voluxa particle system.");
     // The importer's particle 0 sits at the spot, yet no value is given.
-    EXPECT_FALSE(host.shade(name, "Id", {0, 0, 0}).set);
+    EXPECT_FALSE(host.nodes().shade(name, "Id", {0, 0, 0}).set);
 }
 
 /// Counts the host's particle reads, to tell when the node reads positions.
@@ -218,7 +218,7 @@ struct TwoFrames : ImportedScene {
     std::string addNode() {
         host.surfaces().setObjectFile(object, (dir / "fluid.lwo").string());
         host.surfaces().addSurface((dir / "fluid.lwo").string(), "Default");
-        return host.addNode(object, "Default", "VX_ParticleNode").name;
+        return host.nodes().add(object, "Default", "VX_ParticleNode").name;
     }
     void countReads() {
         KhParticleService &ps = *host.particles().service();
@@ -266,7 +266,7 @@ TEST_F(TwoFrames, NodeIndexIsBuiltAtNewTimeAndShadingReadsNoPositions) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.output);
         CountedReads::reads = 0;
-        EXPECT_EQ(host.shade(name, c.output, c.spot).set, c.set);
+        EXPECT_EQ(host.nodes().shade(name, c.output, c.spot).set, c.set);
         EXPECT_EQ(CountedReads::reads, c.reads);
     }
 }
@@ -281,7 +281,7 @@ TEST_F(TwoFrames, NodeShadesAsAScanWouldWhetherOrNotItsIndexIsCurrent) {
             SCOPED_TRACE(std::string(state) + " at " + std::to_string(spot[0]) + " " + std::to_string(spot[1]) +
                          " " + std::to_string(spot[2]));
             const std::optional<std::int32_t> expected = expectedId(spot, epsilon);
-            const ShadeResult got = host.shade(name, "Id", spot);
+            const ShadeResult got = host.nodes().shade(name, "Id", spot);
             ASSERT_EQ(got.set, expected.has_value());
             if (expected) {
                 EXPECT_EQ(got.integer, *expected);
@@ -298,7 +298,7 @@ TEST_F(TwoFrames, NodeShadesAsAScanWouldWhetherOrNotItsIndexIsCurrent) {
     host.goToFrame(1);
     expectScanResults("file frame 2 after the node's new time", 0.05f);
 
-    ASSERT_EQ(host.editNode(name), KH_COMMAND_OK);
+    ASSERT_EQ(host.nodes().edit(name), KH_COMMAND_OK);
     host.openPanel("Voluxa Particle Node")->set("Epsilon", 0.3);
     expectScanResults("a wider epsilon", 0.3f);
 }
@@ -344,8 +344,8 @@ TEST_F(ImportedScene, DisplayAndNodeDescribeHaveNoFlagsAndCopyNothing) {
 
     host.surfaces().setObjectFile(object, (dir / "fluid.lwo").string());
     host.surfaces().addSurface((dir / "fluid.lwo").string(), "Default");
-    NodeModel &first = host.addNode(object, "Default", "VX_ParticleNode");
-    NodeModel &second = host.addNode(object, "Default", "VX_ParticleNode");
+    NodeModel &first = host.nodes().add(object, "Default", "VX_ParticleNode");
+    NodeModel &second = host.nodes().add(object, "Default", "VX_ParticleNode");
     const InstanceCallbacks nodeCalls{second.handler.instance};
     EXPECT_STREQ(second.handler.instance.describe(second.instance), "VX ParticleInfo");
     EXPECT_EQ(second.handler.flags(second.instance), 0u);
