@@ -49,32 +49,10 @@ public:
     std::size_t used() const { return static_cast<std::size_t>(at_ - begin_); }
     const unsigned char *here() const { return at_; }
     void skip(std::size_t n) { at_ += n; }  // n <= left()
-    std::uint16_t u16() {                   // left() >= 2
-        const auto v = loadBig<std::uint16_t>(at_);
-        at_ += 2;
-        return v;
-    }
     float f32() {  // left() >= 4
         const auto v = loadBig<float>(at_);
         at_ += 4;
         return v;
-    }
-    /// One VX index; false when the bytes end inside it.
-    bool vertexIndex(std::uint32_t &index) {
-        if (at_ == end_)
-            return false;
-        if (*at_ == 0xFF) {
-            if (left() < 4)
-                return false;
-            index = loadBig<std::uint32_t>(at_) & 0x00FFFFFFu;
-            at_ += 4;
-        } else {
-            if (left() < 2)
-                return false;
-            index = loadBig<std::uint16_t>(at_);
-            at_ += 2;
-        }
-        return true;
     }
 
 private:
@@ -84,8 +62,8 @@ private:
 };
 
 // A chunk body passed in windows of whole records (polygons, map entries):
-// `each` decodes records from a window while they are complete in it and
-// returns how many bytes it used; a record cut by the end of the chunk stops
+// `each` decodes records from a window while they are complete in it, passing
+// over what it used, and sets its flag when it wants no more; a record cut by the end of the chunk stops
 // the walk. Gives the offset in the body of the first incomplete record, or
 // none when every record was whole.
 template <typename Each>
