@@ -3,7 +3,8 @@
 // and the same triangles, in either vertex-index form.
 //
 // Input (missing bytes read as zero):
-//   0..1   point count (mod 70000: past 65280 the four-byte indices appear)
+//   0..1   point count: byte 1 when byte 0 is not 0xFF; else 65270 + 8 x
+//          byte 1, where the four-byte indices appear
 //   2      triangle count (mod 128)
 //   3      bit 0: a UV map
 //   then   floats and corner indices as 4-byte values
@@ -45,7 +46,8 @@ struct Reader {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     Reader in{data, size};
-    const std::size_t pointCount = (std::size_t{in.byte()} << 8 | in.byte()) * 7 % 70000;
+    const bool large = in.byte() == 0xFF;
+    const std::size_t pointCount = large ? 65270 + 8 * std::size_t{in.byte()} : in.byte();
     const std::size_t triangles = in.byte() % 128;
     const bool uv = in.byte() & 1;
     std::vector<float> points(3 * pointCount), uvs(uv ? 2 * pointCount : 0);

@@ -212,7 +212,7 @@ int main(int argc, char **argv) {
                                  iffChunk("VMAP", speed.bytes), iffChunk("ODD1", Bytes{7}), iffChunk("POLS", quads.bytes)}));
 
     ok &= write(out, "lwo_round_trip", "small-uv", Bytes{0, 9, 4, 1, 0x3F, 0x80, 0, 0});
-    ok &= write(out, "lwo_round_trip", "long-indices", Bytes{0x25, 0x80, 20, 0});
+    ok &= write(out, "lwo_round_trip", "long-indices", Bytes{0xFF, 5, 20, 0});
 
     ok &= write(out, "surface_file", "surface-and-clip.srf", surfaceFile());
 

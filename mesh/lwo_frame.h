@@ -24,8 +24,8 @@ core::ReadResult<MeshFrame> readLwoFrame(const std::string &path);
 /// else is passed over, odd-sized chunks with their pad byte. Fails when the
 /// file is not a "FORM" of type "LWO2", on a "POLS" of another type, and on a
 /// chunk or polygon that runs past the end of the file or its chunk.
-/// Triangles with a corner outside the final points are not held
-/// (`droppedFaces` counts them).
+/// Triangles with a corner outside the points read before them, or outside
+/// points read after them, are not held (`droppedFaces` counts them).
 core::ReadResult<MeshFrame> parseLwoFrame(std::span<const unsigned char> bytes, std::string path = {});
 
 }  // namespace kestrano::mesh

@@ -47,33 +47,12 @@ public:
     ChunkBytes(const unsigned char *at, std::size_t n) : begin_(at), at_(at), end_(at + n) {}
     std::size_t left() const { return static_cast<std::size_t>(end_ - at_); }
     std::size_t used() const { return static_cast<std::size_t>(at_ - begin_); }
+    const unsigned char *here() const { return at_; }
     void skip(std::size_t n) { at_ += n; }  // n <= left()
-    std::uint16_t u16() {                   // left() >= 2
-        const auto v = loadBig<std::uint16_t>(at_);
-        at_ += 2;
-        return v;
-    }
     float f32() {  // left() >= 4
         const auto v = loadBig<float>(at_);
         at_ += 4;
         return v;
-    }
-    /// One VX index; false when the bytes end inside it.
-    bool vertexIndex(std::uint32_t &index) {
-        if (at_ == end_)
-            return false;
-        if (*at_ == 0xFF) {
-            if (left() < 4)
-                return false;
-            index = loadBig<std::uint32_t>(at_) & 0x00FFFFFFu;
-            at_ += 4;
-        } else {
-            if (left() < 2)
-                return false;
-            index = loadBig<std::uint16_t>(at_);
-            at_ += 2;
-        }
-        return true;
     }
 
 private:
@@ -83,8 +62,8 @@ private:
 };
 
 // A chunk body passed in windows of whole records (polygons, map entries):
-// `each` decodes records from a window while they are complete in it and
-// returns how many bytes it used; a record cut by the end of the chunk stops
+// `each` decodes records from a window while they are complete in it, passing
+// over what it used, and sets its flag when it wants no more; a record cut by the end of the chunk stops
 // the walk. Gives the offset in the body of the first incomplete record, or
 // none when every record was whole.
 template <typename Each>
@@ -136,62 +115,99 @@ bool readPoints(FrameSource &source, std::uint64_t body, std::uint32_t size, Mes
     return true;
 }
 
-// One polygon of `in`, fanned into triangles from its first corner; false,
-// consuming nothing, when it is not whole in `in`.
-bool readPolygon(ChunkBytes &in, std::vector<MeshFace> &faces) {
-    ChunkBytes polygon = in;
-    if (polygon.left() < 2)
-        return false;
-    const std::uint16_t n = polygon.u16();
-    const std::size_t before = faces.size();
-    std::uint32_t corner[3] = {};
-    for (std::uint16_t k = 0; k < n; ++k) {
-        std::uint32_t index = 0;
-        if (!polygon.vertexIndex(index)) {
-            faces.resize(before);
+// One VX index at `p`, moving `p` past it; false when it does not end by `end`.
+inline bool nextIndex(const unsigned char *&p, const unsigned char *end, std::int32_t &index) {
+    if (p < end && *p == 0xFF) {
+        if (end - p < 4)
             return false;
-        }
-        if (k < 2) {
-            corner[k] = index;
-        } else {
-            corner[2] = index;
-            faces.push_back(MeshFace{{static_cast<std::int32_t>(corner[0]), static_cast<std::int32_t>(corner[1]),
-                                      static_cast<std::int32_t>(corner[2])}});
-            corner[1] = corner[2];
-        }
+        index = static_cast<std::int32_t>(loadBig<std::uint32_t>(p) & 0x00FFFFFFu);
+        p += 4;
+        return true;
     }
-    in = polygon;
+    if (end - p < 2)
+        return false;
+    index = loadBig<std::uint16_t>(p);
+    p += 2;
     return true;
+}
+
+// Whole polygons from `bytes`, fanned into triangles from each polygon's
+// first corner, appended to `faces` when every corner is below `points` and
+// counted in `dropped` else; the bytes used, up to the first polygon that is
+// not whole in `bytes`. Corners stay in registers: building a face
+// from an array just stored would stall on every triangle.
+std::size_t readPolygons(const unsigned char *bytes, std::size_t size, std::int32_t points, std::vector<MeshFace> &faces,
+                         std::int32_t &dropped) {
+    const unsigned char *at = bytes;
+    const unsigned char *const end = bytes + size;
+    while (end - at >= 2) {
+        const unsigned char *p = at + 2;
+        const std::uint16_t n = loadBig<std::uint16_t>(at);
+        const std::size_t before = faces.size();
+        const std::int32_t droppedBefore = dropped;
+        bool whole = true;
+        std::int32_t first = 0, previous = 0, next = 0;
+        if (n >= 1)
+            whole = nextIndex(p, end, first);
+        if (whole && n >= 2)
+            whole = nextIndex(p, end, previous);
+        for (std::uint16_t k = 2; whole && k < n; ++k) {
+            whole = nextIndex(p, end, next);
+            if (whole && (first >= points || previous >= points || next >= points)) {
+                ++dropped;
+                previous = next;
+            } else if (whole) {
+                MeshFace &face = faces.emplace_back();
+                face.corner[0] = first;
+                face.corner[1] = previous;
+                face.corner[2] = next;
+                previous = next;
+            }
+        }
+        if (!whole) {
+            faces.resize(before);
+            dropped = droppedBefore;
+            break;
+        }
+        at = p;
+    }
+    return static_cast<std::size_t>(at - bytes);
 }
 
 enum class MapKind { Texture, Speed };
 
-// One entry of a recognised map; false, consuming nothing, when it is not
-// whole in `in`. An entry naming no point is passed over.
-bool readMapEntry(ChunkBytes &in, std::uint16_t dimension, MapKind kind, MeshFrame &frame) {
-    ChunkBytes entry = in;
-    std::uint32_t index = 0;
+// Whole entries of a recognised map from `bytes`, at most `wanted` of them;
+// an entry naming no point is passed over. Gives the bytes used, up to the
+// first entry that is not whole in `bytes`, and counts the entries in `read`.
+std::size_t readMapEntries(const unsigned char *bytes, std::size_t size, std::uint16_t dimension, MapKind kind,
+                           std::size_t wanted, MeshFrame &frame, std::size_t &read) {
+    const unsigned char *at = bytes;
+    const unsigned char *const end = bytes + size;
     const std::size_t valueBytes = 4 * static_cast<std::size_t>(dimension);
-    if (!entry.vertexIndex(index) || entry.left() < valueBytes)
-        return false;
-    if (index < frame.vertices.size()) {
-        MeshVertex &v = frame.vertices[index];
-        const std::size_t used = std::min<std::size_t>(dimension, 3);
-        if (kind == MapKind::Texture) {
-            for (std::size_t k = 0; k < used; ++k)
-                v.texture[k] = entry.f32();
-            if (dimension < 2)
-                v.texture[2] = 0.0f;
-        } else {
-            for (std::size_t k = 0; k < used; ++k)
-                v.velocity[k] = entry.f32() * kSpeedScale;
+    const std::size_t used = std::min<std::size_t>(dimension, 3);
+    const auto points = static_cast<std::int32_t>(frame.vertices.size());
+    MeshVertex *vertices = frame.vertices.data();
+    while (read < wanted) {
+        const unsigned char *p = at;
+        std::int32_t index = 0;
+        if (!nextIndex(p, end, index) || static_cast<std::size_t>(end - p) < valueBytes)
+            break;
+        if (index < points) {
+            MeshVertex &v = vertices[index];
+            if (kind == MapKind::Texture) {
+                for (std::size_t k = 0; k < used; ++k)
+                    v.texture[k] = loadBig<float>(p + 4 * k);
+                if (dimension < 2)
+                    v.texture[2] = 0.0f;
+            } else {
+                for (std::size_t k = 0; k < used; ++k)
+                    v.velocity[k] = loadBig<float>(p + 4 * k) * kSpeedScale;
+            }
         }
-        entry.skip(valueBytes - 4 * used);
-    } else {
-        entry.skip(valueBytes);
+        at = p + valueBytes;
+        ++read;
     }
-    in = entry;
-    return true;
+    return static_cast<std::size_t>(at - bytes);
 }
 
 // Reads the S0 name at the stream's place, passing over it however long it
@@ -254,8 +270,7 @@ bool readVertexMap(FrameSource &source, std::uint64_t body, std::uint32_t size, 
     std::size_t entries = 0;
     bool failed = false;
     walkRecords(stream, left, [&](ChunkBytes &in, bool &stop) {
-        while (entries < frame.vertices.size() && readMapEntry(in, dimension, kind, frame))
-            ++entries;
+        in.skip(readMapEntries(in.here(), in.left(), dimension, kind, frame.vertices.size(), frame, entries));
         stop = entries == frame.vertices.size();
     }, failed);
     return !failed;
@@ -278,6 +293,9 @@ core::ReadResult<MeshFrame> parse(FrameSource &source, std::string path) {
     const ReadFault changed = fault(ReadStatus::CutShort, source.size(), "file changed while read");
     try {
         std::uint64_t at = sizeof header;
+        // Faces are checked against the points when read; points that come
+        // after them (another layer's) make them be checked again at the end.
+        bool pointsAfterFaces = false;
         // A tail shorter than a chunk header holds no chunk.
         while (source.size() - at >= 8) {
             const std::uint64_t chunkAt = at;
@@ -297,6 +315,7 @@ core::ReadResult<MeshFrame> parse(FrameSource &source, std::string path) {
             if (tag == lwoTag("PNTS")) {
                 if (!readPoints(source, body, size, frame))
                     return changed;
+                pointsAfterFaces = !frame.faces.empty();
             } else if (tag == lwoTag("POLS")) {
                 unsigned char type[4] = {};
                 if (size >= 4 && !source.read(body, type, sizeof type))
@@ -304,31 +323,36 @@ core::ReadResult<MeshFrame> parse(FrameSource &source, std::string path) {
                 if (loadBig<std::uint32_t>(type) != lwoTag("FACE"))
                     return fault(ReadStatus::WrongIdentifier, body, "polygon type");
                 std::vector<MeshFace> faces;
+                std::int32_t dropped = 0;
+                const auto points = static_cast<std::int32_t>(frame.vertices.size());
                 // Exact for triangles of two-byte indices, the common case.
                 faces.reserve((size - 4) / 8);
                 core::adviseLargeBuffer(faces.data(), faces.capacity() * sizeof(MeshFace));
                 FrameSource::Stream polygons = source.stream(body + 4);
                 bool failed = false;
                 const auto cut = walkRecords(polygons, size - 4, [&](ChunkBytes &in, bool &) {
-                    while (readPolygon(in, faces)) {
-                    }
+                    in.skip(readPolygons(in.here(), in.left(), points, faces, dropped));
                 }, failed);
                 if (failed)
                     return changed;
                 if (cut)
                     return fault(ReadStatus::CutShort, body + 4 + *cut, "polygon corners");
-                frame.faceCount = static_cast<std::int32_t>(std::min<std::size_t>(faces.size(), INT32_MAX));
+                frame.faceCount = static_cast<std::int32_t>(std::min<std::size_t>(faces.size() + static_cast<std::size_t>(dropped), INT32_MAX));
                 frame.faces = std::move(faces);
+                frame.droppedFaces = dropped;
+                pointsAfterFaces = false;
             } else if (tag == lwoTag("VMAP")) {
                 if (!readVertexMap(source, body, size, frame))
                     return changed;
             }
         }
-        const std::size_t points = frame.vertices.size();
-        const auto kept = std::remove_if(frame.faces.begin(), frame.faces.end(),
-                                         [points](const MeshFace &f) { return !cornersInside(f, points); });
-        frame.droppedFaces = static_cast<std::int32_t>(frame.faces.end() - kept);
-        frame.faces.erase(kept, frame.faces.end());
+        if (pointsAfterFaces) {
+            const std::size_t points = frame.vertices.size();
+            const auto kept = std::remove_if(frame.faces.begin(), frame.faces.end(),
+                                             [points](const MeshFace &f) { return !cornersInside(f, points); });
+            frame.droppedFaces += static_cast<std::int32_t>(frame.faces.end() - kept);
+            frame.faces.erase(kept, frame.faces.end());
+        }
         return frame;
     } catch (const std::exception &) {  // out of memory
         return fault(ReadStatus::OutOfMemory, 0, "mesh arrays");
