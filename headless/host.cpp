@@ -37,6 +37,7 @@ Host::Host(HostKind kind) : kind_(kind) {
     defineSceneCommands(commands_, scene_);
     instances_.defineCommands(commands_);
     viewport_.defineCommands(commands_);
+    objects_.defineCommands(commands_);
     commands_.define("GoToFrame", [this](std::string_view arguments) { return goToFrameCommand(arguments); });
     currentHost = this;
 }
@@ -97,6 +98,7 @@ bool Host::removeItem(KhItemId item) {
     instances_.destroyOn(item);
     particles_.detachItem(item);
     surfaces_.removeItem(item);
+    objects_.removeItem(item);
     scene_.remove(item);
     return true;
 }

@@ -18,6 +18,7 @@
 #include "headless/message_log.h"
 #include "headless/module_servers.h"
 #include "headless/node_editor.h"
+#include "headless/objects.h"
 #include "headless/particle_systems.h"
 #include "headless/ring.h"
 #include "headless/scene.h"
@@ -60,6 +61,7 @@ public:
     ParticleSystems &particles() { return particles_; }
     ViewportDrawing &viewport() { return viewport_; }
     Surfaces &surfaces() { return surfaces_; }
+    Objects &objects() { return objects_; }
     NodeEditor &nodeEditor() { return nodeEditor_; }
     ShadingNodes &nodes() { return nodes_; }
     Ring &ring() { return ring_; }
@@ -148,6 +150,7 @@ private:
     /// whether the one it works on still exists.
     std::uint64_t serials_ = 1;
     ModuleServers servers_{globalFunction(), *commands_.genericAccess()};
+    Objects objects_{scene_, servers_, surfaces_, commands_};
     ItemInstances instances_{scene_, servers_, commands_, messages_, panels_, serials_};
     ViewportDrawing viewport_{scene_, instances_};
     ShadingNodes nodes_{scene_, surfaces_, nodeEditor_, servers_, messages_, panels_, serials_};

@@ -313,6 +313,49 @@ void ItemInstances::newTime(int frame, double time) {
     }
 }
 
+std::vector<std::array<double, 3>> ItemInstances::displace(KhItemId item,
+                                                           const std::vector<std::array<float, 3>> &points) const {
+    std::vector<std::array<double, 3>> out(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i)
+        for (std::size_t k = 0; k < 3; ++k)
+            out[i][k] = points[i][k];
+    const SceneItem *found = scene_.find(item);
+    if (!found)
+        return out;
+    auto servers = found->servers.find(KH_CLASS_DISPLACEMENT_HANDLER);
+    if (servers == found->servers.end())
+        return out;
+    // Serials, not references: an evaluate may change the item's servers.
+    std::vector<std::uint64_t> order;
+    for (const AppliedServer &server : servers->second)
+        if (server.instance && server.funcs.evaluate)
+            order.push_back(server.serial);
+    for (std::uint64_t serial : order) {
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            const SceneItem *now = scene_.find(item);
+            if (!now)
+                return out;
+            auto list = now->servers.find(KH_CLASS_DISPLACEMENT_HANDLER);
+            if (list == now->servers.end())
+                return out;
+            auto server = std::find_if(list->second.begin(), list->second.end(),
+                                       [serial](const AppliedServer &s) { return s.serial == serial; });
+            if (server == list->second.end() || !server->instance)
+                break;
+            KhDisplacementAccess access{};
+            for (std::size_t k = 0; k < 3; ++k) {
+                access.original[k] = points[i][k];
+                access.source[k] = out[i][k];
+            }
+            access.point = static_cast<unsigned int>(i);
+            server->funcs.evaluate(server->instance, &access);
+            for (std::size_t k = 0; k < 3; ++k)
+                out[i][k] = access.source[k];
+        }
+    }
+    return out;
+}
+
 std::string ItemInstances::describe(KhItemId item) const {
     const SceneItem *found = scene_.find(item);
     std::string out;

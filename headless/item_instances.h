@@ -2,7 +2,9 @@
 #ifndef KESTRANO_HEADLESS_ITEM_INSTANCES_H
 #define KESTRANO_HEADLESS_ITEM_INSTANCES_H
 
+#include <array>
 #include <cstdint>
+#include <vector>
 #include <map>
 #include <string>
 #include <string_view>
@@ -54,6 +56,11 @@ public:
     /// Every "DisplacementHandler" instance's newTime, items in scene order
     /// and servers in order, then every "CustomObjHandler" instance's.
     void newTime(int frame, double time);
+
+    /// The points after every "DisplacementHandler" instance on the item, in
+    /// order, displaced them: each handler's evaluate once per point, in point
+    /// order, with the point's position so far.
+    std::vector<std::array<double, 3>> displace(KhItemId item, const std::vector<std::array<float, 3>> &points) const;
 
     /// `CLASS INDEX NAME: describe line` per instance on the item.
     std::string describe(KhItemId item) const;

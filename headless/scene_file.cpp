@@ -331,6 +331,7 @@ void Host::loadScene(const std::string &path)
     instances_.destroyAll();
     particles_.detachAll();
     surfaces_.clearObjectFiles();
+    objects_.clear();
     scene_.clear();
     scene_.setFramesPerSecond(saved.fps);
     scene_.setPreviewRange(saved.previewStart, saved.previewEnd);
@@ -342,6 +343,14 @@ void Host::loadScene(const std::string &path)
         made.position = item.position;
         made.rotation = item.rotation;
         surfaces_.setObjectFile(item.id, item.objectFile);
+        if (!item.objectFile.empty()) {
+            try {
+                objects_.setGeometry(item.id, objects_.loadFile(item.objectFile));
+            } catch (const HostError &error) {
+                messages_.add(MessageKind::Warning, ("Scene load left " + item.name + " without geometry.").c_str(),
+                              error.what());
+            }
+        }
     }
     for (const SavedItem &item : saved.items)
         for (const SavedServer &entry : item.servers) {

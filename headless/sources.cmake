@@ -13,6 +13,10 @@ add_library(kestrano_headless STATIC
     ${PROJECT_SOURCE_DIR}/headless/message_log.cpp
     ${PROJECT_SOURCE_DIR}/headless/module_library.cpp
     ${PROJECT_SOURCE_DIR}/headless/module_servers.cpp
+    ${PROJECT_SOURCE_DIR}/headless/object_file.cpp
+    ${PROJECT_SOURCE_DIR}/headless/object_import_builder.cpp
+    ${PROJECT_SOURCE_DIR}/headless/object_verbs.cpp
+    ${PROJECT_SOURCE_DIR}/headless/objects.cpp
     ${PROJECT_SOURCE_DIR}/headless/panel_verbs.cpp
     ${PROJECT_SOURCE_DIR}/headless/particle_systems.cpp
     ${PROJECT_SOURCE_DIR}/headless/report_verbs.cpp

@@ -1,0 +1,231 @@
+#include "headless/objects.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "headless/host_error.h"
+#include "headless/json_text.h"
+#include "headless/object_file.h"
+#include "headless/object_import_builder.h"
+#include "headless/text_scan.h"
+#include "hostapi/services.h"
+
+namespace kestrano::headless {
+
+namespace {
+
+std::string pathArgument(std::string_view arguments) {
+    arguments = trim(arguments);
+    if (arguments.size() >= 2 && arguments.front() == '"' && arguments.back() == '"')
+        arguments = arguments.substr(1, arguments.size() - 2);
+    return std::string(arguments);
+}
+
+bool isObjectFile(const std::string &path) {
+    if (path.size() < 4)
+        return false;
+    std::string ext = path.substr(path.size() - 4);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext == ".lwo";
+}
+
+// The file's base name without folder and extension: how a loaded object is named.
+std::string objectName(const std::string &path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0)
+        name.erase(dot);
+    return name.empty() ? "Object" : name;
+}
+
+} // namespace
+
+Objects::Objects(Scene &scene, ModuleServers &servers, Surfaces &surfaces, CommandRunner &commands)
+    : scene_(scene), servers_(servers), surfaces_(surfaces), commands_(commands) {}
+
+void Objects::defineCommands(CommandRunner &commands) {
+    commands.define("LoadObject", [this](std::string_view a) { return loadCommand(a); });
+    commands.define("ReplaceWithObject", [this](std::string_view a) { return replaceCommand(a); });
+    commands.define("ReplaceWithNull", [this](std::string_view a) { return nullCommand(a); });
+    commands.define("SaveObject", [this](std::string_view a) { return saveCommand(a); });
+}
+
+ObjectGeometry Objects::loadFile(const std::string &path) {
+    if (isObjectFile(path))
+        return readObjectFile(path);
+    for (const auto &module : servers_.modules())
+        for (const ServerEntry &server : module->servers()) {
+            if (server.className != KH_CLASS_OBJECT_LOADER)
+                continue;
+            ObjectImportBuilder builder(path);
+            const int activated = servers_.activate(server.className, server.name,
+                                                    ModuleServers::offeredVersion(server.className), builder.record());
+            const int result = builder.record()->result;
+            loaderCalls_.emplace_back(path, activated == KH_ACTIVATE_OK ? result : -1);
+            if (activated != KH_ACTIVATE_OK || result == KH_OBJECT_NOT_RECOGNISED)
+                continue;
+            if (result != KH_OBJECT_LOADED) {
+                const std::string why = builder.failure();
+                throw HostError("The object loader " + server.name + " failed to load \"" + path + "\"" +
+                                (why.empty() ? "." : ": " + why));
+            }
+            if (builder.rejected() > 0)
+                throw HostError("The object loader " + server.name + " passed " + std::to_string(builder.rejected()) +
+                                " unknown points, polygons or maps for \"" + path + "\".");
+            return std::move(builder.geometry());
+        }
+    throw HostError("No object loader recognises \"" + path + "\".");
+}
+
+void Objects::setGeometry(KhItemId object, ObjectGeometry geometry) {
+    for (const PolygonModel &polygon : geometry.polygons)
+        if (!polygon.surface.empty() && !geometry.file.empty())
+            surfaces_.addSurface(geometry.file, polygon.surface);
+    for (const SurfaceDefinition &surface : geometry.surfaces)
+        if (!surface.name.empty() && !geometry.file.empty())
+            surfaces_.addSurface(geometry.file, surface.name);
+    surfaces_.setObjectFile(object, geometry.file);
+    geometry_[object] = std::move(geometry);
+}
+
+void Objects::setNull(KhItemId object) {
+    geometry_.erase(object);
+    surfaces_.setObjectFile(object, "");
+}
+
+const ObjectGeometry *Objects::geometry(KhItemId object) const {
+    auto found = geometry_.find(object);
+    return found == geometry_.end() ? nullptr : &found->second;
+}
+
+void Objects::removeItem(KhItemId object) { geometry_.erase(object); }
+
+KhItemId Objects::selectedObject() {
+    for (KhItemId id : scene_.selection())
+        if (const SceneItem *item = scene_.find(id); item && item->type == KH_ITEM_OBJECT)
+            return id;
+    commands_.note("no object is selected");
+    return KH_NO_ITEM;
+}
+
+int Objects::loadCommand(std::string_view arguments) {
+    const std::string path = pathArgument(arguments);
+    if (path.empty())
+        return KH_COMMAND_BAD_ARGUMENTS;
+    try {
+        ObjectGeometry geometry = loadFile(path);
+        const KhItemId object = scene_.addObject(objectName(path));
+        setGeometry(object, std::move(geometry));
+        scene_.select(object);
+        return KH_COMMAND_OK;
+    } catch (const HostError &error) {
+        commands_.note(error.what());
+        return KH_COMMAND_FAILED;
+    }
+}
+
+int Objects::replaceCommand(std::string_view arguments) {
+    const std::string path = pathArgument(arguments);
+    if (path.empty())
+        return KH_COMMAND_BAD_ARGUMENTS;
+    const KhItemId object = selectedObject();
+    if (object == KH_NO_ITEM)
+        return KH_COMMAND_FAILED;
+    try {
+        setGeometry(object, loadFile(path));
+        return KH_COMMAND_OK;
+    } catch (const HostError &error) {
+        // A host keeps what the object showed when the new file does not load.
+        commands_.note(error.what());
+        return KH_COMMAND_FAILED;
+    }
+}
+
+int Objects::nullCommand(std::string_view arguments) {
+    const KhItemId object = selectedObject();
+    if (object == KH_NO_ITEM)
+        return KH_COMMAND_FAILED;
+    setNull(object);
+    const std::string name = pathArgument(arguments);
+    if (!name.empty())
+        scene_.rename(object, name);
+    return KH_COMMAND_OK;
+}
+
+int Objects::saveCommand(std::string_view arguments) {
+    const std::string path = pathArgument(arguments);
+    if (path.empty())
+        return KH_COMMAND_BAD_ARGUMENTS;
+    const KhItemId object = selectedObject();
+    if (object == KH_NO_ITEM)
+        return KH_COMMAND_FAILED;
+    const ObjectGeometry *g = geometry(object);
+    try {
+        writeObjectFile(g ? *g : ObjectGeometry{}, path);
+        return KH_COMMAND_OK;
+    } catch (const HostError &error) {
+        commands_.note(error.what());
+        return KH_COMMAND_FAILED;
+    }
+}
+
+std::string geometryJson(const std::string &name, const ObjectGeometry *geometry,
+                         const std::vector<std::array<double, 3>> &points) {
+    std::string out = "{\"name\": ";
+    appendJsonString(out, name);
+    out += ", \"file\": ";
+    appendJsonString(out, geometry ? geometry->file : std::string());
+    out += ", \"points\": [";
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        out += i ? ", [" : "[";
+        for (std::size_t k = 0; k < 3; ++k) {
+            if (k)
+                out += ", ";
+            appendJsonFloat(out, static_cast<float>(points[i][k]));
+        }
+        out += "]";
+    }
+    out += "], \"polygons\": [";
+    const std::vector<PolygonModel> none;
+    const std::vector<PolygonModel> &polygons = geometry ? geometry->polygons : none;
+    for (std::size_t i = 0; i < polygons.size(); ++i) {
+        out += i ? ", [" : "[";
+        for (std::size_t k = 0; k < polygons[i].points.size(); ++k)
+            out += (k ? ", " : "") + std::to_string(polygons[i].points[k]);
+        out += "]";
+    }
+    out += "], \"surfaces\": [";
+    for (std::size_t i = 0; i < polygons.size(); ++i) {
+        if (i)
+            out += ", ";
+        appendJsonString(out, polygons[i].surface);
+    }
+    out += "], \"vmaps\": [";
+    if (geometry)
+        for (std::size_t m = 0; m < geometry->vmaps.size(); ++m) {
+            const VertexMapModel &map = geometry->vmaps[m];
+            out += m ? ", {\"type\": " : "{\"type\": ";
+            appendJsonString(out, map.type);
+            out += ", \"name\": ";
+            appendJsonString(out, map.name);
+            out += ", \"dimension\": " + std::to_string(map.dimension) + ", \"values\": {";
+            bool first = true;
+            for (const auto &[point, values] : map.values) {
+                out += first ? "\"" : ", \"";
+                first = false;
+                out += std::to_string(point) + "\": [";
+                for (std::size_t k = 0; k < values.size(); ++k) {
+                    if (k)
+                        out += ", ";
+                    appendJsonFloat(out, values[k]);
+                }
+                out += "]";
+            }
+            out += "}}";
+        }
+    out += "]}";
+    return out;
+}
+
+} // namespace kestrano::headless

@@ -1,0 +1,73 @@
+// The geometry of the scene's objects, and how the host loads it: ".lwo"
+// files with its own reader, every other file through the object loader
+// servers of the loaded modules.
+#ifndef KESTRANO_HEADLESS_OBJECTS_H
+#define KESTRANO_HEADLESS_OBJECTS_H
+
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "headless/command_runner.h"
+#include "headless/module_servers.h"
+#include "headless/object_geometry.h"
+#include "headless/scene.h"
+#include "headless/surfaces.h"
+
+namespace kestrano::headless {
+
+/// An object item without geometry is a null. Everything passed to the
+/// constructor is borrowed and outlives this.
+class Objects {
+public:
+    Objects(Scene &scene, ModuleServers &servers, Surfaces &surfaces, CommandRunner &commands);
+    Objects(const Objects &) = delete;
+    Objects &operator=(const Objects &) = delete;
+
+    /// "LoadObject", "ReplaceWithObject", "ReplaceWithNull" and "SaveObject".
+    /// Paths are the whole argument, without one pair of enclosing quotes.
+    void defineCommands(CommandRunner &commands);
+
+    /// The geometry of `path`: ".lwo" (any case) through the host's reader,
+    /// anything else through the loaders, each offered the file in turn until
+    /// one does not answer "not recognised". Throws HostError with the reason
+    /// (the loader's failure text when it gave one).
+    ObjectGeometry loadFile(const std::string &path);
+
+    /// Gives the object the geometry; its file name becomes the geometry's,
+    /// and the surfaces its polygons name are the file's surfaces.
+    void setGeometry(KhItemId object, ObjectGeometry geometry);
+    /// Makes the object a null: no geometry, no file name.
+    void setNull(KhItemId object);
+    /// nullptr for a null or an unknown item.
+    const ObjectGeometry *geometry(KhItemId object) const;
+    void removeItem(KhItemId object);
+    void clear() { geometry_.clear(); }
+
+    /// The loader activations made, in order: file name and result.
+    const std::vector<std::pair<std::string, int>> &loaderCalls() const { return loaderCalls_; }
+
+private:
+    int loadCommand(std::string_view arguments);
+    int replaceCommand(std::string_view arguments);
+    int nullCommand(std::string_view arguments);
+    int saveCommand(std::string_view arguments);
+    KhItemId selectedObject();
+
+    Scene &scene_;
+    ModuleServers &servers_;
+    Surfaces &surfaces_;
+    CommandRunner &commands_;
+    std::map<KhItemId, ObjectGeometry> geometry_;
+    std::vector<std::pair<std::string, int>> loaderCalls_;
+};
+
+/// `{"name", "file", "points", "polygons", "surfaces", "vmaps"}` on one line;
+/// `points` are the positions to print (after displacement).
+std::string geometryJson(const std::string &name, const ObjectGeometry *geometry,
+                         const std::vector<std::array<double, 3>> &points);
+
+} // namespace kestrano::headless
+
+#endif
