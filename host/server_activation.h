@@ -74,6 +74,19 @@ void fillRecord(KhGenericAccess *access) {
     guardedVoid({Server::kName, "run"}, [&] { Server::run(access); }, Server::kOutOfMemory);
 }
 
+/// An object loader loads at activation: `Server::load`. Whatever escapes it
+/// leaves the record failed rather than loaded.
+template <typename Server>
+void fillRecord(KhObjectImport *record) {
+    if (record == nullptr) return;
+    bool finished = false;
+    guardedVoid({Server::kName, "load"}, [&] {
+        Server::load(*record);
+        finished = true;
+    });
+    if (!finished) record->result = KH_OBJECT_FAILED;
+}
+
 template <typename Class, typename Server>
 int ServerActivation<Class, Server>::activate(int version, KhGlobalFunc global, void *local, void *) noexcept {
     return activateServer(version, Class::kVersion, global, [&] {

@@ -4,6 +4,7 @@
 #include "module/server_table.h"
 
 #include "host/server_classes.h"
+#include "mesh/mesh_loader_server.h"
 #include "particle_import/particle_import_server.h"
 #include "particle_tools/attribute_info_server.h"
 #include "particle_tools/particle_display_server.h"
@@ -13,6 +14,7 @@ namespace kestrano::module {
 namespace {
 
 using namespace host;
+using mesh::MeshLoaderServer;
 using particle_import::ParticleImportServer;
 using particle_tools::AttributeInfoServer;
 using particle_tools::ParticleDisplayServer;
@@ -26,6 +28,7 @@ constexpr KhServerRecord kServers[] = {
     serverRow<NodeHandlerClass, ParticleNodeServer>(),
     serverRow<NodeInterfaceClass, ParticleNodeServer>(),
     serverRow<LayoutGenericClass, AttributeInfoServer>(),
+    serverRow<ObjectLoaderClass, MeshLoaderServer>(),
     {nullptr, nullptr, nullptr, nullptr},
 };
 

@@ -1,0 +1,6 @@
+# The mesh importer's servers: importer, replacement handler, loader, panel.
+target_sources(kestrano_module_code PRIVATE
+    ${PROJECT_SOURCE_DIR}/mesh/mesh_loader.cpp
+    ${PROJECT_SOURCE_DIR}/mesh/mesh_loader_server.cpp
+    ${PROJECT_SOURCE_DIR}/mesh/surface_hand_over.cpp
+)
