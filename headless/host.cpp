@@ -43,7 +43,7 @@ Host::Host(HostKind kind) : kind_(kind) {
 }
 
 void Host::addServices() {
-    for (void **host : {&sceneObjects_.host, &textures_.host, &images_.host, &nodeEditorService_.host,
+    for (void **host : {&sceneObjects_.host, &textures_.host, &images_.host,
                         &nodeInputs_.host, &vparms_.host, &classicPanels_.host, &cameras_.host, &bones_.host})
         *host = this;
     ServiceDirectory &s = services_;
@@ -54,7 +54,7 @@ void Host::addServices() {
     s.add(KH_SERVICE_IMAGES, OfferedBy::Every, &images_);
     s.add(KH_SERVICE_MESSAGES, OfferedBy::Every, messages_.service());
     s.add(KH_SERVICE_DIRECTORIES, OfferedBy::Every, scene_.directoryService());
-    s.add(KH_SERVICE_NODE_EDITOR, OfferedBy::Every, &nodeEditorService_);
+    s.add(KH_SERVICE_NODE_EDITOR, OfferedBy::Every, surfaces_.nodeEditorService());
     s.add(KH_SERVICE_NODES, OfferedBy::Every, nodeEditor_.nodeService());
     s.add(KH_SERVICE_CHANNELS, OfferedBy::Every, scene_.envelopes().channelService());
     s.add(KH_SERVICE_NODE_INPUTS, OfferedBy::Every, &nodeInputs_);

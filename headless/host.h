@@ -159,7 +159,6 @@ private:
     KhSceneObjectsService sceneObjects_{};
     KhTextureService textures_{};
     KhImageService images_{};
-    KhNodeEditorService nodeEditorService_{};
     KhNodeInputService nodeInputs_{};
     KhVParmService vparms_{};
     KhClassicPanelService classicPanels_{};

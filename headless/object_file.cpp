@@ -387,15 +387,53 @@ std::vector<unsigned char> objectFileBytes(const ObjectGeometry &g) {
     return std::move(file.bytes);
 }
 
-void writeObjectFile(const ObjectGeometry &geometry, const std::string &path) {
-    const std::vector<unsigned char> bytes = objectFileBytes(geometry);
+namespace {
+
+void writeFile(const std::vector<unsigned char> &bytes, const std::string &path, const char *what) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out)
-        throw HostError("The object file \"" + path + "\" cannot be created.");
+        throw HostError(std::string("The ") + what + " \"" + path + "\" cannot be created.");
     out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out)
-        throw HostError("The object file \"" + path + "\" could not be written whole.");
+        throw HostError(std::string("The ") + what + " \"" + path + "\" could not be written whole.");
+}
+
+} // namespace
+
+void writeObjectFile(const ObjectGeometry &geometry, const std::string &path) {
+    writeFile(objectFileBytes(geometry), path, "object file");
+}
+
+std::vector<unsigned char> surfaceFileBytes(const SurfaceDefinition &surface, const std::vector<std::string> &images) {
+    Out pdat;
+    for (int i = 0; i < 12; ++i)
+        pdat.u8(0);
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        Out clip;
+        clip.u32(static_cast<std::uint32_t>(i + 1));
+        Out still;
+        still.s0(images[i]);
+        clip.tag("STIL");
+        clip.u16(static_cast<std::uint32_t>(still.bytes.size()));
+        clip.raw(still.bytes);
+        pdat.chunk("CLIP", clip);
+    }
+    Out surf;
+    surf.s0(surface.name);
+    surf.s0(surface.source);
+    surf.raw(surface.data);
+    pdat.chunk("SURF", surf);
+    Out form;
+    form.tag("SURF");
+    form.chunk("PDAT", pdat);
+    Out file;
+    file.chunk("FORM", form);
+    return std::move(file.bytes);
+}
+
+void writeSurfaceFile(const SurfaceDefinition &surface, const std::vector<std::string> &images, const std::string &path) {
+    writeFile(surfaceFileBytes(surface, images), path, "surface file");
 }
 
 } // namespace kestrano::headless

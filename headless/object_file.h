@@ -39,6 +39,15 @@ std::vector<unsigned char> objectFileBytes(const ObjectGeometry &geometry);
 /// Writes objectFileBytes to `path`; throws HostError when it cannot.
 void writeObjectFile(const ObjectGeometry &geometry, const std::string &path);
 
+/// A surface file: "FORM" size "SURF", then a "PDAT" chunk holding 12 zero
+/// bytes, one "CLIP" sub-chunk per image (U4 index, "STIL" with a U2 size
+/// and the S0 file name) and the "SURF" sub-chunk (S0 name, S0 source, the
+/// surface's data). Sub-chunks have U4 sizes.
+std::vector<unsigned char> surfaceFileBytes(const SurfaceDefinition &surface, const std::vector<std::string> &images);
+
+/// Writes surfaceFileBytes to `path`; throws HostError when it cannot.
+void writeSurfaceFile(const SurfaceDefinition &surface, const std::vector<std::string> &images, const std::string &path);
+
 } // namespace kestrano::headless
 
 #endif

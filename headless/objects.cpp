@@ -41,14 +41,143 @@ std::string objectName(const std::string &path) {
 
 } // namespace
 
+// One mesh access: the object's geometry as it is when read.
+struct Objects::MeshAccess {
+    KhMeshInfo info{};
+    Objects *owner = nullptr;
+    KhItemId object = KH_NO_ITEM;
+    std::string selectedType, selectedName;
+    std::vector<std::unique_ptr<std::pair<std::string, std::string>>> maps;  // handles: (type, name)
+
+    const ObjectGeometry *geometry() const { return owner->geometry(object); }
+    const VertexMapModel *map(KhVertexMap *handle) const {
+        for (const auto &m : maps)
+            if (reinterpret_cast<KhVertexMap *>(m.get()) == handle)
+                if (const ObjectGeometry *g = geometry())
+                    return g->vmap(m->first, m->second);
+        return nullptr;
+    }
+};
+
+struct MeshAccessCalls {
+    using Access = Objects::MeshAccess;
+    static Access &self(void *mesh) { return *static_cast<Access *>(mesh); }
+
+    static void release(KhMeshInfo *info) {
+        if (info && info->mesh)
+            self(info->mesh).owner->release(info);
+    }
+    static int pointCount(void *mesh) {
+        const ObjectGeometry *g = self(mesh).geometry();
+        return g ? static_cast<int>(g->points.size()) : 0;
+    }
+    static int polygonCount(void *mesh) {
+        const ObjectGeometry *g = self(mesh).geometry();
+        return g ? static_cast<int>(g->polygons.size()) : 0;
+    }
+    static void pointPosition(void *mesh, int point, float position[3]) {
+        if (!position)
+            return;
+        const ObjectGeometry *g = self(mesh).geometry();
+        const bool inside = g && point >= 0 && static_cast<std::size_t>(point) < g->points.size();
+        for (std::size_t k = 0; k < 3; ++k)
+            position[k] = inside ? g->points[static_cast<std::size_t>(point)][k] : 0.0f;
+    }
+    static int polygonSize(void *mesh, int polygon) {
+        const ObjectGeometry *g = self(mesh).geometry();
+        if (!g || polygon < 0 || static_cast<std::size_t>(polygon) >= g->polygons.size())
+            return 0;
+        return static_cast<int>(g->polygons[static_cast<std::size_t>(polygon)].points.size());
+    }
+    static int polygonPoint(void *mesh, int polygon, int corner) {
+        if (corner < 0 || corner >= polygonSize(mesh, polygon))
+            return -1;
+        return static_cast<int>(self(mesh).geometry()->polygons[static_cast<std::size_t>(polygon)]
+                                    .points[static_cast<std::size_t>(corner)]);
+    }
+    static KhVertexMap *findVertexMap(void *mesh, unsigned int type, const char *name) {
+        Access &a = self(mesh);
+        const ObjectGeometry *g = a.geometry();
+        if (!g || !name)
+            return nullptr;
+        std::string typeText(4, ' ');
+        for (int i = 0; i < 4; ++i)
+            typeText[static_cast<std::size_t>(i)] = static_cast<char>((type >> (24 - 8 * i)) & 0xFF);
+        if (!g->vmap(typeText, name))
+            return nullptr;
+        a.maps.push_back(std::make_unique<std::pair<std::string, std::string>>(typeText, name));
+        return reinterpret_cast<KhVertexMap *>(a.maps.back().get());
+    }
+    static int vertexMapDimension(void *mesh, KhVertexMap *map) {
+        const VertexMapModel *m = self(mesh).map(map);
+        return m ? m->dimension : 0;
+    }
+    static void selectVertexMap(void *mesh, KhVertexMap *map) {
+        Access &a = self(mesh);
+        a.selectedType.clear();
+        a.selectedName.clear();
+        for (const auto &m : a.maps)
+            if (reinterpret_cast<KhVertexMap *>(m.get()) == map) {
+                a.selectedType = m->first;
+                a.selectedName = m->second;
+            }
+    }
+    static int pointValue(void *mesh, int point, float *values, int max) {
+        Access &a = self(mesh);
+        const ObjectGeometry *g = a.geometry();
+        const VertexMapModel *m = g && !a.selectedType.empty() ? g->vmap(a.selectedType, a.selectedName) : nullptr;
+        if (!m || point < 0 || !values)
+            return 0;
+        auto found = m->values.find(static_cast<std::uint32_t>(point));
+        if (found == m->values.end())
+            return 0;
+        for (std::size_t k = 0; k < found->second.size() && static_cast<int>(k) < max; ++k)
+            values[k] = found->second[k];
+        return 1;
+    }
+};
+
 Objects::Objects(Scene &scene, ModuleServers &servers, Surfaces &surfaces, CommandRunner &commands)
-    : scene_(scene), servers_(servers), surfaces_(surfaces), commands_(commands) {}
+    : scene_(scene), servers_(servers), surfaces_(surfaces), commands_(commands) {
+    surfaces_.setMeshSource([this](KhItemId object, bool frozen) { return meshInfo(object, frozen); });
+}
+
+Objects::~Objects() { surfaces_.setMeshSource(nullptr); }
+
+KhMeshInfo *Objects::meshInfo(KhItemId object, bool) {
+    // Every polygon this host holds is already as it renders, so the frozen form is the same.
+    if (!geometry(object))
+        return nullptr;
+    auto access = std::make_unique<MeshAccess>();
+    access->owner = this;
+    access->object = object;
+    KhMeshInfo &info = access->info;
+    info.mesh = access.get();
+    info.release = MeshAccessCalls::release;
+    info.pointCount = MeshAccessCalls::pointCount;
+    info.polygonCount = MeshAccessCalls::polygonCount;
+    info.pointPosition = MeshAccessCalls::pointPosition;
+    info.polygonSize = MeshAccessCalls::polygonSize;
+    info.polygonPoint = MeshAccessCalls::polygonPoint;
+    info.findVertexMap = MeshAccessCalls::findVertexMap;
+    info.vertexMapDimension = MeshAccessCalls::vertexMapDimension;
+    info.selectVertexMap = MeshAccessCalls::selectVertexMap;
+    info.pointValue = MeshAccessCalls::pointValue;
+    KhMeshInfo *handle = &access->info;
+    accesses_[handle] = std::move(access);
+    ++accessesMade_;
+    return handle;
+}
+
+void Objects::release(KhMeshInfo *info) { accesses_.erase(info); }
 
 void Objects::defineCommands(CommandRunner &commands) {
     commands.define("LoadObject", [this](std::string_view a) { return loadCommand(a); });
     commands.define("ReplaceWithObject", [this](std::string_view a) { return replaceCommand(a); });
     commands.define("ReplaceWithNull", [this](std::string_view a) { return nullCommand(a); });
     commands.define("SaveObject", [this](std::string_view a) { return saveCommand(a); });
+    commands.define("Surf_SetSurf", [this](std::string_view a) { return setSurfaceCommand(a); });
+    commands.define("Surf_Save", [this](std::string_view a) { return saveSurfaceCommand(a); });
 }
 
 ObjectGeometry Objects::loadFile(const std::string &path) {
@@ -163,6 +292,56 @@ int Objects::saveCommand(std::string_view arguments) {
     const ObjectGeometry *g = geometry(object);
     try {
         writeObjectFile(g ? *g : ObjectGeometry{}, path);
+        return KH_COMMAND_OK;
+    } catch (const HostError &error) {
+        commands_.note(error.what());
+        return KH_COMMAND_FAILED;
+    }
+}
+
+int Objects::setSurfaceCommand(std::string_view arguments) {
+    arguments = trim(arguments);
+    std::size_t end = 0;
+    while (end < arguments.size() && !isBlank(arguments[end]))
+        ++end;
+    const std::string name(arguments.substr(0, end));
+    std::string_view file = trim(arguments.substr(end));
+    if (name.empty() || file.size() < 2 || file.front() != '"' || file.back() != '"' ||
+        file.substr(1, file.size() - 2).find('"') != std::string_view::npos)
+        return KH_COMMAND_BAD_ARGUMENTS;
+    const std::string objectFile(file.substr(1, file.size() - 2));
+    if (!surfaces_.find(objectFile, name)) {
+        commands_.note("no surface " + name + " of " + objectFile);
+        return KH_COMMAND_FAILED;
+    }
+    currentSurface_ = {objectFile, name};
+    return KH_COMMAND_OK;
+}
+
+int Objects::saveSurfaceCommand(std::string_view arguments) {
+    arguments = trim(arguments);
+    if (arguments.size() < 2 || arguments.front() != '"' || arguments.back() != '"' ||
+        arguments.substr(1, arguments.size() - 2).find('"') != std::string_view::npos)
+        return KH_COMMAND_BAD_ARGUMENTS;
+    const std::string path(arguments.substr(1, arguments.size() - 2));
+    const auto &[objectFile, name] = currentSurface_;
+    if (name.empty() || !surfaces_.find(objectFile, name)) {
+        commands_.note("no surface is chosen");
+        return KH_COMMAND_FAILED;
+    }
+    SurfaceDefinition surface{name, name, {}};
+    std::vector<std::string> images;
+    for (const auto &[item, g] : geometry_) {
+        if (g.file != objectFile)
+            continue;
+        for (const SurfaceDefinition &defined : g.surfaces)
+            if (defined.name == name)
+                surface = defined;
+        images = g.images;
+        break;
+    }
+    try {
+        writeSurfaceFile(surface, images, path);
         return KH_COMMAND_OK;
     } catch (const HostError &error) {
         commands_.note(error.what());

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,11 +23,15 @@ namespace kestrano::headless {
 class Objects {
 public:
     Objects(Scene &scene, ModuleServers &servers, Surfaces &surfaces, CommandRunner &commands);
+    ~Objects();
     Objects(const Objects &) = delete;
     Objects &operator=(const Objects &) = delete;
 
-    /// "LoadObject", "ReplaceWithObject", "ReplaceWithNull" and "SaveObject".
-    /// Paths are the whole argument, without one pair of enclosing quotes.
+    /// "LoadObject", "ReplaceWithObject", "ReplaceWithNull" and "SaveObject":
+    /// paths are the whole argument, without one pair of enclosing quotes.
+    /// "Surf_SetSurf NAME \"OBJECT FILE\"" chooses a surface of an object
+    /// file, "Surf_Save \"PATH\"" writes it as a surface file (with the
+    /// surface's data and the images of an object loaded from that file).
     void defineCommands(CommandRunner &commands);
 
     /// The geometry of `path`: ".lwo" (any case) through the host's reader,
@@ -45,6 +50,15 @@ public:
     void removeItem(KhItemId object);
     void clear() { geometry_.clear(); }
 
+    /// Mesh accesses handed out by "LW Object Info 9" and not released yet,
+    /// and all handed out.
+    std::size_t openMeshAccesses() const { return accesses_.size(); }
+    std::size_t meshAccessesMade() const { return accessesMade_; }
+    KhMeshInfo *meshInfo(KhItemId object, bool frozen);
+
+    /// The surface "Surf_SetSurf" chose: its object file and name.
+    const std::pair<std::string, std::string> &currentSurface() const { return currentSurface_; }
+
     /// The loader activations made, in order: file name and result.
     const std::vector<std::pair<std::string, int>> &loaderCalls() const { return loaderCalls_; }
 
@@ -53,6 +67,11 @@ private:
     int replaceCommand(std::string_view arguments);
     int nullCommand(std::string_view arguments);
     int saveCommand(std::string_view arguments);
+    int setSurfaceCommand(std::string_view arguments);
+    int saveSurfaceCommand(std::string_view arguments);
+    friend struct MeshAccessCalls;
+    struct MeshAccess;
+    void release(KhMeshInfo *info);
     KhItemId selectedObject();
 
     Scene &scene_;
@@ -61,6 +80,9 @@ private:
     CommandRunner &commands_;
     std::map<KhItemId, ObjectGeometry> geometry_;
     std::vector<std::pair<std::string, int>> loaderCalls_;
+    std::map<KhMeshInfo *, std::unique_ptr<MeshAccess>> accesses_;
+    std::size_t accessesMade_ = 0;
+    std::pair<std::string, std::string> currentSurface_;
 };
 
 /// `{"name", "file", "points", "polygons", "surfaces", "vmaps"}` on one line;

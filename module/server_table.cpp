@@ -4,6 +4,7 @@
 #include "module/server_table.h"
 
 #include "host/server_classes.h"
+#include "mesh/mesh_import_server.h"
 #include "mesh/mesh_loader_server.h"
 #include "particle_import/particle_import_server.h"
 #include "particle_tools/attribute_info_server.h"
@@ -14,6 +15,7 @@ namespace kestrano::module {
 namespace {
 
 using namespace host;
+using mesh::MeshImportServer;
 using mesh::MeshLoaderServer;
 using particle_import::ParticleImportServer;
 using particle_tools::AttributeInfoServer;
@@ -28,6 +30,7 @@ constexpr KhServerRecord kServers[] = {
     serverRow<NodeHandlerClass, ParticleNodeServer>(),
     serverRow<NodeInterfaceClass, ParticleNodeServer>(),
     serverRow<LayoutGenericClass, AttributeInfoServer>(),
+    serverRow<DisplacementHandlerClass, MeshImportServer>(),
     serverRow<ObjectLoaderClass, MeshLoaderServer>(),
     {nullptr, nullptr, nullptr, nullptr},
 };

@@ -36,6 +36,7 @@ TEST(Module, ServerTableRowsInOrderWithTagsAndVersions) {
         {"NodeHandler", "VX_ParticleNode", "VX ParticleInfo", 3},
         {"NodeInterface", "VX_ParticleNode", "VX ParticleInfo", 4},
         {"LayoutGeneric", "VX_ParticleAttr", "VX Particle Attribute Info", 5},
+        {"DisplacementHandler", "VX_MeshImport", "VX Mesh Importer", 5},
         {"ObjectLoader", "VX_MeshLoader", "VX Mesh Loader", 3},
     };
     Host host;
