@@ -208,6 +208,10 @@ ObjectGeometry Objects::loadFile(const std::string &path) {
 }
 
 void Objects::setGeometry(KhItemId object, ObjectGeometry geometry) {
+    // As a host does, polygons that name no surface are on the default one.
+    for (PolygonModel &polygon : geometry.polygons)
+        if (polygon.surface.empty())
+            polygon.surface = "Default";
     for (const PolygonModel &polygon : geometry.polygons)
         if (!polygon.surface.empty() && !geometry.file.empty())
             surfaces_.addSurface(geometry.file, polygon.surface);

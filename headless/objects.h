@@ -41,7 +41,8 @@ public:
     ObjectGeometry loadFile(const std::string &path);
 
     /// Gives the object the geometry; its file name becomes the geometry's,
-    /// and the surfaces its polygons name are the file's surfaces.
+    /// polygons without a surface are put on "Default", and the surfaces its
+    /// polygons name are the file's surfaces.
     void setGeometry(KhItemId object, ObjectGeometry geometry);
     /// Makes the object a null: no geometry, no file name.
     void setNull(KhItemId object);
