@@ -20,6 +20,7 @@
 #include "headless/node_editor.h"
 #include "headless/objects.h"
 #include "headless/particle_systems.h"
+#include "headless/render_pass.h"
 #include "headless/ring.h"
 #include "headless/scene.h"
 #include "headless/service_directory.h"
@@ -117,6 +118,20 @@ public:
     void goToFrame(int frame);
     void goToTime(double seconds);
 
+    /// A render pass over the frames `start` ... `end` with `subframes` evenly
+    /// spaced times per frame (the first at the frame itself): the rendering
+    /// flag is set, every displacement and custom-object instance gets its
+    /// render init, then per frame and time the new times are told (as
+    /// goToFrame does), at each frame's own time the object replacement
+    /// handlers are asked for the file of each object they sit on (a file
+    /// named is loaded; a forced answer without one makes the object a null),
+    /// and every object's points after displacement are recorded; at the end
+    /// render cleanup, and the flag cleared. Throws HostError for an empty
+    /// range or fewer than one time per frame.
+    void render(int start, int end, int subframes = 1);
+    /// What the last render pass recorded, per frame and time, every object.
+    const std::vector<RenderedObject> &rendered() const { return rendered_; }
+
     /// Writes the scene (a version line, the time, every item and every
     /// instance's saved block) as text; throws HostError when the file cannot
     /// be written. A save callback's error text is recorded as an error message.
@@ -135,6 +150,8 @@ public:
 private:
     int goToFrameCommand(std::string_view arguments);
     void tellNewTime();
+    void replaceObjects(int frame, double time);
+    void recordRendered(int frame, double time);
     void addServices();
 
     HostKind kind_;
@@ -165,6 +182,9 @@ private:
     KhCameraService cameras_{};
     KhBoneService bones_{};
     ServiceDirectory services_{kind_};
+    std::vector<RenderedObject> rendered_;
+    int lastRenderedFrame_ = 0;
+    double lastRenderedTime_ = 0.0;
 };
 
 }  // namespace kestrano::headless

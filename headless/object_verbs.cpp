@@ -23,8 +23,23 @@ void geometry(ScriptRunner &script, std::string_view rest) {
     script.out() << geometryJson(item->name, g, host.instances().displace(item->id, g ? g->points : none)) << "\n";
 }
 
+void render(ScriptRunner &script, std::string_view rest) {
+    const int start = number<int>(nextWord(rest), "the first frame");
+    const int end = number<int>(nextWord(rest), "the last frame");
+    const std::string_view subframes = trim(rest);
+    script.host().render(start, end, subframes.empty() ? 1 : number<int>(subframes, "the sub-frames"));
+}
+
+void rendered(ScriptRunner &script, std::string_view rest) {
+    noMore(rest);
+    for (const RenderedObject &r : script.host().rendered())
+        script.out() << renderedJson(r) << "\n";
+}
+
 constexpr ScriptVerb kVerbs[] = {
     {"geometry", "OBJECT", "the object's geometry as JSON, points displaced at the current time", geometry},
+    {"render", "START END [SUBFRAMES]", "a render pass over the frames, SUBFRAMES times per frame", render},
+    {"rendered", "", "what the last render pass showed: one JSON line per frame, time and object", rendered},
 };
 
 }  // namespace

@@ -19,6 +19,7 @@ add_library(kestrano_headless STATIC
     ${PROJECT_SOURCE_DIR}/headless/objects.cpp
     ${PROJECT_SOURCE_DIR}/headless/panel_verbs.cpp
     ${PROJECT_SOURCE_DIR}/headless/particle_systems.cpp
+    ${PROJECT_SOURCE_DIR}/headless/render_pass.cpp
     ${PROJECT_SOURCE_DIR}/headless/report_verbs.cpp
     ${PROJECT_SOURCE_DIR}/headless/ring.cpp
     ${PROJECT_SOURCE_DIR}/headless/scene.cpp

@@ -60,6 +60,12 @@ struct LayoutGenericClass {
     using Record = KhGenericAccess;
 };
 
+struct ObjectReplacementClass {
+    static constexpr const char *kName = KH_CLASS_OBJECT_REPLACEMENT;
+    static constexpr int kVersion = 4;
+    using Record = KhObjectReplacementHandler;
+};
+
 /// A loader of object files the host cannot read: its work happens at
 /// activation, on the object-import record.
 struct ObjectLoaderClass {

@@ -35,6 +35,8 @@ public:
 
     /// Shows the host's current frame unless it is shown already.
     int renderInit();
+    /// Gives back the mesh access the last blurred time fetched.
+    void renderCleanup() { releaseMeshAccess(); }
     /// A new scene frame is shown; the same frame at a later time sets the blur offset.
     void newTime(std::int32_t frame, double time);
     /// Adds the blur offset times the point's speed to its position.

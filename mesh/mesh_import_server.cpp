@@ -11,6 +11,7 @@ void MeshImportServer::load(Instance &instance, const KhLoadState &state) { inst
 void MeshImportServer::save(const Instance &instance, const KhSaveState &state) { instance.save(state); }
 void MeshImportServer::changeId(Instance &instance, const KhItemId *pairs) { instance.changeId(pairs); }
 int MeshImportServer::renderInit(Instance &instance, int) { return instance.renderInit(); }
+void MeshImportServer::renderCleanup(Instance &instance) { instance.renderCleanup(); }
 void MeshImportServer::newTime(Instance &instance, int frame, double time) { instance.newTime(frame, time); }
 void MeshImportServer::displace(Instance &instance, KhDisplacementAccess &access) { instance.displace(access); }
 

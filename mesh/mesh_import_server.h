@@ -25,6 +25,7 @@ struct MeshImportServer {
     static void save(const Instance &instance, const KhSaveState &state);
     static void changeId(Instance &instance, const KhItemId *pairs);
     static int renderInit(Instance &instance, int mode);
+    static void renderCleanup(Instance &instance);
     static void newTime(Instance &instance, int frame, double time);
     static void displace(Instance &instance, KhDisplacementAccess &access);
 };

@@ -6,6 +6,7 @@
 #include "host/server_classes.h"
 #include "mesh/mesh_import_server.h"
 #include "mesh/mesh_loader_server.h"
+#include "mesh/mesh_replacement.h"
 #include "particle_import/particle_import_server.h"
 #include "particle_tools/attribute_info_server.h"
 #include "particle_tools/particle_display_server.h"
@@ -17,6 +18,7 @@ namespace {
 using namespace host;
 using mesh::MeshImportServer;
 using mesh::MeshLoaderServer;
+using mesh::MeshReplacementServer;
 using particle_import::ParticleImportServer;
 using particle_tools::AttributeInfoServer;
 using particle_tools::ParticleDisplayServer;
@@ -31,6 +33,7 @@ constexpr KhServerRecord kServers[] = {
     serverRow<NodeInterfaceClass, ParticleNodeServer>(),
     serverRow<LayoutGenericClass, AttributeInfoServer>(),
     serverRow<DisplacementHandlerClass, MeshImportServer>(),
+    serverRow<ObjectReplacementClass, MeshReplacementServer>(),
     serverRow<ObjectLoaderClass, MeshLoaderServer>(),
     {nullptr, nullptr, nullptr, nullptr},
 };
