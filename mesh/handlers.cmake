@@ -2,6 +2,7 @@
 target_sources(kestrano_module_code PRIVATE
     ${PROJECT_SOURCE_DIR}/mesh/mesh_import_block.cpp
     ${PROJECT_SOURCE_DIR}/mesh/mesh_import_instance.cpp
+    ${PROJECT_SOURCE_DIR}/mesh/mesh_import_panel.cpp
     ${PROJECT_SOURCE_DIR}/mesh/mesh_import_server.cpp
     ${PROJECT_SOURCE_DIR}/mesh/mesh_loader.cpp
     ${PROJECT_SOURCE_DIR}/mesh/mesh_loader_server.cpp

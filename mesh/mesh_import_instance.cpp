@@ -14,6 +14,7 @@
 #include "hostapi/object_import.h"
 #include "hostapi/services.h"
 #include "mesh/mesh_import_block.h"
+#include "mesh/mesh_import_panel.h"
 #include "mesh/mesh_ring.h"
 #include "mesh/pending_mesh.h"
 #include "mesh/surface_hand_over.h"
@@ -68,11 +69,14 @@ std::string meshFramePath(const sequence::SequenceDescriptor &d, std::int32_t sc
 
 void scanMeshSequenceRange(sequence::SequenceDescriptor &d) {
     const std::string file = host::resolveContentPath(d.File.view());
-    const std::string dir = host::resolveContentPath(d.Dir.view());
-    if (file == d.File.view() || !d.Dir.nonEmpty()) {
+    const std::string_view stored = d.File.view();
+    if (file == stored || !stored.starts_with(d.Dir.view())) {
         sequence::scanFrameRange(d);
         return;
     }
+    // Dir is the start of File: both gain the same folder, so the frame
+    // number stays where the scan looks for it.
+    const std::string dir = file.substr(0, file.size() - (stored.size() - d.Dir.view().size()));
     // A cut path would name other files: the range stays as it was.
     if (file.size() > core::StringSetting::kMaxLength || dir.size() > core::StringSetting::kMaxLength) return;
     sequence::SequenceDescriptor onDisk = d;
@@ -300,5 +304,7 @@ void MeshImportInstance::applyFrame(const std::string &path) {
     }
     nullReplaced_ = false;
 }
+
+void MeshImportInstance::setPanel(std::unique_ptr<MeshImportPanel> panel) { panel_ = std::move(panel); }
 
 }  // namespace kestrano::mesh

@@ -15,6 +15,8 @@
 
 namespace kestrano::mesh {
 
+class MeshImportPanel;
+
 /// Owned by the host from create to destroy; on "mesh_ring" all that time.
 class MeshImportInstance {
 public:
@@ -51,6 +53,9 @@ public:
     double blurOffset() const { return blurOffset_; }
     bool nullReplaced() const { return nullReplaced_; }
 
+    void setPanel(std::unique_ptr<MeshImportPanel> panel);
+    MeshImportPanel *panel() const { return panel_.get(); }
+
     /// "mesh_ring": answers the find-importer message for its item.
     static void ringListener(void *data, int eventCode, void *eventData);
 
@@ -72,6 +77,7 @@ private:
     double blurOffset_ = 0.0;
     bool firstApply_ = true;
     bool nullReplaced_ = false;
+    std::unique_ptr<MeshImportPanel> panel_;
 };
 
 /// The file the sequence's frame for `sceneFrame` is read from, resolved

@@ -2,6 +2,7 @@
 
 #include "host/server_activation.h"
 #include "mesh/mesh_import_instance.h"
+#include "mesh/mesh_import_panel.h"
 
 namespace kestrano::mesh {
 
@@ -18,4 +19,6 @@ void MeshImportServer::displace(Instance &instance, KhDisplacementAccess &access
 }  // namespace kestrano::mesh
 
 template struct kestrano::host::ServerActivation<kestrano::host::DisplacementHandlerClass,
+                                                 kestrano::mesh::MeshImportServer>;
+template struct kestrano::host::ServerActivation<kestrano::host::DisplacementInterfaceClass,
                                                  kestrano::mesh::MeshImportServer>;

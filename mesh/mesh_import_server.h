@@ -10,9 +10,11 @@
 namespace kestrano::mesh {
 
 class MeshImportInstance;
+class MeshImportPanel;
 
 struct MeshImportServer {
     using Instance = MeshImportInstance;
+    using Panel = MeshImportPanel;
     static constexpr const char *kName = "VX_MeshImport";
     static constexpr const char *kUserName = "VX Mesh Importer";
     static constexpr const char *kDescription = "VX Mesh Importer";
@@ -33,4 +35,6 @@ struct MeshImportServer {
 }  // namespace kestrano::mesh
 
 extern template struct kestrano::host::ServerActivation<kestrano::host::DisplacementHandlerClass,
+                                                        kestrano::mesh::MeshImportServer>;
+extern template struct kestrano::host::ServerActivation<kestrano::host::DisplacementInterfaceClass,
                                                         kestrano::mesh::MeshImportServer>;

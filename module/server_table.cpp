@@ -33,6 +33,7 @@ constexpr KhServerRecord kServers[] = {
     serverRow<NodeInterfaceClass, ParticleNodeServer>(),
     serverRow<LayoutGenericClass, AttributeInfoServer>(),
     serverRow<DisplacementHandlerClass, MeshImportServer>(),
+    serverRow<DisplacementInterfaceClass, MeshImportServer>(),
     serverRow<ObjectReplacementClass, MeshReplacementServer>(),
     serverRow<ObjectLoaderClass, MeshLoaderServer>(),
     {nullptr, nullptr, nullptr, nullptr},

@@ -37,6 +37,7 @@ TEST(Module, ServerTableRowsInOrderWithTagsAndVersions) {
         {"NodeInterface", "VX_ParticleNode", "VX ParticleInfo", 4},
         {"LayoutGeneric", "VX_ParticleAttr", "VX Particle Attribute Info", 5},
         {"DisplacementHandler", "VX_MeshImport", "VX Mesh Importer", 5},
+        {"DisplacementInterface", "VX_MeshImport", "VX Mesh Importer", 4},
         {"ObjReplacementHandler", "VX_MeshReplacement", "VX Mesh Replacement", 4},
         {"ObjectLoader", "VX_MeshLoader", "VX Mesh Loader", 3},
     };
