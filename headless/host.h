@@ -118,6 +118,14 @@ public:
     void goToFrame(int frame);
     void goToTime(double seconds);
 
+    /// An object's points in its own coordinates: those of its geometry, or
+    /// else those a script gave it; and the same after displacement, in the
+    /// world (ItemInstances::displace).
+    std::vector<std::array<double, 3>> objectPoints(KhItemId object) const;
+    std::vector<std::array<double, 3>> displacedPoints(KhItemId object) const {
+        return instances_.displace(object, objectPoints(object));
+    }
+
     /// A render pass over the frames `start` ... `end` with `subframes` evenly
     /// spaced times per frame (the first at the frame itself): the rendering
     /// flag is set, every displacement and custom-object instance gets its

@@ -383,43 +383,51 @@ void ItemInstances::newTime(int frame, double time) {
 
 std::vector<std::array<double, 3>> ItemInstances::displace(KhItemId item,
                                                            const std::vector<std::array<float, 3>> &points) const {
-    std::vector<std::array<double, 3>> out(points.size());
+    std::vector<std::array<double, 3>> wide(points.size());
     for (std::size_t i = 0; i < points.size(); ++i)
         for (std::size_t k = 0; k < 3; ++k)
-            out[i][k] = points[i][k];
+            wide[i][k] = points[i][k];
+    return displace(item, wide);
+}
+
+std::vector<std::array<double, 3>> ItemInstances::displace(KhItemId item,
+                                                           const std::vector<std::array<double, 3>> &points) const {
+    using Triple = std::array<double, 3>;
+    std::vector<Triple> out = points;
     const SceneItem *found = scene_.find(item);
     if (!found)
         return out;
-    auto servers = found->servers.find(KH_CLASS_DISPLACEMENT_HANDLER);
-    if (servers == found->servers.end())
-        return out;
     // Serials, not references: an evaluate may change the item's servers.
-    std::vector<std::uint64_t> order;
-    for (const AppliedServer &server : servers->second)
-        if (server.instance && server.funcs.evaluate)
-            order.push_back(server.serial);
-    for (std::uint64_t serial : order) {
-        for (std::size_t i = 0; i < out.size(); ++i) {
-            const SceneItem *now = scene_.find(item);
-            if (!now)
-                return out;
-            auto list = now->servers.find(KH_CLASS_DISPLACEMENT_HANDLER);
-            if (list == now->servers.end())
-                return out;
-            auto server = std::find_if(list->second.begin(), list->second.end(),
-                                       [serial](const AppliedServer &s) { return s.serial == serial; });
-            if (server == list->second.end() || !server->instance)
-                break;
-            KhDisplacementAccess access{};
-            for (std::size_t k = 0; k < 3; ++k) {
-                access.original[k] = points[i][k];
-                access.source[k] = out[i][k];
+    std::vector<std::uint64_t> local, world;
+    if (auto servers = found->servers.find(KH_CLASS_DISPLACEMENT_HANDLER); servers != found->servers.end())
+        for (const AppliedServer &server : servers->second)
+            if (server.instance && server.funcs.evaluate) {
+                const unsigned int flags = server.funcs.flags ? server.funcs.flags(server.instance) : 0;
+                ((flags & KH_DISPLACE_WORLD) ? world : local).push_back(server.serial);
             }
-            access.point = static_cast<unsigned int>(i);
-            server->funcs.evaluate(server->instance, &access);
-            for (std::size_t k = 0; k < 3; ++k)
-                out[i][k] = access.source[k];
+    const auto run = [&](std::uint64_t serial, std::size_t i) {
+        const AppliedServer *server = findServer(item, serial);
+        if (!server || !server->instance || !server->funcs.evaluate)
+            return;
+        KhDisplacementAccess access{};
+        for (std::size_t k = 0; k < 3; ++k) {
+            access.original[k] = points[i][k];
+            access.source[k] = out[i][k];
         }
+        access.point = static_cast<unsigned int>(i);
+        server->funcs.evaluate(server->instance, &access);
+        for (std::size_t k = 0; k < 3; ++k)
+            out[i][k] = access.source[k];
+    };
+    const std::array<double, 16> m = scene_.worldMatrix(item);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        for (std::uint64_t serial : local)
+            run(serial, i);
+        const Triple p = out[i];
+        for (std::size_t r = 0; r < 3; ++r)
+            out[i][r] = m[4 * r] * p[0] + m[4 * r + 1] * p[1] + m[4 * r + 2] * p[2] + m[4 * r + 3];
+        for (std::uint64_t serial : world)
+            run(serial, i);
     }
     return out;
 }

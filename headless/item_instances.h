@@ -57,9 +57,12 @@ public:
     /// and servers in order, then every "CustomObjHandler" instance's.
     void newTime(int frame, double time);
 
-    /// The points after every "DisplacementHandler" instance on the item, in
-    /// order, displaced them: each handler's evaluate once per point, in point
-    /// order, with the point's position so far.
+    /// The points (in the object's own coordinates) after the item's
+    /// "DisplacementHandler" instances moved them, in the world: each point in
+    /// vertex order through the handlers working in the object's coordinates
+    /// (in their order), then the item's world transform, then the handlers
+    /// working in the world's (KH_DISPLACE_WORLD), as a host applies them.
+    std::vector<std::array<double, 3>> displace(KhItemId item, const std::vector<std::array<double, 3>> &points) const;
     std::vector<std::array<double, 3>> displace(KhItemId item, const std::vector<std::array<float, 3>> &points) const;
 
     /// Asks every "ObjReplacementHandler" instance on the item, in order, for

@@ -16,11 +16,11 @@ void geometry(ScriptRunner &script, std::string_view rest) {
     const std::string name(unquote(rest));
     requireText(name, "object name");
     const SceneItem *item = host.scene().findByName(name);
-    if (!item || item->type != KH_ITEM_OBJECT)
+    if (!item)
         throw HostError("no object named \"" + name + "\"");
-    const ObjectGeometry *g = host.objects().geometry(item->id);
-    const std::vector<std::array<float, 3>> none;
-    script.out() << geometryJson(item->name, g, host.instances().displace(item->id, g ? g->points : none)) << "\n";
+    if (item->type != KH_ITEM_OBJECT)
+        throw HostError("\"" + name + "\" is not an object");
+    script.out() << geometryJson(item->name, host.objects().geometry(item->id), host.displacedPoints(item->id)) << "\n";
 }
 
 void render(ScriptRunner &script, std::string_view rest) {
@@ -37,7 +37,8 @@ void rendered(ScriptRunner &script, std::string_view rest) {
 }
 
 constexpr ScriptVerb kVerbs[] = {
-    {"geometry", "OBJECT", "the object's geometry as JSON, points displaced at the current time", geometry},
+    {"geometry", "OBJECT", "the object's geometry as JSON, points displaced (in the world) at the current time",
+     geometry},
     {"render", "START END [SUBFRAMES]", "a render pass over the frames, SUBFRAMES times per frame", render},
     {"rendered", "", "what the last render pass showed: one JSON line per frame, time and object", rendered},
 };

@@ -365,7 +365,7 @@ std::string geometryJson(const std::string &name, const ObjectGeometry *geometry
         for (std::size_t k = 0; k < 3; ++k) {
             if (k)
                 out += ", ";
-            appendJsonFloat(out, static_cast<float>(points[i][k]));
+            appendJsonDouble(out, points[i][k]);
         }
         out += "]";
     }

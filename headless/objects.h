@@ -87,7 +87,8 @@ private:
 };
 
 /// `{"name", "file", "points", "polygons", "surfaces", "vmaps"}` on one line;
-/// `points` are the positions to print (after displacement).
+/// `points` are the positions to print (after displacement); a null has its
+/// points (those a script gave it) and no polygons or maps.
 std::string geometryJson(const std::string &name, const ObjectGeometry *geometry,
                          const std::vector<std::array<double, 3>> &points);
 

@@ -40,12 +40,24 @@ std::string renderedJson(const RenderedObject &r) {
         for (std::size_t k = 0; k < 3; ++k) {
             if (k)
                 out += ", ";
-            appendJsonFloat(out, static_cast<float>(r.points[i][k]));
+            appendJsonDouble(out, r.points[i][k]);
         }
         out += "]";
     }
     out += "]}";
     return out;
+}
+
+std::vector<std::array<double, 3>> Host::objectPoints(KhItemId object) const {
+    if (const ObjectGeometry *g = objects_.geometry(object)) {
+        std::vector<std::array<double, 3>> points(g->points.size());
+        for (std::size_t i = 0; i < points.size(); ++i)
+            for (std::size_t k = 0; k < 3; ++k)
+                points[i][k] = g->points[i][k];
+        return points;
+    }
+    const SceneItem *item = scene_.find(object);
+    return item ? item->points : std::vector<std::array<double, 3>>{};
 }
 
 void Host::replaceObjects(int frame, double time) {
@@ -92,8 +104,7 @@ void Host::recordRendered(int frame, double time) {
         r.time = time;
         r.object = item.name;
         r.file = g ? g->file : std::string();
-        if (g)
-            r.points = instances_.displace(item.id, g->points);
+        r.points = displacedPoints(item.id);
         rendered_.push_back(std::move(r));
     }
 }

@@ -8,6 +8,7 @@ add_library(kestrano_headless STATIC
     ${PROJECT_SOURCE_DIR}/headless/host.cpp
     ${PROJECT_SOURCE_DIR}/headless/host_kind.cpp
     ${PROJECT_SOURCE_DIR}/headless/host_verbs.cpp
+    ${PROJECT_SOURCE_DIR}/headless/item_motion.cpp
     ${PROJECT_SOURCE_DIR}/headless/item_instances.cpp
     ${PROJECT_SOURCE_DIR}/headless/json_text.cpp
     ${PROJECT_SOURCE_DIR}/headless/message_log.cpp
@@ -17,6 +18,8 @@ add_library(kestrano_headless STATIC
     ${PROJECT_SOURCE_DIR}/headless/object_import_builder.cpp
     ${PROJECT_SOURCE_DIR}/headless/object_verbs.cpp
     ${PROJECT_SOURCE_DIR}/headless/objects.cpp
+    ${PROJECT_SOURCE_DIR}/headless/motion_commands.cpp
+    ${PROJECT_SOURCE_DIR}/headless/motion_verbs.cpp
     ${PROJECT_SOURCE_DIR}/headless/panel_verbs.cpp
     ${PROJECT_SOURCE_DIR}/headless/particle_systems.cpp
     ${PROJECT_SOURCE_DIR}/headless/render_pass.cpp
@@ -37,6 +40,7 @@ target_link_libraries(kestrano_headless PUBLIC ${CMAKE_DL_LIBS})
 add_executable(kestrano-host
     ${PROJECT_SOURCE_DIR}/headless/frame_dump.cpp
     ${PROJECT_SOURCE_DIR}/headless/mesh_frame_dump.cpp
+    ${PROJECT_SOURCE_DIR}/headless/sd_file_dump.cpp
     ${PROJECT_SOURCE_DIR}/headless/kestrano_host_main.cpp)
 target_link_libraries(kestrano-host PRIVATE kestrano_headless kestrano_formats)
 include(${PROJECT_SOURCE_DIR}/headless/drawing.cmake)

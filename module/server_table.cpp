@@ -11,6 +11,7 @@
 #include "particle_tools/attribute_info_server.h"
 #include "particle_tools/particle_display_server.h"
 #include "particle_tools/particle_node_server.h"
+#include "sd/sd_anim_server.h"
 
 namespace kestrano::module {
 namespace {
@@ -23,6 +24,7 @@ using particle_import::ParticleImportServer;
 using particle_tools::AttributeInfoServer;
 using particle_tools::ParticleDisplayServer;
 using particle_tools::ParticleNodeServer;
+using sd::SdAnimServer;
 
 constexpr KhServerRecord kServers[] = {
     serverRow<DisplacementHandlerClass, ParticleImportServer>(),
@@ -32,6 +34,8 @@ constexpr KhServerRecord kServers[] = {
     serverRow<NodeHandlerClass, ParticleNodeServer>(),
     serverRow<NodeInterfaceClass, ParticleNodeServer>(),
     serverRow<LayoutGenericClass, AttributeInfoServer>(),
+    serverRow<DisplacementHandlerClass, SdAnimServer>(),
+    serverRow<DisplacementInterfaceClass, SdAnimServer>(),
     serverRow<DisplacementHandlerClass, MeshImportServer>(),
     serverRow<DisplacementInterfaceClass, MeshImportServer>(),
     serverRow<ObjectReplacementClass, MeshReplacementServer>(),
