@@ -144,7 +144,7 @@ void readVertexMap(Bytes &chunk, Reading &r) {
         std::vector<float> values(static_cast<std::size_t>(map->dimension));
         for (float &v : values)
             v = chunk.f32("a vertex map value");
-        map->values[point] = std::move(values);
+        map->values.set(point, values.data(), map->dimension);
     }
 }
 

@@ -80,7 +80,7 @@ struct ObjectImportCalls {
             return;
         }
         VertexMapModel &map = b.geometry_.vmaps[b.currentMapIndex_];
-        map.values[static_cast<std::uint32_t>(index)].assign(values, values + map.dimension);
+        map.values.set(static_cast<std::uint32_t>(index), values, map.dimension);
     }
 
     static KhPolygonId polygon(void *host, unsigned int type, int, int count, const KhPointId *points) {

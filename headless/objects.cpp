@@ -128,11 +128,11 @@ struct MeshAccessCalls {
         const VertexMapModel *m = g && !a.selectedType.empty() ? g->vmap(a.selectedType, a.selectedName) : nullptr;
         if (!m || point < 0 || !values)
             return 0;
-        auto found = m->values.find(static_cast<std::uint32_t>(point));
-        if (found == m->values.end())
+        const float *found = m->values.find(static_cast<std::uint32_t>(point));
+        if (!found)
             return 0;
-        for (std::size_t k = 0; k < found->second.size() && static_cast<int>(k) < max; ++k)
-            values[k] = found->second[k];
+        for (int k = 0; k < m->dimension && k < max; ++k)
+            values[k] = found[k];
         return 1;
     }
 };
