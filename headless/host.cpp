@@ -39,6 +39,7 @@ Host::Host(HostKind kind) : kind_(kind) {
     instances_.defineCommands(commands_);
     viewport_.defineCommands(commands_);
     objects_.defineCommands(commands_);
+    viewport_.setEdgeSource([this] { return objectEdges(); });
     commands_.define("GoToFrame", [this](std::string_view arguments) { return goToFrameCommand(arguments); });
     currentHost = this;
 }

@@ -126,6 +126,10 @@ public:
         return instances_.displace(object, objectPoints(object));
     }
 
+    /// Every object's polygon edges, each shared edge once, as grey lines
+    /// between its displaced points in the world.
+    std::vector<DrawCall> objectEdges() const;
+
     /// A render pass over the frames `start` ... `end` with `subframes` evenly
     /// spaced times per frame (the first at the frame itself): the rendering
     /// flag is set, every displacement and custom-object instance gets its

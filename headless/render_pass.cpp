@@ -2,7 +2,9 @@
 // times, the object replacements and the per-point evaluation, recorded.
 #include "headless/render_pass.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "headless/host.h"
 #include "headless/host_error.h"
@@ -58,6 +60,35 @@ std::vector<std::array<double, 3>> Host::objectPoints(KhItemId object) const {
     }
     const SceneItem *item = scene_.find(object);
     return item ? item->points : std::vector<std::array<double, 3>>{};
+}
+
+std::vector<DrawCall> Host::objectEdges() const {
+    std::vector<DrawCall> lines;
+    for (const SceneItem &item : scene_.items()) {
+        const ObjectGeometry *g = item.type == KH_ITEM_OBJECT ? objects_.geometry(item.id) : nullptr;
+        if (!g)
+            continue;
+        const std::vector<std::array<double, 3>> points = displacedPoints(item.id);
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> edges;
+        for (const PolygonModel &polygon : g->polygons)
+            for (std::size_t k = 0; k < polygon.points.size(); ++k) {
+                const std::uint32_t a = polygon.points[k], b = polygon.points[(k + 1) % polygon.points.size()];
+                if (a != b && a < points.size() && b < points.size())
+                    edges.emplace_back(std::min(a, b), std::max(a, b));
+            }
+        std::sort(edges.begin(), edges.end());
+        edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+        for (const auto &[a, b] : edges) {
+            DrawCall line;
+            line.kind = DrawKind::Line;
+            line.item = item.id;
+            line.color = {0.6f, 0.6f, 0.6f, 1.0f};
+            line.from = points[a];
+            line.to = points[b];
+            lines.push_back(line);
+        }
+    }
+    return lines;
 }
 
 void Host::replaceObjects(int frame, double time) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -126,4 +127,29 @@ TEST(Objects, GeometryVerbPrintsTheObjectAsJson) {
                   "\"vmaps\": []}\n");
     std::istringstream bad("geometry Nothing\n");
     EXPECT_THROW(runner.run(bad, "bad.script"), HostError);
+}
+
+TEST(Objects, SnapshotsDrawEachEdgeOfAnObjectOnce) {
+    kestrano::testing::TempFolder folder;
+    ObjectGeometry g;
+    g.points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+    g.polygons = {{"FACE", {0, 1, 2}, ""}, {"FACE", {2, 1, 3}, ""}};
+    writeObjectFile(g, folder.file("quad.lwo"));
+    Host host;
+    ASSERT_EQ(host.runCommand("LoadObject " + folder.file("quad.lwo")), KH_COMMAND_OK);
+    host.scene().setPosition(host.scene().findByName("quad")->id, {10, 0, 0});
+    host.scene().addObject("null");
+    std::vector<std::pair<std::array<double, 3>, std::array<double, 3>>> lines;
+    for (const DrawCall &call : host.objectEdges()) {
+        EXPECT_EQ(call.kind, DrawKind::Line);
+        lines.emplace_back(call.from, call.to);
+    }
+    // Five edges, the shared one (1-2) once, in the world.
+    const std::vector<std::pair<std::array<double, 3>, std::array<double, 3>>> want = {
+        {{10, 0, 0}, {11, 0, 0}}, {{10, 0, 0}, {10, 1, 0}}, {{11, 0, 0}, {10, 1, 0}},
+        {{11, 0, 0}, {11, 1, 0}}, {{10, 1, 0}, {11, 1, 0}}};
+    EXPECT_EQ(lines, want);
+    const std::string png = folder.file("quad.png");
+    host.viewport().snapshot(png);
+    EXPECT_GT(std::filesystem::file_size(png), 0u);
 }
