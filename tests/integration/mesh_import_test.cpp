@@ -27,8 +27,8 @@ using testing::writeMeshSequence;
 constexpr const char *kHandler = "DisplacementHandler";
 constexpr const char *kImporter = "VX_MeshImport";
 
-struct Scene {
-    explicit Scene(HostKind kind = HostKind::Layout) : host(kind) {
+struct MeshScene {
+    explicit MeshScene(HostKind kind = HostKind::Layout) : host(kind) {
         host.loadModule(KESTRANO_MODULE_PATH);
         object = host.scene().addObject("fluid");
         host.scene().select(object);
@@ -95,7 +95,7 @@ struct Scene {
 TEST(MeshImport, ShowsEachFrameWithTheSurfaceCarriedThroughItsFile) {
     TempFolder folder;
     const std::vector<std::string> frames = writeMeshSequence(folder, "fluid", {1, 2, 3});
-    Scene s;
+    MeshScene s;
     s.loadSequence(folder, "fluid", 1, 3);
     const std::string surfaceFile = folder.dir() + "fluid.srf";
     const std::string select = "SelectItem 0x" + s.selectHex();
@@ -132,7 +132,7 @@ TEST(MeshImport, ShowsEachFrameWithTheSurfaceCarriedThroughItsFile) {
 TEST(MeshImport, ARunOfMissingFramesBecomesANullOnce) {
     TempFolder folder;
     const std::vector<std::string> frames = writeMeshSequence(folder, "fluid", {1, 2, 5});
-    Scene s;
+    MeshScene s;
     s.loadSequence(folder, "fluid", 1, 5);
     s.host.goToFrame(1);
     s.commands();
@@ -164,7 +164,7 @@ TEST(MeshImport, ARunOfMissingFramesBecomesANullOnce) {
 TEST(MeshImport, MotionBlurFollowsTheSpeedMapWithinAFrame) {
     TempFolder folder;
     writeMeshSequence(folder, "fluid", {10});
-    Scene s;
+    MeshScene s;
     s.loadSequence(folder, "fluid", 10, 10, {"BlurLength 0.5"});
     s.host.goToFrame(10);
     s.commands();
@@ -206,7 +206,7 @@ TEST(MeshImport, ObjectFramesAreBlurredWithTheirSpeedMap) {
     g.polygons = {{"FACE", {0, 1, 2}, "Skin"}};
     g.vmaps = {{"MORF", "Speed", 3, {{1, {0.04f, 0, 0}}}}};
     writeObjectFile(g, meshFramePath(folder, "obj", 0, "lwo"));
-    Scene s;
+    MeshScene s;
     s.loadSequence(folder, "obj", 0, 0, {}, "lwo");
     s.host.goToFrame(0);
     ASSERT_NE(s.geometry(), nullptr);
@@ -219,7 +219,7 @@ TEST(MeshImport, ObjectFramesAreBlurredWithTheirSpeedMap) {
 TEST(MeshImport, MapsSceneFramesThroughInversionAndOffset) {
     TempFolder folder;
     const std::vector<std::string> frames = writeMeshSequence(folder, "fluid", {90, 10});
-    Scene s;
+    MeshScene s;
     s.loadSequence(folder, "fluid", 0, 100, {"InvertSeq 1"});
     s.load({kImporter, "StartFrame 0", "EndFrame 100", "End"});
     s.host.goToFrame(10);
@@ -233,7 +233,7 @@ TEST(MeshImport, LockedOrWithoutTheInterfaceItSendsNothing) {
     TempFolder folder;
     writeMeshSequence(folder, "fluid", {1, 2});
     {
-        Scene s;
+        MeshScene s;
         s.loadSequence(folder, "fluid", 1, 2, {"LockCurrent 1"});
         for (int frame : {1, 2, 5}) s.host.goToFrame(frame);
         EXPECT_TRUE(s.commands().empty());
@@ -244,7 +244,7 @@ TEST(MeshImport, LockedOrWithoutTheInterfaceItSendsNothing) {
         EXPECT_EQ(s.firstX(), 2.0f);
     }
     {
-        Scene s(HostKind::ScreamerNet);
+        MeshScene s(HostKind::ScreamerNet);
         s.loadSequence(folder, "fluid", 1, 2);
         for (int frame : {1, 2, 3, 1}) s.host.goToFrame(frame);
         EXPECT_TRUE(s.commands().empty());
@@ -255,7 +255,7 @@ TEST(MeshImport, ACustomSurfaceIsHandedOverAndNothingIsSaved) {
     TempFolder folder;
     writeMeshSequence(folder, "fluid", {1, 2});
     writeSurfaceFile({"Water", "Water", {'C', 'O', 'L', 'R', 0, 2, 0, 1}}, {"foam.png"}, folder.file("custom.srf"));
-    Scene s;
+    MeshScene s;
     s.loadSequence(folder, "fluid", 1, 2, {"CustomSurface 1", "SurfacePath " + folder.file("custom.srf")});
     for (int frame : {1, 2}) {
         SCOPED_TRACE(frame);
@@ -283,7 +283,7 @@ TEST(MeshImport, TheHandOverIsUsedUpOnceSoLaterLoadsGetTheDefaultSurface) {
     writeObjectFile(g, meshFramePath(folder, "obj", 1, "lwo"));
     writeSurfaceFile({"Water", "Water", {}}, {}, folder.file("custom.srf"));
     const std::vector<std::string> bins = writeMeshSequence(folder, "other", {1});
-    Scene s;
+    MeshScene s;
     // An object file is loaded by the host itself: the hand-over it was given goes unused.
     s.loadSequence(folder, "obj", 1, 1, {"CustomSurface 1", "SurfacePath " + folder.file("custom.srf")}, "lwo");
     s.host.goToFrame(1);
@@ -298,7 +298,7 @@ TEST(MeshImport, TheHandOverIsUsedUpOnceSoLaterLoadsGetTheDefaultSurface) {
 TEST(MeshImport, RenderingWithTheReplacementHandlerLeavesTheObjectToIt) {
     TempFolder folder;
     writeMeshSequence(folder, "fluid", {1, 2});
-    Scene s;
+    MeshScene s;
     s.loadSequence(folder, "fluid", 1, 2);
     s.host.scene().applyServer(s.object, "ObjReplacementHandler", "VX_MeshReplacement");
     s.host.scene().setRendering(true);
@@ -311,7 +311,7 @@ TEST(MeshImport, RenderingWithTheReplacementHandlerLeavesTheObjectToIt) {
 TEST(MeshImport, TellsEachSurfaceOfTheNewTimeWhileRendering) {
     TempFolder folder;
     const std::vector<std::string> frames = writeMeshSequence(folder, "fluid", {1});
-    Scene s;
+    MeshScene s;
     s.loadSequence(folder, "fluid", 1, 1);
     s.host.goToFrame(1);
     EXPECT_TRUE(s.host.surfaces().nodeTimes().empty());
@@ -328,7 +328,7 @@ TEST(MeshImport, TellsEachSurfaceOfTheNewTimeWhileRendering) {
 TEST(MeshImport, RestoresTheArtistsSelection) {
     TempFolder folder;
     writeMeshSequence(folder, "fluid", {1});
-    Scene s;
+    MeshScene s;
     s.loadSequence(folder, "fluid", 1, 1);
     const KhItemId camera = s.host.scene().addCamera("Camera");
     const KhItemId other = s.host.scene().addObject("Other");
@@ -352,7 +352,7 @@ TEST(MeshImport, NamesThatCannotBeSentSafelyAreRefused) {
     // The sequence's own surface file already holds a surface whose name has a blank.
     writeSurfaceFile({"Wet Skin", "Wet Skin", {}}, {}, folder.dir() + "fluid.srf");
     {
-        Scene s;
+        MeshScene s;
         s.loadSequence(folder, "fluid", 1, 2);
         s.host.goToFrame(1);
         ASSERT_NE(s.geometry(), nullptr);
@@ -368,7 +368,7 @@ TEST(MeshImport, NamesThatCannotBeSentSafelyAreRefused) {
     }
     {
         // An item name with a line break would carry a second command.
-        Scene s;
+        MeshScene s;
         s.host.scene().rename(s.object, "fluid\nLoadObject /etc/passwd");
         s.loadSequence(folder, "fluid", 1, 2);
         s.host.goToFrame(7);
@@ -381,7 +381,7 @@ TEST(MeshImport, NamesThatCannotBeSentSafelyAreRefused) {
 
 TEST(MeshImport, SavedBlocksKeepEverySetting) {
     TempFolder folder;
-    Scene s;
+    MeshScene s;
     const std::vector<std::string> block = {
         kImporter, "File " + folder.file("fluid0001.md"), "Dir " + folder.dir(), "Name fluid", "Padding 4",
         "StartFrame 1", "EndFrame 40", "Offset 3", "LockCurrent 0", "LockLast 1", "InvertSeq 1",
@@ -427,7 +427,7 @@ TEST(MeshImport, BlocksOfMdSequencesLoadWithTheirType) {
     TempFolder folder;
     // Frame 1 of an .md sequence: only its name matters, since showing a frame opens it without reading.
     folder.write("fluid0001.md", "x");
-    Scene s;
+    MeshScene s;
     s.loadSequence(folder, "fluid", 1, 1, {}, "md");
     s.host.goToFrame(1);
     const std::vector<std::string> sent = s.commands();
@@ -437,7 +437,7 @@ TEST(MeshImport, BlocksOfMdSequencesLoadWithTheirType) {
 
 TEST(MeshImport, OlderPositionalBlocksLoad) {
     TempFolder folder;
-    Scene s;
+    MeshScene s;
     s.load({"Something", folder.file("fluid0001.bin"), folder.dir(), "fluid", "4", "9", "5", "1", "30", "2", "1",
             "0", "1", folder.dir(), "0.75", "1", "1 2 3", "2", "4 5 6"});
     const std::vector<std::string> saved = s.save();
@@ -458,7 +458,7 @@ TEST(MeshImport, ACopyDuplicatesTheSurfaceFileUnderItsOwnName) {
     } cases[] = {{"fluid (2)", "fluid_2"}, {"fluid copy", "fluid_0"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.itemName);
-        Scene s;
+        MeshScene s;
         s.loadSequence(folder, "fluid", 1, 1, {"SurfaceFile fluid"});
         const KhItemId copy = s.host.scene().addObject(c.itemName);
         s.host.scene().select(copy);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,7 +26,7 @@ using testing::writeMeshSequence;
 // An object "fluid" with the importer (and the replacement handler when asked)
 // on a sequence of `folder`.
 void setUp(Host &host, const TempFolder &folder, int start, int end, bool replacement,
-           std::vector<std::string> more = {}) {
+           std::vector<std::string> more = {}, bool objectFolder = true) {
     host.loadModule(KESTRANO_MODULE_PATH);
     const KhItemId object = host.scene().addObject("fluid");
     host.scene().select(object);
@@ -39,8 +40,9 @@ void setUp(Host &host, const TempFolder &folder, int start, int end, bool replac
                                       "Name fluid",
                                       "Padding 4",
                                       "StartFrame " + std::to_string(start),
-                                      "EndFrame " + std::to_string(end),
-                                      "ObjDir " + folder.dir()};
+                                      "EndFrame " + std::to_string(end)};
+    if (objectFolder)
+        lines.push_back("ObjDir " + folder.dir());
     lines.insert(lines.end(), more.begin(), more.end());
     lines.push_back("End");
     LineLoadState state(lines);
@@ -107,6 +109,25 @@ TEST(MeshRender, ARenderNodeRendersTheSameWithoutAnyInterface) {
     // Only the replacement handler's own steps send anything: the surface saves.
     for (const std::string &command : host.commands().texts())
         EXPECT_TRUE(command.rfind("Surf_SetSurf ", 0) == 0 || command.rfind("Surf_Save ", 0) == 0) << command;
+}
+
+TEST(MeshRender, AnUnsetObjectFolderIsNeverPrintedIntoTheSurfacePath) {
+    TempFolder folder;
+    writeMeshSequence(folder, "fluid", {1, 2});
+    Host host(HostKind::ScreamerNet);
+    setUp(host, folder, 1, 2, true, {}, false);
+    // The bare surface file name lands in the content folder.
+    host.scene().setContentDirectory(folder.path().generic_string());
+    host.render(1, 2, 1);
+    expectFramesRendered(host, folder, {1, 2}, 1, 1.0);
+    std::size_t saves = 0;
+    for (const std::string &command : host.commands().texts())
+        if (command.rfind("Surf_Save ", 0) == 0) {
+            EXPECT_EQ(command, "Surf_Save \"" + folder.path().generic_string() + "/fluid.srf\"");
+            ++saves;
+        }
+    // The first frame finds a null without surfaces to save; the second saves.
+    EXPECT_EQ(saves, 1u);
 }
 
 TEST(MeshRender, LayoutWithoutTheReplacementHandlerRendersThroughTheImporter) {
