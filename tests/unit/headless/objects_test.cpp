@@ -150,6 +150,12 @@ TEST(Objects, SnapshotsDrawEachEdgeOfAnObjectOnce) {
         {{11, 0, 0}, {11, 1, 0}}, {{10, 1, 0}, {11, 1, 0}}};
     EXPECT_EQ(lines, want);
     const std::string png = folder.file("quad.png");
-    host.viewport().snapshot(png);
+    try {
+        host.viewport().snapshot(png);
+    } catch (const HostError &error) {
+        if (std::string(error.what()).find("no PNG library") != std::string::npos)
+            GTEST_SKIP() << "this build of the host writes no PNG images";
+        throw;
+    }
     EXPECT_GT(std::filesystem::file_size(png), 0u);
 }
