@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "core/file_bytes.h"
 #include "core/path_text.h"
 #include "host/content_path.h"
 #include "host/host_commands.h"
@@ -30,13 +31,9 @@ namespace {
 
 constexpr const char *kReplacementServer = "VX_MeshReplacement";
 
-bool canOpen(const std::string &path) {
-    if (path.empty()) return false;
-    std::FILE *file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
-    std::fclose(file);
-    return true;
-}
+// A FIFO or device named like a frame would block the host on its open: only
+// a regular file that opens counts.
+bool canOpen(const std::string &path) { return !path.empty() && core::fileOpensForReading(path); }
 
 bool rendering() {
     const KhSceneService *scene = host::hostServices().scene;
@@ -49,14 +46,10 @@ std::string itemName(KhItemId item) {
     return name ? name : "";
 }
 
-// An exact byte copy of `from` as `to`; nothing when `from` cannot be read.
+// An exact byte copy of `from` as `to`; nothing when `from` is no regular file that reads.
 void copyFile(const std::string &from, const std::string &to) {
-    std::ifstream in(from, std::ios::binary);
-    if (!in) return;
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return;
-    std::ofstream out(to, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    const core::ReadResult<std::vector<unsigned char>> bytes = core::readWholeFile(from);
+    if (bytes.ok()) core::writeWholeFile(to, *bytes);
 }
 
 }  // namespace

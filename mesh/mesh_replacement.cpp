@@ -1,6 +1,6 @@
 #include "mesh/mesh_replacement.h"
 
-#include <cstdio>
+#include "core/file_bytes.h"
 
 #include "host/content_path.h"
 #include "host/host_commands.h"
@@ -29,10 +29,10 @@ void MeshReplacementInstance::replace(KhObjectReplacementAccess &access) {
         saveObjectSurface(item_, host::resolveContentPath(surface));
     }
     newFileName_ = meshFramePath(settings.sequence, access.newFrame);
-    std::FILE *file = newFileName_.empty() ? nullptr : std::fopen(newFileName_.c_str(), "rb");
+    // Only a regular file: a FIFO named like a frame would block the host.
+    const bool opens = !newFileName_.empty() && core::fileOpensForReading(newFileName_);
     SurfaceHandOver &handOver = surfaceHandOver();
-    if (file != nullptr) {
-        std::fclose(file);
+    if (opens) {
         // An object file is loaded by the host itself, so a hand-over for it
         // would wait for whatever mesh is loaded next.
         if (sequence::meshTypeOfPath(newFileName_) == sequence::MeshLwo)

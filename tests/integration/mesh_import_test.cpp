@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 #include "headless/host.h"
 #include "headless/object_file.h"
 #include "headless/states.h"
@@ -160,6 +164,19 @@ TEST(MeshImport, ARunOfMissingFramesBecomesANullOnce) {
         }
     }
 }
+
+#if !defined(_WIN32)
+TEST(MeshImport, AFifoNamedLikeAFrameIsAMissingFrameAndNeverBlocks) {
+    TempFolder folder;
+    writeMeshSequence(folder, "fluid", {1});
+    ASSERT_EQ(::mkfifo(meshFramePath(folder, "fluid", 2).c_str(), 0600), 0);
+    MeshScene s;
+    s.loadSequence(folder, "fluid", 1, 2);
+    s.host.goToFrame(1);
+    s.host.goToFrame(2);
+    EXPECT_EQ(s.geometry(), nullptr);
+}
+#endif
 
 TEST(MeshImport, MotionBlurFollowsTheSpeedMapWithinAFrame) {
     TempFolder folder;
