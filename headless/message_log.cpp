@@ -55,24 +55,42 @@ std::string Message::text() const
     return line;
 }
 
+// The C calls of MessageLog's service records, each a named function.
+struct MessageLogCalls {
+    static void messageInfo(void *host, const char *first, const char *second)
+    {
+        logOf(host).add(MessageKind::Info, first, second);
+    }
+
+    static void messageError(void *host, const char *first, const char *second)
+    {
+        logOf(host).add(MessageKind::Error, first, second);
+    }
+
+    static void messageWarning(void *host, const char *first, const char *second)
+    {
+        logOf(host).add(MessageKind::Warning, first, second);
+    }
+
+    static int messageYesNo(void *host, const char *title, const char *first, const char *second)
+    {
+        return logOf(host).ask(title, first, second, false);
+    }
+
+    static int messageYesNoAll(void *host, const char *title, const char *first, const char *second)
+    {
+        return logOf(host).ask(title, first, second, true);
+    }
+};
+
 MessageLog::MessageLog()
 {
     service_.host = this;
-    service_.info = [](void *host, const char *first, const char *second) {
-        logOf(host).add(MessageKind::Info, first, second);
-    };
-    service_.error = [](void *host, const char *first, const char *second) {
-        logOf(host).add(MessageKind::Error, first, second);
-    };
-    service_.warning = [](void *host, const char *first, const char *second) {
-        logOf(host).add(MessageKind::Warning, first, second);
-    };
-    service_.yesNo = [](void *host, const char *title, const char *first, const char *second) {
-        return logOf(host).ask(title, first, second, false);
-    };
-    service_.yesNoAll = [](void *host, const char *title, const char *first, const char *second) {
-        return logOf(host).ask(title, first, second, true);
-    };
+    service_.info = MessageLogCalls::messageInfo;
+    service_.error = MessageLogCalls::messageError;
+    service_.warning = MessageLogCalls::messageWarning;
+    service_.yesNo = MessageLogCalls::messageYesNo;
+    service_.yesNoAll = MessageLogCalls::messageYesNoAll;
 }
 
 std::vector<Message> MessageLog::ofKind(MessageKind kind) const

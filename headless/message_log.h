@@ -42,6 +42,8 @@ struct Message {
 /// The record of every box, and the queue of answers for questions. Questions
 /// take answers from the front of the queue; an empty queue answers "no" to a
 /// yes/no box and "cancel" to a yes/no/all box and marks the box unanswered.
+struct MessageLogCalls;
+
 class MessageLog {
 public:
     MessageLog();
@@ -67,6 +69,7 @@ public:
     std::string print() const;
 
 private:
+    friend struct MessageLogCalls;
     std::vector<Message> entries_;
     std::deque<Answer> answers_;
     KhMessageService service_{};

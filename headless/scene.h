@@ -49,6 +49,8 @@ struct SceneItem {
 /// Items keep their identifiers for the scene's life; identifiers carry the
 /// item type in their top nibble (objects 0x1..., lights 0x2..., cameras
 /// 0x3..., bones 0x4...), so they are unique across types and never 0.
+struct SceneCalls;
+
 class Scene {
 public:
     Scene();
@@ -134,6 +136,7 @@ public:
     KhDirectoryService *directoryService() { return &directoryService_; }
 
 private:
+    friend struct SceneCalls;
     KhItemId add(int type, const std::string &name, KhItemId parent, KhItemId owner);
     KhItemId firstOf(int type, KhItemId parent) const;
     void world(const SceneItem &item, int depth, std::array<double, 3> &position, std::array<std::array<double, 3>, 3> &axes) const;

@@ -298,7 +298,7 @@ void Host::saveScene(const std::string &path)
         out += "Partigon " + std::to_string(item.partigon ? 1 : 0) + "\nSelected " + std::to_string(item.selected ? 1 : 0) + "\n";
         out += "Position " + number(item.position[0]) + " " + number(item.position[1]) + " " + number(item.position[2]) + "\n";
         out += "Rotation " + number(item.rotation[0]) + " " + number(item.rotation[1]) + " " + number(item.rotation[2]) + "\n";
-        if (const std::string *file = surfaceModels_.objectFile(item.id))
+        if (const std::string *file = surfaces_.objectFile(item.id))
             out += "ObjectFile " + escape(*file) + "\n";
         for (const auto &[className, servers] : item.servers)
             for (const AppliedServer &server : servers) {
@@ -328,9 +328,9 @@ void Host::loadScene(const std::string &path)
     SavedScene saved = SceneReader(file, path).read();
 
     // The old scene goes as a host closes it: panels, then instances, then items.
-    destroyInstances();
+    instances_.destroyAll();
     particles_.detachAll();
-    surfaceModels_.clearObjectFiles();
+    surfaces_.clearObjectFiles();
     scene_.clear();
     scene_.setFramesPerSecond(saved.fps);
     scene_.setPreviewRange(saved.previewStart, saved.previewEnd);
@@ -341,14 +341,14 @@ void Host::loadScene(const std::string &path)
         made.partigon = item.partigon;
         made.position = item.position;
         made.rotation = item.rotation;
-        surfaceModels_.setObjectFile(item.id, item.objectFile);
+        surfaces_.setObjectFile(item.id, item.objectFile);
     }
     for (const SavedItem &item : saved.items)
         for (const SavedServer &entry : item.servers) {
             AppliedServer server{entry.name};
             std::string where = "the server " + entry.className + " " + entry.name + " of " + item.name;
             commands_.clearNote();
-            if (createInstance(item.id, entry.className, entry.name, server) != KH_COMMAND_OK) {
+            if (instances_.create(item.id, entry.className, entry.name, server) != KH_COMMAND_OK) {
                 messages_.add(MessageKind::Warning, ("Scene load left out " + where + ".").c_str(), commands_.lastNote().c_str());
                 continue;
             }
@@ -357,7 +357,7 @@ void Host::loadScene(const std::string &path)
             KhInstance instance = server.instance;
             if (!scene_.applyServer(item.id, entry.className, std::move(server))) {
                 AppliedServer orphan{entry.name, serial, instance, funcs};
-                destroyInstance(orphan);
+                instances_.destroy(orphan);
                 continue;
             }
             if (funcs.instance.load) {

@@ -217,7 +217,7 @@ public:
         return out;
     }
     std::string describeLine() const {
-        const std::string text = host->describe(item);
+        const std::string text = host->instances().describe(item);
         const std::string prefix = "DisplacementHandler 1 VX_ParticleImport: ";
         const std::size_t at = text.find(prefix);
         if (at == std::string::npos) return {};
@@ -872,6 +872,50 @@ TEST_F(ParticleImport, AMissingOrUnreadableFrameEmptiesTheSystemQuietly) {
     host->goToFrame(8);  // no such file
     EXPECT_EQ(count(), 0);
     EXPECT_TRUE(host->messages().entries().empty()) << host->messages().print();
+}
+
+TEST_F(ParticleImport, ABaseNameWithALineBreakFromASceneIsNeverSentInACommand) {
+    writeNumberedFrames(*this, 0, 3);
+    addImporter(frame(0));
+    const fs::path good = folder / "good.kscene";
+    host->saveScene(good.generic_string());
+    const std::vector<std::string> scene = readLines(good);
+    ASSERT_EQ(host->scene().find(item)->name, "VX_fluid");
+
+    struct Case {
+        const char *label;
+        const char *escaped;  // the break as the scene file writes it
+    };
+    const Case cases[] = {{"line feed", "\\n"}, {"carriage return", "\\r"}, {"both", "\\r\\n"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        // A base name that runs on into a command of its own once the line breaks.
+        const std::string name = std::string("flu") + c.escaped + "RemoveServer DisplacementHandler 1";
+        const fs::path path = folder / (std::string("broken-") + std::to_string(&c - cases) + ".kscene");
+        writeLines(path, withImporterBlock(scene, [&](std::vector<std::string> &block) {
+                       for (std::string &line : block) {
+                           if (line.rfind("File ", 0) == 0) line = "File " + (folder / "").generic_string() + name + "0000.bin";
+                           if (line.rfind("Name ", 0) == 0) line = "Name " + name;
+                       }
+                   }));
+        startHost();
+        host->loadScene(path.generic_string());
+        const SceneItem *loaded = host->scene().findByName("VX_fluid");
+        ASSERT_NE(loaded, nullptr);
+        item = loaded->id;
+        openPanel();
+        const std::size_t sentBefore = host->commandLog().size();
+        // A new padding splits the name afresh and renames the item after it.
+        set("Padding", 3);
+        for (std::size_t k = sentBefore; k < host->commandLog().size(); ++k)
+            EXPECT_NE(host->commandLog()[k].text.rfind("Rename", 0), 0u) << host->commandLog()[k].text;
+        EXPECT_EQ(host->scene().find(item)->name, "VX_fluid");
+        EXPECT_EQ(host->scene().find(item)->servers.count(kHandler), 1u);
+        const std::vector<Message> errors = host->messages().ofKind(MessageKind::Error);
+        ASSERT_EQ(errors.size(), 1u) << host->messages().print();
+        EXPECT_EQ(errors[0].first, "Could not send the command \"Rename\" to the host.");
+        EXPECT_EQ(errors[0].second, "A name in it holds a line break or another control character.");
+    }
 }
 
 TEST_F(ParticleImport, ADamagedSavedBlockLoadsWhatItCan) {

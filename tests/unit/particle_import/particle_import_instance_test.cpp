@@ -36,8 +36,9 @@ public:
     static void SetUpTestSuite() {
         host = new headless::Host();
         KhDisplacementHandler local{};
-        ASSERT_EQ(activateParticleImportHandler(headless::Host::offeredVersion("DisplacementHandler"),
-                                                headless::Host::globalFunction(), &local, nullptr),
+        using Activation = host::ServerActivation<host::DisplacementHandlerClass, ParticleImportServer>;
+        ASSERT_EQ(Activation::activate(headless::Host::offeredVersion("DisplacementHandler"),
+                                       headless::Host::globalFunction(), &local, nullptr),
                   KH_ACTIVATE_OK);
     }
     static void TearDownTestSuite() {

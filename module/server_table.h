@@ -3,9 +3,9 @@
 
 #include "hostapi/module.h"
 
-namespace kestrano::host {
+namespace kestrano::module {
 
 /// The table, closed by an all-empty row.
 const KhServerRecord *serverTable();
 
-}  // namespace kestrano::host
+}  // namespace kestrano::module

@@ -2,8 +2,8 @@
 
 #include "host/export.h"
 #include "host/host_services.h"
-#include "host/server_table.h"
 #include "hostapi/module.h"
+#include "module/server_table.h"
 
 namespace {
 
@@ -20,5 +20,5 @@ void shutdown(void *) { kestrano::host::resetHostServices(); }
 KESTRANO_EXPORT KhModuleDescriptor _mod_descrip;
 
 KhModuleDescriptor _mod_descrip = {
-    KH_SYNC_CODE, KH_DESCRIPTOR_VERSION, KH_MACHINE_ID, startup, shutdown, kestrano::host::serverTable(),
+    KH_SYNC_CODE, KH_DESCRIPTOR_VERSION, KH_MACHINE_ID, startup, shutdown, kestrano::module::serverTable(),
 };
