@@ -110,7 +110,9 @@ TEST(MeshFrameMemory, GrowsWithWhatTheFrameHolds) {
     large.vertices.resize(1000);
     large.weights.resize(3000);
     large.faces.resize(2000);
-    EXPECT_GE(large.memoryBytes(), small.memoryBytes() + 1000 * sizeof(MeshVertex) + 3000 * sizeof(float) + 2000 * sizeof(MeshFace) - 2 * sizeof(MeshVertex) - sizeof(MeshFace));
+    // The arrays' growth, less what the small frame held already.
+    const std::size_t grown = 998 * sizeof(MeshVertex) + 3000 * sizeof(float) + 1999 * sizeof(MeshFace);
+    EXPECT_GE(large.memoryBytes(), small.memoryBytes() + grown);
     MdFrame md = mdFrame({});
     const std::size_t before = md.memoryBytes();
     md.channels.push_back(MdChannel{0, std::string(500, 'n'), std::string(300, 't'), 6});
