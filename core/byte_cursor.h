@@ -33,6 +33,7 @@ public:
     std::uint64_t u64() { return read<std::uint64_t>(); }
     std::int64_t i64() { return read<std::int64_t>(); }
     float f32() { return read<float>(); }
+    double f64() { return read<double>(); }
 
     /// Copies `n` bytes to `dest`; bytes past the end are written as zeros.
     void bytes(void *dest, std::size_t n) {

@@ -17,6 +17,7 @@
 #include "tests/support/particle_bin_fixture.h"
 #include "tests/support/particle_cache_fixture.h"
 #include "tests/support/particle_proxy_fixture.h"
+#include "tests/support/sd_fixture.h"
 
 namespace {
 
@@ -215,6 +216,21 @@ int main(int argc, char **argv) {
     ok &= write(out, "lwo_round_trip", "long-indices", Bytes{0xFF, 5, 20, 0});
 
     ok &= write(out, "surface_file", "surface-and-clip.srf", surfaceFile());
+
+    SdFixture sd;
+    sd.camera = true;
+    sd.objects = {{0, "box", "wood.png", 4, 2}, {1, "cloth:1", "", 3, 1}};
+    ok &= write(out, "sd_file", "version6-camera.sd", sdFixtureBytes(sd));
+    sd.version = 3.0f;
+    sd.layoutCode = 0;
+    ok &= write(out, "sd_file", "version3.sd", sdFixtureBytes(sd));
+    sd.version = 4.0f;
+    sd.camera = false;
+    ok &= write(out, "sd_file", "version4-no-camera.sd", sdFixtureBytes(sd));
+    sd.version = 6.0f;
+    Bytes shortSd = sdFixtureBytes(sd);
+    shortSd.resize(shortSd.size() - 30);
+    ok &= write(out, "sd_file", "last-frame-cut.sd", shortSd);
 
     if (!ok) {
         std::fprintf(stderr, "could not write the seeds into %s\n", out.string().c_str());

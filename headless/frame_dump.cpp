@@ -12,6 +12,7 @@
 #include "core/path_text.h"
 #include "headless/json_text.h"
 #include "headless/mesh_frame_dump.h"
+#include "headless/sd_file_dump.h"
 #include "sequence/particle_bin.h"
 #include "sequence/particle_cache.h"
 #include "sequence/particle_proxy.h"
@@ -272,6 +273,8 @@ int inspectCache(const InspectOptions &options, std::ostream &out, std::ostream 
 
 int inspectCommand(int argc, char **argv, std::ostream &out, std::ostream &err)
 {
+    if (inspectsSdFile(argc, argv))
+        return inspectSdCommand(argc, argv, out, err);
     InspectOptions options;
     if (!parseOptions(argc, argv, options, err))
         return 1;

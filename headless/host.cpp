@@ -35,6 +35,7 @@ Host::Host(HostKind kind) : kind_(kind) {
         throw HostError("Another headless Host is alive in this process; only one may exist at a time.");
     addServices();
     defineSceneCommands(commands_, scene_);
+    defineMotionCommands(commands_, scene_);
     instances_.defineCommands(commands_);
     viewport_.defineCommands(commands_);
     commands_.define("GoToFrame", [this](std::string_view arguments) { return goToFrameCommand(arguments); });

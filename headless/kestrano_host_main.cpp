@@ -19,7 +19,8 @@ void usage(std::ostream &out)
     out << "usage:\n"
            "  kestrano-host run SCRIPT [--kind layout|modeler|screamernet]\n"
            "  kestrano-host servers MODULE [--kind layout|modeler|screamernet]\n"
-           "  kestrano-host inspect FILE [--records N|all] [--lod PERCENT]\n\n"
+           "  kestrano-host inspect FILE [--records N|all] [--lod PERCENT]\n"
+           "  kestrano-host inspect FILE.sd [--records N|all] [--frame K]\n\n"
         << scriptHelp();
 }
 

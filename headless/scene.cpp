@@ -312,6 +312,60 @@ bool Scene::setRotation(KhItemId id, const std::array<double, 3> &headingPitchBa
     return true;
 }
 
+bool Scene::setScale(KhItemId id, const std::array<double, 3> &scale)
+{
+    SceneItem *item = find(id);
+    if (!item)
+        return false;
+    item->scale = scale;
+    return true;
+}
+
+bool Scene::setPivot(KhItemId id, const std::array<double, 3> &pivot)
+{
+    SceneItem *item = find(id);
+    if (!item)
+        return false;
+    item->pivot = pivot;
+    return true;
+}
+
+MotionValues Scene::valuesOf(const SceneItem &item)
+{
+    MotionValues values;
+    values.position = item.position;
+    values.rotation = item.rotation;
+    values.scale = item.scale;
+    values.pivot = item.pivot;
+    return values;
+}
+
+std::array<double, 16> Scene::worldMatrix(KhItemId id) const
+{
+    std::array<double, 16> world{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    // A parent chain that loops is cut rather than followed forever.
+    const SceneItem *item = find(id);
+    for (int depth = 0; item && depth < 1000; ++depth) {
+        world = multiplyMatrices(motionMatrix(valuesOf(*item)), world);
+        const SceneItem *parent = find(item->parent);
+        item = parent == item ? nullptr : parent;
+    }
+    return world;
+}
+
+void Scene::followKeys()
+{
+    for (SceneItem &item : items_) {
+        if (!item.motion.hasKeys())
+            continue;
+        const MotionValues values = item.motion.at(time_, valuesOf(item));
+        item.position = values.position;
+        item.rotation = values.rotation;
+        item.scale = values.scale;
+        item.pivot = values.pivot;
+    }
+}
+
 namespace {
 
 using Axes = std::array<std::array<double, 3>, 3>;  // right, up, forward
@@ -369,8 +423,8 @@ std::array<double, 3> Scene::param(KhItemId id, int param) const
     case KH_ITEM_PARAM_POSITION: return item->position;
     case KH_ITEM_PARAM_ROTATION:
         return {item->rotation[0] * kDegree, item->rotation[1] * kDegree, item->rotation[2] * kDegree};
-    case KH_ITEM_PARAM_SCALE: return {1.0, 1.0, 1.0};
-    case KH_ITEM_PARAM_PIVOT: return {};
+    case KH_ITEM_PARAM_SCALE: return item->scale;
+    case KH_ITEM_PARAM_PIVOT: return item->pivot;
     case KH_ITEM_PARAM_WORLD_POSITION:
     case KH_ITEM_PARAM_RIGHT:
     case KH_ITEM_PARAM_UP:
@@ -395,6 +449,7 @@ void Scene::goToFrame(int frame)
 {
     frame_ = frame;
     time_ = frame / fps_;
+    followKeys();
 }
 
 void Scene::goToTime(double seconds)
@@ -406,6 +461,7 @@ void Scene::goToTime(double seconds)
         throw std::invalid_argument("the time lies outside the frames this host counts");
     frame_ = static_cast<int>(frame);
     time_ = seconds;
+    followKeys();
 }
 
 KhItemId Scene::firstOf(int type, KhItemId parent) const

@@ -93,6 +93,10 @@ struct SavedItem {
     bool selected = false;
     std::array<double, 3> position{};
     std::array<double, 3> rotation{};
+    std::array<double, 3> scale{1.0, 1.0, 1.0};
+    std::array<double, 3> pivot{};
+    ItemMotion motion;
+    std::vector<std::array<double, 3>> points;
     std::string objectFile;
     std::vector<SavedServer> servers;
 };
@@ -189,10 +193,26 @@ private:
                 item.partigon = integer(rest) != 0;
             else if (key == "Selected")
                 item.selected = integer(rest) != 0;
-            else if (key == "Position" || key == "Rotation") {
-                std::array<double, 3> &v = key == "Position" ? item.position : item.rotation;
+            else if (key == "Position" || key == "Rotation" || key == "Scale" || key == "Pivot" || key == "Point") {
+                std::array<double, 3> point{};
+                std::array<double, 3> &v = key == "Position" ? item.position
+                                           : key == "Rotation" ? item.rotation
+                                           : key == "Scale"    ? item.scale
+                                           : key == "Pivot"    ? item.pivot
+                                                               : point;
                 for (std::size_t i = 0; i < 3; ++i)
                     v[i] = real(rest, i == 2);
+                if (key == "Point")
+                    item.points.push_back(point);
+            } else if (key == "Key") {
+                const std::string channel(word(rest));
+                int index = 0;
+                while (index < kMotionChannels && motionChannelName(index) != channel)
+                    ++index;
+                if (index == kMotionChannels)
+                    fail("unknown motion channel \"" + channel + "\"");
+                const double time = real(rest, false);
+                item.motion.addKey(index, time, real(rest, true));
             } else if (key == "Server")
                 item.servers.push_back(readServer(rest));
             else
@@ -298,6 +318,15 @@ void Host::saveScene(const std::string &path)
         out += "Partigon " + std::to_string(item.partigon ? 1 : 0) + "\nSelected " + std::to_string(item.selected ? 1 : 0) + "\n";
         out += "Position " + number(item.position[0]) + " " + number(item.position[1]) + " " + number(item.position[2]) + "\n";
         out += "Rotation " + number(item.rotation[0]) + " " + number(item.rotation[1]) + " " + number(item.rotation[2]) + "\n";
+        if (item.scale != std::array<double, 3>{1.0, 1.0, 1.0})
+            out += "Scale " + number(item.scale[0]) + " " + number(item.scale[1]) + " " + number(item.scale[2]) + "\n";
+        if (item.pivot != std::array<double, 3>{})
+            out += "Pivot " + number(item.pivot[0]) + " " + number(item.pivot[1]) + " " + number(item.pivot[2]) + "\n";
+        for (int c = 0; c < kMotionChannels; ++c)
+            for (const MotionKey &key : item.motion.keys(c))
+                out += "Key " + std::string(motionChannelName(c)) + " " + number(key.first) + " " + number(key.second) + "\n";
+        for (const std::array<double, 3> &p : item.points)
+            out += "Point " + number(p[0]) + " " + number(p[1]) + " " + number(p[2]) + "\n";
         if (const std::string *file = surfaces_.objectFile(item.id))
             out += "ObjectFile " + escape(*file) + "\n";
         for (const auto &[className, servers] : item.servers)
@@ -341,6 +370,10 @@ void Host::loadScene(const std::string &path)
         made.partigon = item.partigon;
         made.position = item.position;
         made.rotation = item.rotation;
+        made.scale = item.scale;
+        made.pivot = item.pivot;
+        made.motion = item.motion;
+        made.points = item.points;
         surfaces_.setObjectFile(item.id, item.objectFile);
     }
     for (const SavedItem &item : saved.items)

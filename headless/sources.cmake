@@ -8,11 +8,14 @@ add_library(kestrano_headless STATIC
     ${PROJECT_SOURCE_DIR}/headless/host.cpp
     ${PROJECT_SOURCE_DIR}/headless/host_kind.cpp
     ${PROJECT_SOURCE_DIR}/headless/host_verbs.cpp
+    ${PROJECT_SOURCE_DIR}/headless/item_motion.cpp
     ${PROJECT_SOURCE_DIR}/headless/item_instances.cpp
     ${PROJECT_SOURCE_DIR}/headless/json_text.cpp
     ${PROJECT_SOURCE_DIR}/headless/message_log.cpp
     ${PROJECT_SOURCE_DIR}/headless/module_library.cpp
     ${PROJECT_SOURCE_DIR}/headless/module_servers.cpp
+    ${PROJECT_SOURCE_DIR}/headless/motion_commands.cpp
+    ${PROJECT_SOURCE_DIR}/headless/motion_verbs.cpp
     ${PROJECT_SOURCE_DIR}/headless/panel_verbs.cpp
     ${PROJECT_SOURCE_DIR}/headless/particle_systems.cpp
     ${PROJECT_SOURCE_DIR}/headless/report_verbs.cpp
@@ -32,6 +35,7 @@ target_link_libraries(kestrano_headless PUBLIC ${CMAKE_DL_LIBS})
 add_executable(kestrano-host
     ${PROJECT_SOURCE_DIR}/headless/frame_dump.cpp
     ${PROJECT_SOURCE_DIR}/headless/mesh_frame_dump.cpp
+    ${PROJECT_SOURCE_DIR}/headless/sd_file_dump.cpp
     ${PROJECT_SOURCE_DIR}/headless/kestrano_host_main.cpp)
 target_link_libraries(kestrano-host PRIVATE kestrano_headless kestrano_formats)
 include(${PROJECT_SOURCE_DIR}/headless/drawing.cmake)

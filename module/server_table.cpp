@@ -8,6 +8,7 @@
 #include "particle_tools/attribute_info_server.h"
 #include "particle_tools/particle_display_server.h"
 #include "particle_tools/particle_node_server.h"
+#include "sd/sd_anim_server.h"
 
 namespace kestrano::module {
 namespace {
@@ -17,6 +18,7 @@ using particle_import::ParticleImportServer;
 using particle_tools::AttributeInfoServer;
 using particle_tools::ParticleDisplayServer;
 using particle_tools::ParticleNodeServer;
+using sd::SdAnimServer;
 
 constexpr KhServerRecord kServers[] = {
     serverRow<DisplacementHandlerClass, ParticleImportServer>(),
@@ -26,6 +28,8 @@ constexpr KhServerRecord kServers[] = {
     serverRow<NodeHandlerClass, ParticleNodeServer>(),
     serverRow<NodeInterfaceClass, ParticleNodeServer>(),
     serverRow<LayoutGenericClass, AttributeInfoServer>(),
+    serverRow<DisplacementHandlerClass, SdAnimServer>(),
+    serverRow<DisplacementInterfaceClass, SdAnimServer>(),
     {nullptr, nullptr, nullptr, nullptr},
 };
 
