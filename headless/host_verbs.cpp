@@ -3,7 +3,9 @@
 #include <ostream>
 #include <string>
 
+#include "headless/fifo.h"
 #include "headless/host_error.h"
+#include "headless/peak_memory.h"
 #include "headless/script.h"
 #include "headless/script_verbs.h"
 #include "headless/script_words.h"
@@ -66,6 +68,16 @@ void answer(ScriptRunner &script, std::string_view rest) {
 
 void echo(ScriptRunner &script, std::string_view rest) { script.out() << rest << "\n"; }
 
+void fifo(ScriptRunner &script, std::string_view rest) {
+    requireText(rest, "FIFO path");
+    const std::string path(unquote(rest));
+    if (!makeFifo(path))
+        throw HostError("cannot make a FIFO at \"" + path + "\"" + (fifosSupported() ? "" : " (no FIFOs here)"));
+    (void)script;
+}
+
+void memory(ScriptRunner &script, std::string_view) { script.out() << "peak memory: " << peakMemoryBytes() << " bytes\n"; }
+
 constexpr ScriptVerb kVerbs[] = {
     {"kind", "layout|modeler|screamernet", "restart as that kind of host (before load)", kind},
     {"module", "PATH", "load and start a module", module},
@@ -75,6 +87,8 @@ constexpr ScriptVerb kVerbs[] = {
     {"generic", "SERVER", "activate a LayoutGeneric server", generic},
     {"command", "TEXT", "send a host command, print its result", command},
     {"answer", "yes|no|cancel|all ...", "queue answers for questions", answer},
+    {"fifo", "PATH", "make a FIFO (where the platform has them)", fifo},
+    {"memory", "", "print the process's peak memory in bytes", memory},
     {"echo", "TEXT", "print TEXT", echo},
 };
 

@@ -18,6 +18,7 @@ std::string_view messageKindName(MessageKind kind)
     case MessageKind::Warning: return "warning";
     case MessageKind::Question: return "question";
     case MessageKind::Panel: return "panel";
+    case MessageKind::Log: return "log";
     }
     return "unknown";
 }
@@ -81,6 +82,13 @@ struct MessageLogCalls {
     {
         return logOf(host).ask(title, first, second, true);
     }
+
+    static void postLine(void *host, int kind, const char *text)
+    {
+        const char *word = kind == KH_LOG_ERROR ? "error: " : kind == KH_LOG_WARNING ? "warning: " : "info: ";
+        const std::string line = word + orEmpty(text);
+        logOf(host).add(MessageKind::Log, line.c_str(), nullptr);
+    }
 };
 
 MessageLog::MessageLog()
@@ -91,6 +99,8 @@ MessageLog::MessageLog()
     service_.warning = MessageLogCalls::messageWarning;
     service_.yesNo = MessageLogCalls::messageYesNo;
     service_.yesNoAll = MessageLogCalls::messageYesNoAll;
+    logService_.host = this;
+    logService_.post = MessageLogCalls::postLine;
 }
 
 std::vector<Message> MessageLog::ofKind(MessageKind kind) const

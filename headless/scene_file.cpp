@@ -16,6 +16,7 @@
 //   EndItem
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -351,6 +352,10 @@ void Host::saveScene(const std::string &path)
 
 void Host::loadScene(const std::string &path)
 {
+    // Asked before opening, which a FIFO or device would block.
+    std::error_code error;
+    if (std::filesystem::exists(path, error) && !std::filesystem::is_regular_file(path, error))
+        throw HostError("Cannot open the scene file " + path + " (not a regular file).");
     std::ifstream file(path, std::ios::binary);
     if (!file)
         throw HostError("Cannot open the scene file " + path + ".");

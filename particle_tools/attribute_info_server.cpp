@@ -12,6 +12,8 @@
 #include "host/host_services.h"
 #include "particle_tools/attribute_report.h"
 #include "particle_tools/particle_attribute_stats.h"
+#include "sequence/frame_file_type.h"
+#include "sequence/frame_format.h"
 #include "sequence/sequence_descriptor.h"
 #include "sequence/frame_range.h"
 #include "sequence/sequence_path.h"
@@ -187,7 +189,7 @@ void AttributeInfoTool::pickFile(const std::string &path) {
         panel_->setString(Name, "");
         return;
     }
-    if (!core::endsWithIgnoreCase(path, ".bin")) {
+    if (sequence::frameFormatOfType(sequence::ParticleBin)->extensionOf(path).empty()) {
         host::hostMessages().warning("Only .bin particle file sequence can be imported!");
         panel_->setString(FilePath, sequence_.File.view());
         return;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
+#include "headless/fifo.h"
 #include "headless/host_error.h"
 #include "headless/script.h"
 #include "headless/script_verbs.h"
@@ -142,4 +144,23 @@ TEST(ScriptVerbs, HelpContinuesAVerbsLinesUnderItsFirst)
         }
         previous = line;
     }
+}
+
+TEST(Script, MakesFifosAndReportsPeakMemory)
+{
+    const std::string out = runScript("memory\n");
+    const std::string prefix = "peak memory: ";
+    ASSERT_EQ(out.rfind(prefix, 0), 0u) << out;
+    EXPECT_GT(std::stoull(out.substr(prefix.size())), 0u) << out;
+
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "kestrano-script-test.fifo";
+    std::filesystem::remove(path);
+    if (!fifosSupported()) {
+        EXPECT_NE(errorOf("fifo " + path.string() + "\n").find("no FIFOs here"), std::string::npos);
+        return;
+    }
+    runScript("fifo " + path.string() + "\n");
+    EXPECT_TRUE(std::filesystem::is_fifo(path));
+    EXPECT_NE(errorOf("fifo " + path.string() + "\n").find("cannot make a FIFO"), std::string::npos) << "it exists";
+    std::filesystem::remove(path);
 }

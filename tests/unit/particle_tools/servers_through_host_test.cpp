@@ -37,13 +37,14 @@ sequence::ParticleRecord at(float x, float y, float z, float vx, std::int64_t id
 /// fluid0001.bin with three particles; the header's speed range is 1 to 5.
 fs::path writeSequence(const fs::path &dir) {
     const fs::path path = dir / "fluid0001.bin";
-    auto frame = sequence::openParticleBin(path.string(), true);
+    const std::string framePath = path.string();
+        auto frame = std::make_unique<sequence::ParticleBinFrame>();
     frame->header.identifier = sequence::kParticleBinMagic;
     frame->header.version = 12;
     frame->header.speed[0] = 1.0f, frame->header.speed[1] = 5.0f;
     frame->particles = {at(0, 0, 0, 1, 0), at(0.04f, 0, 0, 5, 1), at(1, 2, 3, 9, 2)};
     frame->header.count = 3;
-    EXPECT_TRUE(sequence::writeParticleBin(*frame));
+    EXPECT_TRUE(sequence::writeParticleBin(framePath, *frame).ok());
     return path;
 }
 
@@ -204,12 +205,12 @@ struct CountedReads {
 /// importer's offset rewrites the particles without a new time.
 struct TwoFrames : ImportedScene {
     void beforeImport() override {
-        auto frame = sequence::openParticleBin((dir / "fluid0002.bin").string(), true);
+        auto frame = std::make_unique<sequence::ParticleBinFrame>();
         frame->header.identifier = sequence::kParticleBinMagic;
         frame->header.version = 12;
         frame->particles = {at(0.5f, 0, 0, 0, 5), at(0.52f, 0, 0, 0, 6), at(-1, -1, -1, 0, 7)};
         frame->header.count = 3;
-        ASSERT_TRUE(sequence::writeParticleBin(*frame));
+        ASSERT_TRUE(sequence::writeParticleBin((dir / "fluid0002.bin").string(), *frame).ok());
     }
     void TearDown() override {
         if (CountedReads::original != nullptr) host.particles().service()->getParticle = CountedReads::original;
