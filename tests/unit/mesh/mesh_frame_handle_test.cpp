@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -114,4 +115,18 @@ TEST(MeshFrameHandle, MissingFilesAndPatchObjectsGiveNoFrame) {
     // A particle handle answers no mesh query.
     EXPECT_EQ(meshVertexCount(static_cast<const seq::FrameHandle *>(nullptr)), 0);
     EXPECT_FALSE(meshHasTexture(static_cast<const seq::FrameHandle *>(nullptr)));
+}
+
+TEST(MeshFrameHandle, OnlyRegularFilesAreRead) {
+    // A folder named like a frame is refused as not a regular file, by every mesh reader.
+    kestrano::testing::TempFolder tmp;
+    for (const char *name : {"folder0001.bin", "folder0001.lwo", "folder0001.md"}) {
+        std::filesystem::create_directories(tmp.file(name));
+        const std::int32_t type = std::string(name).ends_with(".bin") ? seq::MeshBin
+                                  : std::string(name).ends_with(".lwo") ? seq::MeshLwo
+                                                                         : seq::MeshMd;
+        const auto handle = seq::loadFrameHandle(type, tmp.file(name), 100);
+        ASSERT_FALSE(handle) << name;
+        EXPECT_EQ(handle.fault().status, ReadStatus::NotRegularFile) << name;
+    }
 }
