@@ -242,6 +242,10 @@ struct FrameJson {
     std::string operator()(const seq::ParticleBinFrame &frame) const { return particleBinJson(frame, options); }
     std::string operator()(const seq::ParticleProxyFrame &frame) const { return particleProxyJson(frame, options); }
     std::string operator()(const seq::ParticleCacheFrame &frame) const { return particleCacheJson(frame, options); }
+    // Object files and surface files never get here: inspectMeshFile takes them by their extension.
+    std::string operator()(const mesh::MeshFrame &frame) const { return meshBinJson(frame, meshRequest()); }
+    std::string operator()(const mesh::MdFrame &frame) const { return mdJson(frame, meshRequest()); }
+    MeshInspectRequest meshRequest() const { return {options.path, options.records, options.levelOfDetail}; }
 };
 
 } // namespace

@@ -115,6 +115,84 @@ void faces(std::string &out, const std::vector<MeshFace> &list, std::int64_t rec
     out += n ? "\n  ]\n}\n" : "]\n}\n";
 }
 
+std::string lwoJson(const MeshFrame &frame, const MeshInspectRequest &request)
+{
+    std::string out;
+    begin(out, request.path, "mesh-lwo");
+    integer(out, "vertexCount", static_cast<std::int64_t>(frame.vertices.size()), ",\n  ");
+    integer(out, "faceCount", static_cast<std::int64_t>(frame.faces.size()), ",\n  ");
+    boolean(out, "hasTexture", meshHasTexture(&frame), ",\n  ");
+    boolean(out, "hasVelocity", meshHasVelocity(&frame), ",\n  \"vertices\": [");
+    const std::size_t n = shown(frame.vertices.size(), request.records);
+    for (std::size_t i = 0; i < n; ++i) {
+        const MeshVertex &v = frame.vertices[i];
+        out += i ? ",\n    {" : "\n    {";
+        triple(out, "position", v.position);
+        triple(out, "texture", v.texture);
+        triple(out, "velocity", v.velocity, "}");
+    }
+    out += n ? "\n  ],\n  " : "],\n  ";
+    faces(out, frame.faces, request.records);
+    return out;
+}
+
+// Collects what a surface file hands over, for printing.
+class SurfaceListing : public SurfaceFileSink {
+public:
+    struct Surface {
+        std::string name, source;
+        std::size_t size;
+    };
+    void image(std::string_view fileName) override { images.emplace_back(fileName); }
+    void tagPolygons(std::string_view) override {}
+    void surface(std::string_view name, std::string_view source, std::uint32_t, std::span<const unsigned char> data) override
+    {
+        surfaces.push_back({std::string(name), std::string(source), data.size()});
+    }
+    std::vector<Surface> surfaces;
+    std::vector<std::string> images;
+};
+
+std::string surfaceJson(const SurfaceListing &listing, const std::string &path)
+{
+    std::string out;
+    begin(out, path, "surface-file");
+    out += "\"surfaces\": [";
+    for (std::size_t i = 0; i < listing.surfaces.size(); ++i) {
+        const SurfaceListing::Surface &s = listing.surfaces[i];
+        out += i ? ",\n    {\"name\": " : "\n    {\"name\": ";
+        appendJsonString(out, s.name);
+        out += ", \"source\": ";
+        appendJsonString(out, s.source);
+        out += ", ";
+        integer(out, "size", static_cast<std::int64_t>(s.size), "}");
+    }
+    out += listing.surfaces.empty() ? "],\n  \"images\": [" : "\n  ],\n  \"images\": [";
+    for (std::size_t i = 0; i < listing.images.size(); ++i) {
+        out += i ? ",\n    " : "\n    ";
+        appendJsonString(out, listing.images[i]);
+    }
+    out += listing.images.empty() ? "]\n}\n" : "\n  ]\n}\n";
+    return out;
+}
+
+int failed(const MeshInspectRequest &request, const char *what, const core::ReadFault &fault, std::ostream &err)
+{
+    if (fault.status == core::ReadStatus::DidNotOpen)
+        err << "kestrano-host inspect: cannot open " << request.path << "\n";
+    else
+        err << "kestrano-host inspect: " << request.path << " is not a readable " << what << ": " << fault.describe() << "\n";
+    return 1;
+}
+
+int printed(const std::string &json, std::ostream &out)
+{
+    out << json;
+    return out.good() ? 0 : 1;
+}
+
+} // namespace
+
 std::string meshBinJson(const MeshFrame &frame, const MeshInspectRequest &request)
 {
     std::string out;
@@ -202,84 +280,6 @@ std::string mdJson(const MdFrame &frame, const MeshInspectRequest &request)
     faces(out, frame.faces, request.records);
     return out;
 }
-
-std::string lwoJson(const MeshFrame &frame, const MeshInspectRequest &request)
-{
-    std::string out;
-    begin(out, request.path, "mesh-lwo");
-    integer(out, "vertexCount", static_cast<std::int64_t>(frame.vertices.size()), ",\n  ");
-    integer(out, "faceCount", static_cast<std::int64_t>(frame.faces.size()), ",\n  ");
-    boolean(out, "hasTexture", meshHasTexture(&frame), ",\n  ");
-    boolean(out, "hasVelocity", meshHasVelocity(&frame), ",\n  \"vertices\": [");
-    const std::size_t n = shown(frame.vertices.size(), request.records);
-    for (std::size_t i = 0; i < n; ++i) {
-        const MeshVertex &v = frame.vertices[i];
-        out += i ? ",\n    {" : "\n    {";
-        triple(out, "position", v.position);
-        triple(out, "texture", v.texture);
-        triple(out, "velocity", v.velocity, "}");
-    }
-    out += n ? "\n  ],\n  " : "],\n  ";
-    faces(out, frame.faces, request.records);
-    return out;
-}
-
-// Collects what a surface file hands over, for printing.
-class SurfaceListing : public SurfaceFileSink {
-public:
-    struct Surface {
-        std::string name, source;
-        std::size_t size;
-    };
-    void image(std::string_view fileName) override { images.emplace_back(fileName); }
-    void tagPolygons(std::string_view) override {}
-    void surface(std::string_view name, std::string_view source, std::uint32_t, std::span<const unsigned char> data) override
-    {
-        surfaces.push_back({std::string(name), std::string(source), data.size()});
-    }
-    std::vector<Surface> surfaces;
-    std::vector<std::string> images;
-};
-
-std::string surfaceJson(const SurfaceListing &listing, const std::string &path)
-{
-    std::string out;
-    begin(out, path, "surface-file");
-    out += "\"surfaces\": [";
-    for (std::size_t i = 0; i < listing.surfaces.size(); ++i) {
-        const SurfaceListing::Surface &s = listing.surfaces[i];
-        out += i ? ",\n    {\"name\": " : "\n    {\"name\": ";
-        appendJsonString(out, s.name);
-        out += ", \"source\": ";
-        appendJsonString(out, s.source);
-        out += ", ";
-        integer(out, "size", static_cast<std::int64_t>(s.size), "}");
-    }
-    out += listing.surfaces.empty() ? "],\n  \"images\": [" : "\n  ],\n  \"images\": [";
-    for (std::size_t i = 0; i < listing.images.size(); ++i) {
-        out += i ? ",\n    " : "\n    ";
-        appendJsonString(out, listing.images[i]);
-    }
-    out += listing.images.empty() ? "]\n}\n" : "\n  ]\n}\n";
-    return out;
-}
-
-int failed(const MeshInspectRequest &request, const char *what, const core::ReadFault &fault, std::ostream &err)
-{
-    if (fault.status == core::ReadStatus::DidNotOpen)
-        err << "kestrano-host inspect: cannot open " << request.path << "\n";
-    else
-        err << "kestrano-host inspect: " << request.path << " is not a readable " << what << ": " << fault.describe() << "\n";
-    return 1;
-}
-
-int printed(const std::string &json, std::ostream &out)
-{
-    out << json;
-    return out.good() ? 0 : 1;
-}
-
-} // namespace
 
 std::optional<int> inspectMeshFile(const MeshInspectRequest &request, std::ostream &out, std::ostream &err)
 {

@@ -8,6 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "mesh/md_frame.h"
+#include "mesh/mesh_frame.h"
+
 namespace kestrano::headless {
 
 /// What inspect was asked for: the file, how many vertices and faces to list
@@ -23,6 +26,10 @@ struct MeshInspectRequest {
 /// to `err`. The exit status (0, or 1 when it cannot be read), or none when
 /// the file is not of a mesh type.
 std::optional<int> inspectMeshFile(const MeshInspectRequest &request, std::ostream &out, std::ostream &err);
+
+/// The JSON of a mesh .bin frame ("type": "mesh-bin") and of a .md frame.
+std::string meshBinJson(const mesh::MeshFrame &frame, const MeshInspectRequest &request);
+std::string mdJson(const mesh::MdFrame &frame, const MeshInspectRequest &request);
 
 } // namespace kestrano::headless
 

@@ -24,8 +24,8 @@ private:
     std::size_t size_ = 0;
 };
 
-/// Every byte of the file at `path`; DidNotOpen when it cannot be opened or
-/// read, OutOfMemory when it does not fit.
+/// Every byte of the regular file at `path`; DidNotOpen or NotRegularFile as
+/// the file opens, OutOfMemory when it does not fit.
 core::ReadResult<FrameBytes> readFrameBytes(const std::string &path);
 
 }  // namespace kestrano::mesh

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/file_stream.h"
 
 namespace kestrano::mesh {
 
@@ -15,7 +14,7 @@ bool FrameSource::read(std::uint64_t offset, void *out, std::size_t n) {
             std::memcpy(out, memory_.data() + offset, n);
         return true;
     }
-    return core::seekFileStream(file_, offset) && std::fread(out, 1, n, file_) == n;
+    return file_->read(offset, out, n) == n;
 }
 
 const unsigned char *FrameSource::Stream::peek(std::size_t n) {
@@ -40,9 +39,7 @@ const unsigned char *FrameSource::Stream::peek(std::size_t n) {
         }
         const std::uint64_t from = next_ + left;
         const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(capacity_ - left, s.size_ - from));
-        if (!core::seekFileStream(s.file_, from))
-            return nullptr;
-        const std::size_t got = std::fread(window_.get() + left, 1, want, s.file_);
+        const std::size_t got = s.file_->read(from, window_.get() + left, want);
         held_ = left + got;
         used_ = 0;
         if (held_ < n)

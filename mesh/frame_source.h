@@ -6,10 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <span>
 #include <vector>
+
+#include "core/input_file.h"
 
 namespace kestrano::mesh {
 
@@ -20,8 +21,8 @@ public:
 
     /// Over bytes in memory, borrowed.
     explicit FrameSource(std::span<const unsigned char> bytes) : memory_(bytes), size_(bytes.size()) {}
-    /// Over the open file `file` of `size` bytes, borrowed.
-    FrameSource(std::FILE *file, std::uint64_t size) : file_(file), size_(size) {}
+    /// Over the open file `file`, borrowed.
+    explicit FrameSource(core::InputFile &file) : file_(&file), size_(file.size()) {}
 
     std::uint64_t size() const { return size_; }
 
@@ -60,7 +61,7 @@ public:
 
 private:
     std::span<const unsigned char> memory_;
-    std::FILE *file_ = nullptr;
+    core::InputFile *file_ = nullptr;
     std::uint64_t size_ = 0;
 };
 

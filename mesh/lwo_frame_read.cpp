@@ -6,7 +6,7 @@
 
 #include "core/byte_cursor.h"
 #include "core/byte_order.h"
-#include "core/file_stream.h"
+#include "core/input_file.h"
 #include "core/large_buffer.h"
 #include "mesh/face_bounds.h"
 #include "mesh/frame_source.h"
@@ -367,11 +367,10 @@ core::ReadResult<MeshFrame> parseLwoFrame(std::span<const unsigned char> bytes, 
 }
 
 core::ReadResult<MeshFrame> readLwoFrame(const std::string &path) {
-    const core::FileStream file = core::openFileStream(path, "rb");
-    const auto size = file ? core::fileStreamSize(file.get()) : std::nullopt;
-    if (!size)
-        return fault(ReadStatus::DidNotOpen, 0, {});
-    FrameSource source(file.get(), *size);
+    core::ReadResult<core::InputFile> file = core::InputFile::open(path);
+    if (!file)
+        return file.fault();
+    FrameSource source(*file);
     return parse(source, path);
 }
 

@@ -60,6 +60,15 @@ struct MdFrame {
     /// Faces read but not held because a corner lay outside the vertices.
     std::int32_t droppedFaces = 0;
 
+    /// Bytes the frame holds in memory.
+    std::size_t memoryBytes() const {
+        std::size_t bytes = sizeof *this + path.capacity() + headerText.capacity() +
+                            channels.capacity() * sizeof(MdChannel) + vertices.capacity() * sizeof(MdVertex) +
+                            faces.capacity() * sizeof(MeshFace);
+        for (const MdChannel &c : channels)
+            bytes += c.name.capacity() + c.text.capacity();
+        return bytes;
+    }
     /// A channel with the id exists (texture 5, velocity 1).
     bool hasChannel(std::int32_t id) const {
         for (const MdChannel &c : channels)

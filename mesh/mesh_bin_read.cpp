@@ -6,7 +6,7 @@
 
 #include "core/byte_cursor.h"
 #include "core/byte_order.h"
-#include "core/file_stream.h"
+#include "core/input_file.h"
 #include "core/large_buffer.h"
 #include "mesh/face_bounds.h"
 #include "mesh/frame_source.h"
@@ -268,11 +268,10 @@ core::ReadResult<MeshFrame> parseMeshBin(std::span<const unsigned char> bytes, s
 }
 
 core::ReadResult<MeshFrame> readMeshBin(const std::string &path, std::int32_t levelOfDetail) {
-    const core::FileStream file = core::openFileStream(path, "rb");
-    const auto size = file ? core::fileStreamSize(file.get()) : std::nullopt;
-    if (!size)
-        return fault(ReadStatus::DidNotOpen, 0, {});
-    FrameSource source(file.get(), *size);
+    core::ReadResult<core::InputFile> file = core::InputFile::open(path);
+    if (!file)
+        return file.fault();
+    FrameSource source(*file);
     return parse(source, levelOfDetail, path);
 }
 

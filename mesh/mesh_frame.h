@@ -54,6 +54,11 @@ struct MeshFrame {
     std::int32_t droppedFaces = 0;
 
     bool hasTexture() const { return textureMarker == kTextureMarker; }
+    /// Bytes the frame holds in memory.
+    std::size_t memoryBytes() const {
+        return sizeof *this + path.capacity() + vertices.capacity() * sizeof(MeshVertex) +
+               weights.capacity() * sizeof(float) + faces.capacity() * sizeof(MeshFace);
+    }
     bool hasVelocity() const { return velocityMarker == kVelocityMarker; }
     /// The weights of vertex `i`; empty when it has none or `i` is outside.
     std::span<const float> weightsOf(std::size_t i) const {

@@ -103,3 +103,18 @@ TEST(MeshFrameQueries, MissingFramesAndIndicesGiveEmptyAnswers) {
     EXPECT_EQ(meshVertexPosition(noBin, 0), nullptr);
     EXPECT_EQ(meshFace(noMd, 0), nullptr);
 }
+
+TEST(MeshFrameMemory, GrowsWithWhatTheFrameHolds) {
+    MeshFrame small = meshFrame(1, 0, 0);
+    MeshFrame large = small;
+    large.vertices.resize(1000);
+    large.weights.resize(3000);
+    large.faces.resize(2000);
+    // The arrays' growth, less what the small frame held already.
+    const std::size_t grown = 998 * sizeof(MeshVertex) + 3000 * sizeof(float) + 1999 * sizeof(MeshFace);
+    EXPECT_GE(large.memoryBytes(), small.memoryBytes() + grown);
+    MdFrame md = mdFrame({});
+    const std::size_t before = md.memoryBytes();
+    md.channels.push_back(MdChannel{0, std::string(500, 'n'), std::string(300, 't'), 6});
+    EXPECT_GE(md.memoryBytes(), before + 800);
+}
