@@ -5,15 +5,16 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
-#include "mesh/lwo_frame.h"
-#include "mesh/md.h"
-#include "mesh/mesh_bin.h"
 #include "mesh/mesh_frame_queries.h"
 #include "mesh/surface_file.h"
 #include "mesh/surface_hand_over.h"
 #include "sequence/frame_file_type.h"
+#include "sequence/frame_format.h"
+#include "sequence/frame_value.h"
 #include "sequence/sequence_type.h"
 
 namespace kestrano::mesh {
@@ -133,32 +134,37 @@ bool build(const Frame &frame, bool meshBin, KhObjectImport &record) {
     return true;
 }
 
-// Reads the frame as its type and builds it; the record's result.
+// Reads the frame through its format's row and builds it; the record's result.
 int readAndBuild(const std::string &path, int type, KhObjectImport &record) {
-    auto finish = [&](const auto &result, bool meshBin) {
-        if (!result.ok()) {
-            if (result.fault().status == core::ReadStatus::DidNotOpen ||
-                result.fault().status == core::ReadStatus::NotRegularFile) {
-                putFailure(record, ("Could not open " + path).c_str());
-                return KH_OBJECT_FAILED;
-            }
-            if (result.fault().status == core::ReadStatus::OutOfMemory) {
-                putFailure(record, "Could not allocate memory");
-                return KH_OBJECT_FAILED;
-            }
-            return KH_OBJECT_NOT_RECOGNISED;
+    const sequence::FrameFormat *format = sequence::frameFormatOfType(type);
+    if (format == nullptr || format->read == nullptr) return KH_OBJECT_NOT_RECOGNISED;
+    const core::ReadResult<sequence::FrameValue> result = format->read(path, kAllFaces);
+    if (!result.ok()) {
+        const core::ReadStatus status = result.fault().status;
+        if (status == core::ReadStatus::DidNotOpen || status == core::ReadStatus::NotRegularFile) {
+            putFailure(record, ("Could not open " + path).c_str());
+            return KH_OBJECT_FAILED;
         }
-        record.layer(record.host, 0, "");
-        const float pivot[3] = {0.0f, 0.0f, 0.0f};
-        record.pivot(record.host, pivot);
-        return build(result.value(), meshBin, record) ? KH_OBJECT_LOADED : KH_OBJECT_FAILED;
-    };
-    switch (type) {
-    case sequence::MeshBin: return finish(readMeshBin(path, kAllFaces), true);
-    case sequence::MeshLwo: return finish(readLwoFrame(path), false);
-    case sequence::MeshMd: return finish(readMd(path, kAllFaces), false);
+        if (status == core::ReadStatus::OutOfMemory) {
+            putFailure(record, "Could not allocate memory");
+            return KH_OBJECT_FAILED;
+        }
+        return KH_OBJECT_NOT_RECOGNISED;
     }
-    return KH_OBJECT_NOT_RECOGNISED;
+    const bool meshBin = type == sequence::MeshBin;
+    return std::visit(
+        [&](const auto &frame) {
+            using Frame = std::decay_t<decltype(frame)>;
+            if constexpr (std::is_same_v<Frame, MeshFrame> || std::is_same_v<Frame, MdFrame>) {
+                record.layer(record.host, 0, "");
+                const float pivot[3] = {0.0f, 0.0f, 0.0f};
+                record.pivot(record.host, pivot);
+                return build(frame, meshBin, record) ? KH_OBJECT_LOADED : KH_OBJECT_FAILED;
+            } else {
+                return KH_OBJECT_NOT_RECOGNISED;
+            }
+        },
+        *result);
 }
 
 bool complete(const KhObjectImport &record) {
