@@ -3,17 +3,26 @@
 #ifndef KESTRANO_HEADLESS_SURFACES_H
 #define KESTRANO_HEADLESS_SURFACES_H
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "headless/envelopes.h"
 #include "hostapi/scene.h"
+#include "hostapi/nodes.h"
 #include "hostapi/surfaces.h"
 
 namespace kestrano::headless {
+
+/// A surface's node editor told of a new time.
+struct SurfaceTime {
+    std::string objectFile;
+    std::string surface;
+    int frame = 0;
+    double time = 0.0;
+};
 
 struct SurfaceModel {
     /// The object file the surface belongs to, as objects name it.
@@ -37,6 +46,12 @@ public:
 
     KhSurfaceService *service() { return &service_; }
     KhObjectService *objectService() { return &objects_; }
+    /// "NodeEditorFuncs 3": every new time a surface's editor is told of is logged.
+    KhNodeEditorService *nodeEditorService() { return &nodeEditor_; }
+    const std::vector<SurfaceTime> &nodeTimes() const { return nodeTimes_; }
+    void clearNodeTimes() { nodeTimes_.clear(); }
+    /// Where the object service's meshInfo comes from.
+    void setMeshSource(std::function<KhMeshInfo *(KhItemId, bool frozen)> source) { meshSource_ = std::move(source); }
 
     /// The object item's file name ("" clears it); KhObjectService.fileName
     /// gives it, NULL when unset.
@@ -46,12 +61,6 @@ public:
     /// Forgets the item's file name (its file's surfaces stay).
     void removeItem(KhItemId object);
     /// Forgets every object's file name (a new scene).
-    /// The point and polygon counts of the object's loaded geometry (0, 0 until set).
-    void setMeshCounts(KhItemId object, int points, int polygons) { meshCounts_[object] = {points, polygons}; }
-    std::pair<int, int> meshCounts(KhItemId object) const {
-        auto found = meshCounts_.find(object);
-        return found == meshCounts_.end() ? std::pair<int, int>{0, 0} : found->second;
-    }
     void clearObjectFiles() { objectFiles_.clear(); }
 
     /// The surface of that file and name, added at the end of the file's
@@ -75,9 +84,11 @@ private:
     std::vector<std::unique_ptr<SurfaceModel>> surfaces_;
     std::map<KhSurface *, KhChannelGroup *> groups_;
     std::map<KhItemId, std::string> objectFiles_;
-    std::map<KhItemId, std::pair<int, int>> meshCounts_;
     KhSurfaceService service_{};
     KhObjectService objects_{};
+    KhNodeEditorService nodeEditor_{};
+    std::vector<SurfaceTime> nodeTimes_;
+    std::function<KhMeshInfo *(KhItemId, bool)> meshSource_;
 };
 
 } // namespace kestrano::headless

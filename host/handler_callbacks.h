@@ -25,6 +25,7 @@
 //   static void draw(const Instance &, const KhCustomObjectAccess &);
 //   static bool evaluate(const Instance &, const KhShadingAccess &, KhNodeOutput *, void *value);
 //   static void event(Instance &, const KhMasterEvent &);
+//   static void replace(Instance &, KhObjectReplacementAccess &);
 //
 // Every body runs inside one guard that names its callback.
 
@@ -136,6 +137,10 @@ struct HandlerCallbacks {
     static void draw(KhInstance instance, const KhCustomObjectAccess *access) noexcept {
         if (access != nullptr)
             guardedVoid(site("evaluate"), [&] { Server::draw(std::as_const(self(instance)), *access); });
+    }
+
+    static void replace(KhInstance instance, KhObjectReplacementAccess *access) noexcept {
+        if (access != nullptr) guardedVoid(site("evaluate"), [&] { Server::replace(self(instance), *access); });
     }
 
     /// Always 0: the host has nothing to do with a master's trouble.

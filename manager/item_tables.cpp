@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/host_services.h"
+#include "hostapi/mesh_access.h"
 
 namespace kestrano::manager {
 
@@ -55,13 +56,24 @@ void rebuildCameraTable() { itemTables().cameras.rebuild(sceneItems(KH_ITEM_CAME
 
 void rebuildObjectTable() { itemTables().objects.rebuild(sceneItems(KH_ITEM_OBJECT)); }
 
+MeshCounts meshCounts(KhItemId object) {
+    MeshCounts counts;
+    const KhObjectService *objects = host::hostServices().objects;
+    if (objects == nullptr || objects->meshInfo == nullptr) return counts;
+    KhMeshInfo *mesh = objects->meshInfo(objects->host, object, 0);
+    if (mesh == nullptr) return counts;
+    if (mesh->pointCount) counts.points = mesh->pointCount(mesh->mesh);
+    if (mesh->polygonCount) counts.polygons = mesh->polygonCount(mesh->mesh);
+    if (mesh->release) mesh->release(mesh);
+    return counts;
+}
+
 void rebuildGeometryTable() {
     std::vector<KhItemId> meshes;
-    const KhObjectService *objects = host::hostServices().objects;
-    if (objects != nullptr && objects->pointCount != nullptr && objects->polygonCount != nullptr)
-        for (KhItemId item : sceneItems(KH_ITEM_OBJECT))
-            if (objects->pointCount(objects->host, item) > 0 && objects->polygonCount(objects->host, item) > 0)
-                meshes.push_back(item);
+    for (KhItemId item : sceneItems(KH_ITEM_OBJECT)) {
+        const MeshCounts counts = meshCounts(item);
+        if (counts.points > 0 && counts.polygons > 0) meshes.push_back(item);
+    }
     itemTables().geometry.rebuild(meshes);
 }
 

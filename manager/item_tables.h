@@ -59,6 +59,13 @@ void rebuildObjectTable();
 void rebuildGeometryTable();
 void rebuildParticleItemTable();
 
+/// The object's current point and polygon counts ("LW Object Info 9"); 0, 0 without a mesh.
+struct MeshCounts {
+    int points = 0;
+    int polygons = 0;
+};
+MeshCounts meshCounts(KhItemId object);
+
 /// The scene's items of a type in the host's order.
 std::vector<KhItemId> sceneItems(int itemType);
 

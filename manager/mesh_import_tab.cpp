@@ -11,7 +11,7 @@
 #include "hostapi/commands.h"
 #include "hostapi/services.h"
 #include "manager/item_tables.h"
-#include "mesh/pending_mesh_import.h"
+#include "mesh/pending_mesh.h"
 #include "sequence/sequence_path.h"
 #include "sequence/sequence_type.h"
 
@@ -149,11 +149,9 @@ const char *MeshImportTab::cellText(int row, int column) {
     if (static_cast<std::size_t>(row) >= objects_.size()) return nullptr;
     const MeshObjectEntry &entry = objects_[static_cast<std::size_t>(row)];
     if (column == 0) return entry.displayName.c_str();
-    const KhObjectService *objects = host::hostServices().objects;
-    const int points = objects && objects->pointCount ? objects->pointCount(objects->host, entry.item) : 0;
-    const int polygons = objects && objects->polygonCount ? objects->polygonCount(objects->host, entry.item) : 0;
+    const MeshCounts counts = meshCounts(entry.item);
     char text[64];
-    std::snprintf(text, sizeof text, "Vertices: %d; Faces: %d", points, polygons);
+    std::snprintf(text, sizeof text, "Vertices: %d; Faces: %d", counts.points, counts.polygons);
     cell_ = text;
     return cell_.c_str();
 }
@@ -269,8 +267,9 @@ void MeshImportTab::add() {
         host::hostMessages().error("The item for the mesh sequence could not be added.");
         return;
     }
+    // An empty value leaves a pending one as it was.
     mesh::setPendingMeshFile(sequence_.File.view());
-    mesh::setPendingObjectFolder(ObjDir.view());
+    if (ObjDir.nonEmpty()) mesh::setPendingObjectFolder(ObjDir.view());
     if (host::issueCommand("ApplyServer %s %s", KH_CLASS_DISPLACEMENT_HANDLER, kImporter) != KH_COMMAND_OK) {
         // Values no importer took must not reach the next one the artist applies.
         mesh::takePendingMeshFile();

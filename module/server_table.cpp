@@ -5,6 +5,9 @@
 
 #include "host/server_classes.h"
 #include "manager/manager_server.h"
+#include "mesh/mesh_import_server.h"
+#include "mesh/mesh_loader_server.h"
+#include "mesh/mesh_replacement.h"
 #include "particle_import/particle_import_server.h"
 #include "particle_tools/attribute_info_server.h"
 #include "particle_tools/particle_display_server.h"
@@ -16,6 +19,9 @@ namespace {
 
 using namespace host;
 using manager::ManagerServer;
+using mesh::MeshImportServer;
+using mesh::MeshLoaderServer;
+using mesh::MeshReplacementServer;
 using particle_import::ParticleImportServer;
 using particle_tools::AttributeInfoServer;
 using particle_tools::ParticleDisplayServer;
@@ -34,6 +40,10 @@ constexpr KhServerRecord kServers[] = {
     serverRow<LayoutGenericClass, AttributeInfoServer>(),
     serverRow<DisplacementHandlerClass, SdAnimServer>(),
     serverRow<DisplacementInterfaceClass, SdAnimServer>(),
+    serverRow<DisplacementHandlerClass, MeshImportServer>(),
+    serverRow<DisplacementInterfaceClass, MeshImportServer>(),
+    serverRow<ObjectReplacementClass, MeshReplacementServer>(),
+    serverRow<ObjectLoaderClass, MeshLoaderServer>(),
     {nullptr, nullptr, nullptr, nullptr},
 };
 

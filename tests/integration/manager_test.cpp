@@ -16,6 +16,7 @@
 #include "headless/host_error.h"
 #include "headless/script.h"
 #include "sequence/particle_bin.h"
+#include "tests/support/counted_meshes.h"
 #include "tests/support/temp_folder.h"
 
 namespace kestrano::headless {
@@ -489,9 +490,11 @@ TEST_F(MeshTab, PickingFillsNamePaddingAndAnEmptyObjectFolder) {
 
 TEST_F(MeshTab, ListShowsEveryMeshObjectWithCountsAndItsReplacementMark) {
     std::vector<KhItemId> items;
+    testing::CountedMeshes meshes;
+    host->surfaces().setMeshSource(meshes.source());
     for (int i = 0; i < 200; ++i) {
         items.push_back(meshObject("Mesh" + std::to_string(i), i % 20 == 0));
-        host->surfaces().setMeshCounts(items.back(), 3 * i, i);
+        meshes.set(items.back(), 3 * i, i);
     }
     host->scene().addObject("Plain");
     const std::string longName(70, 'n');
@@ -518,6 +521,7 @@ TEST_F(MeshTab, ListShowsEveryMeshObjectWithCountsAndItsReplacementMark) {
     const auto after = meshRows();
     ASSERT_EQ(after.size(), 200u);
     EXPECT_EQ(after[150][0], "Mesh151");
+    host->surfaces().setMeshSource(nullptr);  // the counts go with this test
 }
 
 TEST_F(MeshTab, ButtonsRefuseWithoutWhatTheyNeed) {
@@ -546,16 +550,26 @@ TEST_F(MeshTab, ButtonsRefuseWithoutWhatTheyNeed) {
     EXPECT_EQ(errors(), std::vector<std::string>{"The selected item does not have the mesh importer plug-in!"});
 }
 
-TEST_F(MeshTab, AddWithoutAMeshImporterKeepsThePickAndSaysSo) {
+TEST_F(MeshTab, AddMakesTheItemWithBothMeshServersAndListsIt) {
     ASSERT_EQ(meshForm().set("File Path", "/sim/fluid0001.lwo"), PanelAction::Applied);
+    ASSERT_EQ(meshForm().set("Object Folder", "/objects/"), PanelAction::Applied);
     const std::size_t before = host->commands().texts().size();
     ASSERT_EQ(panel->press("Add"), ClickResult::Applied);
-    const auto sent = commandsSince(before);
-    ASSERT_EQ(sent.size(), 2u);
+    std::vector<std::string> sent;
+    for (const std::string &text : commandsSince(before))
+        if (text.rfind("AddNull", 0) == 0 || text.rfind("ApplyServer", 0) == 0 || text.rfind("EditServer", 0) == 0)
+            sent.push_back(text);
+    ASSERT_GE(sent.size(), 4u);
     EXPECT_EQ(sent[0], "AddNull fluid");
     EXPECT_EQ(sent[1], "ApplyServer DisplacementHandler VX_MeshImport");
-    EXPECT_EQ(errors(), std::vector<std::string>{"The mesh importer could not be applied to the new item."});
-    EXPECT_EQ(meshForm().stringValue("File Path"), "/sim/fluid0001.lwo");
+    EXPECT_EQ(sent[2], "ApplyServer ObjReplacementHandler VX_MeshReplacement");
+    EXPECT_EQ(sent.back(), "EditServer DisplacementHandler 1");
+    EXPECT_EQ(meshForm().stringValue("File Path"), "");
+    EXPECT_EQ(meshForm().stringValue("Object Folder"), "");
+    EXPECT_EQ(meshForm().stringValue("Name"), " ");
+    const auto rows = meshRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0], "fluid (R)");
 }
 
 TEST_F(MeshTab, SceneSaveSavesObjectsShownFromObjectFilesUnderTheirBaseName) {

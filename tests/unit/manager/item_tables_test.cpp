@@ -8,6 +8,7 @@
 #include "manager/item_tables.h"
 #include "manager/manager_instance.h"
 #include "manager/manager_server.h"
+#include "tests/support/counted_meshes.h"
 
 namespace kestrano::manager {
 namespace {
@@ -90,13 +91,16 @@ TEST_F(ItemTablesInHost, GeometryTableHoldsObjectsWithPointsAndPolygons) {
     };
     const Case cases[] = {
         {"Empty", 0, 0, false}, {"PointsOnly", 8, 0, false}, {"Cube", 8, 6, true}, {"Triangle", 3, 1, true}};
-    for (const Case &c : cases) host->surfaces().setMeshCounts(host->scene().addObject(c.name), c.points, c.polygons);
+    testing::CountedMeshes meshes;
+    host->surfaces().setMeshSource(meshes.source());
+    for (const Case &c : cases) meshes.set(host->scene().addObject(c.name), c.points, c.polygons);
     rebuildGeometryTable();
     std::vector<std::string> listed, expected;
     for (const ItemSlot &slot : itemTables().geometry.slots()) listed.push_back(slot.name);
     for (const Case &c : cases)
         if (c.listed) expected.emplace_back(c.name);
     EXPECT_EQ(listed, expected);
+    host->surfaces().setMeshSource(nullptr);  // the counts go with this test
 }
 
 TEST_F(ItemTablesInHost, RemovalEventsTakeTheItemOutWhileItsTabIsShown) {

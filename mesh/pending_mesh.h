@@ -1,6 +1,5 @@
 #pragma once
-// The mesh sequence and object folder the manager hands to the next mesh
-// importer it applies.
+// The mesh file and object folder the manager hands to the next mesh importer.
 
 #include <optional>
 #include <string>
@@ -8,11 +7,9 @@
 
 namespace kestrano::mesh {
 
-/// Sets what the next mesh importer created takes over; an empty value
-/// leaves the pending one as it was.
 void setPendingMeshFile(std::string_view path);
 void setPendingObjectFolder(std::string_view folder);
-/// The pending values, cleared by these calls; none when there is none.
+/// The pending value, cleared by the call; none when none is set.
 std::optional<std::string> takePendingMeshFile();
 std::optional<std::string> takePendingObjectFolder();
 
