@@ -37,6 +37,8 @@ target_link_libraries(kestrano_headless PUBLIC ${CMAKE_DL_LIBS})
 add_executable(kestrano-host
     ${PROJECT_SOURCE_DIR}/headless/frame_dump.cpp
     ${PROJECT_SOURCE_DIR}/headless/sd_file_dump.cpp
+    ${PROJECT_SOURCE_DIR}/headless/sequence_check.cpp
+    ${PROJECT_SOURCE_DIR}/headless/terminal.cpp
     ${PROJECT_SOURCE_DIR}/headless/kestrano_host_main.cpp)
 target_link_libraries(kestrano-host PRIVATE kestrano_headless kestrano_formats)
 include(${PROJECT_SOURCE_DIR}/headless/drawing.cmake)
