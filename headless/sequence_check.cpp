@@ -5,11 +5,14 @@
 #include "headless/sequence_check.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <mutex>
 #include <system_error>
+#include <thread>
 #include <variant>
 
 #include "core/input_file.h"
@@ -32,6 +35,8 @@ namespace seq = kestrano::sequence;
 constexpr std::size_t kFramesWithoutProgress = 8;
 // Frame numbers the importers' scan reaches stay below this.
 constexpr std::int64_t kFrameLimit = 10'000'000;
+// Frames read at once; each holds one decoded frame in memory.
+constexpr std::size_t kReadingThreads = 4;
 
 // What a frame of each type tells about itself; a mesh frame type is one more overload.
 struct FrameFacts {
@@ -107,6 +112,47 @@ template <typename T> bool parseWhole(std::string_view text, T &value) {
     return !text.empty() && error == std::errc() && end == text.data() + text.size();
 }
 
+void readFrame(const seq::FrameFormat &format, std::int32_t levelOfDetail, CheckedFrame &checked) {
+    const core::ReadResult<seq::FrameValue> value = format.read(checked.path, levelOfDetail);
+    checked.read = value.ok();
+    if (value.ok())
+        std::visit(FrameFacts{checked}, *value);
+    else
+        checked.reason = value.fault().describe();
+}
+
+// Frames are read by a few threads at once: decoding, not the disk, bounds a
+// check of a cached sequence, and each frame is held only while it is read.
+void readFrames(const seq::FrameFormat &format, std::int32_t levelOfDetail, std::vector<CheckedFrame> &frames,
+                const CheckProgress &progress) {
+    std::atomic<std::size_t> next{0};
+    std::mutex reported;
+    std::size_t done = 0;
+    const auto work = [&] {
+        for (;;) {
+            const std::size_t i = next.fetch_add(1);
+            if (i >= frames.size())
+                return;
+            readFrame(format, levelOfDetail, frames[i]);
+            const std::lock_guard<std::mutex> lock(reported);
+            ++done;
+            if (progress)
+                progress(done, frames.size());
+        }
+    };
+    const std::size_t wanted = std::min<std::size_t>({kReadingThreads, frames.size(), std::max(1u, std::thread::hardware_concurrency())});
+    std::vector<std::thread> helpers;
+    try {
+        while (helpers.size() + 1 < wanted)
+            helpers.emplace_back(work);
+    } catch (const std::system_error &) {
+        // Fewer threads than wanted: the ones there (and this one) read the rest.
+    }
+    work();
+    for (std::thread &t : helpers)
+        t.join();
+}
+
 } // namespace
 
 std::size_t SequenceCheck::missingCount() const {
@@ -170,20 +216,12 @@ SequenceCheckOutcome checkSequence(const std::string &path, std::int32_t levelOf
     check.range = {frames.front(), frames.back()};
     check.missing = gapsBetween(frames);
 
-    check.frames.reserve(frames.size());
-    for (std::int32_t frame : frames) {
-        CheckedFrame &checked = check.frames.emplace_back();
-        checked.frame = frame;
-        checked.path = d.Padding <= 0 ? path : seq::frameFileName(d, frame);
-        const core::ReadResult<seq::FrameValue> value = format->read(checked.path, levelOfDetail);
-        checked.read = value.ok();
-        if (value.ok())
-            std::visit(FrameFacts{checked}, *value);
-        else
-            checked.reason = value.fault().describe();
-        if (progress)
-            progress(check.frames.size(), frames.size());
+    check.frames.resize(frames.size());
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        check.frames[i].frame = frames[i];
+        check.frames[i].path = d.Padding <= 0 ? path : seq::frameFileName(d, frames[i]);
     }
+    readFrames(*format, levelOfDetail, check.frames, progress);
     outcome.check = std::move(check);
     return outcome;
 }

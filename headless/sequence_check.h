@@ -54,7 +54,8 @@ struct SequenceCheck {
     bool complete() const { return missingCount() == 0 && damagedCount() == 0; }
 };
 
-/// Called after each frame read: frames done, frames to read.
+/// Called after each frame read: frames done, frames to read. Frames are read
+/// by several threads; the calls come one at a time, `done` counting up.
 using CheckProgress = std::function<void(std::size_t done, std::size_t total)>;
 
 /// The answer of `checkSequence`: the check, or why the given file cannot be used.
