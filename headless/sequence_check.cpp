@@ -360,12 +360,17 @@ int checkCommand(int argc, char **argv, std::ostream &out, std::ostream &err) {
     const bool showProgress = errorOutputIsTerminal();
     const auto start = std::chrono::steady_clock::now();
     bool drawn = false;
+    double drawnAt = 0;
     const CheckProgress progress = [&](std::size_t done, std::size_t total) {
         if (!showProgress || total <= kFramesWithoutProgress)
             return;
-        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-        err << "\r" << checkProgressLine(done, total, spent.count()) << "   " << std::flush;
+        // A few redraws a second are enough to watch; the last one always shows.
+        const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (drawn && done < total && spent - drawnAt < 0.1)
+            return;
+        err << "\r" << checkProgressLine(done, total, spent) << "   " << std::flush;
         drawn = true;
+        drawnAt = spent;
     };
     const SequenceCheckOutcome outcome = checkSequence(path, levelOfDetail, progress);
     if (drawn)
