@@ -10,8 +10,13 @@
 
 #include "headless/fifo.h"
 #include "headless/sequence_check.h"
+#include "core/byte_writer.h"
+#include "mesh/lwo_writer.h"
+#include "mesh/md_frame.h"
+#include "mesh/mesh_bin.h"
 #include "tests/support/particle_bin_fixture.h"
 #include "tests/support/particle_cache_fixture.h"
+#include "tests/support/mesh_sequence_fixture.h"
 #include "tests/support/particle_proxy_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "tests/unit/headless/host_program.h"
@@ -234,6 +239,100 @@ TEST(SequenceCheck, ProgressLineShowsFramesRateAndTimeLeft) {
     };
     for (const Case &c : cases)
         EXPECT_EQ(headless::checkProgressLine(c.done, c.total, c.seconds), c.line) << c.done << "/" << c.total;
+}
+
+// Mesh frames count vertices and faces; frame f of these sequences holds f + 3
+// vertices and f + 1 faces.
+mesh::MeshFrame meshFrameOf(int frame) {
+    mesh::MeshFrame f = testing::meshSequenceFrame(frame);
+    for (int i = 0; i < frame - 1; ++i) {
+        f.vertices.push_back(f.vertices.back());
+        f.faces.push_back(mesh::MeshFace{{0, 1, static_cast<std::int32_t>(f.vertices.size() - 1)}});
+    }
+    f.weights.assign(f.vertices.size(), 1.0f);
+    return f;
+}
+
+void writeMeshFrame(const std::string &path, const std::string &extension, int frame) {
+    const mesh::MeshFrame f = meshFrameOf(frame);
+    if (extension == "bin") {
+        ASSERT_TRUE(mesh::writeMeshBin(f, path));
+        return;
+    }
+    std::vector<float> points;
+    for (const mesh::MeshVertex &v : f.vertices)
+        points.insert(points.end(), v.position, v.position + 3);
+    if (extension == "lwo") {
+        ASSERT_TRUE(mesh::writeObjectFile(path, points, std::nullopt, {}, f.faces));
+        return;
+    }
+    // .md, laid down field by field: one position channel, then the faces.
+    std::vector<unsigned char> bytes;
+    core::ByteWriter out(bytes);
+    out.u32(mesh::kMdMagic);
+    out.u16(0x0102);
+    out.u32(0);  // no header text
+    out.i32(1);
+    out.i32(static_cast<std::int32_t>(f.vertices.size()));
+    out.i32(static_cast<std::int32_t>(f.faces.size()));
+    const std::string name = "position", text = "t:position";
+    out.u32(0);
+    out.u32(static_cast<std::uint32_t>(name.size()));
+    out.bytes(name.data(), name.size());
+    out.u32(static_cast<std::uint32_t>(text.size()));
+    out.bytes(text.data(), text.size());
+    out.u32(6);
+    for (float v : points)
+        out.f32(v);
+    for (const mesh::MeshFace &face : f.faces)
+        for (int k = 2; k >= 0; --k)
+            out.i32(face.corner[k]);
+    writeBytes(path, bytes);
+}
+
+TEST(SequenceCheck, MeshFramesGiveVerticesAndFaces) {
+    struct Case {
+        const char *label;
+        std::string extension;
+        std::vector<int> good;
+        int damaged;  // a file of four bytes of the wrong kind
+        std::string type;
+        std::string reason;
+        std::vector<FrameSpan> missing;
+    };
+    const Case cases[] = {
+        {"mesh .bin with a gap", "bin", {1, 2, 4}, 5, "mesh-bin", "wrong identifier at byte 0 (identifier)", {{3, 3}}},
+        {"object files", "lwo", {1, 2}, 3, "mesh-lwo", "wrong identifier at byte 0 (FORM tag)", {}},
+        {".md frames with a gap", "md", {2, 3, 6}, 7, "mesh-md", "wrong identifier at byte 0 (identifier)", {{4, 5}}},
+    };
+    for (const Case &c : cases) {
+        TempFolder folder;
+        for (int f : c.good)
+            writeMeshFrame(testing::meshFramePath(folder, "wave", f, c.extension.c_str()), c.extension, f);
+        const std::string damaged = testing::meshFramePath(folder, "wave", c.damaged, c.extension.c_str());
+        folder.write(std::filesystem::path(damaged).filename().string(), "junk");
+        const auto outcome =
+            headless::checkSequence(testing::meshFramePath(folder, "wave", c.good.front(), c.extension.c_str()), 100);
+        ASSERT_TRUE(outcome.check) << c.label << ": " << outcome.refusal;
+        const headless::SequenceCheck &check = *outcome.check;
+        EXPECT_EQ(check.type, c.type) << c.label;
+        EXPECT_EQ(check.missing, c.missing) << c.label;
+        ASSERT_EQ(check.frames.size(), c.good.size() + 1) << c.label;
+        for (const headless::CheckedFrame &f : check.frames) {
+            if (f.frame == c.damaged) {
+                EXPECT_FALSE(f.read) << c.label;
+                EXPECT_EQ(f.reason, c.reason) << c.label;
+                continue;
+            }
+            ASSERT_TRUE(f.read) << c.label << " frame " << f.frame << ": " << f.reason;
+            const std::vector<std::pair<std::string_view, std::int64_t>> counts = {{"vertices", f.frame + 3},
+                                                                                   {"faces", f.frame + 1}};
+            EXPECT_EQ(f.counts, counts) << c.label << " frame " << f.frame;
+            EXPECT_FALSE(f.time) << c.label;
+            EXPECT_FALSE(f.headerFrame) << c.label;
+        }
+        EXPECT_FALSE(check.complete()) << c.label;
+    }
 }
 
 // The program: what goes to the standard output and the exit status.
