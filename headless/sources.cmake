@@ -45,6 +45,9 @@ add_executable(kestrano-host
     ${PROJECT_SOURCE_DIR}/headless/frame_dump.cpp
     ${PROJECT_SOURCE_DIR}/headless/mesh_frame_dump.cpp
     ${PROJECT_SOURCE_DIR}/headless/sd_file_dump.cpp
+    ${PROJECT_SOURCE_DIR}/headless/sequence_check.cpp
+    ${PROJECT_SOURCE_DIR}/headless/terminal.cpp
     ${PROJECT_SOURCE_DIR}/headless/kestrano_host_main.cpp)
-target_link_libraries(kestrano-host PRIVATE kestrano_headless kestrano_formats)
+find_package(Threads REQUIRED)
+target_link_libraries(kestrano-host PRIVATE kestrano_headless kestrano_formats Threads::Threads)
 include(${PROJECT_SOURCE_DIR}/headless/drawing.cmake)
