@@ -80,19 +80,22 @@ void fillRecord(KhObjectReplacementHandler *record) {
 /// Every interface: a new `Server::Panel` for the instance the host names,
 /// handed to the host to open. The instance keeps owning its panel (a new one
 /// replaces the old, so an instance has one at most). There is no options
-/// requester and no command.
+/// requester and no command. False when the panel cannot be made: the host
+/// then has nothing to open, and the instance is left without a panel, so the
+/// next activation tries again. A record without an instance asks for nothing.
 template <typename Server>
-void fillRecord(KhInterface *ui) {
-    if (ui == nullptr || ui->instance == nullptr) return;
+bool fillRecord(KhInterface *ui) {
+    if (ui == nullptr || ui->instance == nullptr) return true;
     ui->panel = nullptr;
     ui->options = nullptr;
     ui->command = nullptr;
     auto &instance = *static_cast<typename Server::Instance *>(ui->instance);
     instance.setPanel(nullptr);
     std::unique_ptr<typename Server::Panel> panel = Server::Panel::create(instance);
-    if (!panel) return;
+    if (!panel) return false;
     ui->panel = panel->handle();
     instance.setPanel(std::move(panel));
+    return true;
 }
 
 /// A layout command runs at activation: `Server::run`. Running out of memory
@@ -119,7 +122,7 @@ template <typename Class, typename Server>
 int ServerActivation<Class, Server>::activate(int version, KhGlobalFunc global, void *local, void *) noexcept {
     return activateServer(version, Class::kVersion, global, [&] {
         if constexpr (requires { Server::activated(); }) Server::activated();
-        fillRecord<Server>(static_cast<typename Class::Record *>(local));
+        return fillRecord<Server>(static_cast<typename Class::Record *>(local));
     }, Server::kName);
 }
 

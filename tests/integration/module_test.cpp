@@ -108,5 +108,34 @@ TEST(Module, AcquisitionFollowsTheHostKind) {
     }
 }
 
+TEST(Module, AnInterfaceWithoutItsPanelFailsAsAMissingService) {
+    struct Case {
+        HostKind kind;
+        const char *className;
+        const char *name;
+        int edited;  // what opening the interface gives
+    };
+    // Without the form panel service (not looked up outside Layout and
+    // Modeler) no panel can be made; the handler itself works.
+    const Case cases[] = {
+        {HostKind::Layout, "DisplacementHandler", "VX_SDAnim", KH_COMMAND_OK},
+        {HostKind::ScreamerNet, "DisplacementHandler", "VX_SDAnim", KH_COMMAND_FAILED},
+        {HostKind::ScreamerNet, "DisplacementHandler", "VX_ParticleImport", KH_COMMAND_FAILED},
+        {HostKind::ScreamerNet, "DisplacementHandler", "VX_MeshImport", KH_COMMAND_FAILED},
+        {HostKind::ScreamerNet, "CustomObjHandler", "VX_ParticleDisplay", KH_COMMAND_FAILED},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " in " + std::string(hostKindName(c.kind)));
+        Host host(c.kind);
+        host.loadModule(KESTRANO_MODULE_PATH);
+        host.scene().select(host.scene().addObject("thing"));
+        ASSERT_EQ(host.runCommand("ApplyServer " + std::string(c.className) + " " + c.name), KH_COMMAND_OK);
+        EXPECT_EQ(host.runCommand("EditServer " + std::string(c.className) + " 1"), c.edited);
+        if (c.edited != KH_COMMAND_OK) {
+            EXPECT_EQ(host.commandLog().back().note, "activation gave 2");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kestrano::headless

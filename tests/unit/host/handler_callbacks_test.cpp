@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "tests/support/line_states.h"
 #include "recording_host.h"
@@ -300,6 +302,101 @@ TEST(ServerActivation, ChecksTheClassVersionThenFillsTheRecord) {
     EXPECT_EQ(row.tags[1].code, KH_TAG_NAME_LOCALE);
     EXPECT_STREQ(row.tags[1].text, "VX Probe Server");
     EXPECT_EQ(row.tags[2].code, 0u);
+}
+
+// Interfaces: a panel made for the instance, or a failed activation.
+enum class Making { Made, Refused, Thrown, OutOfMemory };
+Making making = Making::Made;
+
+struct FacedProbe;
+
+int panelsMade = 0;
+
+struct ProbePanel {
+    int serial = ++panelsMade;
+    static std::unique_ptr<ProbePanel> create(FacedProbe &) {
+        if (making == Making::Thrown) throw std::runtime_error("no panel today");
+        if (making == Making::OutOfMemory) throw std::bad_alloc();
+        return making == Making::Made ? std::make_unique<ProbePanel>() : nullptr;
+    }
+    KhPanel *handle() { return reinterpret_cast<KhPanel *>(this); }
+};
+
+struct FacedProbe {
+    std::unique_ptr<ProbePanel> panel;
+    void setPanel(std::unique_ptr<ProbePanel> p) { panel = std::move(p); }
+};
+
+struct FacedServer {
+    using Instance = FacedProbe;
+    using Panel = ProbePanel;
+    static constexpr const char *kName = "VX_Faced";
+};
+
+TEST(ServerActivation, AnInterfaceWhosePanelCannotBeMadeFailsAsAMissingService) {
+    ASSERT_TRUE(RecordingHost::start());
+    struct Class {
+        const char *name;
+        int (*activate)(int, KhGlobalFunc, void *, void *) noexcept;
+        int version;
+    };
+    const Class classes[] = {
+        {"DisplacementInterface", &ServerActivation<DisplacementInterfaceClass, FacedServer>::activate,
+         DisplacementInterfaceClass::kVersion},
+        {"CustomObjInterface", &ServerActivation<CustomObjectInterfaceClass, FacedServer>::activate,
+         CustomObjectInterfaceClass::kVersion},
+        {"NodeInterface", &ServerActivation<NodeInterfaceClass, FacedServer>::activate, NodeInterfaceClass::kVersion},
+    };
+    struct Case {
+        Making making;
+        int result;
+        bool recorded;  // a fault under the server's activation
+    };
+    const Case cases[] = {
+        {Making::Made, KH_ACTIVATE_OK, false},
+        {Making::Refused, KH_ACTIVATE_BAD_GLOBAL, false},
+        {Making::Thrown, KH_ACTIVATE_BAD_GLOBAL, true},
+        {Making::OutOfMemory, KH_ACTIVATE_BAD_GLOBAL, true},
+    };
+    for (const Class &c : classes) {
+        for (const Case &k : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", case " + std::to_string(static_cast<int>(k.making)));
+            forgetCallbackFaults();
+            FacedProbe instance;
+            instance.setPanel(std::make_unique<ProbePanel>());  // from an earlier opening
+            const int earlier = instance.panel->serial;
+            ProbePanel stale;
+            KhInterface ui{&instance, stale.handle(), nullptr, nullptr};
+            making = k.making;
+            EXPECT_EQ(c.activate(c.version, nullptr, &ui, nullptr), k.result);
+            making = Making::Made;
+            EXPECT_EQ(callbackFaultCount(), k.recorded ? 1u : 0u);
+            if (k.recorded) {
+                ASSERT_TRUE(lastCallbackFault().has_value());
+                EXPECT_STREQ(lastCallbackFault()->site.server, "VX_Faced");
+                EXPECT_STREQ(lastCallbackFault()->site.callback, "activate");
+            }
+            if (k.result == KH_ACTIVATE_OK) {
+                ASSERT_NE(instance.panel, nullptr);
+                EXPECT_GT(instance.panel->serial, earlier) << "a new panel on every opening";
+                EXPECT_EQ(ui.panel, instance.panel->handle());
+                continue;
+            }
+            EXPECT_EQ(ui.panel, nullptr) << "nothing for the host to open";
+            EXPECT_EQ(instance.panel, nullptr) << "no panel kept";
+            // The next opening tries again.
+            EXPECT_EQ(c.activate(c.version, nullptr, &ui, nullptr), KH_ACTIVATE_OK);
+            ASSERT_NE(instance.panel, nullptr);
+            EXPECT_EQ(ui.panel, instance.panel->handle());
+        }
+        // A record without an instance, or none at all, asks for no panel.
+        making = Making::Refused;
+        KhInterface empty{};
+        EXPECT_EQ(c.activate(c.version, nullptr, &empty, nullptr), KH_ACTIVATE_OK) << c.name;
+        EXPECT_EQ(empty.panel, nullptr);
+        EXPECT_EQ(c.activate(c.version, nullptr, nullptr, nullptr), KH_ACTIVATE_OK) << c.name;
+        making = Making::Made;
+    }
 }
 
 }  // namespace
