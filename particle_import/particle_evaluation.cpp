@@ -11,6 +11,9 @@
 #include "sequence/particle_record.h"
 
 namespace kestrano::particle_import {
+
+using namespace particle_system;
+
 namespace {
 
 using sequence::FrameHandle;

@@ -8,7 +8,7 @@
 #include "hostapi/handlers.h"
 #include "particle_import/particle_import_instance.h"
 #include "particle_import/particle_import_panel.h"
-#include "particle_import/particle_system_registry.h"
+#include "particle_system/particle_system_registry.h"
 
 namespace kestrano::particle_import {
 namespace {
@@ -77,7 +77,7 @@ unsigned int flags(KhInstance) noexcept { return KH_DISPLACE_WORLD; }
 
 int activateParticleImportHandler(int version, KhGlobalFunc global, void *local, void *) {
     return host::activateServer(version, kParticleImportHandlerVersion, global, [&] {
-        particleSystemRegistry();
+        particle_system::particleSystemRegistry();
         auto *handler = static_cast<KhDisplacementHandler *>(local);
         if (handler == nullptr) return;
         handler->instance = {create, destroy, copy, load, save, describe};

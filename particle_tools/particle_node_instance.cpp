@@ -6,7 +6,7 @@
 
 #include "host/host_messages.h"
 #include "host/host_services.h"
-#include "particle_import/particle_system_registry.h"
+#include "particle_system/particle_system_registry.h"
 #include "particle_tools/particle_node_panel.h"
 
 namespace kestrano::particle_tools {
@@ -84,11 +84,11 @@ void ParticleNodeInstance::newTime() {
     link_ = nullptr;
     const KhParticleService *ps = host::hostServices().particles;
     if (object_ != KH_NO_ITEM && ps != nullptr)
-        link_ = particle_import::findParticleSystem(firstSystemOf(*ps, object_));
+        link_ = particle_system::findParticleSystem(firstSystemOf(*ps, object_));
     if (link_ == nullptr) host::hostMessages().error(kNotAttached);
 }
 
-bool ParticleNodeInstance::refreshIndex(const KhParticleService &ps, particle_import::ParticleSystemRecord &record) {
+bool ParticleNodeInstance::refreshIndex(const KhParticleService &ps, particle_system::ParticleSystemRecord &record) {
     if (record.system == nullptr || record.positionBuffer == nullptr) return false;
     const IndexKey key{&record,
                        record.system,
@@ -113,7 +113,7 @@ bool ParticleNodeInstance::evaluate(const KhShadingAccess &access, KhNodeOutput 
     // Without ray information the host is not shading for real.
     if (link_ == nullptr || access.rayInfo == nullptr || output == nullptr || value == nullptr) return false;
     // The importer may have gone since the last new time.
-    if (!particle_import::particleSystemRegistry().contains(link_)) {
+    if (!particle_system::particleSystemRegistry().contains(link_)) {
         link_ = nullptr;
         return false;
     }

@@ -8,7 +8,7 @@
 
 #include "hostapi/nodes.h"
 #include "hostapi/scene.h"
-#include "particle_import/particle_system_record.h"
+#include "particle_system/particle_system_record.h"
 #include "particle_tools/particle_node_outputs.h"
 #include "particle_tools/particle_spot_index.h"
 
@@ -41,7 +41,7 @@ public:
     /// Sets the epsilon and its square.
     void setEpsilon(float epsilon);
     KhItemId object() const { return object_; }
-    const particle_import::ParticleSystemRecord *link() const { return link_; }
+    const particle_system::ParticleSystemRecord *link() const { return link_; }
 
     void setPanel(std::unique_ptr<ParticleNodePanel> panel);
 
@@ -49,18 +49,18 @@ private:
     explicit ParticleNodeInstance(KhNode *node) : node_(node) {}
     KhItemId findHoldingObject() const;
     /// Brings the index up to the linked particles; false when they cannot be read.
-    bool refreshIndex(const KhParticleService &ps, particle_import::ParticleSystemRecord &record);
+    bool refreshIndex(const KhParticleService &ps, particle_system::ParticleSystemRecord &record);
 
     KhItemId object_ = KH_NO_ITEM;
     KhNode *node_;
     std::array<KhNodeOutput *, kNodeOutputCount> outputs_{};
     float epsilon_ = kDefaultEpsilon;
     float squaredEpsilon_ = kDefaultEpsilon * kDefaultEpsilon;
-    particle_import::ParticleSystemRecord *link_ = nullptr;
+    particle_system::ParticleSystemRecord *link_ = nullptr;
 
     // What the index was built from: rebuilt when any of it differs.
     struct IndexKey {
-        const particle_import::ParticleSystemRecord *record = nullptr;
+        const particle_system::ParticleSystemRecord *record = nullptr;
         KhParticleSystem *system = nullptr;
         std::uint64_t changeStamp = 0;
         int count = -1;

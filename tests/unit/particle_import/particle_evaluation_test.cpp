@@ -13,6 +13,8 @@
 namespace kestrano::particle_import {
 namespace {
 
+using namespace particle_system;
+
 using testing::binParticle;
 using testing::MemoryOutput;
 

@@ -1,4 +1,4 @@
-#include "particle_import/particle_system_record.h"
+#include "particle_system/particle_system_record.h"
 
 #include <atomic>
 #include <climits>
@@ -6,7 +6,7 @@
 
 #include "host/host_services.h"
 
-namespace kestrano::particle_import {
+namespace kestrano::particle_system {
 namespace {
 
 constexpr const char *kRingTopic = "psystem_ring";
@@ -217,4 +217,4 @@ void ParticleSystemRecord::writeEnabled(int index) {
     }
 }
 
-}  // namespace kestrano::particle_import
+}  // namespace kestrano::particle_system

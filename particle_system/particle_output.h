@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace kestrano::particle_import {
+namespace kestrano::particle_system {
 
 /// Fixed rows of the channel table; rows from kFirstExtraRow on are added for
 /// channels that compressed-cache frames bring.
@@ -54,4 +54,4 @@ public:
     virtual void writeEnabled(int index) = 0;
 };
 
-}  // namespace kestrano::particle_import
+}  // namespace kestrano::particle_system
