@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "sequence/particle_cache.h"
-#include "tests/unit/sequence/particle_cache_fixture.h"
+#include "tests/support/particle_cache_fixture.h"
 
 namespace {
 

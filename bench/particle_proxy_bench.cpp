@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "sequence/particle_proxy.h"
-#include "tests/unit/sequence/particle_proxy_fixture.h"
+#include "tests/support/particle_proxy_fixture.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "particle_bin_fixture.h"
-#include "particle_cache_fixture.h"
-#include "particle_proxy_fixture.h"
+#include "tests/support/particle_bin_fixture.h"
+#include "tests/support/particle_cache_fixture.h"
+#include "tests/support/particle_proxy_fixture.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "headless/host.h"
 #include "sequence/particle_bin.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace kestrano::headless {
 namespace {

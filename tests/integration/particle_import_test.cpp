@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "../unit/sequence/particle_cache_fixture.h"
-#include "../unit/sequence/particle_proxy_fixture.h"
+#include "tests/support/particle_cache_fixture.h"
+#include "tests/support/particle_proxy_fixture.h"
 #include "headless/host.h"
 #include "sequence/particle_bin.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace kestrano::headless {
 namespace {

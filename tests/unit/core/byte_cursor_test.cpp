@@ -64,3 +64,34 @@ TEST(ByteCursor, EmptyOrNullBufferReadsZeros) {
     ByteCursor d;
     EXPECT_EQ(d.u16(), 0u);
 }
+
+TEST(ByteCursor, BigEndianReadsTheSameBytesTheOtherWayRound) {
+    const unsigned char bytes[] = {'F', 'O', 'R', 'M', 0x00, 0x00, 0x01, 0x02, 0x3F, 0x80, 0x00, 0x00, 0xFF, 0xFE};
+    kestrano::core::BigEndianCursor c(bytes, sizeof bytes);
+    EXPECT_EQ(c.u32(), 0x464F524Du);
+    EXPECT_EQ(c.u32(), 0x102u);
+    EXPECT_EQ(c.f32(), 1.0f);
+    EXPECT_EQ(c.i16(), -2);
+    ByteCursor little(bytes + 4, 4);
+    EXPECT_EQ(little.u32(), 0x02010000u);
+}
+
+TEST(ByteCursor, WindowsStayInsideTheirBytesAndTheOuterCursorPassesOver) {
+    const unsigned char bytes[] = {1, 2, 3, 4, 5, 6};
+    ByteCursor outer(bytes, sizeof bytes);
+    outer.skip(1);
+    ByteCursor inner = outer.window(3);
+    EXPECT_EQ(outer.position(), 4u);
+    EXPECT_EQ(inner.size(), 3u);
+    EXPECT_EQ(inner.u32(), 0x00040302u);  // the byte after the window reads as zero
+    EXPECT_TRUE(inner.shortRead());
+    EXPECT_FALSE(outer.shortRead());
+
+    ByteCursor longer = outer.window(10);  // asks past the end: gets what is there
+    EXPECT_EQ(longer.size(), 2u);
+    EXPECT_TRUE(outer.shortRead());
+    outer.seek(2);
+    EXPECT_EQ(outer.u8(), 3u);
+    outer.seek(100);
+    EXPECT_EQ(outer.position(), sizeof bytes);
+}

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "tests/unit/core/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 using namespace kestrano::core;
 

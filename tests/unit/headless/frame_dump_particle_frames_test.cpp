@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/unit/core/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/unit/headless/host_program.h"
-#include "tests/unit/sequence/particle_cache_fixture.h"
-#include "tests/unit/sequence/particle_proxy_fixture.h"
+#include "tests/support/particle_cache_fixture.h"
+#include "tests/support/particle_proxy_fixture.h"
 
 namespace kestrano {
 namespace {

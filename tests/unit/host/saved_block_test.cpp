@@ -6,7 +6,7 @@
 #include <map>
 
 #include "core/number_text.h"
-#include "line_states.h"
+#include "tests/support/line_states.h"
 
 namespace kestrano::host {
 namespace {

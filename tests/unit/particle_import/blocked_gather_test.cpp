@@ -7,7 +7,7 @@
 #include <random>
 #include <unordered_map>
 
-#include "../core/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "frame_files.h"
 #include "memory_output.h"
 #include "particle_import/neighbour_index.h"

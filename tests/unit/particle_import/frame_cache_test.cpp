@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "../core/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "frame_files.h"
 #include "sequence/sequence_path.h"
 

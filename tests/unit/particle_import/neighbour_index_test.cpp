@@ -4,9 +4,9 @@
 
 #include <random>
 
-#include "../core/temp_folder.h"
-#include "../sequence/particle_cache_fixture.h"
-#include "../sequence/particle_proxy_fixture.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/particle_cache_fixture.h"
+#include "tests/support/particle_proxy_fixture.h"
 #include "frame_files.h"
 
 namespace kestrano::particle_import {

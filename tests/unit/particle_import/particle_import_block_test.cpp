@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "../host/line_states.h"
 #include "particle_import/particle_attributes.h"
-#include "typed_line_states.h"
+#include "tests/support/line_states.h"
+#include "tests/support/typed_line_states.h"
 
 namespace kestrano::particle_import {
 namespace {

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "../../integration/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "frame_files.h"
 #include "headless/host.h"
 #include "host/host_services.h"

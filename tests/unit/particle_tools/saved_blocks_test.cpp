@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../host/line_states.h"
+#include "tests/support/line_states.h"
 #include "particle_tools/particle_display_block.h"
 #include "particle_tools/particle_node_block.h"
 #include "typed_states.h"

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "../../integration/temp_folder.h"
-#include "../host/line_states.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/line_states.h"
 #include "headless/host.h"
 #include "hostapi/custom_draw.h"
 #include "sequence/particle_bin.h"

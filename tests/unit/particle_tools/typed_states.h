@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "../particle_import/typed_line_states.h"
+#include "tests/support/typed_line_states.h"
 
 namespace kestrano::testing {
 

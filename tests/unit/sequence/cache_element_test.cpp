@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "particle_cache_fixture.h"
+#include "tests/support/particle_cache_fixture.h"
 #include "sequence/cache_element.h"
 #include "sequence/cache_id_thinning.h"
 

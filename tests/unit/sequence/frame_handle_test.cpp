@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "particle_bin_fixture.h"
-#include "particle_cache_fixture.h"
-#include "particle_proxy_fixture.h"
+#include "tests/support/particle_bin_fixture.h"
+#include "tests/support/particle_cache_fixture.h"
+#include "tests/support/particle_proxy_fixture.h"
 #include "sequence/frame_file_type.h"
 #include "sequence/frame_handle.h"
-#include "tests/unit/core/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace kestrano::sequence {
 namespace {

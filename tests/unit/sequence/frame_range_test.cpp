@@ -8,7 +8,7 @@
 
 #include "sequence/frame_file_type.h"
 #include "sequence/sequence_path.h"
-#include "tests/unit/core/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 using namespace kestrano::sequence;
 using kestrano::testing::TempFolder;

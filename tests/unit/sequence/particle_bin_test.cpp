@@ -9,8 +9,8 @@
 
 #include "core/file_bytes.h"
 #include "sequence/level_of_detail.h"
-#include "tests/unit/core/temp_folder.h"
-#include "tests/unit/sequence/particle_bin_fixture.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/particle_bin_fixture.h"
 
 using namespace kestrano::sequence;
 using kestrano::core::readWholeFile;

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "particle_cache_fixture.h"
+#include "tests/support/particle_cache_fixture.h"
 #include "sequence/particle_cache.h"
-#include "tests/unit/core/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace kestrano::sequence {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "particle_proxy_fixture.h"
+#include "tests/support/particle_proxy_fixture.h"
 #include "sequence/particle_proxy.h"
-#include "tests/unit/core/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace kestrano::sequence {
 namespace {

@@ -7,7 +7,7 @@
 #include "core/message_sink.h"
 #include "sequence/frame_file_type.h"
 #include "sequence/particle_bin.h"
-#include "tests/unit/core/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 using namespace kestrano::sequence;
 using kestrano::core::MessageKind;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../host/line_states.h"
+#include "tests/support/line_states.h"
 
 namespace kestrano::testing {
 

@@ -1,0 +1,63 @@
+#!/usr/bin/env python3
+"""Runs the same benchmarks of two builds interleaved, in one run, and prints
+the medians side by side with their spread and the after/before ratio.
+
+Usage: bench/compare_builds.py BEFORE_DIR AFTER_DIR [--repetitions N] [--filter REGEX] [BENCH...]
+BEFORE_DIR and AFTER_DIR hold kestrano_bench_* programs (a build's bench/ folder
+or a copy of it). Interleaving shares the machine's noise between both sides."""
+import argparse
+import json
+import os
+import statistics
+import subprocess
+import sys
+
+
+def run(program, bench_filter):
+    args = [program, "--benchmark_format=json"]
+    if bench_filter:
+        args.append("--benchmark_filter=" + bench_filter)
+    out = subprocess.run(args, check=True, capture_output=True, text=True).stdout
+    times = {}
+    for b in json.loads(out)["benchmarks"]:
+        if b.get("run_type", "iteration") == "iteration":
+            unit = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b.get("time_unit", "ns")]
+            times[b["name"]] = b["real_time"] * unit
+    return times
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("before")
+    p.add_argument("after")
+    p.add_argument("benches", nargs="*")
+    p.add_argument("--repetitions", type=int, default=5)
+    p.add_argument("--filter", default="")
+    a = p.parse_args()
+    names = a.benches or sorted(n for n in os.listdir(a.after) if n.startswith("kestrano_bench_"))
+    samples = {}  # (bench, case, side) -> [ms]
+    for _ in range(a.repetitions):
+        for name in names:
+            for side, folder in (("before", a.before), ("after", a.after)):
+                program = os.path.join(folder, name)
+                if not os.path.exists(program):
+                    continue
+                for case, ms in run(program, a.filter).items():
+                    samples.setdefault((name, case, side), []).append(ms)
+    print(f"{'benchmark':60} {'before ms':>18} {'after ms':>18} {'after/before':>12}")
+    for (name, case, side) in sorted(samples):
+        if side != "before":
+            continue
+        b = samples[(name, case, "before")]
+        f = samples.get((name, case, "after"))
+        mb = statistics.median(b)
+        line = f"{name.removeprefix('kestrano_bench_') + ' ' + case:60} {mb:9.2f} ±{(max(b) - min(b)) / 2:6.2f}"
+        if f:
+            mf = statistics.median(f)
+            line += f" {mf:9.2f} ±{(max(f) - min(f)) / 2:6.2f} {mf / mb:12.3f}"
+        print(line)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

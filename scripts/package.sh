@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Makes the release packages of the built deliverables under dist/: one archive
+# per deliverable with the stripped module, INSTALL.txt, licence notices and a
+# SHA-256 list, and the module's debug information in a file beside it.
+# Usage: scripts/package.sh [TREE]...   (default: every tree of build/ that is built)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+version=$(sed -n 's/^project(Kestrano VERSION \([0-9][0-9.]*\) .*/\1/p' CMakeLists.txt)
+[ -n "$version" ] || { echo "package.sh: no version in CMakeLists.txt" >&2; exit 2; }
+
+trees=("$@")
+if [ ${#trees[@]} -eq 0 ]; then
+    for tree in linux64 linux32 win64 win32; do
+        [ -f "build/$tree/CMakeCache.txt" ] && trees+=("$tree")
+    done
+fi
+[ ${#trees[@]} -gt 0 ] || { echo "package.sh: nothing built (scripts/build-all.sh first)" >&2; exit 2; }
+
+# tree: platform name, module file, objcopy, bits, the other deliverable's module
+describe_tree() {
+    case "$1" in
+    linux64) echo "linux-x64 kestrano64.so objcopy 64 kestrano32.so" ;;
+    linux32) echo "linux-x86 kestrano32.so objcopy 32 kestrano64.so" ;;
+    win64) echo "windows-x64 kestrano64.dll x86_64-w64-mingw32-objcopy 64 kestrano32.dll" ;;
+    win32) echo "windows-x86 kestrano32.dll i686-w64-mingw32-objcopy 32 kestrano64.dll" ;;
+    *) echo "package.sh: unknown tree $1" >&2; exit 2 ;;
+    esac
+}
+
+# The server list comes from the module itself, through the native headless
+# host (the servers are the same on every deliverable).
+lister=build/linux64/kestrano-host
+[ -x "$lister" ] || { echo "package.sh: $lister is needed to list the servers" >&2; exit 2; }
+
+kind_words() {
+    case "$1" in
+    MasterHandler) echo "Master plug-ins list" ;;
+    DisplacementHandler) echo "Deform tab, Add Displacement" ;;
+    CustomObjHandler) echo "Geometry tab, Add Custom Object" ;;
+    NodeHandler) echo "Node Editor, Add Node" ;;
+    LayoutGeneric) echo "Utilities, Generic plug-ins" ;;
+    ObjReplacementHandler) echo "Geometry tab, Object Replacement" ;;
+    ObjectLoader) echo "loads object files when an object is loaded" ;;
+    *) echo "$1" ;;
+    esac
+}
+
+server_lines() {
+    local module=$1 class name rest label
+    while read -r class name rest; do
+        case "$class" in *Interface) continue ;; esac
+        label=$(sed -n 's/.*0x409="\([^"]*\)".*/\1/p' <<<"$rest")
+        printf '  %-30s %-22s %s\n' "\"${label:-$name}\"" "$name" "($(kind_words "$class"))"
+    done < <("$lister" servers "$module")
+}
+
+mkdir -p dist
+stage_root=$(mktemp -d "${TMPDIR:-/tmp}/kestrano-package.XXXXXX")
+trap 'rm -rf "$stage_root"' EXIT
+
+for tree in "${trees[@]}"; do
+    read -r platform module objcopy bits othermodule < <(describe_tree "$tree")
+    built=build/$tree/$module
+    [ -f "$built" ] || { echo "package.sh: $built is not built" >&2; exit 2; }
+    command -v "$objcopy" >/dev/null || { echo "package.sh: $objcopy is missing (scripts/install-deps.sh cross)" >&2; exit 2; }
+    name=kestrano-$version-$platform
+    stage=$stage_root/$name
+    mkdir -p "$stage/licences"
+
+    debug=dist/$name.debug
+    "$objcopy" --only-keep-debug "$built" "$debug"
+    "$objcopy" --strip-all --add-gnu-debuglink="$debug" "$built" "$stage/$module"
+
+    cp packaging/licences/zlib.txt "$stage/licences/"
+    case "$tree" in
+    win*) cp packaging/licences/gcc-runtime.txt packaging/licences/mingw-w64-runtime.txt "$stage/licences/" ;;
+    esac
+
+    servers=$(server_lines "$built")
+    count=$("$lister" servers "$built" | wc -l)
+    othername=kestrano-$version-${platform%-*}-$([ "$bits" = 64 ] && echo x86 || echo x64)
+    awk -v version="$version" -v platform="$platform" -v module="$module" -v bits="$bits" \
+        -v otherbits="$([ "$bits" = 64 ] && echo 32 || echo 64)" -v othermodule="$othername" \
+        -v debugfile="$name.debug" -v count="$count" -v servers="$servers" '
+        {
+            gsub(/@VERSION@/, version); gsub(/@PLATFORM@/, platform); gsub(/@BITS@/, bits)
+            gsub(/@OTHERBITS@/, otherbits); gsub(/@OTHERMODULE@/, othermodule)
+            gsub(/@DEBUGFILE@/, debugfile); gsub(/@SERVERCOUNT@/, count)
+            if ($0 ~ /@SERVERS@/) { print servers; next }
+            line = $0; gsub(/@MODULE@/, module, line); print line
+        }' packaging/INSTALL.txt.in >"$stage/INSTALL.txt"
+
+    case "$tree" in
+    win*)  # Notepad users: CRLF line ends in the texts.
+        for text in "$stage/INSTALL.txt" "$stage"/licences/*.txt; do sed -i 's/\r*$/\r/' "$text"; done ;;
+    esac
+    (cd "$stage" && find . -type f ! -name SHA256SUMS -printf '%P\n' | LC_ALL=C sort | xargs sha256sum >SHA256SUMS)
+
+    case "$tree" in
+    linux*) archive=dist/$name.tar.gz; rm -f "$archive"
+        tar -C "$stage_root" --owner=0 --group=0 --numeric-owner -czf "$archive" "$name" ;;
+    win*) archive=dist/$name.zip; rm -f "$archive"
+        (cd "$stage_root" && zip -qrX "$OLDPWD/$archive" "$name") ;;
+    esac
+    echo "$archive  $(stat -c %s "$archive") bytes, debug information in $debug"
+done
