@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <random>
+#include <memory>
 #include <string>
 
 #include "particle_tools/particle_attribute_stats.h"
@@ -29,7 +30,8 @@ const fs::path &sequenceFolder() {
             std::snprintf(name, sizeof name, "fluid%04d.bin", f);
             const fs::path path = dir / name;
             if (fs::exists(path)) continue;
-            auto frame = sequence::openParticleBin(path.string(), true);
+            const std::string framePath = path.string();
+        auto frame = std::make_unique<sequence::ParticleBinFrame>();
             frame->header.identifier = sequence::kParticleBinMagic;
             frame->header.version = 9;
             frame->header.count = kParticles;
@@ -43,7 +45,7 @@ const fs::path &sequenceFolder() {
                 p.pressure = value(random);
                 p.neighbors = static_cast<int>(value(random));
             }
-            sequence::writeParticleBin(*frame);
+            sequence::writeParticleBin(framePath, *frame).ok();
         }
         return dir;
     }();

@@ -29,7 +29,8 @@ public:
     BenchFrame() {
         std::error_code ignored;
         path_ = (std::filesystem::temp_directory_path(ignored) / "kestrano_bench_particles0001.bin").string();
-        auto frame = openParticleBin(path_, true);
+        const std::string framePath = path_;
+        auto frame = std::make_unique<ParticleBinFrame>();
         if (!frame)
             return;
         ParticleBinHeader &h = frame->header;
@@ -49,8 +50,7 @@ public:
             r.density = 1000.0f;
             r.id = i;
         }
-        ok_ = writeParticleBin(*frame);
-        closeParticleBin(*frame);
+        ok_ = writeParticleBin(framePath, *frame).ok();
         size_ = ok_ ? std::filesystem::file_size(path_, ignored) : 0;
     }
     ~BenchFrame() {
@@ -79,8 +79,8 @@ void BM_ReadParticleBin(benchmark::State &state) {
         return;
     }
     for (auto _ : state) {
-        auto frame = openParticleBin(file.path(), false);
-        if (!frame || !readParticleBin(*frame, static_cast<std::int32_t>(state.range(0)))) {
+        auto frame = readParticleBin(file.path(), static_cast<std::int32_t>(state.range(0)));
+        if (!frame) {
             state.SkipWithError("read failed");
             return;
         }

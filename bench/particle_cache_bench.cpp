@@ -73,8 +73,8 @@ void readCache(benchmark::State &state) {
     const auto &file = benchFile();
     const auto lod = static_cast<std::int32_t>(state.range(0));
     for (auto _ : state) {
-        auto frame = sequence::openParticleCache(file.path, false);
-        if (!frame || !sequence::readParticleCache(*frame, lod)) {
+        auto frame = sequence::readParticleCache(file.path, lod);
+        if (!frame) {
             state.SkipWithError("read failed");
             return;
         }

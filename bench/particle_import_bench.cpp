@@ -49,7 +49,8 @@ sequence::ParticleRecord particle(std::int64_t id, float shift) {
 }
 
 bool writeFrame(const std::string &path, const std::vector<sequence::ParticleRecord> &particles) {
-    auto frame = sequence::openParticleBin(path, true);
+    const std::string framePath = path;
+        auto frame = std::make_unique<sequence::ParticleBinFrame>();
     if (!frame) return false;
     frame->header.identifier = sequence::kParticleBinMagic;
     frame->header.version = 12;
@@ -57,7 +58,7 @@ bool writeFrame(const std::string &path, const std::vector<sequence::ParticleRec
     sequence::setFluidName(frame->header, "bench");
     frame->header.count = static_cast<std::int32_t>(particles.size());
     frame->particles = particles;
-    return sequence::writeParticleBin(*frame);
+    return sequence::writeParticleBin(framePath, *frame).ok();
 }
 
 /// The host's particle system stood in for by one vector per row: every
@@ -107,9 +108,13 @@ struct Frames {
         if (!writeFrame(c, second)) return;
         std::shuffle(second.begin(), second.end(), std::mt19937(11));
         if (!writeFrame(a, first) || !writeFrame(b, second)) return;
-        frame = std::make_unique<CachedFrame>(0, sequence::loadFrameHandle(0, a, 100));
-        neighbour = std::make_unique<CachedFrame>(1, sequence::loadFrameHandle(0, b, 100));
-        sameOrderNeighbour = std::make_unique<CachedFrame>(1, sequence::loadFrameHandle(0, c, 100));
+        const auto load = [](const std::string &path) -> std::unique_ptr<sequence::FrameHandle> {
+            auto loaded = sequence::loadFrameHandle(0, path, 100);
+            return loaded ? std::move(loaded).value() : nullptr;
+        };
+        frame = std::make_unique<CachedFrame>(0, load(a));
+        neighbour = std::make_unique<CachedFrame>(1, load(b));
+        sameOrderNeighbour = std::make_unique<CachedFrame>(1, load(c));
         std::error_code ignored;
         for (const std::string &path : {a, b, c}) std::filesystem::remove(path, ignored);
     }

@@ -44,8 +44,8 @@ void readProxy(benchmark::State &state) {
     const auto &file = benchFile();
     const auto lod = static_cast<std::int32_t>(state.range(0));
     for (auto _ : state) {
-        auto frame = sequence::openParticleProxy(file.path, false);
-        if (!frame || !sequence::readParticleProxy(*frame, lod)) {
+        auto frame = sequence::readParticleProxy(file.path, lod);
+        if (!frame) {
             state.SkipWithError("read failed");
             return;
         }

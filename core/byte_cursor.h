@@ -33,6 +33,20 @@ public:
     std::uint64_t u64() { return read<std::uint64_t>(); }
     std::int64_t i64() { return read<std::int64_t>(); }
     float f32() { return read<float>(); }
+    double f64() { return read<double>(); }
+
+    /// The value at byte `offset` of the buffer, without moving; bytes past
+    /// the end read as zeros (not counted as a short read). For records of
+    /// fixed layout, read field by field at their offsets.
+    template <FixedScalar T>
+    T peek(std::size_t offset) const {
+        if (offset <= size_ && sizeof(T) <= size_ - offset)
+            return loadOrdered<Order, T>(data_ + offset);
+        unsigned char padded[sizeof(T)] = {};
+        if (offset < size_)
+            std::memcpy(padded, data_ + offset, size_ - offset);
+        return loadOrdered<Order, T>(padded);
+    }
 
     /// Copies `n` bytes to `dest`; bytes past the end are written as zeros.
     void bytes(void *dest, std::size_t n) {

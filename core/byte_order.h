@@ -13,9 +13,12 @@ namespace kestrano::core {
 
 enum class ByteOrder { Little, Big };
 
+// Kept by hand: clang-format 14 runs the operands of a concept together.
+// clang-format off
 template <typename T>
 concept FixedScalar = (std::is_integral_v<T> || std::is_floating_point_v<T>) &&
                       (sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8);
+// clang-format on
 
 namespace detail {
 template <typename U>

@@ -23,6 +23,7 @@ public:
     void i64(std::int64_t v) { put(v); }
     void u64(std::uint64_t v) { put(v); }
     void f32(float v) { put(v); }
+    void f64(double v) { put(v); }
     void bytes(const void *data, std::size_t n) {
         const auto *p = static_cast<const unsigned char *>(data);
         out_.insert(out_.end(), p, p + n);

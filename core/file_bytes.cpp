@@ -3,36 +3,35 @@
 #include <cstdio>
 #include <exception>
 
-#include "core/file_stream.h"
+#include "core/input_file.h"
 
 namespace kestrano::core {
 
-std::optional<std::vector<unsigned char>> readWholeFile(const std::string &path) {
-    FileStream file = openFileStream(path, "rb");
+ReadResult<std::vector<unsigned char>> readWholeFile(const std::string &path) {
+    ReadResult<InputFile> file = InputFile::open(path);
     if (!file)
-        return std::nullopt;
+        return file.fault();
     try {
         std::vector<unsigned char> bytes;
         // The size is only a hint: reading goes on until the stream ends.
-        if (const auto size = fileStreamSize(file.get()); size && *size <= bytes.max_size() / 2) {
-            bytes.resize(static_cast<std::size_t>(*size));
-            bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
+        if (file->size() <= bytes.max_size() / 2) {
+            bytes.resize(static_cast<std::size_t>(file->size()));
+            bytes.resize(file->read(0, bytes.data(), bytes.size()));
         }
+        std::FILE *stream = file->stream();
         unsigned char chunk[1 << 14];
         std::size_t got;
-        while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
+        while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0)
             bytes.insert(bytes.end(), chunk, chunk + got);
-        if (std::ferror(file.get()))
-            return std::nullopt;
+        if (std::ferror(stream))
+            return ReadFault{ReadStatus::CutShort, bytes.size(), {}};
         return bytes;
     } catch (const std::exception &) {  // out of memory
-        return std::nullopt;
+        return ReadFault{ReadStatus::OutOfMemory, 0, {}};
     }
 }
 
-bool fileOpensForReading(const std::string &path) {
-    return openFileStream(path, "r") != nullptr;
-}
+bool fileOpensForReading(const std::string &path) { return InputFile::open(path).ok(); }
 
 bool writeWholeFile(const std::string &path, std::span<const unsigned char> bytes) {
     std::FILE *file = std::fopen(path.c_str(), "wb");

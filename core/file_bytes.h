@@ -1,18 +1,21 @@
 #pragma once
 // Whole-file reads and writes by plain path (binary, C stdio).
 
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "core/read_result.h"
+
 namespace kestrano::core {
 
-/// Every byte of the file at `path`; none when it cannot be opened, read or
-/// held in memory.
-std::optional<std::vector<unsigned char>> readWholeFile(const std::string &path);
+/// Every byte of the regular file at `path`, or why not: DidNotOpen,
+/// NotRegularFile (never blocks on a FIFO or device), CutShort when a read
+/// fails, OutOfMemory.
+ReadResult<std::vector<unsigned char>> readWholeFile(const std::string &path);
 
-/// True when the file at `path` opens for reading (it is closed again at once).
+/// True when `path` names a regular file that opens for reading (closed again
+/// at once). Never blocks: a FIFO or device counts as missing.
 bool fileOpensForReading(const std::string &path);
 
 /// Creates or replaces the file at `path` with `bytes`; false when it cannot

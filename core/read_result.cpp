@@ -12,6 +12,7 @@ std::string_view readStatusText(ReadStatus status) {
     case ReadStatus::CutShort: return "cut short";
     case ReadStatus::ImpossibleCount: return "impossible count";
     case ReadStatus::DamagedBlock: return "damaged block";
+    case ReadStatus::Unsupported: return "unsupported content";
     case ReadStatus::OutOfMemory: return "out of memory";
     case ReadStatus::WriteFailed: return "could not be written";
     }

@@ -19,6 +19,7 @@ enum class ReadStatus : std::uint8_t {
     CutShort,         ///< the file ends before what its header promises
     ImpossibleCount,  ///< a count or length that the file cannot back
     DamagedBlock,     ///< a compressed or nested block that does not decode
+    Unsupported,      ///< a type code or kind of content this reader does not know
     OutOfMemory,      ///< the frame does not fit in memory
     WriteFailed,      ///< a writer could not create or fill its file
 };

@@ -6,4 +6,6 @@ target_sources(kestrano_formats PRIVATE
     ${PROJECT_SOURCE_DIR}/core/file_bytes.cpp
     ${PROJECT_SOURCE_DIR}/core/number_text.cpp
     ${PROJECT_SOURCE_DIR}/core/large_buffer.cpp
-    ${PROJECT_SOURCE_DIR}/core/read_result.cpp)
+    ${PROJECT_SOURCE_DIR}/core/read_result.cpp
+    ${PROJECT_SOURCE_DIR}/core/input_file.cpp
+    ${PROJECT_SOURCE_DIR}/core/physical_memory.cpp)

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,11 +91,7 @@ int main(int argc, char **argv) {
         char name[32];
         std::snprintf(name, sizeof name, "fluid%04d.bin", f);
         const std::string path = (folder / name).string();
-        auto frame = kestrano::sequence::openParticleBin(path, true);
-        if (!frame) {
-            std::fprintf(stderr, "cannot write %s\n", path.c_str());
-            return 1;
-        }
+        auto frame = std::make_unique<kestrano::sequence::ParticleBinFrame>();
         auto &h = frame->header;
         h.identifier = kestrano::sequence::kParticleBinMagic;
         kestrano::sequence::setFluidName(h, "demo fluid");
@@ -112,7 +109,7 @@ int main(int argc, char **argv) {
         frame->particles.reserve(static_cast<std::size_t>(present));
         for (int i = 0; i < present; ++i) frame->particles.push_back(demoParticle(i, count, f));
         fillValueRanges(h, frame->particles);
-        if (!kestrano::sequence::writeParticleBin(*frame)) {
+        if (!kestrano::sequence::writeParticleBin(path, *frame).ok()) {
             std::fprintf(stderr, "cannot write %s\n", path.c_str());
             return 1;
         }

@@ -62,13 +62,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const Input in{data, size};
 
     for (const std::int32_t level : kLevels) {
-        auto frame = openParticleBin(path, false);
-        KESTRANO_FUZZ_CHECK(frame != nullptr);
-        const bool read = readParticleBin(*frame, level);
+        auto frame = readParticleBin(path, level);
         const auto version = in.at<std::int16_t>(254);
-        KESTRANO_FUZZ_CHECK(read == (in.at<std::uint32_t>(0) == kParticleBinMagic && version >= kParticleBinMinVersion));
-        if (!read) {
-            KESTRANO_FUZZ_CHECK(frame->particles.empty());
+        const bool identified = in.at<std::uint32_t>(0) == kParticleBinMagic;
+        KESTRANO_FUZZ_CHECK(frame.ok() == (identified && version >= kParticleBinMinVersion));
+        if (!frame) {
+            // The one reason, at the field that decided it.
+            const kestrano::core::ReadFault &fault = frame.fault();
+            if (!identified)
+                KESTRANO_FUZZ_CHECK(fault.status == kestrano::core::ReadStatus::WrongIdentifier && fault.offset == 0);
+            else
+                KESTRANO_FUZZ_CHECK(fault.status == kestrano::core::ReadStatus::OldVersion && fault.offset == 254);
             continue;
         }
         const ParticleBinHeader &h = frame->header;
@@ -99,15 +103,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             const std::string report = kestrano::particle_tools::formatAttributeReport(fluidNameText(h), 0, 1, stats);
             KESTRANO_FUZZ_CHECK(report.find("temperature max: ") != std::string::npos);
         }
-        closeParticleBin(*frame);
-        closeParticleBin(*frame);
     }
 
     // The frame handle keeps what the reader kept and finds ids by their low 32 bits.
-    const auto handle = loadFrameHandle(ParticleBin, path, 50);
-    if (handle) {
+    const auto loaded = loadFrameHandle(ParticleBin, path, 50);
+    if (loaded) {
+        const auto &handle = *loaded;
         const ParticleBinFrame *frame = handle->particleBin();
-        KESTRANO_FUZZ_CHECK(frame != nullptr && !frame->isOpen());
+        KESTRANO_FUZZ_CHECK(frame != nullptr);
         const std::int32_t kept = keptParticleCount(handle.get());
         KESTRANO_FUZZ_CHECK(kept == static_cast<std::int32_t>(frame->particles.size()));
         for (std::int32_t i = 0; i < std::min(kept, 64); ++i) {

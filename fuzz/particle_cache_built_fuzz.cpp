@@ -117,9 +117,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (const Channel &c : channels)
         bytes.insert(bytes.end(), c.block.begin(), c.block.end());
 
-    const auto full = kestrano::fuzz::checkCacheFile(file.write(bytes.data(), bytes.size()));
-    // Without particles no block is inflated, so damaged ones go unnoticed.
-    KESTRANO_FUZZ_CHECK((full != nullptr) == (sound || count == 0));
+    const auto full = kestrano::fuzz::checkCacheFile(file.write(bytes.data(), bytes.size()), bytes.size());
+    // Without particles no block is inflated, so damaged ones go unnoticed;
+    // particles without a channel to hold them are refused.
+    const bool backed = count == 0 || !channels.empty();
+    KESTRANO_FUZZ_CHECK((full != nullptr) == ((sound || count == 0) && backed));
     if (full) {
         KESTRANO_FUZZ_CHECK(full->count == count && full->channels.size() == channels.size());
         for (std::size_t i = 0; i < channels.size(); ++i) {

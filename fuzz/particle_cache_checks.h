@@ -21,8 +21,15 @@ using namespace kestrano::sequence;
 
 constexpr std::int32_t kThinnedLevels[] = {50, 25, 1, 0, -20};
 
-inline void checkChannels(const ParticleCacheFrame &frame) {
+inline void checkChannels(const ParticleCacheFrame &frame, std::uint64_t fileSize) {
     KESTRANO_FUZZ_CHECK(frame.channels.size() == frame.channelCount);
+    // A count no channel holds never becomes particles, and what a frame
+    // holds is bounded by what its blocks can inflate to.
+    KESTRANO_FUZZ_CHECK(frame.count == 0 || !frame.channels.empty());
+    std::uint64_t held = 0;
+    for (const CacheChannel &c : frame.channels)
+        held += std::uint64_t{c.elementCount} * c.elementSize;
+    KESTRANO_FUZZ_CHECK(held <= 1032 * fileSize);
     KESTRANO_FUZZ_CHECK(frame.keptCount >= 0 && static_cast<std::uint32_t>(frame.keptCount) <= frame.count);
     for (const CacheChannel &c : frame.channels) {
         KESTRANO_FUZZ_CHECK(isCacheElementType(c.elementType));
@@ -45,29 +52,26 @@ inline void checkChannels(const ParticleCacheFrame &frame) {
 /// Reads the frame at `path` in full, thinned at several levels and through
 /// the frame handle, checking each result against the full read. Gives the
 /// full read, or none when it failed.
-inline std::unique_ptr<sequence::ParticleCacheFrame> checkCacheFile(const std::string &path) {
+inline std::unique_ptr<sequence::ParticleCacheFrame> checkCacheFile(const std::string &path, std::uint64_t fileSize) {
     using namespace cache_checks;
-    auto full = openParticleCache(path, false);
-    KESTRANO_FUZZ_CHECK(full != nullptr);
-    const bool fullRead = readParticleCache(*full, 100);
+    auto fullRead = readParticleCache(path, 100);
+    std::unique_ptr<ParticleCacheFrame> full;
     if (fullRead) {
-        checkChannels(*full);
+        full = std::make_unique<ParticleCacheFrame>(std::move(fullRead).value());
+        checkChannels(*full, fileSize);
         KESTRANO_FUZZ_CHECK(static_cast<std::uint32_t>(full->keptCount) == full->count);
     } else {
-        KESTRANO_FUZZ_CHECK(full->channels.empty() && full->keptCount == 0);
+        KESTRANO_FUZZ_CHECK(!fullRead.fault().ok() && fullRead.fault().offset <= fileSize);
     }
-    closeParticleCache(*full);
-    closeParticleCache(*full);
 
     for (const std::int32_t level : kThinnedLevels) {
-        auto frame = openParticleCache(path, false);
-        KESTRANO_FUZZ_CHECK(frame != nullptr);
-        if (!readParticleCache(*frame, level)) {
-            KESTRANO_FUZZ_CHECK(frame->channels.empty() && frame->keptCount == 0);
+        auto frame = readParticleCache(path, level);
+        if (!frame) {
+            KESTRANO_FUZZ_CHECK(!frame.fault().ok());
             continue;
         }
-        checkChannels(*frame);
-        if (!fullRead) {
+        checkChannels(*frame, fileSize);
+        if (!full) {
             // Every block a thinned read with particles inflates, the full read inflates too.
             KESTRANO_FUZZ_CHECK(frame->keptCount == 0);
             continue;
@@ -91,9 +95,10 @@ inline std::unique_ptr<sequence::ParticleCacheFrame> checkCacheFile(const std::s
     }
 
     // The frame handle reads ids as integers from the first "id" channel.
-    const auto handle = loadFrameHandle(ParticleCache, path, 100);
-    KESTRANO_FUZZ_CHECK((handle != nullptr) == fullRead);
-    if (handle) {
+    const auto loaded = loadFrameHandle(ParticleCache, path, 100);
+    KESTRANO_FUZZ_CHECK(loaded.ok() == (full != nullptr));
+    if (loaded) {
+        const auto &handle = *loaded;
         const std::int32_t kept = keptParticleCount(handle.get());
         KESTRANO_FUZZ_CHECK(kept == full->keptCount);
         const CacheChannel *ids = findCacheChannel(*handle->particleCache(), "id");
@@ -105,8 +110,6 @@ inline std::unique_ptr<sequence::ParticleCacheFrame> checkCacheFile(const std::s
         }
         KESTRANO_FUZZ_CHECK(particleIdentifier(handle.get(), kept) == -1);
     }
-    if (!fullRead)
-        return nullptr;
     return full;
 }
 

@@ -11,6 +11,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     static kestrano::fuzz::InputFile file("vpc");
-    kestrano::fuzz::checkCacheFile(file.write(data, size));
+    kestrano::fuzz::checkCacheFile(file.write(data, size), size);
     return 0;
 }

@@ -59,9 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::int32_t count = in.at<std::int32_t>(4);
 
     for (const std::int32_t level : kLevels) {
-        auto frame = openParticleProxy(path, false);
-        KESTRANO_FUZZ_CHECK(frame != nullptr);
-        KESTRANO_FUZZ_CHECK(readParticleProxy(*frame, level));
+        auto frame = readParticleProxy(path, level);
+        KESTRANO_FUZZ_CHECK(frame.ok());
         KESTRANO_FUZZ_CHECK(sameBits(frame->version, version) && frame->count == count);
 
         std::int32_t total = 0;
@@ -82,12 +81,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             const ProxyParticle *found = findProxyParticleById(*frame, frame->particles[slot].id);
             KESTRANO_FUZZ_CHECK(found != nullptr && found <= &frame->particles[slot]);
         }
-        closeParticleProxy(*frame);
-        closeParticleProxy(*frame);
     }
 
-    const auto handle = loadFrameHandle(ParticleProxy, path, 25);
-    KESTRANO_FUZZ_CHECK(handle != nullptr && handle->particleProxy() != nullptr);
+    const auto loaded = loadFrameHandle(ParticleProxy, path, 25);
+    KESTRANO_FUZZ_CHECK(loaded.ok() && (*loaded)->particleProxy() != nullptr);
+    const auto &handle = *loaded;
     const ParticleProxyFrame &frame = *handle->particleProxy();
     const std::int32_t kept = keptParticleCount(handle.get());
     KESTRANO_FUZZ_CHECK(kept == frame.keptCount());

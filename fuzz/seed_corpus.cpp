@@ -12,6 +12,7 @@
 #include "tests/support/particle_bin_fixture.h"
 #include "tests/support/particle_cache_fixture.h"
 #include "tests/support/particle_proxy_fixture.h"
+#include "tests/support/sd_fixture.h"
 
 namespace {
 
@@ -114,6 +115,21 @@ int main(int argc, char **argv) {
     ok &= write(out, "saved_block", "nested", text("\0VX_Fuzz\nVX_Inner\nCount 4\nName inner name\nEnd\nUnknown 5\n"
                                                    "VX_Other\nA 1\nEnd\nStartFrame 3\nEnd\n"s));
     ok &= write(out, "saved_block", "no-end", text("\1VX_Fuzz\nFile \nItem 0x1f\nColor 1 2\n"s));
+
+    SdFixture sd;
+    sd.camera = true;
+    sd.objects = {{0, "box", "wood.png", 4, 2}, {1, "cloth:1", "", 3, 1}};
+    ok &= write(out, "sd_file", "version6-camera.sd", sdFixtureBytes(sd));
+    sd.version = 3.0f;
+    sd.layoutCode = 0;
+    ok &= write(out, "sd_file", "version3.sd", sdFixtureBytes(sd));
+    sd.version = 4.0f;
+    sd.camera = false;
+    ok &= write(out, "sd_file", "version4-no-camera.sd", sdFixtureBytes(sd));
+    sd.version = 6.0f;
+    Bytes shortSd = sdFixtureBytes(sd);
+    shortSd.resize(shortSd.size() - 30);
+    ok &= write(out, "sd_file", "last-frame-cut.sd", shortSd);
 
     if (!ok) {
         std::fprintf(stderr, "could not write the seeds into %s\n", out.string().c_str());

@@ -69,6 +69,9 @@ class Scene;
 /// The scene commands: SelectItem, AddToSelection, ClearSelected, AddNull,
 /// AddPartigon, Rename, RedrawNow. `scene` must outlive `runner`.
 void defineSceneCommands(CommandRunner &runner, Scene &scene);
+/// "Position", "Rotation", "Scale", "PivotPosition" (the first selected
+/// item's values now), "CreateKey" and "DeleteKey" (its keys at a time in seconds).
+void defineMotionCommands(CommandRunner &runner, Scene &scene);
 
 } // namespace kestrano::headless
 

@@ -52,10 +52,10 @@ std::string DrawCall::print() const
     return out;
 }
 
-DrawRecorder::DrawRecorder()
-{
-    access_.host = this;
-    access_.setColor = [](void *host, const float rgba[4]) {
+// The C calls of DrawRecorder's service records, each a named function.
+struct DrawRecorderCalls {
+    static void drawSetColor(void *host, const float rgba[4])
+    {
         DrawRecorder &recorder = self(host);
         if (!rgba) {
             ++recorder.refused_;
@@ -65,8 +65,10 @@ DrawRecorder::DrawRecorder()
         DrawCall call;
         call.kind = DrawKind::Color;
         recorder.record(call);
-    };
-    access_.point = [](void *host, const double position[3], int coordinates) {
+    }
+
+    static void drawPoint(void *host, const double position[3], int coordinates)
+    {
         DrawRecorder &recorder = self(host);
         if (!position) {
             ++recorder.refused_;
@@ -77,8 +79,10 @@ DrawRecorder::DrawRecorder()
         call.from = copy3(position);
         call.coordinates = coordinates;
         recorder.record(call);
-    };
-    access_.line = [](void *host, const double from[3], const double to[3], int coordinates) {
+    }
+
+    static void drawLine(void *host, const double from[3], const double to[3], int coordinates)
+    {
         DrawRecorder &recorder = self(host);
         if (!from || !to) {
             ++recorder.refused_;
@@ -90,8 +94,10 @@ DrawRecorder::DrawRecorder()
         call.to = copy3(to);
         call.coordinates = coordinates;
         recorder.record(call);
-    };
-    access_.circle = [](void *host, const double centre[3], double radius, int coordinates) {
+    }
+
+    static void drawCircle(void *host, const double centre[3], double radius, int coordinates)
+    {
         DrawRecorder &recorder = self(host);
         if (!centre) {
             ++recorder.refused_;
@@ -103,7 +109,16 @@ DrawRecorder::DrawRecorder()
         call.radius = radius;
         call.coordinates = coordinates;
         recorder.record(call);
-    };
+    }
+};
+
+DrawRecorder::DrawRecorder()
+{
+    access_.host = this;
+    access_.setColor = DrawRecorderCalls::drawSetColor;
+    access_.point = DrawRecorderCalls::drawPoint;
+    access_.line = DrawRecorderCalls::drawLine;
+    access_.circle = DrawRecorderCalls::drawCircle;
 }
 
 void DrawRecorder::beginRedraw()

@@ -45,6 +45,8 @@ struct DrawCall {
 ///
 /// Calls with a null position or colour pointer are not recorded (a real host
 /// would crash; this one notes them in `refused()`).
+struct DrawRecorderCalls;
+
 class DrawRecorder {
 public:
     DrawRecorder();
@@ -70,6 +72,7 @@ public:
     std::string print() const;
 
 private:
+    friend struct DrawRecorderCalls;
     void record(DrawCall call);
 
     KhCustomObjectAccess access_{};

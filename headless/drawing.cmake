@@ -2,10 +2,11 @@
 target_sources(kestrano_headless PRIVATE
     ${PROJECT_SOURCE_DIR}/headless/draw_recorder.cpp
     ${PROJECT_SOURCE_DIR}/headless/drawing_verbs.cpp
-    ${PROJECT_SOURCE_DIR}/headless/host_drawing.cpp
     ${PROJECT_SOURCE_DIR}/headless/node_editor.cpp
+    ${PROJECT_SOURCE_DIR}/headless/shading_nodes.cpp
     ${PROJECT_SOURCE_DIR}/headless/snapshot_png.cpp
     ${PROJECT_SOURCE_DIR}/headless/surfaces.cpp
+    ${PROJECT_SOURCE_DIR}/headless/viewport_drawing.cpp
     ${PROJECT_SOURCE_DIR}/headless/viewport_raster.cpp)
 # The default tree must have the PNG library (scripts/install-deps.sh installs
 # it); trees for another word size or system may lack it: their host still

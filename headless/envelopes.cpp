@@ -117,10 +117,10 @@ double EnvelopeModel::evaluate(double time) const
     return a.value + (b.value - a.value) * (time - a.time) / (b.time - a.time);
 }
 
-Envelopes::Envelopes()
-{
-    service_.host = this;
-    service_.createGroup = [](void *host, KhChannelGroup *parent, const char *name) -> KhChannelGroup * {
+// The C calls of Envelopes's service records, each a named function.
+struct EnvelopesCalls {
+    static KhChannelGroup *envelopeCreateGroup(void *host, KhChannelGroup *parent, const char *name)
+    {
         Envelopes &envelopes = self(host);
         ChannelGroupModel *parentGroup = envelopes.group(parent);
         if (parent && !parentGroup)
@@ -130,12 +130,16 @@ Envelopes::Envelopes()
         group->parent = parentGroup;
         envelopes.groups_.push_back(std::move(group));
         return reinterpret_cast<KhChannelGroup *>(envelopes.groups_.back().get());
-    };
-    service_.destroyGroup = [](void *host, KhChannelGroup *handle) {
+    }
+
+    static void envelopeDestroyGroup(void *host, KhChannelGroup *handle)
+    {
         if (ChannelGroupModel *group = self(host).group(handle))
             self(host).destroyGroup(group);
-    };
-    service_.create = [](void *host, KhChannelGroup *handle, const char *name, int type) -> KhEnvelope * {
+    }
+
+    static KhEnvelope *envelopeCreate(void *host, KhChannelGroup *handle, const char *name, int type)
+    {
         Envelopes &envelopes = self(host);
         ChannelGroupModel *group = envelopes.group(handle);
         if (handle && !group)
@@ -146,16 +150,22 @@ Envelopes::Envelopes()
         envelope->type = type;
         envelopes.envelopes_.push_back(std::move(envelope));
         return reinterpret_cast<KhEnvelope *>(envelopes.envelopes_.back().get());
-    };
-    service_.destroy = [](void *host, KhEnvelope *handle) {
+    }
+
+    static void envelopeDestroy(void *host, KhEnvelope *handle)
+    {
         EnvelopeModel *envelope = self(host).envelope(handle);
         std::erase_if(self(host).envelopes_, [envelope](const auto &owned) { return owned.get() == envelope; });
-    };
-    service_.evaluate = [](void *host, KhEnvelope *handle, double time) {
+    }
+
+    static double envelopeEvaluate(void *host, KhEnvelope *handle, double time)
+    {
         EnvelopeModel *envelope = self(host).envelope(handle);
         return envelope ? envelope->evaluate(time) : 0.0;
-    };
-    service_.copy = [](void *host, KhEnvelope *to, KhEnvelope *from) {
+    }
+
+    static void envelopeCopy(void *host, KhEnvelope *to, KhEnvelope *from)
+    {
         EnvelopeModel *target = self(host).envelope(to);
         EnvelopeModel *source = self(host).envelope(from);
         if (!target || !source || target == source)
@@ -163,15 +173,19 @@ Envelopes::Envelopes()
         target->keys.clear();
         for (const auto &key : source->keys)
             target->keys.push_back(std::make_unique<EnvelopeKeyModel>(*key));
-    };
-    service_.save = [](void *host, KhEnvelope *handle, const KhSaveState *state) {
+    }
+
+    static void envelopeSave(void *host, KhEnvelope *handle, const KhSaveState *state)
+    {
         EnvelopeModel *envelope = self(host).envelope(handle);
         if (!envelope || !state || !state->writeString)
             return;
-        for (const std::string &line : saveLines(*envelope))
+        for (const std::string &line : Envelopes::saveLines(*envelope))
             state->writeString(state->host, line.c_str());
-    };
-    service_.load = [](void *host, KhEnvelope *handle, const KhLoadState *state) -> int {
+    }
+
+    static int envelopeLoad(void *host, KhEnvelope *handle, const KhLoadState *state)
+    {
         EnvelopeModel *envelope = self(host).envelope(handle);
         if (!envelope || !state || !state->readString)
             return 0;
@@ -183,18 +197,24 @@ Envelopes::Envelopes()
         for (const auto &[time, value] : keys)
             insertKey(*envelope, time, value);
         return 1;
-    };
-    service_.createKey = [](void *host, KhEnvelope *handle, double time, double value) -> KhEnvelopeKey * {
+    }
+
+    static KhEnvelopeKey *envelopeCreateKey(void *host, KhEnvelope *handle, double time, double value)
+    {
         EnvelopeModel *envelope = self(host).envelope(handle);
         if (!envelope || !std::isfinite(time))
             return nullptr;
         return reinterpret_cast<KhEnvelopeKey *>(insertKey(*envelope, time, value));
-    };
-    service_.destroyKey = [](void *host, KhEnvelope *handle, KhEnvelopeKey *key) {
+    }
+
+    static void envelopeDestroyKey(void *host, KhEnvelope *handle, KhEnvelopeKey *key)
+    {
         if (EnvelopeModel *envelope = self(host).envelope(handle))
             std::erase_if(envelope->keys, [key](const auto &owned) { return reinterpret_cast<KhEnvelopeKey *>(owned.get()) == key; });
-    };
-    service_.nextKey = [](void *host, KhEnvelope *handle, KhEnvelopeKey *key) -> KhEnvelopeKey * {
+    }
+
+    static KhEnvelopeKey *envelopeNextKey(void *host, KhEnvelope *handle, KhEnvelopeKey *key)
+    {
         EnvelopeModel *envelope = self(host).envelope(handle);
         if (!envelope || envelope->keys.empty())
             return nullptr;
@@ -204,8 +224,10 @@ Envelopes::Envelopes()
             if (reinterpret_cast<KhEnvelopeKey *>(envelope->keys[i].get()) == key)
                 return reinterpret_cast<KhEnvelopeKey *>(envelope->keys[i + 1].get());
         return nullptr;
-    };
-    service_.keyValue = [](void *host, KhEnvelope *handle, KhEnvelopeKey *key, double *time, double *value) {
+    }
+
+    static void envelopeKeyValue(void *host, KhEnvelope *handle, KhEnvelopeKey *key, double *time, double *value)
+    {
         EnvelopeModel *envelope = self(host).envelope(handle);
         if (!envelope)
             return;
@@ -216,26 +238,52 @@ Envelopes::Envelopes()
                 if (value)
                     *value = owned->value;
             }
-    };
-    service_.edit = [](void *host, KhChannelGroup *groupHandle, KhEnvelope *handle) {
+    }
+
+    static void envelopeEdit(void *host, KhChannelGroup *groupHandle, KhEnvelope *handle)
+    {
         Envelopes &envelopes = self(host);
         EnvelopeModel *envelope = envelopes.envelope(handle);
         if (!envelope)
             return;
         ChannelGroupModel *group = envelopes.group(groupHandle);
-        std::string where = path(group ? group : envelope->group);
+        std::string where = Envelopes::path(group ? group : envelope->group);
         envelopes.editorLog_.push_back((where.empty() ? "" : where + "/") + envelope->name);
-    };
+    }
 
-    channels_.host = this;
-    channels_.groupName = [](void *host, KhChannelGroup *handle) -> const char * {
+    static const char *channelGroupName(void *host, KhChannelGroup *handle)
+    {
         ChannelGroupModel *group = self(host).group(handle);
         return group ? group->name.c_str() : "";
-    };
-    channels_.groupParent = [](void *host, KhChannelGroup *handle) -> KhChannelGroup * {
+    }
+
+    static KhChannelGroup *channelGroupParent(void *host, KhChannelGroup *handle)
+    {
         ChannelGroupModel *group = self(host).group(handle);
         return group ? reinterpret_cast<KhChannelGroup *>(group->parent) : nullptr;
-    };
+    }
+};
+
+Envelopes::Envelopes()
+{
+    service_.host = this;
+    service_.createGroup = EnvelopesCalls::envelopeCreateGroup;
+    service_.destroyGroup = EnvelopesCalls::envelopeDestroyGroup;
+    service_.create = EnvelopesCalls::envelopeCreate;
+    service_.destroy = EnvelopesCalls::envelopeDestroy;
+    service_.evaluate = EnvelopesCalls::envelopeEvaluate;
+    service_.copy = EnvelopesCalls::envelopeCopy;
+    service_.save = EnvelopesCalls::envelopeSave;
+    service_.load = EnvelopesCalls::envelopeLoad;
+    service_.createKey = EnvelopesCalls::envelopeCreateKey;
+    service_.destroyKey = EnvelopesCalls::envelopeDestroyKey;
+    service_.nextKey = EnvelopesCalls::envelopeNextKey;
+    service_.keyValue = EnvelopesCalls::envelopeKeyValue;
+    service_.edit = EnvelopesCalls::envelopeEdit;
+
+    channels_.host = this;
+    channels_.groupName = EnvelopesCalls::channelGroupName;
+    channels_.groupParent = EnvelopesCalls::channelGroupParent;
 }
 
 ChannelGroupModel *Envelopes::group(KhChannelGroup *handle) const

@@ -42,6 +42,8 @@ struct EnvelopeModel {
 /// Saved form, lines that never read as a block's "End":
 ///   `{ envelope KEYS`, then KEYS lines `key TIME VALUE` (shortest exact
 ///   decimal), then `}`.
+struct EnvelopesCalls;
+
 class Envelopes {
 public:
     /// No envelope loads more keys than this.
@@ -77,6 +79,7 @@ public:
     EnvelopeModel *envelope(KhEnvelope *handle) const;
 
 private:
+    friend struct EnvelopesCalls;
     void destroyGroup(ChannelGroupModel *group);
 
     std::vector<std::unique_ptr<ChannelGroupModel>> groups_;

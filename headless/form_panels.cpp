@@ -353,10 +353,22 @@ void FormPanelModel::close() { owner_.close(this); }
 
 // ---- the host's side ----------------------------------------------------
 
-FormPanels::FormPanels(MessageLog &messages) : messages_(messages)
-{
-    service_.host = this;
-    service_.create = [](void *host, const char *title, const KhControlDef *controls, int count) -> KhPanel * {
+// Module calls that name a control: the panel and control are looked up, and a
+// bad reference is noted instead of touching anything.
+#define KH_CONTROL_OR(fallback)                                                                    \
+    FormPanels &self = panelsOf(host);                                                             \
+    FormPanelModel *panel = self.lookup(handle);                                                   \
+    FormControl *control = panel ? panel->find(id) : nullptr;                                      \
+    if (!control) {                                                                                \
+        if (panel)                                                                                 \
+            self.note("Unknown control id " + std::to_string(id), panel->title());                \
+        return fallback;                                                                           \
+    }
+
+// The C calls of FormPanels's service records, each a named function.
+struct FormPanelsCalls {
+    static KhPanel *panelCreate(void *host, const char *title, const KhControlDef *controls, int count)
+    {
         FormPanels &self = panelsOf(host);
         if (count < 0 || (count > 0 && !controls)) {
             self.note("Panel refused: no control list", title ? title : "");
@@ -385,8 +397,10 @@ FormPanels::FormPanels(MessageLog &messages) : messages_(messages)
         }
         self.panels_.push_back(std::move(panel));
         return reinterpret_cast<KhPanel *>(self.panels_.back().get());
-    };
-    service_.destroy = [](void *host, KhPanel *handle) {
+    }
+
+    static void panelDestroy(void *host, KhPanel *handle)
+    {
         FormPanels &self = panelsOf(host);
         FormPanelModel *panel = self.lookup(handle);
         if (!panel)
@@ -395,17 +409,21 @@ FormPanels::FormPanels(MessageLog &messages) : messages_(messages)
         panel->open_ = false;
         std::erase(self.openOrder_, panel);
         self.collect();
-    };
-    service_.setCallbacks = [](void *host, KhPanel *handle, void *userData, KhPanelNotifyFunc notify,
-                               KhPanelEnableFunc enable, KhPanelClosedFunc closed) {
+    }
+
+    static void panelSetCallbacks(void *host, KhPanel *handle, void *userData, KhPanelNotifyFunc notify,
+                               KhPanelEnableFunc enable, KhPanelClosedFunc closed)
+    {
         if (FormPanelModel *panel = panelsOf(host).lookup(handle)) {
             panel->userData_ = userData;
             panel->notify_ = notify;
             panel->enable_ = enable;
             panel->closed_ = closed;
         }
-    };
-    service_.open = [](void *host, KhPanel *handle) -> int {
+    }
+
+    static int panelOpen(void *host, KhPanel *handle)
+    {
         FormPanels &self = panelsOf(host);
         FormPanelModel *panel = self.lookup(handle);
         if (!panel || panel->closing_)
@@ -415,68 +433,74 @@ FormPanels::FormPanels(MessageLog &messages) : messages_(messages)
             self.openOrder_.push_back(panel);
         }
         return 1;
-    };
-    service_.refresh = [](void *host, KhPanel *handle) { panelsOf(host).lookup(handle); };
-
-// Module calls that name a control: the panel and control are looked up, and a
-// bad reference is noted instead of touching anything.
-#define KH_CONTROL_OR(fallback)                                                                    \
-    FormPanels &self = panelsOf(host);                                                             \
-    FormPanelModel *panel = self.lookup(handle);                                                   \
-    FormControl *control = panel ? panel->find(id) : nullptr;                                      \
-    if (!control) {                                                                                \
-        if (panel)                                                                                 \
-            self.note("Unknown control id " + std::to_string(id), panel->title());                \
-        return fallback;                                                                           \
     }
 
-    service_.setIntRange = [](void *host, KhPanel *handle, unsigned int id, int min, int max, int step) {
+    static void panelRefresh(void *host, KhPanel *handle)
+    { panelsOf(host).lookup(handle); }
+
+    static void panelSetIntRange(void *host, KhPanel *handle, unsigned int id, int min, int max, int step)
+    {
         KH_CONTROL_OR()
         control->hasIntRange = true;
         control->intMin = min;
         control->intMax = max;
         control->intStep = step;
-    };
-    service_.setFloatRange = [](void *host, KhPanel *handle, unsigned int id, double min, double max, double step) {
+    }
+
+    static void panelSetFloatRange(void *host, KhPanel *handle, unsigned int id, double min, double max, double step)
+    {
         KH_CONTROL_OR()
         control->hasFloatRange = true;
         control->floatMin = min;
         control->floatMax = max;
         control->floatStep = step;
-    };
-    service_.setChoices = [](void *host, KhPanel *handle, unsigned int id, const char *const *choices, int count) {
+    }
+
+    static void panelSetChoices(void *host, KhPanel *handle, unsigned int id, const char *const *choices, int count)
+    {
         KH_CONTROL_OR()
         control->choices.clear();
         for (int i = 0; choices && i < count; ++i)
             control->choices.emplace_back(choices[i] ? choices[i] : "");
-    };
-    service_.setFileRequester = [](void *host, KhPanel *handle, unsigned int id, const char *title, const char *filter,
-                                   int kind) {
+    }
+
+    static void panelSetFileRequester(void *host, KhPanel *handle, unsigned int id, const char *title, const char *filter,
+                                   int kind)
+    {
         KH_CONTROL_OR()
         control->hasRequester = true;
         control->requesterTitle = title ? title : "";
         control->requesterFilter = filter ? filter : "";
         control->requesterKind = kind;
-    };
-    service_.addTab = [](void *host, KhPanel *handle, const char *tabName, const unsigned int *ids, int count) {
+    }
+
+    static void panelAddTab(void *host, KhPanel *handle, const char *tabName, const unsigned int *ids, int count)
+    {
         if (FormPanelModel *panel = panelsOf(host).lookup(handle))
-            addMembers(panelsOf(host), panel, true, tabName, ids, count);
-    };
-    service_.addGroup = [](void *host, KhPanel *handle, const char *groupName, const unsigned int *ids, int count) {
+            FormPanels::addMembers(panelsOf(host), panel, true, tabName, ids, count);
+    }
+
+    static void panelAddGroup(void *host, KhPanel *handle, const char *groupName, const unsigned int *ids, int count)
+    {
         if (FormPanelModel *panel = panelsOf(host).lookup(handle))
-            addMembers(panelsOf(host), panel, false, groupName, ids, count);
-    };
-    service_.setEnableRule = [](void *host, KhPanel *handle, unsigned int id, const char *disabledMessage) {
+            FormPanels::addMembers(panelsOf(host), panel, false, groupName, ids, count);
+    }
+
+    static void panelSetEnableRule(void *host, KhPanel *handle, unsigned int id, const char *disabledMessage)
+    {
         KH_CONTROL_OR()
         control->hasEnableRule = true;
         control->disabledMessage = disabledMessage ? disabledMessage : "";
-    };
+    }
 
-    service_.getInt = [](void *host, KhPanel *handle, unsigned int id) -> int {
+    static int panelGetInt(void *host, KhPanel *handle, unsigned int id)
+    {
         KH_CONTROL_OR(0)
         return control->kind == ValueKind::Float ? static_cast<int>(control->floatValue) : control->intValue;
-    };
-    service_.setInt = [](void *host, KhPanel *handle, unsigned int id, int value) {
+    }
+
+    static void panelSetInt(void *host, KhPanel *handle, unsigned int id, int value)
+    {
         KH_CONTROL_OR()
         if (control->kind == ValueKind::Float)
             control->floatValue = value;
@@ -484,12 +508,16 @@ FormPanels::FormPanels(MessageLog &messages) : messages_(messages)
             control->intValue = value;
         else
             self.note("setInt on a control without an integer value", control->label);
-    };
-    service_.getFloat = [](void *host, KhPanel *handle, unsigned int id) -> double {
+    }
+
+    static double panelGetFloat(void *host, KhPanel *handle, unsigned int id)
+    {
         KH_CONTROL_OR(0.0)
         return control->kind == ValueKind::Int ? control->intValue : control->floatValue;
-    };
-    service_.setFloat = [](void *host, KhPanel *handle, unsigned int id, double value) {
+    }
+
+    static void panelSetFloat(void *host, KhPanel *handle, unsigned int id, double value)
+    {
         KH_CONTROL_OR()
         if (control->kind == ValueKind::Float)
             control->floatValue = value;
@@ -497,20 +525,26 @@ FormPanels::FormPanels(MessageLog &messages) : messages_(messages)
             control->intValue = static_cast<int>(value);
         else
             self.note("setFloat on a control without a number value", control->label);
-    };
-    service_.getVector = [](void *host, KhPanel *handle, unsigned int id, double value[3]) {
+    }
+
+    static void panelGetVector(void *host, KhPanel *handle, unsigned int id, double value[3])
+    {
         KH_CONTROL_OR()
         if (value)
             std::memcpy(value, control->vector.data(), sizeof(double) * 3);
-    };
-    service_.setVector = [](void *host, KhPanel *handle, unsigned int id, const double value[3]) {
+    }
+
+    static void panelSetVector(void *host, KhPanel *handle, unsigned int id, const double value[3])
+    {
         KH_CONTROL_OR()
         if (control->kind != ValueKind::Vector)
             self.note("setVector on a control without a vector value", control->label);
         else if (value)
             std::memcpy(control->vector.data(), value, sizeof(double) * 3);
-    };
-    service_.getString = [](void *host, KhPanel *handle, unsigned int id, char *buffer, int size) -> int {
+    }
+
+    static int panelGetString(void *host, KhPanel *handle, unsigned int id, char *buffer, int size)
+    {
         KH_CONTROL_OR((buffer && size > 0 ? (buffer[0] = '\0', 0) : 0))
         const std::string &text = control->text;
         if (buffer && size > 0) {
@@ -519,15 +553,46 @@ FormPanels::FormPanels(MessageLog &messages) : messages_(messages)
             buffer[length] = '\0';
         }
         return static_cast<int>(text.size());
-    };
-    service_.setString = [](void *host, KhPanel *handle, unsigned int id, const char *text) {
+    }
+
+    static void panelSetString(void *host, KhPanel *handle, unsigned int id, const char *text)
+    {
         KH_CONTROL_OR()
         if (control->kind != ValueKind::String)
             self.note("setString on a control without a text value", control->label);
         else
             control->text = text ? text : "";
-    };
+    }
+};
+
 #undef KH_CONTROL_OR
+
+FormPanels::FormPanels(MessageLog &messages) : messages_(messages)
+{
+    service_.host = this;
+    service_.create = FormPanelsCalls::panelCreate;
+    service_.destroy = FormPanelsCalls::panelDestroy;
+    service_.setCallbacks = FormPanelsCalls::panelSetCallbacks;
+    service_.open = FormPanelsCalls::panelOpen;
+    service_.refresh = FormPanelsCalls::panelRefresh;
+
+
+    service_.setIntRange = FormPanelsCalls::panelSetIntRange;
+    service_.setFloatRange = FormPanelsCalls::panelSetFloatRange;
+    service_.setChoices = FormPanelsCalls::panelSetChoices;
+    service_.setFileRequester = FormPanelsCalls::panelSetFileRequester;
+    service_.addTab = FormPanelsCalls::panelAddTab;
+    service_.addGroup = FormPanelsCalls::panelAddGroup;
+    service_.setEnableRule = FormPanelsCalls::panelSetEnableRule;
+
+    service_.getInt = FormPanelsCalls::panelGetInt;
+    service_.setInt = FormPanelsCalls::panelSetInt;
+    service_.getFloat = FormPanelsCalls::panelGetFloat;
+    service_.setFloat = FormPanelsCalls::panelSetFloat;
+    service_.getVector = FormPanelsCalls::panelGetVector;
+    service_.setVector = FormPanelsCalls::panelSetVector;
+    service_.getString = FormPanelsCalls::panelGetString;
+    service_.setString = FormPanelsCalls::panelSetString;
 }
 
 void FormPanels::addMembers(FormPanels &self, FormPanelModel *panel, bool tab, const char *name,
@@ -610,6 +675,14 @@ void FormPanels::closeAll()
     for (const auto &panel : panels_)
         panel->destroyed_ = true;
     collect();
+}
+
+std::string FormPanels::printOpen() const
+{
+    std::string out;
+    for (FormPanelModel *panel : openPanels())
+        out += panel->print();
+    return out;
 }
 
 } // namespace kestrano::headless

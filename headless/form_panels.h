@@ -117,6 +117,7 @@ public:
 
 private:
     friend class FormPanels;
+    friend struct FormPanelsCalls;
     FormPanelModel(FormPanels &owner, std::string title) : owner_(owner), title_(std::move(title)) {}
     FormControl *find(std::string_view labelOrId);
     FormControl *find(unsigned int id);
@@ -139,6 +140,8 @@ private:
 
 /// Every form panel of the host and the "LWXPanel 2" record. Panels the module
 /// destroys from inside one of its callbacks are freed once that callback returns.
+struct FormPanelsCalls;
+
 class FormPanels {
 public:
     /// `messages` (borrowed) receives the panel notes; it must outlive this.
@@ -156,6 +159,9 @@ public:
     /// The most recently opened panel still open (with that title, when given), or nullptr.
     FormPanelModel *openPanel(std::string_view title = {}) const;
 
+    /// Every open panel (FormPanelModel::print), in the order they were opened.
+    std::string printOpen() const;
+
     /// The panel behind a module's handle, or nullptr once it is destroyed.
     FormPanelModel *model(KhPanel *handle) const { return lookup(handle); }
 
@@ -166,6 +172,7 @@ public:
     void closeAll();
 
 private:
+    friend struct FormPanelsCalls;
     friend class FormPanelModel;
     FormPanelModel *lookup(KhPanel *panel) const;
     void note(const std::string &first, const std::string &second);

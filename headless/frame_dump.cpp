@@ -8,12 +8,12 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <variant>
 
-#include "core/path_text.h"
+#include "core/read_result.h"
 #include "headless/json_text.h"
-#include "sequence/particle_bin.h"
-#include "sequence/particle_cache.h"
-#include "sequence/particle_proxy.h"
+#include "headless/sd_file_dump.h"
+#include "sequence/frame_format.h"
 
 namespace kestrano::headless {
 
@@ -235,61 +235,34 @@ std::string particleCacheJson(const seq::ParticleCacheFrame &frame, const Inspec
     return out;
 }
 
-int inspectProxy(const InspectOptions &options, std::ostream &out, std::ostream &err)
-{
-    std::unique_ptr<seq::ParticleProxyFrame> frame = seq::openParticleProxy(options.path, false);
-    if (!frame) {
-        err << "kestrano-host inspect: cannot open " << options.path << "\n";
-        return 1;
-    }
-    if (!seq::readParticleProxy(*frame, options.levelOfDetail)) {
-        err << "kestrano-host inspect: " << options.path << " is not a readable particle proxy file (out of memory)\n";
-        return 1;
-    }
-    out << particleProxyJson(*frame, options);
-    return out.good() ? 0 : 1;
-}
-
-int inspectCache(const InspectOptions &options, std::ostream &out, std::ostream &err)
-{
-    std::unique_ptr<seq::ParticleCacheFrame> frame = seq::openParticleCache(options.path, false);
-    if (!frame) {
-        err << "kestrano-host inspect: cannot open " << options.path << "\n";
-        return 1;
-    }
-    if (!seq::readParticleCache(*frame, options.levelOfDetail)) {
-        err << "kestrano-host inspect: " << options.path
-            << " is not a readable particle cache file (wrong identifier, version below "
-            << seq::kParticleCacheMinVersion << ", a damaged channel table or data block, or out of memory)\n";
-        return 1;
-    }
-    out << particleCacheJson(*frame, options);
-    return out.good() ? 0 : 1;
-}
+// One JSON writer per frame type, picked once by visiting the frame.
+struct FrameJson {
+    const InspectOptions &options;
+    std::string operator()(const seq::ParticleBinFrame &frame) const { return particleBinJson(frame, options); }
+    std::string operator()(const seq::ParticleProxyFrame &frame) const { return particleProxyJson(frame, options); }
+    std::string operator()(const seq::ParticleCacheFrame &frame) const { return particleCacheJson(frame, options); }
+};
 
 } // namespace
 
 int inspectCommand(int argc, char **argv, std::ostream &out, std::ostream &err)
 {
+    if (inspectsSdFile(argc, argv))
+        return inspectSdCommand(argc, argv, out, err);
     InspectOptions options;
     if (!parseOptions(argc, argv, options, err))
         return 1;
-    if (core::endsWithIgnoreCase(options.path, ".pxy"))
-        return inspectProxy(options, out, err);
-    if (core::endsWithIgnoreCase(options.path, ".vpc"))
-        return inspectCache(options, out, err);
-    std::unique_ptr<seq::ParticleBinFrame> frame = seq::openParticleBin(options.path, false);
+    const seq::FrameFormat &format = seq::frameFormatOfPath(options.path);
+    if (!format.read) {
+        err << "kestrano-host inspect: " << options.path << ": " << format.name << " frames have no reader\n";
+        return 1;
+    }
+    const core::ReadResult<seq::FrameValue> frame = format.read(options.path, options.levelOfDetail);
     if (!frame) {
-        err << "kestrano-host inspect: cannot open " << options.path << "\n";
+        err << "kestrano-host inspect: " << options.path << ": " << frame.fault().describe() << "\n";
         return 1;
     }
-    if (!seq::readParticleBin(*frame, options.levelOfDetail)) {
-        err << "kestrano-host inspect: " << options.path
-            << " is not a readable particle .bin file (wrong identifier, version below "
-            << seq::kParticleBinMinVersion << ", or out of memory)\n";
-        return 1;
-    }
-    out << particleBinJson(*frame, options);
+    out << std::visit(FrameJson{options}, *frame);
     return out.good() ? 0 : 1;
 }
 

@@ -1,9 +1,10 @@
 #include "headless/host.h"
 
-#include <cstdint>
-#include <cstdio>
+#include <charconv>
+#include <stdexcept>
 
 #include "headless/host_error.h"
+#include "headless/text_scan.h"
 #include "hostapi/commands.h"
 #include "hostapi/services.h"
 
@@ -13,41 +14,68 @@ namespace {
 
 Host *currentHost = nullptr;
 
-void *globalLookup(const char *name, int)
-{
+void *globalLookup(const char *name, int) {
     if (!currentHost || !name)
         return nullptr;
     return currentHost->service(name);
 }
 
-struct ClassVersion {
-    const char *className;
-    int version;
-};
+bool parseFrame(std::string_view arguments, int &frame) {
+    std::string text(trim(arguments));
+    if (!text.empty() && text.front() == '+')
+        text.erase(0, 1);
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), frame);
+    return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
 
-constexpr ClassVersion kOfferedVersions[] = {
-    {KH_CLASS_MASTER_HANDLER, 4},        {KH_CLASS_MASTER_INTERFACE, 4},       {KH_CLASS_DISPLACEMENT_HANDLER, 5},
-    {KH_CLASS_DISPLACEMENT_INTERFACE, 4}, {KH_CLASS_CUSTOM_OBJECT_HANDLER, 5}, {KH_CLASS_CUSTOM_OBJECT_INTERFACE, 4},
-    {KH_CLASS_NODE_HANDLER, 3},          {KH_CLASS_NODE_INTERFACE, 4},         {KH_CLASS_LAYOUT_GENERIC, 5},
-    {KH_CLASS_OBJECT_REPLACEMENT, 4},    {KH_CLASS_OBJECT_LOADER, 3},
-};
+}  // namespace
 
-} // namespace
-
-Host::Host(HostKind kind) : kind_(kind), panels_(messages_)
-{
+Host::Host(HostKind kind) : kind_(kind) {
     if (currentHost)
         throw HostError("Another headless Host is alive in this process; only one may exist at a time.");
-    for (void **host : {&sceneObjects_.host, &textures_.host, &images_.host, &nodeEditorService_.host, &nodeInputs_.host,
-                        &vparms_.host, &classicPanels_.host, &cameras_.host, &bones_.host})
-        *host = this;
+    addServices();
     defineSceneCommands(commands_, scene_);
-    defineServerCommands();
+    defineMotionCommands(commands_, scene_);
+    instances_.defineCommands(commands_);
+    viewport_.defineCommands(commands_);
+    commands_.define("GoToFrame", [this](std::string_view arguments) { return goToFrameCommand(arguments); });
     currentHost = this;
 }
 
-Host::~Host()
-{
+void Host::addServices() {
+    for (void **host : {&sceneObjects_.host, &textures_.host, &images_.host, &nodeEditorService_.host,
+                        &nodeInputs_.host, &vparms_.host, &classicPanels_.host, &cameras_.host, &bones_.host})
+        *host = this;
+    ServiceDirectory &s = services_;
+    s.add(KH_SERVICE_RING, OfferedBy::Every, ring_.service());
+    s.add(KH_SERVICE_SCENE_OBJECTS, OfferedBy::Every, &sceneObjects_);
+    s.add(KH_SERVICE_SURFACES, OfferedBy::Every, surfaces_.service());
+    s.add(KH_SERVICE_TEXTURES, OfferedBy::Every, &textures_);
+    s.add(KH_SERVICE_IMAGES, OfferedBy::Every, &images_);
+    s.add(KH_SERVICE_MESSAGES, OfferedBy::Every, messages_.service());
+    s.add(KH_SERVICE_MESSAGE_LOG, OfferedBy::Every, messages_.logService());
+    s.add(KH_SERVICE_DIRECTORIES, OfferedBy::Every, scene_.directoryService());
+    s.add(KH_SERVICE_NODE_EDITOR, OfferedBy::Every, &nodeEditorService_);
+    s.add(KH_SERVICE_NODES, OfferedBy::Every, nodeEditor_.nodeService());
+    s.add(KH_SERVICE_CHANNELS, OfferedBy::Every, scene_.envelopes().channelService());
+    s.add(KH_SERVICE_NODE_INPUTS, OfferedBy::Every, &nodeInputs_);
+    s.add(KH_SERVICE_NODE_OUTPUTS, OfferedBy::Every, nodeEditor_.outputService());
+    s.add(KH_SERVICE_ENVELOPES, OfferedBy::Every, scene_.envelopes().service());
+    s.add(KH_SERVICE_VPARMS, OfferedBy::Every, &vparms_);
+    s.add(KH_SERVICE_CLASSIC_PANELS, OfferedBy::Interactive, &classicPanels_);
+    s.add(KH_SERVICE_FORM_PANELS, OfferedBy::Interactive, panels_.service());
+    s.add(KH_SERVICE_INTERFACE, OfferedBy::Layout, scene_.interfaceService());
+    s.add(KH_SERVICE_SCENE, OfferedBy::SceneHosts, scene_.sceneService());
+    s.add(KH_SERVICE_TIME, OfferedBy::SceneHosts, scene_.timeService());
+    s.add(KH_SERVICE_CAMERAS, OfferedBy::SceneHosts, &cameras_);
+    s.add(KH_SERVICE_ITEMS, OfferedBy::SceneHosts, scene_.itemService());
+    s.add(KH_SERVICE_OBJECTS, OfferedBy::SceneHosts, surfaces_.objectService());
+    s.add(KH_SERVICE_PARTICLES, OfferedBy::SceneHosts, particles_.service());
+    s.add(KH_SERVICE_COMMANDS, OfferedBy::SceneHosts, commands_.service());
+    s.add(KH_SERVICE_BONES, OfferedBy::SceneHosts, &bones_);
+}
+
+Host::~Host() {
     unloadModules();
     currentHost = nullptr;
 }
@@ -56,161 +84,62 @@ Host *Host::current() { return currentHost; }
 
 KhGlobalFunc Host::globalFunction() { return globalLookup; }
 
-int Host::offeredVersion(std::string_view className)
-{
-    for (const ClassVersion &entry : kOfferedVersions)
-        if (className == entry.className)
-            return entry.version;
-    return 0;
-}
-
-void *Host::service(std::string_view name)
-{
-    if (removed_.contains(name))
-        return nullptr;
-    if (name == KH_SERVICE_SYSTEM_ID)
-        return reinterpret_cast<void *>(static_cast<std::uintptr_t>(kind_));
-
-    const bool layout = kind_ == HostKind::Layout;
-    const bool screamerNet = kind_ == HostKind::ScreamerNet;
-    const bool interactive = !screamerNet;  // Layout and Modeler show panels
-    const bool sceneHost = !(kind_ == HostKind::Modeler);
-
-    struct Entry {
-        const char *name;
-        bool present;
-        void *record;
-    };
-    const Entry table[] = {
-        {KH_SERVICE_RING, true, ring_.service()},
-        {KH_SERVICE_SCENE_OBJECTS, true, &sceneObjects_},
-        {KH_SERVICE_SURFACES, true, surfaceModels_.service()},
-        {KH_SERVICE_TEXTURES, true, &textures_},
-        {KH_SERVICE_IMAGES, true, &images_},
-        {KH_SERVICE_MESSAGES, true, messages_.service()},
-        {KH_SERVICE_DIRECTORIES, true, scene_.directoryService()},
-        {KH_SERVICE_NODE_EDITOR, true, &nodeEditorService_},
-        {KH_SERVICE_NODES, true, nodeEditor_.nodeService()},
-        {KH_SERVICE_CHANNELS, true, scene_.envelopes().channelService()},
-        {KH_SERVICE_NODE_INPUTS, true, &nodeInputs_},
-        {KH_SERVICE_NODE_OUTPUTS, true, nodeEditor_.outputService()},
-        {KH_SERVICE_ENVELOPES, true, scene_.envelopes().service()},
-        {KH_SERVICE_VPARMS, true, &vparms_},
-        {KH_SERVICE_CLASSIC_PANELS, interactive, &classicPanels_},
-        {KH_SERVICE_FORM_PANELS, interactive, panels_.service()},
-        {KH_SERVICE_INTERFACE, layout, scene_.interfaceService()},
-        {KH_SERVICE_SCENE, sceneHost, scene_.sceneService()},
-        {KH_SERVICE_TIME, sceneHost, scene_.timeService()},
-        {KH_SERVICE_CAMERAS, sceneHost, &cameras_},
-        {KH_SERVICE_ITEMS, sceneHost, scene_.itemService()},
-        {KH_SERVICE_OBJECTS, sceneHost, surfaceModels_.objectService()},
-        {KH_SERVICE_PARTICLES, sceneHost, particles_.service()},
-        {KH_SERVICE_COMMANDS, sceneHost, commands_.service()},
-        {KH_SERVICE_BONES, sceneHost, &bones_},
-    };
-    for (const Entry &entry : table)
-        if (name == entry.name)
-            return entry.present ? entry.record : nullptr;
-    return nullptr;
-}
-
-ModuleLibrary &Host::loadModule(const std::string &path)
-{
-    modules_.push_back(std::make_unique<ModuleLibrary>(path));
-    return *modules_.back();
-}
-
-void Host::unloadModules()
-{
+void Host::unloadModules() {
     // Panels hold the module's callbacks and user data: they go first, then
     // the instances, while the module that made them is still loaded.
     panels_.closeAll();
-    destroyInstances();
-    destroyNodes();
-    while (!modules_.empty()) {
-        modules_.back()->unload();
-        modules_.pop_back();
-    }
+    instances_.destroyAll();
+    nodes_.destroyAll();
+    servers_.unloadAll();
 }
 
-int Host::activate(const std::string &className, const std::string &name)
-{
-    return activate(className, name, offeredVersion(className));
+bool Host::removeItem(KhItemId item) {
+    if (!scene_.find(item))
+        return false;
+    instances_.destroyOn(item);
+    particles_.detachItem(item);
+    surfaces_.removeItem(item);
+    scene_.remove(item);
+    return true;
 }
 
-int Host::activate(const std::string &className, const std::string &name, int version)
-{
-    if (className == KH_CLASS_LAYOUT_GENERIC) {
-        genericRecords_.push_back(*commands_.genericAccess());
-        return activate(className, name, version, &genericRecords_.back());
-    }
-    if (className == KH_CLASS_DISPLACEMENT_HANDLER) {
-        displacementRecords_.emplace_back();
-        return activate(className, name, version, &displacementRecords_.back());
-    }
-    if (className == KH_CLASS_CUSTOM_OBJECT_HANDLER) {
-        customObjectRecords_.emplace_back();
-        return activate(className, name, version, &customObjectRecords_.back());
-    }
-    if (className == KH_CLASS_NODE_HANDLER) {
-        nodeRecords_.emplace_back();
-        return activate(className, name, version, &nodeRecords_.back());
-    }
-    bool known = false;
-    for (const auto &module : modules_)
-        known = known || module->findServer(className, name);
-    if (!known)
-        return activate(className, name, version, nullptr);
-    throw HostError("This host builds no callback record for class " + className + " yet.");
+int Host::goToFrameCommand(std::string_view arguments) {
+    int frame = 0;
+    if (!parseFrame(arguments, frame))
+        return KH_COMMAND_BAD_ARGUMENTS;
+    goToFrame(frame);
+    return KH_COMMAND_OK;
 }
 
-int Host::activate(const std::string &className, const std::string &name, int version, void *local)
-{
-    ActivationLogEntry entry{className, name, version, kActivateNotFound};
-    for (const auto &module : modules_) {
-        const ServerEntry *server = module->findServer(className, name);
-        if (server && server->activate) {
-            entry.result = server->activate(version, globalLookup, local, nullptr);
-            break;
-        }
+void Host::goToFrame(int frame) {
+    scene_.goToFrame(frame);
+    tellNewTime();
+}
+
+void Host::goToTime(double seconds) {
+    try {
+        scene_.goToTime(seconds);
+    } catch (const std::invalid_argument &error) {
+        throw HostError(std::string("Cannot go to that time: ") + error.what() + ".");
     }
-    activations_.push_back(entry);
-    return entry.result;
+    tellNewTime();
 }
 
-std::string Host::printServers() const
-{
-    std::string out;
-    for (const auto &module : modules_)
-        for (const ServerEntry &server : module->servers()) {
-            out += server.className + " " + server.name;
-            for (const auto &[code, text] : server.tags) {
-                char tag[16];
-                std::snprintf(tag, sizeof tag, " 0x%x=", code);
-                out += tag + ("\"" + text + "\"");
-            }
-            out += "\n";
-        }
-    return out;
+void Host::tellNewTime() {
+    const int frame = scene_.frame();
+    const double time = scene_.time();
+    instances_.newTime(frame, time);
+    nodes_.newTime(frame, time);
 }
 
-std::string Host::printPanels() const
-{
-    std::string out;
-    for (FormPanelModel *panel : panels_.openPanels())
-        out += panel->print();
-    return out;
-}
-
-std::string Host::print() const
-{
+std::string Host::print() const {
     std::string out = "kind " + std::string(hostKindName(kind_)) + "\n";
-    out += "-- servers\n" + printServers();
+    out += "-- servers\n" + servers_.print();
     out += "-- scene\n" + scene_.print();
-    out += "-- panels\n" + printPanels();
+    out += "-- panels\n" + panels_.printOpen();
     out += "-- messages\n" + messages_.print();
     out += "-- commands\n" + commands_.print();
     return out;
 }
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless

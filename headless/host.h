@@ -3,54 +3,38 @@
 #ifndef KESTRANO_HEADLESS_HOST_H
 #define KESTRANO_HEADLESS_HOST_H
 
-#include <array>
 #include <cstdint>
 #include <deque>
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "headless/command_runner.h"
-#include "headless/draw_recorder.h"
 #include "headless/form_panels.h"
+#include "headless/handler_classes.h"
 #include "headless/host_kind.h"
+#include "headless/item_instances.h"
 #include "headless/message_log.h"
-#include "headless/module_library.h"
+#include "headless/module_servers.h"
 #include "headless/node_editor.h"
 #include "headless/particle_systems.h"
 #include "headless/ring.h"
 #include "headless/scene.h"
+#include "headless/service_directory.h"
+#include "headless/shading_nodes.h"
 #include "headless/surfaces.h"
-#include "headless/viewport_raster.h"
-#include "hostapi/custom_draw.h"
+#include "headless/viewport_drawing.h"
 #include "hostapi/envelopes.h"
 #include "hostapi/module.h"
 #include "hostapi/nodes.h"
 #include "hostapi/panels.h"
-#include "hostapi/particles.h"
-#include "hostapi/ring.h"
+#include "hostapi/scene.h"
 #include "hostapi/surfaces.h"
 
 namespace kestrano::headless {
 
-/// activate() result when no loaded module has a server of that class and name.
-inline constexpr int kActivateNotFound = -1;
-
-struct ActivationLogEntry {
-    std::string className;
-    std::string name;
-    int version = 0;
-    int result = kActivateNotFound;
-};
-
-/// The interface class that edits a handler class ("DisplacementHandler" →
-/// "DisplacementInterface", ...), or "" when the class has none.
-std::string_view interfaceClassOf(std::string_view handlerClass);
-
-/// The host in memory.
+/// The host in memory: one object per group of services, behind this one.
 ///
 /// The global function a module receives takes no context, so it answers for
 /// the process's one current Host: at most one Host exists at a time, and
@@ -66,73 +50,68 @@ public:
 
     HostKind kind() const { return kind_; }
 
+    // The groups of services.
+    ModuleServers &servers() { return servers_; }
+    Scene &scene() { return scene_; }
+    ItemInstances &instances() { return instances_; }
+    CommandRunner &commands() { return commands_; }
+    MessageLog &messages() { return messages_; }
+    FormPanels &panels() { return panels_; }
+    ParticleSystems &particles() { return particles_; }
+    ViewportDrawing &viewport() { return viewport_; }
+    Surfaces &surfaces() { return surfaces_; }
+    NodeEditor &nodeEditor() { return nodeEditor_; }
+    ShadingNodes &nodes() { return nodes_; }
+    Ring &ring() { return ring_; }
+    Envelopes &envelopes() { return scene_.envelopes(); }
+
     /// Loads and starts a module; throws HostError when it cannot (see ModuleLibrary).
-    ModuleLibrary &loadModule(const std::string &path);
-    const std::vector<std::unique_ptr<ModuleLibrary>> &modules() const { return modules_; }
-    /// Closes every open panel, destroys every server instance, then shuts
-    /// down and closes every module, last loaded first.
+    ModuleLibrary &loadModule(const std::string &path) { return servers_.load(path); }
+    const std::vector<std::unique_ptr<ModuleLibrary>> &modules() const { return servers_.modules(); }
+    /// Closes every open panel, destroys every server instance and node, then
+    /// shuts down and closes every module, last loaded first.
     void unloadModules();
 
-    /// Activates the server of that class and name (first loaded module that
-    /// has one) with `version` offered, the global function, the host's local
-    /// record for the class and no server data. Returns the module's result
-    /// (KH_ACTIVATE_OK, _BAD_VERSION, _BAD_GLOBAL) or kActivateNotFound.
-    /// "DisplacementHandler", "CustomObjHandler" and "NodeHandler" get a
-    /// zeroed record that the host keeps (and otherwise ignores). Throws HostError for a class whose local record
-    /// this host does not build yet.
-    int activate(const std::string &className, const std::string &name, int version);
-    /// The same with the version this host offers for the class.
-    int activate(const std::string &className, const std::string &name);
-    /// The same with a local record the caller supplies (borrowed; it must stay
-    /// valid as long as the module may use it).
-    int activate(const std::string &className, const std::string &name, int version, void *local);
-    const std::vector<ActivationLogEntry> &activations() const { return activations_; }
-    /// The interface version this host offers for a class, 0 for an unknown class.
-    static int offeredVersion(std::string_view className);
+    /// ModuleServers::activate, with the version this host offers for the
+    /// class when none is given.
+    int activate(const std::string &className, const std::string &name) {
+        return servers_.activate(className, name, ModuleServers::offeredVersion(className));
+    }
+    int activate(const std::string &className, const std::string &name, int version) {
+        return servers_.activate(className, name, version);
+    }
+    int activate(const std::string &className, const std::string &name, int version, void *local) {
+        return servers_.activate(className, name, version, local);
+    }
+    const std::vector<ActivationLogEntry> &activations() const { return servers_.activations(); }
+    static int offeredVersion(std::string_view className) { return ModuleServers::offeredVersion(className); }
 
-    /// The record the global function gives for `name` (nullptr when this
-    /// kind of host has no such service, or it was removed). "System ID" gives
-    /// the kind itself, cast to a pointer.
-    void *service(std::string_view name);
-    bool offers(std::string_view name) { return name == KH_SERVICE_SYSTEM_ID ? !removed_.contains(std::string(name)) : service(name) != nullptr; }
-    /// Makes a service answer missing from now on (fault injection).
-    void removeService(const std::string &name) { removed_.insert(name); }
-    void restoreService(const std::string &name) { removed_.erase(name); }
+    /// The record the global function gives for `name` (ServiceDirectory::find).
+    void *service(std::string_view name) { return services_.find(name); }
+    bool offers(std::string_view name) const { return services_.offers(name); }
+    /// Makes a service answer missing from now on (fault injection), or again as before.
+    void removeService(const std::string &name) { services_.remove(name); }
+    void restoreService(const std::string &name) { services_.restore(name); }
     /// The global function handed to modules; it answers for the current Host.
     static KhGlobalFunc globalFunction();
     /// The Host now alive, or nullptr.
     static Host *current();
 
-    Scene &scene() { return scene_; }
-    MessageLog &messages() { return messages_; }
-    std::deque<Answer> &answers() { return messages_.answers(); }
-    CommandRunner &commands() { return commands_; }
-    const std::vector<CommandLogEntry> &commandLog() const { return commands_.log(); }
     /// Runs a command as the artist would type it.
     int runCommand(std::string_view command) { return commands_.run(command); }
-    FormPanels &panels() { return panels_; }
+    const std::vector<CommandLogEntry> &commandLog() const { return commands_.log(); }
+    std::deque<Answer> &answers() { return messages_.answers(); }
     /// The most recently opened panel still open (with that title, when given), or nullptr.
     FormPanelModel *openPanel(std::string_view title = {}) const { return panels_.openPanel(title); }
 
-    /// Handler servers on items, as the "ApplyServer", "EditServer" and
-    /// "RemoveServer" commands do them for the first selected item; each
-    /// returns a KH_COMMAND_ code. A failure's reason is noted on the running
-    /// command's log entry; create's own error text is recorded as an error message.
-    int applyServer(const std::string &className, const std::string &name);
-    int applyServer(KhItemId item, const std::string &className, const std::string &name);
-    int editServer(KhItemId item, const std::string &className, int index);
-    int removeServer(KhItemId item, const std::string &className, int index);
     /// Destroys the item's instances (their panels closed first), detaches its
     /// particle systems and removes it; false for an unknown item.
     bool removeItem(KhItemId item);
-    /// Closes the instances' panels, then destroys every instance of every item.
-    void destroyInstances();
 
     /// Moves the scene to a frame (time frame ÷ fps) or a time in seconds
-    /// (frame floor(time × fps + 1e-9)), then calls every "DisplacementHandler"
-    /// instance's newTime, items in scene order and servers in order, then
-    /// every "CustomObjHandler" instance's the same way, then every node's
-    /// newTime in placement order. No redraw follows.
+    /// (frame floor(time × fps + 1e-9)), then tells the instances
+    /// (ItemInstances::newTime) and then every node, in placement order, of
+    /// the new time. No redraw follows.
     void goToFrame(int frame);
     void goToTime(double seconds);
 
@@ -148,107 +127,32 @@ public:
     /// has, or whose create or load fails, is left out and noted as a warning.
     void loadScene(const std::string &path);
 
-    ParticleSystems &particles() { return particles_; }
-    Ring &ring() { return ring_; }
-    Envelopes &envelopes() { return scene_.envelopes(); }
-
-    /// Per system attached to the item: `system N: COUNT particles: buffers...`.
-    std::string printParticles(KhItemId item) const;
-    /// One particle of every system on the item, in the buffers named (all
-    /// when none); throws HostError for an index or buffer the system lacks.
-    std::string printParticle(KhItemId item, int index, const std::vector<std::string> &buffers) const;
-    /// `CLASS INDEX NAME: describe line` per instance on the item.
-    std::string describe(KhItemId item) const;
-
-    /// No host draws more viewports than this.
-    static constexpr int kMaxViewports = 16;
-    /// A viewport redraw ("RedrawNow" runs one): for each viewport in order,
-    /// every "CustomObjHandler" instance (items in scene order, servers in
-    /// order) draws through a recording access. A redraw asked for while one
-    /// is drawing is left out. Returns the redraw's number.
-    int redraw();
-    /// The calls of the last redraw.
-    const DrawRecorder &drawing() const { return drawing_; }
-    int viewports() const { return viewports_; }
-    /// 1 to kMaxViewports (default 1); throws HostError otherwise.
-    void setViewports(int count);
-    /// Runs a redraw and writes one viewport's drawing as a PNG image; throws
-    /// HostError for a viewport the host lacks or a file that cannot be written.
-    void snapshot(const std::string &path, const RasterOptions &options = {}, int viewport = 0);
-
-    /// Surfaces of object files and the objects' file names.
-    Surfaces &surfaces() { return surfaceModels_; }
-    NodeEditor &nodeEditor() { return nodeEditor_; }
-    /// Places a node of a "NodeHandler" server in a surface of the object's
-    /// file: activates the server and makes the node's instance with its
-    /// create. Throws HostError (nothing placed) for an object without a file
-    /// name or that surface, a server no module has, or a create that fails
-    /// (its error text also recorded as an error message).
-    NodeModel &addNode(KhItemId object, const std::string &surfaceName, const std::string &server);
-    /// Opens the node's "NodeInterface" with its instance; its panel, when it
-    /// gives one, is opened. A KH_COMMAND_ code; throws HostError for an
-    /// unknown node or a failed activation.
-    int editNode(std::string_view nodeName);
-    /// Destroys the node's instance (its panel closed first) and removes it.
-    void removeNode(std::string_view nodeName);
-    /// Shades one output of a node at a world position (NodeEditor::shade);
-    /// throws HostError for an unknown node or output.
-    ShadeResult shade(std::string_view nodeName, std::string_view outputName, const std::array<double, 3> &position);
-
-    /// The server table of every loaded module: `class name "tag text"` per row.
-    std::string printServers() const;
-    /// Every open panel (FormPanelModel::print).
-    std::string printPanels() const;
     /// The whole state: kind, servers, scene, panels, messages, commands.
     std::string print() const;
 
 private:
-    void defineServerCommands();
-    void newTimeAll();
-    /// Creates an instance of an activated server on the item; a KH_COMMAND_ code.
-    int createInstance(KhItemId item, const std::string &className, const std::string &name, AppliedServer &server);
-    void destroyInstance(AppliedServer &server);
-    void closeInstancePanel(AppliedServer &server);
-    /// Activates a "CustomObjHandler" and creates its instance on the item;
-    /// false with the reason noted.
-    bool createCustomObject(KhItemId item, const std::string &name, AppliedServer &server);
-    /// Activates the server with `record` as its local record, then creates an
-    /// instance on `item` through `funcs` (a member of that record). Null, with
-    /// the reason noted on the command (and an error box for a refused create),
-    /// when either step fails.
-    KhInstance activateAndCreate(const std::string &className, const std::string &name, void *record,
-                                 const KhInstanceFuncs &funcs, KhItemId item);
-    KhInstance instanceOf(KhItemId item, const std::string &className, std::uint64_t serial) const;
-    NodeModel &nodeNamed(std::string_view name) const;
-    void destroyNode(NodeModel &node);
-    /// Closes the nodes' panels, then destroys every node's instance.
-    void destroyNodes();
-    void newTimeNodes(int frame, double time);
+    int goToFrameCommand(std::string_view arguments);
+    void tellNewTime();
+    void addServices();
 
     HostKind kind_;
     MessageLog messages_;
     Scene scene_;
     CommandRunner commands_;
-    FormPanels panels_;
-    std::vector<std::unique_ptr<ModuleLibrary>> modules_;
-    std::vector<ActivationLogEntry> activations_;
-    std::deque<KhGenericAccess> genericRecords_;
-    std::deque<KhDisplacementHandler> displacementRecords_;
-    std::deque<KhInterface> interfaceRecords_;
-    std::deque<KhCustomObjectHandler> customObjectRecords_;
-    std::deque<KhNodeHandler> nodeRecords_;
-    /// The drawing callbacks of custom-object instances, by serial.
-    std::map<std::uint64_t, KhCustomObjectHandler> customObjects_;
-    DrawRecorder drawing_;
-    int viewports_ = 1;
-    bool drawingNow_ = false;
-    std::uint64_t nextSerial_ = 1;
+    FormPanels panels_{messages_};
     ParticleSystems particles_;
     Ring ring_;
-    std::set<std::string, std::less<>> removed_;
-    Surfaces surfaceModels_{scene_.envelopes()};
-    NodeEditor nodeEditor_{surfaceModels_, scene_.envelopes()};
+    Surfaces surfaces_{scene_.envelopes()};
+    NodeEditor nodeEditor_{surfaces_, scene_.envelopes()};
+    /// Numbers instances and nodes, so that a call in progress can tell
+    /// whether the one it works on still exists.
+    std::uint64_t serials_ = 1;
+    ModuleServers servers_{globalFunction(), *commands_.genericAccess()};
+    ItemInstances instances_{scene_, servers_, commands_, messages_, panels_, serials_};
+    ViewportDrawing viewport_{scene_, instances_};
+    ShadingNodes nodes_{scene_, surfaces_, nodeEditor_, servers_, messages_, panels_, serials_};
 
+    // Services a module may look up that this host answers with no calls yet.
     KhSceneObjectsService sceneObjects_{};
     KhTextureService textures_{};
     KhImageService images_{};
@@ -258,8 +162,9 @@ private:
     KhClassicPanelService classicPanels_{};
     KhCameraService cameras_{};
     KhBoneService bones_{};
+    ServiceDirectory services_{kind_};
 };
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless
 
 #endif

@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "headless/drawing_verbs.h"
 #include "headless/host_error.h"
 #include "headless/frame_dump.h"
 #include "headless/script.h"
@@ -20,8 +19,9 @@ void usage(std::ostream &out)
     out << "usage:\n"
            "  kestrano-host run SCRIPT [--kind layout|modeler|screamernet]\n"
            "  kestrano-host servers MODULE [--kind layout|modeler|screamernet]\n"
-           "  kestrano-host inspect FILE [--records N|all] [--lod PERCENT]\n\n"
-        << scriptHelp() << drawingVerbsHelp();
+           "  kestrano-host inspect FILE [--records N|all] [--lod PERCENT]\n"
+           "  kestrano-host inspect FILE.sd [--records N|all] [--frame K]\n\n"
+        << scriptHelp();
 }
 
 // Reads `--kind K` from the arguments after the command's one operand.
@@ -68,7 +68,7 @@ int main(int argc, char **argv)
         ScriptRunner runner(kind, std::cout);
         if (command == "servers") {
             runner.host().loadModule(argv[2]);
-            std::cout << runner.host().printServers();
+            std::cout << runner.host().servers().print();
             return 0;
         }
         std::ifstream script(argv[2]);

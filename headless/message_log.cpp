@@ -18,6 +18,7 @@ std::string_view messageKindName(MessageKind kind)
     case MessageKind::Warning: return "warning";
     case MessageKind::Question: return "question";
     case MessageKind::Panel: return "panel";
+    case MessageKind::Log: return "log";
     }
     return "unknown";
 }
@@ -55,24 +56,51 @@ std::string Message::text() const
     return line;
 }
 
+// The C calls of MessageLog's service records, each a named function.
+struct MessageLogCalls {
+    static void messageInfo(void *host, const char *first, const char *second)
+    {
+        logOf(host).add(MessageKind::Info, first, second);
+    }
+
+    static void messageError(void *host, const char *first, const char *second)
+    {
+        logOf(host).add(MessageKind::Error, first, second);
+    }
+
+    static void messageWarning(void *host, const char *first, const char *second)
+    {
+        logOf(host).add(MessageKind::Warning, first, second);
+    }
+
+    static int messageYesNo(void *host, const char *title, const char *first, const char *second)
+    {
+        return logOf(host).ask(title, first, second, false);
+    }
+
+    static int messageYesNoAll(void *host, const char *title, const char *first, const char *second)
+    {
+        return logOf(host).ask(title, first, second, true);
+    }
+
+    static void postLine(void *host, int kind, const char *text)
+    {
+        const char *word = kind == KH_LOG_ERROR ? "error: " : kind == KH_LOG_WARNING ? "warning: " : "info: ";
+        const std::string line = word + orEmpty(text);
+        logOf(host).add(MessageKind::Log, line.c_str(), nullptr);
+    }
+};
+
 MessageLog::MessageLog()
 {
     service_.host = this;
-    service_.info = [](void *host, const char *first, const char *second) {
-        logOf(host).add(MessageKind::Info, first, second);
-    };
-    service_.error = [](void *host, const char *first, const char *second) {
-        logOf(host).add(MessageKind::Error, first, second);
-    };
-    service_.warning = [](void *host, const char *first, const char *second) {
-        logOf(host).add(MessageKind::Warning, first, second);
-    };
-    service_.yesNo = [](void *host, const char *title, const char *first, const char *second) {
-        return logOf(host).ask(title, first, second, false);
-    };
-    service_.yesNoAll = [](void *host, const char *title, const char *first, const char *second) {
-        return logOf(host).ask(title, first, second, true);
-    };
+    service_.info = MessageLogCalls::messageInfo;
+    service_.error = MessageLogCalls::messageError;
+    service_.warning = MessageLogCalls::messageWarning;
+    service_.yesNo = MessageLogCalls::messageYesNo;
+    service_.yesNoAll = MessageLogCalls::messageYesNoAll;
+    logService_.host = this;
+    logService_.post = MessageLogCalls::postLine;
 }
 
 std::vector<Message> MessageLog::ofKind(MessageKind kind) const

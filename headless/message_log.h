@@ -15,7 +15,8 @@ namespace kestrano::headless {
 /// Info, error and warning are the module's boxes; Question is a yes/no or
 /// yes/no/all box; Panel is the host's own note about a panel action (the
 /// message of a disabled control, a refused read-only edit, a bad call).
-enum class MessageKind { Info, Error, Warning, Question, Panel };
+/// Log is a line of the host's message log, which needs no closing.
+enum class MessageKind { Info, Error, Warning, Question, Panel, Log };
 
 /// An artist's answer to a question.
 enum class Answer { Yes, No, Cancel, All };
@@ -42,6 +43,8 @@ struct Message {
 /// The record of every box, and the queue of answers for questions. Questions
 /// take answers from the front of the queue; an empty queue answers "no" to a
 /// yes/no box and "cancel" to a yes/no/all box and marks the box unanswered.
+struct MessageLogCalls;
+
 class MessageLog {
 public:
     MessageLog();
@@ -62,14 +65,19 @@ public:
 
     /// The "Info Messages 3" record; lives as long as the log.
     KhMessageService *service() { return &service_; }
+    /// The "Message Log" record; its lines are recorded as Log entries, the
+    /// kind word of the line first ("warning: ...").
+    KhMessageLogService *logService() { return &logService_; }
 
     /// Every entry, one line each.
     std::string print() const;
 
 private:
+    friend struct MessageLogCalls;
     std::vector<Message> entries_;
     std::deque<Answer> answers_;
     KhMessageService service_{};
+    KhMessageLogService logService_{};
 };
 
 } // namespace kestrano::headless

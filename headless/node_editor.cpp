@@ -59,20 +59,22 @@ std::string ShadeResult::print() const
     }
 }
 
-NodeEditor::NodeEditor(Surfaces &surfaces, Envelopes &envelopes) : surfaces_(surfaces), envelopes_(envelopes)
-{
-    nodes_.host = this;
-    nodes_.channelGroup = [](void *host, KhNode *handle) -> KhChannelGroup * {
+// The C calls of NodeEditor's service records, each a named function.
+struct NodeEditorCalls {
+    static KhChannelGroup *nodeChannelGroup(void *host, KhNode *handle)
+    {
         NodeModel *node = self(host).node(handle);
         return node ? self(host).channelGroup(*node) : nullptr;
-    };
-    nodes_.setPreviewType = [](void *host, KhNode *handle, int previewType) {
+    }
+
+    static void nodeSetPreviewType(void *host, KhNode *handle, int previewType)
+    {
         if (NodeModel *node = self(host).node(handle))
             node->previewType = previewType;
-    };
+    }
 
-    outputs_.host = this;
-    outputs_.create = [](void *host, KhNode *handle, int connectionType, const char *name) -> KhNodeOutput * {
+    static KhNodeOutput *outputCreate(void *host, KhNode *handle, int connectionType, const char *name)
+    {
         NodeModel *node = self(host).node(handle);
         if (!node || !knownType(connectionType))
             return nullptr;
@@ -81,11 +83,24 @@ NodeEditor::NodeEditor(Surfaces &surfaces, Envelopes &envelopes) : surfaces_(sur
         output->connectionType = connectionType;
         node->outputs.push_back(std::move(output));
         return NodeEditor::handle(*node->outputs.back());
-    };
-    outputs_.destroy = [](void *host, KhNode *handle, KhNodeOutput *outputHandle) {
+    }
+
+    static void outputDestroy(void *host, KhNode *handle, KhNodeOutput *outputHandle)
+    {
         if (NodeModel *node = self(host).node(handle))
             std::erase_if(node->outputs, [outputHandle](const auto &output) { return NodeEditor::handle(*output) == outputHandle; });
-    };
+    }
+};
+
+NodeEditor::NodeEditor(Surfaces &surfaces, Envelopes &envelopes) : surfaces_(surfaces), envelopes_(envelopes)
+{
+    nodes_.host = this;
+    nodes_.channelGroup = NodeEditorCalls::nodeChannelGroup;
+    nodes_.setPreviewType = NodeEditorCalls::nodeSetPreviewType;
+
+    outputs_.host = this;
+    outputs_.create = NodeEditorCalls::outputCreate;
+    outputs_.destroy = NodeEditorCalls::outputDestroy;
 }
 
 NodeModel &NodeEditor::addNode(SurfaceModel &surface, const std::string &server)

@@ -61,6 +61,8 @@ struct ShadeResult {
 /// looked up before use: an unknown one is ignored (no group, no output).
 /// A node's channel group is named after the node and its parent is its
 /// surface's group; it is made again when the channel groups were cleared.
+struct NodeEditorCalls;
+
 class NodeEditor {
 public:
     /// Both borrowed; they must outlive this.
@@ -97,6 +99,7 @@ public:
     std::string print() const;
 
 private:
+    friend struct NodeEditorCalls;
     Surfaces &surfaces_;
     Envelopes &envelopes_;
     std::vector<std::unique_ptr<NodeModel>> placed_;

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "headless/host_error.h"
+
 namespace kestrano::headless {
 
 namespace {
@@ -94,10 +96,10 @@ const char *ParticleSystems::standardName(unsigned int flag)
     return nullptr;
 }
 
-ParticleSystems::ParticleSystems()
-{
-    service_.host = this;
-    service_.create = [](void *host, unsigned int flags, int particleType) -> KhParticleSystem * {
+// The C calls of ParticleSystems's service records, each a named function.
+struct ParticleSystemsCalls {
+    static KhParticleSystem *particlesCreate(void *host, unsigned int flags, int particleType)
+    {
         auto system = std::make_unique<ParticleSystemModel>();
         system->bufferFlags = flags;
         system->particleType = particleType;
@@ -113,8 +115,10 @@ ParticleSystems::ParticleSystems()
             }
         self(host).systems_.push_back(std::move(system));
         return reinterpret_cast<KhParticleSystem *>(self(host).systems_.back().get());
-    };
-    service_.destroy = [](void *host, KhParticleSystem *handle) {
+    }
+
+    static void particlesDestroy(void *host, KhParticleSystem *handle)
+    {
         ParticleSystems &systems = self(host);
         ParticleSystemModel *system = systems.system(handle);
         if (!system)
@@ -122,20 +126,26 @@ ParticleSystems::ParticleSystems()
         for (const auto &buffer : system->buffers)
             systems.liveBuffers_.erase(buffer.get());
         std::erase_if(systems.systems_, [system](const auto &owned) { return owned.get() == system; });
-    };
-    service_.attach = [](void *host, KhParticleSystem *handle, KhItemId item) {
+    }
+
+    static void particlesAttach(void *host, KhParticleSystem *handle, KhItemId item)
+    {
         if (ParticleSystemModel *system = self(host).system(handle))
             system->item = item;
-    };
-    service_.standardBuffer = [](void *host, KhParticleSystem *handle, unsigned int flag) -> KhParticleBuffer * {
+    }
+
+    static KhParticleBuffer *particlesStandardBuffer(void *host, KhParticleSystem *handle, unsigned int flag)
+    {
         if (ParticleSystemModel *system = self(host).system(handle))
             for (const auto &buffer : system->buffers)
                 if (buffer->flag != 0 && buffer->flag == flag)
                     return reinterpret_cast<KhParticleBuffer *>(buffer.get());
         return nullptr;
-    };
-    service_.addBuffer = [](void *host, KhParticleSystem *handle, const char *name, int dataType,
-                            int components) -> KhParticleBuffer * {
+    }
+
+    static KhParticleBuffer *particlesAddBuffer(void *host, KhParticleSystem *handle, const char *name, int dataType,
+                            int components)
+    {
         ParticleSystemModel *system = self(host).system(handle);
         if (!system || !name || components < 1 || components > kMaxComponents ||
             (dataType != KH_BUFFER_FLOAT && dataType != KH_BUFFER_INT && dataType != KH_BUFFER_BYTE))
@@ -148,41 +158,53 @@ ParticleSystems::ParticleSystems()
         self(host).liveBuffers_.insert(buffer.get());
         system->buffers.push_back(std::move(buffer));
         return reinterpret_cast<KhParticleBuffer *>(system->buffers.back().get());
-    };
-    service_.count = [](void *host, KhParticleSystem *handle) {
+    }
+
+    static int particlesCount(void *host, KhParticleSystem *handle)
+    {
         ParticleSystemModel *system = self(host).system(handle);
         return system ? system->count : 0;
-    };
-    service_.addParticle = [](void *host, KhParticleSystem *handle) {
+    }
+
+    static int particlesAddParticle(void *host, KhParticleSystem *handle)
+    {
         ParticleSystemModel *system = self(host).system(handle);
         if (!system)
             return -1;
         for (const auto &buffer : system->buffers)
             buffer->bytes.resize(buffer->bytes.size() + buffer->particleSize(), 0);
         return system->count++;
-    };
-    service_.setParticle = [](void *host, KhParticleBuffer *handle, int index, const void *value) {
+    }
+
+    static void particlesSetParticle(void *host, KhParticleBuffer *handle, int index, const void *value)
+    {
         ParticleBufferModel *buffer = self(host).buffer(handle);
         std::size_t size = buffer ? buffer->particleSize() : 0;
         if (!buffer || !value || index < 0 || static_cast<std::size_t>(index) >= buffer->bytes.size() / size)
             return;
         std::memcpy(buffer->bytes.data() + static_cast<std::size_t>(index) * size, value, size);
-    };
-    service_.getParticle = [](void *host, KhParticleBuffer *handle, int index, void *value) {
+    }
+
+    static void particlesGetParticle(void *host, KhParticleBuffer *handle, int index, void *value)
+    {
         ParticleBufferModel *buffer = self(host).buffer(handle);
         std::size_t size = buffer ? buffer->particleSize() : 0;
         if (!buffer || !value || index < 0 || static_cast<std::size_t>(index) >= buffer->bytes.size() / size)
             return;
         std::memcpy(value, buffer->bytes.data() + static_cast<std::size_t>(index) * size, size);
-    };
-    service_.clear = [](void *host, KhParticleSystem *handle) {
+    }
+
+    static void particlesClear(void *host, KhParticleSystem *handle)
+    {
         if (ParticleSystemModel *system = self(host).system(handle)) {
             system->count = 0;
             for (const auto &buffer : system->buffers)
                 buffer->bytes.clear();
         }
-    };
-    service_.systemsOfItem = [](void *host, KhItemId item, KhParticleSystem **out, int max) {
+    }
+
+    static int particlesSystemsOfItem(void *host, KhItemId item, KhParticleSystem **out, int max)
+    {
         int found = 0;
         for (const auto &system : self(host).systems_)
             if (item != KH_NO_ITEM && system->item == item) {
@@ -191,14 +213,33 @@ ParticleSystems::ParticleSystems()
                 ++found;
             }
         return found;
-    };
-    service_.namedBuffer = [](void *host, KhParticleSystem *handle, const char *name) -> KhParticleBuffer * {
+    }
+
+    static KhParticleBuffer *particlesNamedBuffer(void *host, KhParticleSystem *handle, const char *name)
+    {
         if (ParticleSystemModel *system = self(host).system(handle); system && name)
             for (const auto &buffer : system->buffers)
                 if (buffer->flag == 0 && buffer->name == name)
                     return reinterpret_cast<KhParticleBuffer *>(buffer.get());
         return nullptr;
-    };
+    }
+};
+
+ParticleSystems::ParticleSystems()
+{
+    service_.host = this;
+    service_.create = ParticleSystemsCalls::particlesCreate;
+    service_.destroy = ParticleSystemsCalls::particlesDestroy;
+    service_.attach = ParticleSystemsCalls::particlesAttach;
+    service_.standardBuffer = ParticleSystemsCalls::particlesStandardBuffer;
+    service_.addBuffer = ParticleSystemsCalls::particlesAddBuffer;
+    service_.count = ParticleSystemsCalls::particlesCount;
+    service_.addParticle = ParticleSystemsCalls::particlesAddParticle;
+    service_.setParticle = ParticleSystemsCalls::particlesSetParticle;
+    service_.getParticle = ParticleSystemsCalls::particlesGetParticle;
+    service_.clear = ParticleSystemsCalls::particlesClear;
+    service_.systemsOfItem = ParticleSystemsCalls::particlesSystemsOfItem;
+    service_.namedBuffer = ParticleSystemsCalls::particlesNamedBuffer;
 }
 
 ParticleSystemModel *ParticleSystems::system(KhParticleSystem *handle) const
@@ -270,6 +311,34 @@ std::string ParticleSystems::printParticle(const ParticleSystemModel &system, in
             throw std::out_of_range("the system has no buffer \"" + name + "\"");
         out += name + " " + buffer->print(index) + "\n";
     }
+    return out;
+}
+
+std::string ParticleSystems::printSystemsOf(KhItemId item) const
+{
+    std::string out;
+    int number = 0;
+    for (const ParticleSystemModel *system : systemsOf(item))
+        out += "system " + std::to_string(++number) + ": " + printSummary(*system) + "\n";
+    if (number == 0)
+        out = "no particle systems\n";
+    return out;
+}
+
+std::string ParticleSystems::printParticleOf(KhItemId item, int index, const std::vector<std::string> &buffers) const
+{
+    std::string out;
+    int number = 0;
+    for (const ParticleSystemModel *system : systemsOf(item)) {
+        out += "system " + std::to_string(++number) + " particle " + std::to_string(index) + "\n";
+        try {
+            out += printParticle(*system, index, buffers);
+        } catch (const std::out_of_range &error) {
+            throw HostError(std::string("System ") + std::to_string(number) + ": " + error.what() + ".");
+        }
+    }
+    if (number == 0)
+        throw HostError("The item carries no particle system.");
     return out;
 }
 

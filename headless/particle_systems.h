@@ -42,6 +42,8 @@ struct ParticleSystemModel {
 /// Every particle system of the host and the "Particle Services" record.
 /// Handles the module passes are checked: an unknown system or buffer, or an
 /// index outside the particles, is ignored (reads leave `value` untouched).
+struct ParticleSystemsCalls;
+
 class ParticleSystems {
 public:
     ParticleSystems();
@@ -64,10 +66,19 @@ public:
     /// throws std::out_of_range for an index outside the particles or an unknown buffer.
     static std::string printParticle(const ParticleSystemModel &system, int index, const std::vector<std::string> &names);
 
+    /// Per system attached to the item: `system N: COUNT particles: buffers...`,
+    /// or "no particle systems".
+    std::string printSystemsOf(KhItemId item) const;
+    /// One particle of every system on the item, in the buffers named (all
+    /// when none); throws HostError for an index or buffer a system lacks, or
+    /// an item without systems.
+    std::string printParticleOf(KhItemId item, int index, const std::vector<std::string> &buffers) const;
+
     /// The standard buffer name of one flag, nullptr for none.
     static const char *standardName(unsigned int flag);
 
 private:
+    friend struct ParticleSystemsCalls;
     ParticleSystemModel *system(KhParticleSystem *handle) const;
     ParticleBufferModel *buffer(KhParticleBuffer *handle) const;
 

@@ -4,21 +4,33 @@
 
 namespace kestrano::headless {
 
+// The C calls of Ring's service records, each a named function.
+struct RingCalls {
+    static void ringAttach(void *host, const char *topic, void *data, KhRingListener listener)
+    {
+        if (topic && listener)
+            static_cast<Ring *>(host)->attach(topic, data, listener);
+    }
+
+    static void ringDetach(void *host, const char *topic, void *data)
+    {
+        if (topic)
+            static_cast<Ring *>(host)->detach(topic, data);
+    }
+
+    static void ringSend(void *host, const char *topic, int eventCode, void *eventData)
+    {
+        if (topic)
+            static_cast<Ring *>(host)->send(topic, eventCode, eventData);
+    }
+};
+
 Ring::Ring()
 {
     service_.host = this;
-    service_.attach = [](void *host, const char *topic, void *data, KhRingListener listener) {
-        if (topic && listener)
-            static_cast<Ring *>(host)->attach(topic, data, listener);
-    };
-    service_.detach = [](void *host, const char *topic, void *data) {
-        if (topic)
-            static_cast<Ring *>(host)->detach(topic, data);
-    };
-    service_.send = [](void *host, const char *topic, int eventCode, void *eventData) {
-        if (topic)
-            static_cast<Ring *>(host)->send(topic, eventCode, eventData);
-    };
+    service_.attach = RingCalls::ringAttach;
+    service_.detach = RingCalls::ringDetach;
+    service_.send = RingCalls::ringSend;
 }
 
 void Ring::attach(const std::string &topic, void *data, KhRingListener listener)

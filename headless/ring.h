@@ -16,6 +16,8 @@ namespace kestrano::headless {
 /// attach, detach and send during a delivery. Sends nested deeper than
 /// kMaxDepth are dropped (and counted) so that two listeners answering each
 /// other cannot exhaust the stack.
+struct RingCalls;
+
 class Ring {
 public:
     static constexpr int kMaxDepth = 64;
@@ -38,6 +40,7 @@ public:
     std::size_t dropped() const { return dropped_; }
 
 private:
+    friend struct RingCalls;
     struct Listener {
         std::uint64_t serial;
         void *data;

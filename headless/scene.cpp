@@ -27,24 +27,34 @@ const char *itemTypeName(int type)
     return "unknown";
 }
 
-Scene::Scene()
-{
-    itemService_.host = this;
-    itemService_.first = [](void *host, int itemType, KhItemId parent) { return sceneOf(host).firstOf(itemType, parent); };
-    itemService_.next = [](void *host, KhItemId item) { return sceneOf(host).nextOf(item); };
-    itemService_.name = [](void *host, KhItemId item) -> const char * {
+// The C calls of Scene's service records, each a named function.
+struct SceneCalls {
+    static KhItemId itemFirst(void *host, int itemType, KhItemId parent)
+    { return sceneOf(host).firstOf(itemType, parent); }
+
+    static KhItemId itemNext(void *host, KhItemId item)
+    { return sceneOf(host).nextOf(item); }
+
+    static const char *itemName(void *host, KhItemId item)
+    {
         const SceneItem *found = sceneOf(host).find(item);
         return found ? found->name.c_str() : "";
-    };
-    itemService_.type = [](void *host, KhItemId item) {
+    }
+
+    static int itemType(void *host, KhItemId item)
+    {
         const SceneItem *found = sceneOf(host).find(item);
         return found ? found->type : -1;
-    };
-    itemService_.parent = [](void *host, KhItemId item) {
+    }
+
+    static KhItemId itemParent(void *host, KhItemId item)
+    {
         const SceneItem *found = sceneOf(host).find(item);
         return found ? found->parent : KH_NO_ITEM;
-    };
-    itemService_.serverName = [](void *host, KhItemId item, const char *className, int index) -> const char * {
+    }
+
+    static const char *itemServerName(void *host, KhItemId item, const char *className, int index)
+    {
         const SceneItem *found = sceneOf(host).find(item);
         if (!found || !className || index < 1)
             return nullptr;
@@ -52,47 +62,88 @@ Scene::Scene()
         if (servers == found->servers.end() || index > static_cast<int>(servers->second.size()))
             return nullptr;
         return servers->second[static_cast<size_t>(index - 1)].name.c_str();
-    };
-    itemService_.param = [](void *host, KhItemId item, int param, double, double value[3]) {
+    }
+
+    static void itemParam(void *host, KhItemId item, int param, double, double value[3])
+    {
         if (!value)
             return;
         std::array<double, 3> result = sceneOf(host).param(item, param);
         for (int i = 0; i < 3; ++i)
             value[i] = result[static_cast<size_t>(i)];
-    };
-    itemService_.channelGroup = [](void *host, KhItemId item) -> KhChannelGroup * {
+    }
+
+    static KhChannelGroup *itemChannelGroup(void *host, KhItemId item)
+    {
         Scene &scene = sceneOf(host);
         const SceneItem *found = scene.find(item);
         return found ? scene.envelopes_.itemGroup(item, found->name) : nullptr;
-    };
+    }
 
-    interfaceService_.host = this;
-    interfaceService_.previewRange = [](void *host, int *start, int *end) {
+    static void interfacePreviewRange(void *host, int *start, int *end)
+    {
         if (start)
             *start = sceneOf(host).previewStart();
         if (end)
             *end = sceneOf(host).previewEnd();
-    };
-    interfaceService_.itemFlags = [](void *host, KhItemId item) -> unsigned int {
+    }
+
+    static unsigned int interfaceItemFlags(void *host, KhItemId item)
+    {
         const SceneItem *found = sceneOf(host).find(item);
         return found && found->selected ? KH_ITEM_FLAG_SELECTED : 0u;
-    };
+    }
 
-    sceneService_.host = this;
-    sceneService_.sceneName = [](void *host) { return sceneOf(host).sceneName().c_str(); };
-    sceneService_.framesPerSecond = [](void *host) { return sceneOf(host).framesPerSecond(); };
-    sceneService_.rendering = [](void *host) { return sceneOf(host).rendering() ? 1 : 0; };
+    static const char *sceneName(void *host)
+    { return sceneOf(host).sceneName().c_str(); }
 
-    timeService_.host = this;
-    timeService_.time = [](void *host) { return sceneOf(host).time(); };
-    timeService_.frame = [](void *host) { return sceneOf(host).frame(); };
+    static double sceneFramesPerSecond(void *host)
+    { return sceneOf(host).framesPerSecond(); }
 
-    directoryService_.host = this;
-    directoryService_.directory = [](void *host, const char *kind) -> const char * {
+    static int sceneRendering(void *host)
+    { return sceneOf(host).rendering() ? 1 : 0; }
+
+    static double timeSeconds(void *host)
+    { return sceneOf(host).time(); }
+
+    static int timeFrame(void *host)
+    { return sceneOf(host).frame(); }
+
+    static const char *directoryPath(void *host, const char *kind)
+    {
         if (kind && std::string_view(kind) == "Content")
             return sceneOf(host).contentDirectory().c_str();
         return nullptr;
-    };
+    }
+};
+
+Scene::Scene()
+{
+    itemService_.host = this;
+    itemService_.first = SceneCalls::itemFirst;
+    itemService_.next = SceneCalls::itemNext;
+    itemService_.name = SceneCalls::itemName;
+    itemService_.type = SceneCalls::itemType;
+    itemService_.parent = SceneCalls::itemParent;
+    itemService_.serverName = SceneCalls::itemServerName;
+    itemService_.param = SceneCalls::itemParam;
+    itemService_.channelGroup = SceneCalls::itemChannelGroup;
+
+    interfaceService_.host = this;
+    interfaceService_.previewRange = SceneCalls::interfacePreviewRange;
+    interfaceService_.itemFlags = SceneCalls::interfaceItemFlags;
+
+    sceneService_.host = this;
+    sceneService_.sceneName = SceneCalls::sceneName;
+    sceneService_.framesPerSecond = SceneCalls::sceneFramesPerSecond;
+    sceneService_.rendering = SceneCalls::sceneRendering;
+
+    timeService_.host = this;
+    timeService_.time = SceneCalls::timeSeconds;
+    timeService_.frame = SceneCalls::timeFrame;
+
+    directoryService_.host = this;
+    directoryService_.directory = SceneCalls::directoryPath;
 }
 
 KhItemId Scene::add(int type, const std::string &name, KhItemId parent, KhItemId owner)
@@ -261,6 +312,60 @@ bool Scene::setRotation(KhItemId id, const std::array<double, 3> &headingPitchBa
     return true;
 }
 
+bool Scene::setScale(KhItemId id, const std::array<double, 3> &scale)
+{
+    SceneItem *item = find(id);
+    if (!item)
+        return false;
+    item->scale = scale;
+    return true;
+}
+
+bool Scene::setPivot(KhItemId id, const std::array<double, 3> &pivot)
+{
+    SceneItem *item = find(id);
+    if (!item)
+        return false;
+    item->pivot = pivot;
+    return true;
+}
+
+MotionValues Scene::valuesOf(const SceneItem &item)
+{
+    MotionValues values;
+    values.position = item.position;
+    values.rotation = item.rotation;
+    values.scale = item.scale;
+    values.pivot = item.pivot;
+    return values;
+}
+
+std::array<double, 16> Scene::worldMatrix(KhItemId id) const
+{
+    std::array<double, 16> world{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    // A parent chain that loops is cut rather than followed forever.
+    const SceneItem *item = find(id);
+    for (int depth = 0; item && depth < 1000; ++depth) {
+        world = multiplyMatrices(motionMatrix(valuesOf(*item)), world);
+        const SceneItem *parent = find(item->parent);
+        item = parent == item ? nullptr : parent;
+    }
+    return world;
+}
+
+void Scene::followKeys()
+{
+    for (SceneItem &item : items_) {
+        if (!item.motion.hasKeys())
+            continue;
+        const MotionValues values = item.motion.at(time_, valuesOf(item));
+        item.position = values.position;
+        item.rotation = values.rotation;
+        item.scale = values.scale;
+        item.pivot = values.pivot;
+    }
+}
+
 namespace {
 
 using Axes = std::array<std::array<double, 3>, 3>;  // right, up, forward
@@ -318,8 +423,8 @@ std::array<double, 3> Scene::param(KhItemId id, int param) const
     case KH_ITEM_PARAM_POSITION: return item->position;
     case KH_ITEM_PARAM_ROTATION:
         return {item->rotation[0] * kDegree, item->rotation[1] * kDegree, item->rotation[2] * kDegree};
-    case KH_ITEM_PARAM_SCALE: return {1.0, 1.0, 1.0};
-    case KH_ITEM_PARAM_PIVOT: return {};
+    case KH_ITEM_PARAM_SCALE: return item->scale;
+    case KH_ITEM_PARAM_PIVOT: return item->pivot;
     case KH_ITEM_PARAM_WORLD_POSITION:
     case KH_ITEM_PARAM_RIGHT:
     case KH_ITEM_PARAM_UP:
@@ -344,6 +449,7 @@ void Scene::goToFrame(int frame)
 {
     frame_ = frame;
     time_ = frame / fps_;
+    followKeys();
 }
 
 void Scene::goToTime(double seconds)
@@ -355,6 +461,7 @@ void Scene::goToTime(double seconds)
         throw std::invalid_argument("the time lies outside the frames this host counts");
     frame_ = static_cast<int>(frame);
     time_ = seconds;
+    followKeys();
 }
 
 KhItemId Scene::firstOf(int type, KhItemId parent) const

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "headless/envelopes.h"
+#include "headless/item_motion.h"
 #include "hostapi/handlers.h"
 #include "hostapi/scene.h"
 
@@ -42,6 +43,13 @@ struct SceneItem {
     std::array<double, 3> position{};
     /// Heading, pitch and bank in degrees (see Scene::param).
     std::array<double, 3> rotation{};
+    std::array<double, 3> scale{1.0, 1.0, 1.0};
+    /// In the item's own coordinates.
+    std::array<double, 3> pivot{};
+    /// Keys that position, rotation, scale and pivot follow when the scene moves.
+    ItemMotion motion;
+    /// Objects: the points given to the object, in vertex order, in its own coordinates.
+    std::vector<std::array<double, 3>> points;
     /// Servers applied to the item, per class, in order.
     std::map<std::string, std::vector<AppliedServer>> servers;
 };
@@ -49,6 +57,8 @@ struct SceneItem {
 /// Items keep their identifiers for the scene's life; identifiers carry the
 /// item type in their top nibble (objects 0x1..., lights 0x2..., cameras
 /// 0x3..., bones 0x4...), so they are unique across types and never 0.
+struct SceneCalls;
+
 class Scene {
 public:
     Scene();
@@ -90,13 +100,20 @@ public:
 
     bool setPosition(KhItemId id, const std::array<double, 3> &position);
     bool setRotation(KhItemId id, const std::array<double, 3> &headingPitchBank);
+    bool setScale(KhItemId id, const std::array<double, 3> &scale);
+    bool setPivot(KhItemId id, const std::array<double, 3> &pivot);
+    /// The item's position, rotation, scale and pivot as it shows them now.
+    static MotionValues valuesOf(const SceneItem &item);
+    /// The row-major transform from the item's own coordinates to the world's
+    /// at the current time, its parents' transforms composed; identity for an unknown item.
+    std::array<double, 16> worldMatrix(KhItemId id) const;
     /// A KH_ITEM_PARAM_ vector. Rotations compose as R = Ry(heading) Rx(pitch)
     /// Rz(bank) in a left-handed frame with y up and z forward: heading 90
     /// turns forward (+z) onto +x, pitch 90 turns forward onto -y, bank 90
-    /// turns right (+x) onto +y. World values compose the parents' transforms;
-    /// items do not move in time. ROTATION gives heading, pitch and bank in
-    /// radians, SCALE (1, 1, 1), PIVOT (0, 0, 0); an unknown item or
-    /// parameter gives (0, 0, 0).
+    /// turns right (+x) onto +y. World values compose the parents' positions
+    /// and rotations; values are those of the current time. ROTATION gives
+    /// heading, pitch and bank in radians; an unknown item or parameter gives
+    /// (0, 0, 0).
     std::array<double, 3> param(KhItemId id, int param) const;
 
     Envelopes &envelopes() { return envelopes_; }
@@ -108,9 +125,10 @@ public:
     /// Frames per second; must be positive.
     void setFramesPerSecond(double fps);
     double framesPerSecond() const { return fps_; }
-    /// Sets the current frame, and the time to frame / fps.
+    /// Sets the current frame, and the time to frame / fps. Items with
+    /// motion keys take the values their keys give at the new time.
     void goToFrame(int frame);
-    /// Sets the time, and the frame to floor(time x fps + 1e-9).
+    /// Sets the time, and the frame to floor(time x fps + 1e-9); keys as above.
     void goToTime(double seconds);
     int frame() const { return frame_; }
     double time() const { return time_; }
@@ -134,10 +152,12 @@ public:
     KhDirectoryService *directoryService() { return &directoryService_; }
 
 private:
+    friend struct SceneCalls;
     KhItemId add(int type, const std::string &name, KhItemId parent, KhItemId owner);
     KhItemId firstOf(int type, KhItemId parent) const;
     void world(const SceneItem &item, int depth, std::array<double, 3> &position, std::array<std::array<double, 3>, 3> &axes) const;
     KhItemId nextOf(KhItemId id) const;
+    void followKeys();
 
     Envelopes envelopes_;
     std::vector<SceneItem> items_;

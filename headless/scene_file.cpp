@@ -16,6 +16,7 @@
 //   EndItem
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -93,6 +94,10 @@ struct SavedItem {
     bool selected = false;
     std::array<double, 3> position{};
     std::array<double, 3> rotation{};
+    std::array<double, 3> scale{1.0, 1.0, 1.0};
+    std::array<double, 3> pivot{};
+    ItemMotion motion;
+    std::vector<std::array<double, 3>> points;
     std::string objectFile;
     std::vector<SavedServer> servers;
 };
@@ -189,10 +194,26 @@ private:
                 item.partigon = integer(rest) != 0;
             else if (key == "Selected")
                 item.selected = integer(rest) != 0;
-            else if (key == "Position" || key == "Rotation") {
-                std::array<double, 3> &v = key == "Position" ? item.position : item.rotation;
+            else if (key == "Position" || key == "Rotation" || key == "Scale" || key == "Pivot" || key == "Point") {
+                std::array<double, 3> point{};
+                std::array<double, 3> &v = key == "Position" ? item.position
+                                           : key == "Rotation" ? item.rotation
+                                           : key == "Scale"    ? item.scale
+                                           : key == "Pivot"    ? item.pivot
+                                                               : point;
                 for (std::size_t i = 0; i < 3; ++i)
                     v[i] = real(rest, i == 2);
+                if (key == "Point")
+                    item.points.push_back(point);
+            } else if (key == "Key") {
+                const std::string channel(word(rest));
+                int index = 0;
+                while (index < kMotionChannels && motionChannelName(index) != channel)
+                    ++index;
+                if (index == kMotionChannels)
+                    fail("unknown motion channel \"" + channel + "\"");
+                const double time = real(rest, false);
+                item.motion.addKey(index, time, real(rest, true));
             } else if (key == "Server")
                 item.servers.push_back(readServer(rest));
             else
@@ -298,7 +319,16 @@ void Host::saveScene(const std::string &path)
         out += "Partigon " + std::to_string(item.partigon ? 1 : 0) + "\nSelected " + std::to_string(item.selected ? 1 : 0) + "\n";
         out += "Position " + number(item.position[0]) + " " + number(item.position[1]) + " " + number(item.position[2]) + "\n";
         out += "Rotation " + number(item.rotation[0]) + " " + number(item.rotation[1]) + " " + number(item.rotation[2]) + "\n";
-        if (const std::string *file = surfaceModels_.objectFile(item.id))
+        if (item.scale != std::array<double, 3>{1.0, 1.0, 1.0})
+            out += "Scale " + number(item.scale[0]) + " " + number(item.scale[1]) + " " + number(item.scale[2]) + "\n";
+        if (item.pivot != std::array<double, 3>{})
+            out += "Pivot " + number(item.pivot[0]) + " " + number(item.pivot[1]) + " " + number(item.pivot[2]) + "\n";
+        for (int c = 0; c < kMotionChannels; ++c)
+            for (const MotionKey &key : item.motion.keys(c))
+                out += "Key " + std::string(motionChannelName(c)) + " " + number(key.first) + " " + number(key.second) + "\n";
+        for (const std::array<double, 3> &p : item.points)
+            out += "Point " + number(p[0]) + " " + number(p[1]) + " " + number(p[2]) + "\n";
+        if (const std::string *file = surfaces_.objectFile(item.id))
             out += "ObjectFile " + escape(*file) + "\n";
         for (const auto &[className, servers] : item.servers)
             for (const AppliedServer &server : servers) {
@@ -322,15 +352,19 @@ void Host::saveScene(const std::string &path)
 
 void Host::loadScene(const std::string &path)
 {
+    // Asked before opening, which a FIFO or device would block.
+    std::error_code error;
+    if (std::filesystem::exists(path, error) && !std::filesystem::is_regular_file(path, error))
+        throw HostError("Cannot open the scene file " + path + " (not a regular file).");
     std::ifstream file(path, std::ios::binary);
     if (!file)
         throw HostError("Cannot open the scene file " + path + ".");
     SavedScene saved = SceneReader(file, path).read();
 
     // The old scene goes as a host closes it: panels, then instances, then items.
-    destroyInstances();
+    instances_.destroyAll();
     particles_.detachAll();
-    surfaceModels_.clearObjectFiles();
+    surfaces_.clearObjectFiles();
     scene_.clear();
     scene_.setFramesPerSecond(saved.fps);
     scene_.setPreviewRange(saved.previewStart, saved.previewEnd);
@@ -341,14 +375,18 @@ void Host::loadScene(const std::string &path)
         made.partigon = item.partigon;
         made.position = item.position;
         made.rotation = item.rotation;
-        surfaceModels_.setObjectFile(item.id, item.objectFile);
+        made.scale = item.scale;
+        made.pivot = item.pivot;
+        made.motion = item.motion;
+        made.points = item.points;
+        surfaces_.setObjectFile(item.id, item.objectFile);
     }
     for (const SavedItem &item : saved.items)
         for (const SavedServer &entry : item.servers) {
             AppliedServer server{entry.name};
             std::string where = "the server " + entry.className + " " + entry.name + " of " + item.name;
             commands_.clearNote();
-            if (createInstance(item.id, entry.className, entry.name, server) != KH_COMMAND_OK) {
+            if (instances_.create(item.id, entry.className, entry.name, server) != KH_COMMAND_OK) {
                 messages_.add(MessageKind::Warning, ("Scene load left out " + where + ".").c_str(), commands_.lastNote().c_str());
                 continue;
             }
@@ -357,7 +395,7 @@ void Host::loadScene(const std::string &path)
             KhInstance instance = server.instance;
             if (!scene_.applyServer(item.id, entry.className, std::move(server))) {
                 AppliedServer orphan{entry.name, serial, instance, funcs};
-                destroyInstance(orphan);
+                instances_.destroy(orphan);
                 continue;
             }
             if (funcs.instance.load) {

@@ -13,15 +13,8 @@ namespace kestrano::headless {
 
 /// Runs script lines against one Host, writing what the verbs print to `out`
 /// (borrowed). A line that cannot be carried out throws HostError whose text
-/// names the script and the line number.
-///
-/// Verbs: kind, module, unload, servers, activate, generic, add-object,
-/// add-null, add-partigon, add-camera, add-light, add-bone, select,
-/// remove-item, position, rotation, preview, fps, content, rendering, goto,
-/// time, save, load, particles, particle, describe, envelopes, command, set,
-/// track, press, panel, close-panel, answer, messages, commands, scene,
-/// print, echo, and the drawing and node verbs of runDrawingVerb
-/// (scriptHelp() and drawingVerbsHelp() give their forms).
+/// names the script, the line number and the verb. The verbs are the rows of
+/// the script verb table (script_verbs.h); scriptHelp() lists them.
 class ScriptRunner {
 public:
     ScriptRunner(HostKind kind, std::ostream &out);
@@ -33,18 +26,20 @@ public:
     void runLine(std::string_view line, int lineNumber, const std::string &name = "script");
 
     Host &host() { return *host_; }
+    /// Where the verbs print.
+    std::ostream &out() { return out_; }
+    /// Replaces the host with a fresh one of another kind; throws HostError
+    /// once a module is loaded.
+    void restart(HostKind kind);
 
 private:
-    void execute(std::string_view verb, std::string_view rest);
-    FormPanelModel &panelFor(std::string_view &label);
-
     std::unique_ptr<Host> host_;
     std::ostream &out_;
 };
 
-/// The verbs and their forms, for --help.
-const char *scriptHelp();
+/// Every verb with its form and help line, for --help.
+std::string scriptHelp();
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless
 
 #endif

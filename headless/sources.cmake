@@ -3,19 +3,32 @@
 add_library(kestrano_headless STATIC
     ${PROJECT_SOURCE_DIR}/headless/command_runner.cpp
     ${PROJECT_SOURCE_DIR}/headless/envelopes.cpp
+    ${PROJECT_SOURCE_DIR}/headless/fifo.cpp
+    ${PROJECT_SOURCE_DIR}/headless/peak_memory.cpp
     ${PROJECT_SOURCE_DIR}/headless/form_panels.cpp
+    ${PROJECT_SOURCE_DIR}/headless/handler_classes.cpp
     ${PROJECT_SOURCE_DIR}/headless/host.cpp
-    ${PROJECT_SOURCE_DIR}/headless/host_servers.cpp
     ${PROJECT_SOURCE_DIR}/headless/host_kind.cpp
+    ${PROJECT_SOURCE_DIR}/headless/host_verbs.cpp
+    ${PROJECT_SOURCE_DIR}/headless/item_motion.cpp
+    ${PROJECT_SOURCE_DIR}/headless/item_instances.cpp
     ${PROJECT_SOURCE_DIR}/headless/json_text.cpp
     ${PROJECT_SOURCE_DIR}/headless/message_log.cpp
     ${PROJECT_SOURCE_DIR}/headless/module_library.cpp
+    ${PROJECT_SOURCE_DIR}/headless/module_servers.cpp
+    ${PROJECT_SOURCE_DIR}/headless/motion_commands.cpp
+    ${PROJECT_SOURCE_DIR}/headless/motion_verbs.cpp
+    ${PROJECT_SOURCE_DIR}/headless/panel_verbs.cpp
     ${PROJECT_SOURCE_DIR}/headless/particle_systems.cpp
+    ${PROJECT_SOURCE_DIR}/headless/report_verbs.cpp
     ${PROJECT_SOURCE_DIR}/headless/ring.cpp
     ${PROJECT_SOURCE_DIR}/headless/scene.cpp
     ${PROJECT_SOURCE_DIR}/headless/scene_commands.cpp
     ${PROJECT_SOURCE_DIR}/headless/scene_file.cpp
+    ${PROJECT_SOURCE_DIR}/headless/scene_verbs.cpp
     ${PROJECT_SOURCE_DIR}/headless/script.cpp
+    ${PROJECT_SOURCE_DIR}/headless/script_words.cpp
+    ${PROJECT_SOURCE_DIR}/headless/service_directory.cpp
     ${PROJECT_SOURCE_DIR}/headless/shared_library.cpp
     ${PROJECT_SOURCE_DIR}/headless/states.cpp)
 target_include_directories(kestrano_headless PUBLIC ${PROJECT_SOURCE_DIR})
@@ -23,6 +36,7 @@ target_link_libraries(kestrano_headless PUBLIC ${CMAKE_DL_LIBS})
 
 add_executable(kestrano-host
     ${PROJECT_SOURCE_DIR}/headless/frame_dump.cpp
+    ${PROJECT_SOURCE_DIR}/headless/sd_file_dump.cpp
     ${PROJECT_SOURCE_DIR}/headless/kestrano_host_main.cpp)
 target_link_libraries(kestrano-host PRIVATE kestrano_headless kestrano_formats)
 include(${PROJECT_SOURCE_DIR}/headless/drawing.cmake)

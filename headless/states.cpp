@@ -7,29 +7,50 @@
 
 namespace kestrano::headless {
 
+// The C calls of LineSaveState's service records, each a named function.
+struct LineSaveStateCalls {
+    static void stateWriteString(void *host, const char *text)
+    {
+        static_cast<LineSaveState *>(host)->lines_.emplace_back(text ? text : "");
+    }
+};
+
 LineSaveState::LineSaveState()
 {
     state_.host = this;
-    state_.writeString = [](void *host, const char *text) {
-        static_cast<LineSaveState *>(host)->lines_.emplace_back(text ? text : "");
-    };
+    state_.writeString = LineSaveStateCalls::stateWriteString;
 }
+
+// The C calls of LineLoadState's service records, each a named function.
+struct LineLoadStateCalls {
+    static int stateReadString(void *host, char *buffer, int size)
+    {
+        return static_cast<LineLoadState *>(host)->readString(buffer, size);
+    }
+
+    static int stateReadInts(void *host, int *values, int count)
+    {
+        return static_cast<LineLoadState *>(host)->readInts(values, count);
+    }
+
+    static int stateReadFloats(void *host, float *values, int count)
+    {
+        return static_cast<LineLoadState *>(host)->readFloats(values, count);
+    }
+
+    static int stateReadDoubles(void *host, double *values, int count)
+    {
+        return static_cast<LineLoadState *>(host)->readDoubles(values, count);
+    }
+};
 
 LineLoadState::LineLoadState(std::vector<std::string> lines) : lines_(std::move(lines))
 {
     state_.host = this;
-    state_.readString = [](void *host, char *buffer, int size) {
-        return static_cast<LineLoadState *>(host)->readString(buffer, size);
-    };
-    state_.readInts = [](void *host, int *values, int count) {
-        return static_cast<LineLoadState *>(host)->readInts(values, count);
-    };
-    state_.readFloats = [](void *host, float *values, int count) {
-        return static_cast<LineLoadState *>(host)->readFloats(values, count);
-    };
-    state_.readDoubles = [](void *host, double *values, int count) {
-        return static_cast<LineLoadState *>(host)->readDoubles(values, count);
-    };
+    state_.readString = LineLoadStateCalls::stateReadString;
+    state_.readInts = LineLoadStateCalls::stateReadInts;
+    state_.readFloats = LineLoadStateCalls::stateReadFloats;
+    state_.readDoubles = LineLoadStateCalls::stateReadDoubles;
 }
 
 int LineLoadState::readString(char *buffer, int size)

@@ -11,6 +11,8 @@
 namespace kestrano::headless {
 
 /// Collects the lines a handler writes, in order.
+struct LineSaveStateCalls;
+
 class LineSaveState {
 public:
     LineSaveState();
@@ -22,12 +24,15 @@ public:
     KhSaveState *state() { return &state_; }
 
 private:
+    friend struct LineSaveStateCalls;
     std::vector<std::string> lines_;
     KhSaveState state_{};
 };
 
 /// Gives a handler the lines of a block one read at a time. Every read takes
 /// one line; after the last line every read gives -1.
+struct LineLoadStateCalls;
+
 class LineLoadState {
 public:
     explicit LineLoadState(std::vector<std::string> lines);
@@ -51,6 +56,7 @@ public:
     int readDoubles(double *values, int count);
 
 private:
+    friend struct LineLoadStateCalls;
     template <typename T> int readNumbers(T *values, int count);
 
     std::vector<std::string> lines_;

@@ -13,33 +13,48 @@ Surfaces &self(void *host) { return *static_cast<Surfaces *>(host); }
 
 } // namespace
 
-Surfaces::Surfaces(Envelopes &envelopes) : envelopes_(envelopes)
-{
-    service_.host = this;
-    service_.surfacesOfObject = [](void *host, const char *objectFile, KhSurface **surfaces, int max) -> int {
+// The C calls of Surfaces's service records, each a named function.
+struct SurfacesCalls {
+    static int surfacesOfObject(void *host, const char *objectFile, KhSurface **surfaces, int max)
+    {
         if (!objectFile)
             return 0;
         std::vector<SurfaceModel *> found = self(host).surfacesOf(objectFile);
         int count = static_cast<int>(std::min<std::size_t>(found.size(), 1 << 30));
         if (surfaces)
             for (int i = 0; i < std::min(count, max); ++i)
-                surfaces[i] = handle(*found[static_cast<std::size_t>(i)]);
+                surfaces[i] = Surfaces::handle(*found[static_cast<std::size_t>(i)]);
         return count;
-    };
-    service_.name = [](void *host, KhSurface *handle) -> const char * {
+    }
+
+    static const char *surfaceName(void *host, KhSurface *handle)
+    {
         SurfaceModel *surface = self(host).surface(handle);
         return surface ? surface->name.c_str() : "";
-    };
-    service_.channelGroup = [](void *host, KhSurface *handle) -> KhChannelGroup * {
+    }
+
+    static KhChannelGroup *surfaceChannelGroup(void *host, KhSurface *handle)
+    {
         SurfaceModel *surface = self(host).surface(handle);
         return surface ? self(host).channelGroup(*surface) : nullptr;
-    };
+    }
 
-    objects_.host = this;
-    objects_.fileName = [](void *host, KhItemId object) -> const char * {
+    static const char *objectFileName(void *host, KhItemId object)
+    {
         const std::string *path = self(host).objectFile(object);
         return path ? path->c_str() : nullptr;
-    };
+    }
+};
+
+Surfaces::Surfaces(Envelopes &envelopes) : envelopes_(envelopes)
+{
+    service_.host = this;
+    service_.surfacesOfObject = SurfacesCalls::surfacesOfObject;
+    service_.name = SurfacesCalls::surfaceName;
+    service_.channelGroup = SurfacesCalls::surfaceChannelGroup;
+
+    objects_.host = this;
+    objects_.fileName = SurfacesCalls::objectFileName;
 }
 
 void Surfaces::setObjectFile(KhItemId object, const std::string &path)

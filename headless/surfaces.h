@@ -25,6 +25,8 @@ struct SurfaceModel {
 /// gives "" and no group. A surface's channel group is a root group named
 /// after the surface in the host's channel groups; it is made again when the
 /// channel groups were cleared (a scene load), so it always answers.
+struct SurfacesCalls;
+
 class Surfaces {
 public:
     /// `envelopes` is borrowed and must outlive this.
@@ -61,6 +63,7 @@ public:
     std::string print() const;
 
 private:
+    friend struct SurfacesCalls;
     Envelopes &envelopes_;
     std::vector<std::unique_ptr<SurfaceModel>> surfaces_;
     std::map<KhSurface *, KhChannelGroup *> groups_;

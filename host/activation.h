@@ -9,11 +9,13 @@ namespace kestrano::host {
 
 /// Checks the offered version, acquires the host services, then lets `fill`
 /// fill the host's callback record. `fill` returns nothing; a server whose work
-/// happens at activation (a layout command) does it there.
+/// happens at activation (a layout command) does it there. A fault in `fill` is
+/// recorded under `serverName`.
 template <typename Fill>
-int activateServer(int offered, int accepted, KhGlobalFunc global, Fill &&fill) noexcept {
+int activateServer(int offered, int accepted, KhGlobalFunc global, Fill &&fill,
+                   const char *serverName = "module") noexcept {
     if (offered != accepted) return KH_ACTIVATE_BAD_VERSION;
-    return guarded(KH_ACTIVATE_BAD_GLOBAL, [&] {
+    return guarded({serverName, "activate"}, KH_ACTIVATE_BAD_GLOBAL, [&] {
         if (!acquireHostServices(global)) return KH_ACTIVATE_BAD_GLOBAL;
         fill();
         return KH_ACTIVATE_OK;

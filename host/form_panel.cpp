@@ -86,21 +86,21 @@ void FormPanel::refresh() {
 }
 
 int FormPanel::notifyThunk(void *self, unsigned int controlId, int event) {
-    return guarded(KH_PANEL_REDRAW_NONE, [&] {
+    return guarded({"form panel", "changed"}, KH_PANEL_REDRAW_NONE, [&] {
         auto *panel = static_cast<FormPanel *>(self);
         return panel->listener_ ? panel->listener_->changed(controlId, event) : KH_PANEL_REDRAW_NONE;
     });
 }
 
 int FormPanel::enableThunk(void *self, unsigned int controlId) {
-    return guarded(1, [&] {
+    return guarded({"form panel", "enabled"}, 1, [&] {
         auto *panel = static_cast<FormPanel *>(self);
         return panel->listener_ ? (panel->listener_->enabled(controlId) ? 1 : 0) : 1;
     });
 }
 
 void FormPanel::closedThunk(void *self) {
-    guardedVoid([&] {
+    guardedVoid({"form panel", "closed"}, [&] {
         auto *panel = static_cast<FormPanel *>(self);
         // The host destroys its panel after this call; never destroy it again.
         panel->panel_ = nullptr;

@@ -1,8 +1,10 @@
 #include "host/host_commands.h"
 
 #include <cstdarg>
-#include <cstdio>
+#include <string>
 
+#include "host/command_text.h"
+#include "host/host_messages.h"
 #include "host/host_services.h"
 #include "hostapi/commands.h"
 
@@ -11,13 +13,16 @@ namespace kestrano::host {
 int issueCommand(const char *format, ...) {
     const KhCommandService *commands = hostServices().commands;
     if (commands == nullptr) return KH_COMMAND_BAD_ARGUMENTS;
-    char text[512];
-    va_list arguments;
+    std::va_list arguments;
     va_start(arguments, format);
-    const int length = std::vsnprintf(text, sizeof text, format, arguments);
+    const CommandText command = formCommandList(format, arguments);
     va_end(arguments);
-    if (length < 0 || length >= static_cast<int>(sizeof text)) return KH_COMMAND_BAD_ARGUMENTS;
-    return commands->run(commands->host, text);
+    if (command.fault == CommandFault::ControlCharacter) {
+        hostMessages().error("Could not send the command \"" + command.verb + "\" to the host.",
+                             "A name in it holds a line break or another control character.");
+    }
+    if (!command.ok()) return KH_COMMAND_BAD_ARGUMENTS;
+    return commands->run(commands->host, command.text.c_str());
 }
 
 }  // namespace kestrano::host

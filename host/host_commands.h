@@ -9,10 +9,12 @@
 
 namespace kestrano::host {
 
-/// Formats a command printf-style and runs it through "LW Command Interface".
-/// Returns the host's result code unchanged. A command longer than 511
-/// characters is not sent (a cut command could name another file or item) and
-/// gives KH_COMMAND_BAD_ARGUMENTS; so does a host without the service.
+/// Forms a command printf-style (formCommand) and runs it through "LW Command
+/// Interface". Returns the host's result code unchanged. A command that cannot
+/// be formed is not sent and gives KH_COMMAND_BAD_ARGUMENTS: longer than 511
+/// characters (a cut command could name another file or item), or holding a
+/// control character, which the artist is told of; so does a host without the
+/// service.
 #if defined(__GNUC__)
 __attribute__((format(printf, 1, 2)))
 #endif

@@ -19,6 +19,18 @@ void HostMessageSink::show(core::MessageKind kind, std::string_view first, std::
     }
 }
 
+void logMessage(core::MessageKind kind, std::string_view text) {
+    const KhMessageLogService *log = hostServices().messageLog;
+    if (log == nullptr || log->post == nullptr) return;
+    std::string line(text);
+    for (char &c : line)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    const int code = kind == core::MessageKind::Error ? KH_LOG_ERROR
+                     : kind == core::MessageKind::Warning ? KH_LOG_WARNING
+                                                          : KH_LOG_INFO;
+    log->post(log->host, code, line.c_str());
+}
+
 core::MessageSink &hostMessages() {
     static HostMessageSink sink;
     return sink;

@@ -16,4 +16,9 @@ public:
 /// The module's sink, valid for the life of the module.
 core::MessageSink &hostMessages();
 
+/// Adds one line to the host's message log, which shows nothing that must be
+/// closed (so it is safe while scrubbing or rendering); dropped when the host
+/// keeps no log. Control characters in `text` become spaces.
+void logMessage(core::MessageKind kind, std::string_view text);
+
 }  // namespace kestrano::host

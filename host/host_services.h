@@ -28,6 +28,7 @@ struct HostServices {
     const KhTextureService *textures = nullptr;
     const KhImageService *images = nullptr;
     const KhMessageService *messages = nullptr;
+    const KhMessageLogService *messageLog = nullptr;  ///< optional: null on hosts without a log
     const KhDirectoryService *directories = nullptr;
     const KhNodeEditorService *nodeEditor = nullptr;
     const KhNodeService *nodes = nullptr;

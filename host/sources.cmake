@@ -1,8 +1,9 @@
 target_sources(kestrano_module_code PRIVATE
     ${PROJECT_SOURCE_DIR}/host/host_services.cpp
     ${PROJECT_SOURCE_DIR}/host/host_messages.cpp
-    ${PROJECT_SOURCE_DIR}/host/server_table.cpp
+    ${PROJECT_SOURCE_DIR}/host/callback_fault.cpp
     ${PROJECT_SOURCE_DIR}/host/saved_block.cpp
+    ${PROJECT_SOURCE_DIR}/host/command_text.cpp
     ${PROJECT_SOURCE_DIR}/host/host_commands.cpp
     ${PROJECT_SOURCE_DIR}/host/scene_items.cpp
     ${PROJECT_SOURCE_DIR}/host/content_path.cpp

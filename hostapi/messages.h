@@ -24,6 +24,20 @@ typedef struct KhMessageService {
     int (*yesNoAll)(void *host, const char *title, const char *first, const char *second);
 } KhMessageService;
 
+/* Kinds of message log lines. */
+#define KH_LOG_INFO 0
+#define KH_LOG_WARNING 1
+#define KH_LOG_ERROR 2
+
+/* "Message Log": one-line notes that the host keeps for the artist to read
+ * when they like. Nothing is shown that must be closed, so it may be used
+ * while scrubbing or rendering. A host without it drops the notes. */
+typedef struct KhMessageLogService {
+    void *host;
+    /* `kind` is one of the KH_LOG_ codes; `text` is one line. */
+    void (*post)(void *host, int kind, const char *text);
+} KhMessageLogService;
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,6 +1,7 @@
 #pragma once
 // The frames an importer holds in memory: the frame on show, a window of frames
-// around it, or every frame of the range.
+// around it, or every frame of the range. Slots that name the same file share
+// one frame, and the windows hold frames only up to a memory budget.
 
 #include <cstdint>
 #include <functional>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/read_result.h"
 #include "particle_import/neighbour_index.h"
 #include "sequence/frame_handle.h"
 #include "sequence/sequence_descriptor.h"
@@ -30,6 +32,8 @@ public:
     CachedFrame(std::int32_t fileFrame, std::unique_ptr<sequence::FrameHandle> frame)
         : fileFrame_(fileFrame), frame_(std::move(frame)) {}
 
+    /// The first file frame this frame was loaded for (slots naming the same
+    /// file share it).
     std::int32_t fileFrame() const { return fileFrame_; }
     const sequence::FrameHandle *frame() const { return frame_.get(); }
     /// Built at the first call, for pairing other frames' particles with this one.
@@ -41,22 +45,49 @@ private:
     mutable std::unique_ptr<NeighbourIndex> index_;
 };
 
-/// Reads one file frame; none when it is missing or unreadable.
-using FrameLoader = std::function<std::unique_ptr<sequence::FrameHandle>(const sequence::SequenceDescriptor &,
-                                                                          std::int32_t fileFrame)>;
+/// A frame file that exists but did not read.
+struct DamagedFrame {
+    std::int32_t fileFrame = -1;
+    std::string path;
+    core::ReadFault fault;
+};
 
-/// The loader every importer uses: frameFilePath (a content-relative File is
-/// read from the content folder), open with Type, read with LevelOfDetail,
-/// close. Nothing while File is unset or empty.
-std::unique_ptr<sequence::FrameHandle> loadSequenceFrame(const sequence::SequenceDescriptor &d,
-                                                         std::int32_t fileFrame);
+using LoadedFrame = core::ReadResult<std::unique_ptr<sequence::FrameHandle>>;
+
+/// Reads one file frame: the frame, DidNotOpen when it is missing, or why it
+/// did not read.
+using FrameLoader = std::function<LoadedFrame(const sequence::SequenceDescriptor &, std::int32_t fileFrame)>;
+
+/// The file one file frame names; "" when it names none. Slots whose paths
+/// are equal (and not "") share one frame.
+using FramePathOf = std::function<std::string(const sequence::SequenceDescriptor &, std::int32_t fileFrame)>;
+
+/// The loader every importer uses: sequenceFramePath, read with Type and
+/// LevelOfDetail. DidNotOpen while File is unset or empty.
+LoadedFrame loadSequenceFrame(const sequence::SequenceDescriptor &d, std::int32_t fileFrame);
+
+/// frameFilePath (a content-relative File is read from the content folder);
+/// "" while File is unset or empty.
+std::string sequenceFramePath(const sequence::SequenceDescriptor &d, std::int32_t fileFrame);
+
+/// The memory budget new caches take: a quarter of the physical memory (and
+/// at most a quarter of the address space), unless set.
+std::uint64_t frameCacheBudget();
+/// Sets the budget of caches initialised from now on; 0 returns to the default.
+void setFrameCacheBudget(std::uint64_t bytes);
 
 /// Slots of frames by mode. A mode other than 0, 1, 2 (a damaged scene) works
 /// as "Current Frame". Window arithmetic is 64-bit, so no Core, range or
 /// Offset overflows; file frames below 0 or above INT32_MAX are never loaded.
+///
+/// "Core Frames" and "All Frames" load their slots in order while the frames
+/// held stay within the budget; the frame that would pass it is dropped and
+/// the slots from it on are read on demand, one frame at a time, as in
+/// "Current Frame".
 class FrameCache {
 public:
-    explicit FrameCache(FrameLoader loader = loadSequenceFrame) : loader_(std::move(loader)) {}
+    explicit FrameCache(FrameLoader loader = loadSequenceFrame, FramePathOf pathOf = sequenceFramePath)
+        : loader_(std::move(loader)), pathOf_(std::move(pathOf)) {}
 
     std::int32_t mode() const { return mode_; }
 
@@ -74,8 +105,11 @@ public:
     /// did not load. Earlier results may be freed by this call.
     const CachedFrame *fetch(const sequence::SequenceDescriptor &d, std::int32_t fileFrame);
 
-    /// Makes the next "Current Frame" fetch load again.
-    void forgetLastRequested() { lastRequested_ = -1; }
+    /// Makes the next "Current Frame" (or on-demand) fetch load again.
+    void forgetLastRequested() {
+        lastRequested_ = -1;
+        onDemandFrame_ = -1;
+    }
 
     /// True when some slot holds `frame`.
     bool holds(const sequence::FrameHandle *frame) const;
@@ -91,20 +125,44 @@ public:
     /// Frames the loader was asked for since construction.
     std::uint64_t loadCount() const { return loads_; }
 
+    /// The budget the next initialise takes; by default frameCacheBudget().
+    void setMemoryBudget(std::uint64_t bytes) { budgetOverride_ = bytes; }
+    std::uint64_t memoryBudget() const { return budget_; }
+    /// Bytes of the frames the window holds (each shared frame once).
+    std::uint64_t heldBytes() const { return heldBytes_; }
+    /// True when the last window load stopped at the budget.
+    bool overBudget() const { return overBudget_; }
+
+    /// Called for every frame file that exists but does not read.
+    std::function<void(const DamagedFrame &)> onDamaged;
+    /// Called when a window load stops at the budget.
+    std::function<void(std::uint64_t budget)> onBudgetReached;
+
 private:
-    void load(const sequence::SequenceDescriptor &d, std::size_t slot, std::int64_t fileFrame);
+    std::shared_ptr<const CachedFrame> read(const sequence::SequenceDescriptor &d, std::int64_t fileFrame,
+                                            const std::string &path);
+    void loadWindow(const sequence::SequenceDescriptor &d, std::int64_t first, std::size_t count, bool budgeted);
+    const CachedFrame *slotOrOnDemand(const sequence::SequenceDescriptor &d, std::int64_t fileFrame);
     bool inWindow(std::int64_t f) const { return hasWindow_ && f >= windowFirst_ && f <= windowLast_; }
     void setWindow(std::int64_t first, std::int64_t last);
 
     FrameLoader loader_;
+    FramePathOf pathOf_;
     std::int32_t mode_ = kCacheCurrentFrame;
-    std::vector<std::unique_ptr<CachedFrame>> slots_;
+    std::vector<std::shared_ptr<const CachedFrame>> slots_;
+    std::size_t loadedSlots_ = 0;  // slots from here on are read on demand
+    std::shared_ptr<const CachedFrame> onDemand_;
+    std::int64_t onDemandFrame_ = -1;
     std::int64_t windowFirst_ = -1;
     std::int64_t windowLast_ = -1;
     bool hasWindow_ = false;  // a window of "All Frames" may start below 0
     std::int32_t lastRequested_ = -1;
     bool rangeCapped_ = false;
     std::uint64_t loads_ = 0;
+    std::uint64_t budgetOverride_ = 0;
+    std::uint64_t budget_ = 0;
+    std::uint64_t heldBytes_ = 0;
+    bool overBudget_ = false;
 };
 
 }  // namespace kestrano::particle_import

@@ -2,26 +2,30 @@
 
 #include <algorithm>
 #include <climits>
+#include <type_traits>
+#include <variant>
 
 namespace kestrano::particle_import {
 
 NeighbourIndex::NeighbourIndex(const sequence::FrameHandle *frame) {
     const std::int32_t count = sequence::keptParticleCount(frame);
     if (count <= 0) return;
-    const sequence::CacheChannel *idChannel = nullptr;
-    if (const sequence::ParticleCacheFrame *cache = frame->particleCache()) {
-        idChannel = sequence::findCacheChannel(*cache, "id");
-        if (idChannel == nullptr) return;
-    }
-    if (const sequence::ParticleBinFrame *bin = frame->particleBin()) {
-        build(count, [bin](std::int32_t j) { return bin->particles[static_cast<std::size_t>(j)].id; });
-    } else if (const sequence::ParticleProxyFrame *proxy = frame->particleProxy()) {
-        build(count, [proxy](std::int32_t j) { return proxy->particles[static_cast<std::size_t>(j)].id; });
-    } else if (idChannel != nullptr) {
-        const auto held = static_cast<std::int32_t>(std::min<std::size_t>(idChannel->elementCount, INT32_MAX));
-        build(std::min(count, held),
-              [idChannel](std::int32_t j) { return std::int64_t{idChannel->integer(static_cast<std::size_t>(j))}; });
-    }
+    std::visit(
+        [&](const auto &f) {
+            using Frame = std::decay_t<decltype(f)>;
+            if constexpr (std::is_same_v<Frame, sequence::ParticleCacheFrame>) {
+                const sequence::CacheChannel *idChannel = sequence::findCacheChannel(f, "id");
+                if (idChannel == nullptr) return;
+                const auto held = static_cast<std::int32_t>(std::min<std::size_t>(idChannel->elementCount, INT32_MAX));
+                build(std::min(count, held), [idChannel](std::int32_t j) {
+                    return std::int64_t{idChannel->integer(static_cast<std::size_t>(j))};
+                });
+            } else if constexpr (std::is_same_v<Frame, sequence::ParticleBinFrame> ||
+                                 std::is_same_v<Frame, sequence::ParticleProxyFrame>) {
+                build(count, [&f](std::int32_t j) { return f.particles[static_cast<std::size_t>(j)].id; });
+            }
+        },
+        frame->frame());
 }
 
 template <typename IdOf>

@@ -4,6 +4,8 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "particle_import/blocked_gather.h"
@@ -67,26 +69,36 @@ void finishParticle(ParticleOutput &out, int i, float position[3], const float v
     out.writeEnabled(i);
 }
 
-/// One frame type's computation; `pairOf(j)` is the neighbour index of
-/// particle j or -1, `computeInto(j, i, k)` writes it.
+template <typename Frame>
+constexpr bool kIsBin = std::is_same_v<Frame, sequence::ParticleBinFrame>;
+template <typename Frame>
+constexpr bool kIsProxy = std::is_same_v<Frame, sequence::ParticleProxyFrame>;
+template <typename Frame>
+constexpr bool kIsCache = std::is_same_v<Frame, sequence::ParticleCacheFrame>;
+
+/// One frame type's computation, chosen once per frame; `pairOf(j)` is the
+/// neighbour index of particle j or -1.
+template <typename Frame>
 class FrameEvaluator {
 public:
-    FrameEvaluator(const FrameHandle &frame, const CachedFrame *neighbour, float x, const AttributeSettings &a,
-                   const ItemMatrix &matrix, ParticleOutput &out)
-        : frame_(frame), x_(x), blending_(x != 0.0f), a_(a), matrix_(matrix), out_(out) {
-        if (neighbour && neighbour->frame() && neighbour->frame()->type() == frame.type()) neighbour_ = neighbour;
+    FrameEvaluator(const FrameHandle &handle, const Frame &frame, const CachedFrame *neighbour, float x,
+                   const AttributeSettings &a, const ItemMatrix &matrix, ParticleOutput &out)
+        : handle_(handle), frame_(frame), x_(x), blending_(x != 0.0f), a_(a), matrix_(matrix), out_(out) {
+        // A neighbour of another frame type counts as none.
+        if (neighbour && neighbour->frame()) neighbourFrame_ = neighbour->frame()->template as<Frame>();
+        if (neighbourFrame_) neighbour_ = neighbour;
         neighbourCount_ = neighbour_ ? sequence::keptParticleCount(neighbour_->frame()) : 0;
-        if (const sequence::ParticleCacheFrame *cache = frame.particleCache()) prepareChannels(*cache);
+        if constexpr (kIsCache<Frame>) prepareChannels(frame);
         if (blending_ && neighbour_) pairAll();
     }
 
     void compute(std::int32_t j, int i) {
-        if (const sequence::ParticleBinFrame *bin = frame_.particleBin())
-            computeBin(*bin, j, i);
-        else if (const sequence::ParticleProxyFrame *proxy = frame_.particleProxy())
-            computeProxy(*proxy, j, i);
-        else if (const sequence::ParticleCacheFrame *cache = frame_.particleCache())
-            computeCache(*cache, j, i);
+        if constexpr (kIsBin<Frame>)
+            computeBin(frame_, j, i);
+        else if constexpr (kIsProxy<Frame>)
+            computeProxy(frame_, j, i);
+        else
+            computeCache(frame_, j, i);
     }
 
 private:
@@ -100,14 +112,15 @@ private:
     /// The id particle j is paired by; -1 for a cache frame without "id" channel.
     std::int64_t idOf(std::int32_t j) const {
         const auto uj = static_cast<std::size_t>(j);
-        if (const sequence::ParticleBinFrame *bin = frame_.particleBin()) return bin->particles[uj].id;
-        if (const sequence::ParticleProxyFrame *proxy = frame_.particleProxy()) return proxy->particles[uj].id;
-        return idChannel_ ? idChannel_->integer(uj) : -1;
+        if constexpr (kIsCache<Frame>)
+            return idChannel_ ? idChannel_->integer(uj) : -1;
+        else
+            return frame_.particles[uj].id;
     }
 
     /// The first-match partner of every particle the neighbour can pair, once per frame.
     void pairAll() {
-        const std::int32_t n = sequence::keptParticleCount(&frame_);
+        const std::int32_t n = sequence::keptParticleCount(&handle_);
         const std::int32_t usable = std::min(n, neighbourCount_);
         const NeighbourIndex &index = neighbour_->index();
         pairs_.assign(static_cast<std::size_t>(usable), -1);
@@ -119,10 +132,11 @@ private:
             if (j > 0 && k >= 0 && k == pairs_[static_cast<std::size_t>(j) - 1] + 1) ++inStep;
         }
         // Partners mostly in the same order stream well enough read directly.
-        const sequence::ParticleBinFrame *bin = neighbour_->frame()->particleBin();
-        if (bin && frame_.particleBin() && bin->particles.size() * sizeof(ParticleRecord) > kGatherInBlocksBytes &&
-            inStep < usable / 2)
-            gather_ = std::make_unique<BlockedGather>(pairs_, bin->particles.data(), bin->particles.size());
+        if constexpr (kIsBin<Frame>) {
+            const sequence::ParticleBinFrame *bin = neighbourFrame_;
+            if (bin->particles.size() * sizeof(ParticleRecord) > kGatherInBlocksBytes && inStep < usable / 2)
+                gather_ = std::make_unique<BlockedGather>(pairs_, bin->particles.data(), bin->particles.size());
+        }
     }
 
     // Beyond the last-level cache, reading partners one by one in shuffled
@@ -136,14 +150,14 @@ private:
         if (!gather_ && uj + kAhead < pairs_.size()) {
             const std::int32_t later = pairs_[uj + kAhead];
             if (later >= 0) {
-                if (const sequence::ParticleBinFrame *bin = neighbour_->frame()->particleBin()) {
+                if constexpr (kIsBin<Frame>) {
                     // A record spans two cache lines.
-                    const char *record = reinterpret_cast<const char *>(&bin->particles[static_cast<std::size_t>(later)]);
+                    const char *record = reinterpret_cast<const char *>(&neighbourFrame_->particles[static_cast<std::size_t>(later)]);
                     __builtin_prefetch(record);
                     __builtin_prefetch(record + sizeof(ParticleRecord) - 1);
                 }
-                else if (const sequence::ParticleProxyFrame *proxy = neighbour_->frame()->particleProxy())
-                    __builtin_prefetch(&proxy->particles[static_cast<std::size_t>(later)]);
+                else if constexpr (kIsProxy<Frame>)
+                    __builtin_prefetch(&neighbourFrame_->particles[static_cast<std::size_t>(later)]);
             }
         }
 #endif
@@ -157,7 +171,7 @@ private:
             if (gather_) {
                 if (const BlendedFields *q = gather_->find(j)) blend(p, q->values);
             } else if (const std::int32_t k = pairOf(j); k >= 0) {
-                const ParticleRecord &q = neighbour_->frame()->particleBin()->particles[static_cast<std::size_t>(k)];
+                const ParticleRecord &q = neighbourFrame_->particles[static_cast<std::size_t>(k)];
                 lerp3(p.position, q.position, x_);
                 lerp3(p.velocity, q.velocity, x_);
                 lerp3(p.force, q.force, x_);
@@ -216,8 +230,7 @@ private:
         if (usable) {
             const std::int32_t k = pairOf(j);
             if (k >= 0) {
-                const sequence::ProxyParticle &q =
-                    neighbour_->frame()->particleProxy()->particles[static_cast<std::size_t>(k)];
+                const sequence::ProxyParticle &q = neighbourFrame_->particles[static_cast<std::size_t>(k)];
                 lerp3(position, q.position, x_);
                 lerp3(velocity, q.velocity, x_);
             }
@@ -265,7 +278,7 @@ private:
         std::int32_t k = -1;
         const bool usable = blending_ && neighbourUsable(j);
         if (usable) k = pairOf(j);
-        const sequence::ParticleCacheFrame *other = k >= 0 ? neighbour_->frame()->particleCache() : nullptr;
+        const sequence::ParticleCacheFrame *other = k >= 0 ? neighbourFrame_ : nullptr;
         float position[3] = {0, 0, 0};
         float velocity[3] = {0, 0, 0};
         for (std::size_t c = 0; c < f.channels.size(); ++c) {
@@ -344,8 +357,10 @@ private:
         }
     }
 
-    const FrameHandle &frame_;
+    const FrameHandle &handle_;
+    const Frame &frame_;
     const CachedFrame *neighbour_ = nullptr;
+    const Frame *neighbourFrame_ = nullptr;
     std::int32_t neighbourCount_ = 0;
     float x_;
     bool blending_;
@@ -359,16 +374,11 @@ private:
     std::unique_ptr<BlockedGather> gather_;  // large .bin neighbours only
 };
 
-}  // namespace
-
-void applyFrame(const FrameHandle *frame, const CachedFrame *neighbour, float x, const AttributeSettings &attributes,
-                const ItemMatrix &matrix, ParticleOutput &out) {
-    if (frame == nullptr) {
-        out.clearParticles();
-        return;
-    }
-    const std::int32_t n = sequence::keptParticleCount(frame);
-    FrameEvaluator evaluator(*frame, neighbour, x, attributes, matrix, out);
+template <typename Frame>
+void applyParticles(const FrameHandle &handle, const Frame &frame, const CachedFrame *neighbour, float x,
+                    const AttributeSettings &attributes, const ItemMatrix &matrix, ParticleOutput &out) {
+    const std::int32_t n = sequence::keptParticleCount(&handle);
+    FrameEvaluator<Frame> evaluator(handle, frame, neighbour, x, attributes, matrix, out);
     const int e = out.particleCount();
     if (n < e) {
         out.clearParticles();
@@ -377,6 +387,25 @@ void applyFrame(const FrameHandle *frame, const CachedFrame *neighbour, float x,
     }
     for (std::int32_t j = 0; j < e; ++j) evaluator.compute(j, j);
     for (std::int32_t j = e; j < n; ++j) evaluator.compute(j, out.addParticle());
+}
+
+}  // namespace
+
+void applyFrame(const FrameHandle *frame, const CachedFrame *neighbour, float x, const AttributeSettings &attributes,
+                const ItemMatrix &matrix, ParticleOutput &out) {
+    if (frame == nullptr) {
+        out.clearParticles();
+        return;
+    }
+    std::visit(
+        [&](const auto &f) {
+            using Frame = std::decay_t<decltype(f)>;
+            if constexpr (kIsBin<Frame> || kIsProxy<Frame> || kIsCache<Frame>)
+                applyParticles(*frame, f, neighbour, x, attributes, matrix, out);
+            else
+                out.clearParticles();  // no particles in it
+        },
+        frame->frame());
 }
 
 }  // namespace kestrano::particle_import

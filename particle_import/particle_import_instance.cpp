@@ -32,6 +32,11 @@ double sceneFramesPerSecond() {
 }
 
 ParticleImportInstance::ParticleImportInstance(KhItemId item) : item_(item) {
+    // A damaged frame is skipped without stopping anything: no box to close
+    // while scrubbing or on a render node, only the log, panel and description.
+    primary_.onDamaged = [this](const DamagedFrame &damaged) { noteDamaged(damaged); };
+    neighbour_.onDamaged = [this](const DamagedFrame &damaged) { noteDamaged(damaged); };
+    primary_.onBudgetReached = [this](std::uint64_t budget) { noteBudgetReached(budget); };
     sequence::SequenceDescriptor &d = settings_.sequence;
     d.Type = 0;
     d.Padding = 1;
@@ -146,10 +151,42 @@ const char *ParticleImportInstance::describe() {
     } else {
         description_ = "VX Particle Importer (Particles: " + std::to_string(record_.particleCount()) + ")";
     }
+    if (lastDamaged_) description_ += " Damaged frame: " + lastDamagedText();
     return description_.c_str();
 }
 
+std::string ParticleImportInstance::lastDamagedText() const {
+    if (!lastDamaged_) return {};
+    const std::string &path = lastDamaged_->path;
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+    return file + ": " + lastDamaged_->fault.describe();
+}
+
+void ParticleImportInstance::noteDamaged(const DamagedFrame &damaged) {
+    lastDamaged_ = damaged;
+    if (damagedFilesLogged_.insert(damaged.path).second)
+        host::logMessage(core::MessageKind::Warning, "VX Particle Importer: frame file \"" + damaged.path +
+                                                         "\" is damaged (" + damaged.fault.describe() +
+                                                         "); the frame is skipped.");
+    if (panel_) panel_->showDamagedFrame();
+}
+
+void ParticleImportInstance::noteBudgetReached(std::uint64_t budget) {
+    if (budgetLogged_) return;
+    budgetLogged_ = true;
+    host::logMessage(core::MessageKind::Warning,
+                     "VX Particle Importer: the frames do not all fit in the frame cache's memory budget of " +
+                         std::to_string(budget >> 20) +
+                         " MiB; the frames past it are read when shown, as in \"Current Frame\".");
+}
+
 void ParticleImportInstance::rebuildCaches(bool primary, bool neighbour) {
+    // What was damaged is told again once the caches read the files anew.
+    lastDamaged_.reset();
+    damagedFilesLogged_.clear();
+    budgetLogged_ = false;
+    if (panel_) panel_->showDamagedFrame();
     if (primary) {
         primary_.rebuild(settings_.sequence, settings_.cacheMode);
         if (primary_.rangeCapped())

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "hostapi/envelopes.h"
@@ -57,6 +58,12 @@ public:
     std::int32_t currentSceneFrame() const { return currentSceneFrame_; }
     std::optional<double> lastTime() const { return lastTime_; }
 
+    /// The last frame file that exists but did not read since the caches were
+    /// last rebuilt, and why; none when every frame read.
+    const std::optional<DamagedFrame> &lastDamagedFrame() const { return lastDamaged_; }
+    /// "fluid0012.bin: cut short at byte 40 (particle count)"; "" when none.
+    std::string lastDamagedText() const;
+
     /// The panel the interface made for this instance, kept until the next
     /// one or the instance's end.
     void setPanel(std::unique_ptr<ParticleImportPanel> panel);
@@ -68,6 +75,8 @@ private:
     void update(std::int32_t sceneFrame, double time);
     void apply(const CachedFrame *frame, const CachedFrame *neighbour, float x);
     void dropCurrentFrameIfGone();
+    void noteDamaged(const DamagedFrame &damaged);
+    void noteBudgetReached(std::uint64_t budget);
 
     KhItemId item_;
     particle_system::ParticleSystemRecord record_;
@@ -81,6 +90,9 @@ private:
     std::optional<double> lastTime_;
     std::string description_;
     std::unique_ptr<ParticleImportPanel> panel_;
+    std::optional<DamagedFrame> lastDamaged_;
+    std::set<std::string> damagedFilesLogged_;  // each damaged file goes to the log once
+    bool budgetLogged_ = false;
 };
 
 /// Frames per second of the scene; 0 when the host cannot tell (no movement

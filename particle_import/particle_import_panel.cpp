@@ -11,6 +11,7 @@
 #include "particle_import/particle_attributes.h"
 #include "particle_import/particle_import_instance.h"
 #include "particle_import/sequence_on_disk.h"
+#include "sequence/frame_format.h"
 #include "sequence/sequence_path.h"
 #include "sequence/sequence_type.h"
 
@@ -36,6 +37,7 @@ enum Control : unsigned int {
     ResetEnvelope,
     ViewportInterpolation,
     Display,
+    DamagedFrameInfo,
     FirstAttribute = 100,  // attribute k: its mode at 100 + 2k, its value at 101 + 2k
 };
 
@@ -75,8 +77,8 @@ const char *valueControlType(AttributeKind kind) {
 
 std::string nameWithType(const sequence::SequenceDescriptor &d) {
     std::string text(d.Name.view());
-    if (d.Type == 0) text += " (bin)";
-    if (d.Type == 1) text += " (proxy)";
+    const sequence::FrameFormat *format = sequence::frameFormatOfType(d.Type);
+    if (format && !format->label.empty()) text += " (" + std::string(format->label) + ")";
     return text;
 }
 
@@ -107,6 +109,7 @@ std::unique_ptr<ParticleImportPanel> ParticleImportPanel::create(ParticleImportI
         {ResetEnvelope, "Reset", "vButton", 0},
         {ViewportInterpolation, "Viewport Interpolation", "iBoolean", 0},
         {Display, "Display...", "vButton", 0},
+        {DamagedFrameInfo, "Damaged Frame", "sInfo", 0},
     };
     const std::size_t setupCount = controls.size();
     for (std::size_t k = 0; k < kAttributeCount; ++k) {
@@ -155,6 +158,10 @@ std::unique_ptr<ParticleImportPanel> ParticleImportPanel::create(ParticleImportI
 
 bool ParticleImportPanel::open() { return panel_ && panel_->open(); }
 
+void ParticleImportPanel::showDamagedFrame() {
+    if (panel_) panel_->setString(DamagedFrameInfo, instance_.lastDamagedText());
+}
+
 void ParticleImportPanel::fill() {
     const ParticleImportSettings &s = instance_.settings();
     const sequence::SequenceDescriptor &d = s.sequence;
@@ -174,6 +181,7 @@ void ParticleImportPanel::fill() {
     p.setInt(InvertSeq, d.InvertSeq);
     p.setInt(Playback, s.playback);
     p.setInt(ViewportInterpolation, s.interpolation);
+    p.setString(DamagedFrameInfo, instance_.lastDamagedText());
     AttributeSettings attributes = s.attributes;
     for (std::size_t k = 0; k < kAttributeCount; ++k) {
         const AttributeSlot a = slotOf(attributes, panelAttribute(k));

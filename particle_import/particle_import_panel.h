@@ -25,6 +25,9 @@ public:
     /// The host's panel, for the interface record to hand over.
     KhPanel *handle() const { return panel_ ? panel_->handle() : nullptr; }
 
+    /// Shows the instance's last damaged frame (or nothing) in its field.
+    void showDamagedFrame();
+
     int changed(unsigned int controlId, int event) override;
     bool enabled(unsigned int controlId) override;
 

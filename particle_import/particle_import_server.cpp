@@ -1,95 +1,29 @@
 #include "particle_import/particle_import_server.h"
 
-#include <new>
-
-#include "host/activation.h"
-#include "host/interface_activation.h"
-#include "host/callback_guard.h"
-#include "hostapi/handlers.h"
+#include "host/server_activation.h"
 #include "particle_import/particle_import_instance.h"
 #include "particle_import/particle_import_panel.h"
 #include "particle_system/particle_system_registry.h"
 
 namespace kestrano::particle_import {
-namespace {
 
-ParticleImportInstance *self(KhInstance instance) { return static_cast<ParticleImportInstance *>(instance); }
+// The registry exists before the first instance, so it outlives them all.
+void ParticleImportServer::activated() { particle_system::particleSystemRegistry(); }
 
-KhInstance create(void *, KhItemId item, const char **error) noexcept {
-    try {
-        return ParticleImportInstance::create(item).release();
-    } catch (const std::bad_alloc &) {
-        // The host shows create's error text itself.
-        if (error) *error = host::kOutOfMemory;
-    } catch (...) {
-        if (error) *error = host::kOutOfMemory;
-    }
-    return nullptr;
+std::unique_ptr<ParticleImportInstance> ParticleImportServer::create(KhItemId item) {
+    return ParticleImportInstance::create(item);
 }
 
-void destroy(KhInstance instance) noexcept {
-    host::guardedVoid([&] { delete self(instance); });
-}
+void ParticleImportServer::copy(Instance &to, const Instance &from) { to.copyFrom(from); }
+void ParticleImportServer::load(Instance &instance, const KhLoadState &state) { instance.load(state); }
+void ParticleImportServer::save(const Instance &instance, const KhSaveState &state) { instance.save(state); }
+const char *ParticleImportServer::describe(Instance &instance) { return instance.describe(); }
 
-const char *copy(KhInstance to, KhInstance from) noexcept {
-    host::guardedVoid([&] { self(to)->copyFrom(*self(from)); });
-    return nullptr;
-}
-
-const char *load(KhInstance instance, const KhLoadState *state) noexcept {
-    host::guardedVoid([&] {
-        if (state) self(instance)->load(*state);
-    });
-    return nullptr;
-}
-
-const char *save(KhInstance instance, const KhSaveState *state) noexcept {
-    host::guardedVoid([&] {
-        if (state) self(instance)->save(*state);
-    });
-    return nullptr;
-}
-
-const char *describe(KhInstance instance) noexcept {
-    return host::guarded<const char *>("VX Particle Importer", [&] { return self(instance)->describe(); });
-}
-
-const KhItemId *useItems(KhInstance) noexcept {
-    static const KhItemId none[] = {KH_NO_ITEM};
-    return none;
-}
-
-void changeId(KhInstance, const KhItemId *) noexcept {}
-
-int renderInit(KhInstance, int) noexcept { return 0; }
-void renderCleanup(KhInstance) noexcept {}
-
-int newTime(KhInstance instance, int frame, double time) noexcept {
-    host::guardedVoid([&] { self(instance)->newTime(frame, time); });
-    return 0;
-}
-
-void evaluate(KhInstance, KhDisplacementAccess *) noexcept {}
-
-unsigned int flags(KhInstance) noexcept { return KH_DISPLACE_WORLD; }
-
-}  // namespace
-
-int activateParticleImportHandler(int version, KhGlobalFunc global, void *local, void *) {
-    return host::activateServer(version, kParticleImportHandlerVersion, global, [&] {
-        particle_system::particleSystemRegistry();
-        auto *handler = static_cast<KhDisplacementHandler *>(local);
-        if (handler == nullptr) return;
-        handler->instance = {create, destroy, copy, load, save, describe};
-        handler->item = {useItems, changeId};
-        handler->render = {renderInit, renderCleanup, newTime};
-        handler->evaluate = evaluate;
-        handler->flags = flags;
-    });
-}
-
-int activateParticleImportInterface(int version, KhGlobalFunc global, void *local, void *) {
-    return host::activateInterfaceServer<ParticleImportInstance, ParticleImportPanel>(version, kParticleImportInterfaceVersion, global, local);
-}
+void ParticleImportServer::newTime(Instance &instance, int frame, double time) { instance.newTime(frame, time); }
 
 }  // namespace kestrano::particle_import
+
+template struct kestrano::host::ServerActivation<kestrano::host::DisplacementHandlerClass,
+                                                 kestrano::particle_import::ParticleImportServer>;
+template struct kestrano::host::ServerActivation<kestrano::host::DisplacementInterfaceClass,
+                                                 kestrano::particle_import::ParticleImportServer>;

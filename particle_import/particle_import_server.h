@@ -2,17 +2,37 @@
 // VX_ParticleImport: the displacement handler that fills a particle system
 // from a frame-file sequence, and its interface.
 
-#include "hostapi/module.h"
+#include <memory>
+
+#include "host/server_classes.h"
+#include "hostapi/handlers.h"
 
 namespace kestrano::particle_import {
 
-inline constexpr const char *kParticleImportServerName = "VX_ParticleImport";
-inline constexpr int kParticleImportHandlerVersion = 5;
-inline constexpr int kParticleImportInterfaceVersion = 4;
+class ParticleImportInstance;
+class ParticleImportPanel;
 
-/// The "DisplacementHandler" activation: fills the KhDisplacementHandler `local`.
-int activateParticleImportHandler(int version, KhGlobalFunc global, void *local, void *serverData);
-/// The "DisplacementInterface" activation: makes the instance's panel and opens it.
-int activateParticleImportInterface(int version, KhGlobalFunc global, void *local, void *serverData);
+struct ParticleImportServer {
+    using Instance = ParticleImportInstance;
+    using Panel = ParticleImportPanel;
+    static constexpr const char *kName = "VX_ParticleImport";
+    static constexpr const char *kUserName = "VX Particle Importer";
+    static constexpr const char *kDescription = "VX Particle Importer";
+    static constexpr const char *kOutOfMemory = "Could not allocate memory";
+    static constexpr unsigned int kFlags = KH_DISPLACE_WORLD;
+
+    static void activated();
+    static std::unique_ptr<Instance> create(KhItemId item);
+    static void copy(Instance &to, const Instance &from);
+    static void load(Instance &instance, const KhLoadState &state);
+    static void save(const Instance &instance, const KhSaveState &state);
+    static const char *describe(Instance &instance);
+    static void newTime(Instance &instance, int frame, double time);
+};
 
 }  // namespace kestrano::particle_import
+
+extern template struct kestrano::host::ServerActivation<kestrano::host::DisplacementHandlerClass,
+                                                        kestrano::particle_import::ParticleImportServer>;
+extern template struct kestrano::host::ServerActivation<kestrano::host::DisplacementInterfaceClass,
+                                                        kestrano::particle_import::ParticleImportServer>;

@@ -2,17 +2,18 @@
 
 #include <array>
 #include <memory>
-#include <new>
 #include <string>
 
 #include "core/path_text.h"
 #include "core/string_setting.h"
-#include "host/activation.h"
+#include "host/server_activation.h"
 #include "host/form_panel.h"
 #include "host/host_messages.h"
 #include "host/host_services.h"
 #include "particle_tools/attribute_report.h"
 #include "particle_tools/particle_attribute_stats.h"
+#include "sequence/frame_file_type.h"
+#include "sequence/frame_format.h"
 #include "sequence/sequence_descriptor.h"
 #include "sequence/frame_range.h"
 #include "sequence/sequence_path.h"
@@ -188,7 +189,7 @@ void AttributeInfoTool::pickFile(const std::string &path) {
         panel_->setString(Name, "");
         return;
     }
-    if (!core::endsWithIgnoreCase(path, ".bin")) {
+    if (sequence::frameFormatOfType(sequence::ParticleBin)->extensionOf(path).empty()) {
         host::hostMessages().warning("Only .bin particle file sequence can be imported!");
         panel_->setString(FilePath, sequence_.File.view());
         return;
@@ -256,18 +257,13 @@ void AttributeInfoTool::exportReport() {
 
 }  // namespace
 
-int activateAttributeInfo(int version, KhGlobalFunc global, void *, void *) {
-    return host::activateServer(version, kAttributeInfoVersion, global, [] {
-        std::unique_ptr<AttributeInfoTool> tool;
-        try {
-            tool = std::make_unique<AttributeInfoTool>();
-        } catch (const std::bad_alloc &) {
-            host::hostMessages().error("Couldn't allocate memory for instance.");
-            return;
-        }
-        // From here the tool lives until the host closes its panel.
-        if (tool->openPanel()) tool.release();
-    });
+void AttributeInfoServer::run(KhGenericAccess *) {
+    auto tool = std::make_unique<AttributeInfoTool>();
+    // From here the tool lives until the host closes its panel.
+    if (tool->openPanel()) tool.release();
 }
 
 }  // namespace kestrano::particle_tools
+
+template struct kestrano::host::ServerActivation<kestrano::host::LayoutGenericClass,
+                                                 kestrano::particle_tools::AttributeInfoServer>;

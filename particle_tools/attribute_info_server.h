@@ -2,14 +2,21 @@
 // VX_ParticleAttr: a layout command whose panel shows the extremes of every
 // particle attribute over a range of frames and writes them to a text report.
 
-#include "hostapi/module.h"
+#include "host/server_classes.h"
+#include "hostapi/commands.h"
 
 namespace kestrano::particle_tools {
 
-inline constexpr const char *kAttributeInfoServerName = "VX_ParticleAttr";
-inline constexpr int kAttributeInfoVersion = 5;
+struct AttributeInfoServer {
+    static constexpr const char *kName = "VX_ParticleAttr";
+    static constexpr const char *kUserName = "VX Particle Attribute Info";
+    static constexpr const char *kOutOfMemory = "Couldn't allocate memory for instance.";
 
-/// The "LayoutGeneric" activation: opens a new tool panel each time it runs.
-int activateAttributeInfo(int version, KhGlobalFunc global, void *local, void *serverData);
+    /// Opens a new tool panel each time the command runs.
+    static void run(KhGenericAccess *access);
+};
 
 }  // namespace kestrano::particle_tools
+
+extern template struct kestrano::host::ServerActivation<kestrano::host::LayoutGenericClass,
+                                                        kestrano::particle_tools::AttributeInfoServer>;

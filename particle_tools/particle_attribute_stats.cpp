@@ -63,8 +63,8 @@ int calculateAttributeStats(const sequence::SequenceDescriptor &sequence, std::i
     int framesRead = 0;
     for (std::int64_t f = first; f <= last; ++f) {
         const std::string path = sequence::frameFileName(sequence, static_cast<std::int32_t>(f));
-        std::unique_ptr<sequence::ParticleBinFrame> frame = sequence::openParticleBin(path, false);
-        if (!frame || !sequence::readParticleBin(*frame, 100)) continue;
+        const core::ReadResult<sequence::ParticleBinFrame> frame = sequence::readParticleBin(path, 100);
+        if (!frame) continue;
         ++framesRead;
         for (const sequence::ParticleRecord &particle : frame->particles) accumulator.add(particle);
     }

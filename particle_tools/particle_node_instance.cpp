@@ -8,6 +8,7 @@
 #include "host/host_services.h"
 #include "particle_system/particle_system_registry.h"
 #include "particle_tools/particle_node_panel.h"
+#include "particle_tools/particle_spot_match.h"
 
 namespace kestrano::particle_tools {
 namespace {
@@ -50,6 +51,7 @@ ParticleNodeInstance::~ParticleNodeInstance() = default;
 void ParticleNodeInstance::setEpsilon(float epsilon) {
     epsilon_ = epsilon;
     squaredEpsilon_ = epsilon * epsilon;
+    refreshIndex();
 }
 
 void ParticleNodeInstance::setPanel(std::unique_ptr<ParticleNodePanel> panel) {
@@ -86,53 +88,87 @@ void ParticleNodeInstance::newTime() {
     if (object_ != KH_NO_ITEM && ps != nullptr)
         link_ = particle_system::findParticleSystem(firstSystemOf(*ps, object_));
     if (link_ == nullptr) host::hostMessages().error(kNotAttached);
+    refreshIndex();
 }
 
-bool ParticleNodeInstance::refreshIndex(const KhParticleService &ps, particle_system::ParticleSystemRecord &record) {
-    if (record.system == nullptr || record.positionBuffer == nullptr) return false;
-    const IndexKey key{&record,
-                       record.system,
-                       record.changeStamp,
-                       ps.count(ps.host, record.system),
-                       std::bit_cast<std::uint32_t>(epsilon_),
-                       std::bit_cast<std::uint32_t>(squaredEpsilon_)};
-    if (indexBuilt_ && key == indexKey_) return true;
-    std::vector<float> positions(3 * static_cast<std::size_t>(key.count > 0 ? key.count : 0));
-    for (int i = 0; i < key.count; ++i) {
+std::optional<ParticleNodeInstance::IndexKey> ParticleNodeInstance::currentKey() const {
+    const KhParticleService *ps = host::hostServices().particles;
+    // The importer may have gone since the last new time.
+    if (link_ == nullptr || ps == nullptr || !particle_system::particleSystemRegistry().contains(link_))
+        return std::nullopt;
+    const particle_system::ParticleSystemRecord &record = *link_;
+    if (record.system == nullptr || record.positionBuffer == nullptr) return std::nullopt;
+    return IndexKey{&record,
+                    record.system,
+                    record.changeStamp,
+                    ps->count(ps->host, record.system),
+                    std::bit_cast<std::uint32_t>(epsilon_),
+                    std::bit_cast<std::uint32_t>(squaredEpsilon_)};
+}
+
+void ParticleNodeInstance::refreshIndex() {
+    const std::optional<IndexKey> key = currentKey();
+    if (!key) {
+        indexBuilt_ = false;
+        index_ = ParticleSpotIndex{};
+        return;
+    }
+    if (indexBuilt_ && *key == indexKey_) return;
+    const KhParticleService &ps = *host::hostServices().particles;
+    std::vector<float> positions(3 * static_cast<std::size_t>(key->count > 0 ? key->count : 0));
+    for (int i = 0; i < key->count; ++i) {
         float p[4] = {};
-        ps.getParticle(ps.host, record.positionBuffer, i, p);
+        ps.getParticle(ps.host, link_->positionBuffer, i, p);
         std::memcpy(&positions[3 * static_cast<std::size_t>(i)], p, sizeof(float) * 3);
     }
     index_.build(positions, epsilon_, squaredEpsilon_);
-    indexKey_ = key;
+    indexKey_ = *key;
     indexBuilt_ = true;
-    return true;
 }
 
-bool ParticleNodeInstance::evaluate(const KhShadingAccess &access, KhNodeOutput *output, void *value) {
-    // Without ray information the host is not shading for real.
-    if (link_ == nullptr || access.rayInfo == nullptr || output == nullptr || value == nullptr) return false;
-    // The importer may have gone since the last new time.
-    if (!particle_system::particleSystemRegistry().contains(link_)) {
-        link_ = nullptr;
-        return false;
+int ParticleNodeInstance::scanHostParticles(const float spot[3], float position[3]) const {
+    const KhParticleService &ps = *host::hostServices().particles;
+    const int count = ps.count(ps.host, link_->system);
+    for (int i = 0; i < count; ++i) {
+        float p[4] = {};
+        ps.getParticle(ps.host, link_->positionBuffer, i, p);
+        if (withinEpsilon(spot, p, epsilon_, squaredEpsilon_)) {
+            std::memcpy(position, p, sizeof(float) * 3);
+            return i;
+        }
     }
+    return -1;
+}
+
+bool ParticleNodeInstance::evaluate(const KhShadingAccess &access, KhNodeOutput *output, void *value) const {
+    // Without ray information the host is not shading for real.
+    if (access.rayInfo == nullptr || output == nullptr || value == nullptr) return false;
+    const std::optional<IndexKey> key = currentKey();
+    if (!key) return false;
     std::size_t k = 0;
     while (k < kNodeOutputCount && outputs_[k] != output) ++k;
     if (k == kNodeOutputCount || !(epsilon_ > 0.0f)) return false;
     const KhParticleService *ps = host::hostServices().particles;
-    if (ps == nullptr || !refreshIndex(*ps, *link_)) return false;
 
     const float spot[3] = {static_cast<float>(access.worldPosition[0]), static_cast<float>(access.worldPosition[1]),
                            static_cast<float>(access.worldPosition[2])};
-    const int i = index_.firstMatch(spot);
+    float position[3] = {};
+    int i = -1;
+    if (indexBuilt_ && *key == indexKey_) {
+        i = index_.firstMatch(spot);
+        if (i >= 0) std::memcpy(position, index_.position(i), sizeof position);
+    } else {
+        // The importer wrote its particles after this node's new time (a
+        // host may call the node first): the scan answers what the index would.
+        i = scanHostParticles(spot, position);
+    }
     if (i < 0) return false;
 
     const NodeOutputDef &def = kNodeOutputs[k];
     // Room for four values, the most any buffer holds.
     alignas(double) unsigned char raw[16] = {};
     if (k == 0) {
-        std::memcpy(raw, index_.position(i), sizeof(float) * 3);
+        std::memcpy(raw, position, sizeof position);
     } else {
         KhParticleBuffer *buffer = link_->*def.buffer;
         if (buffer == nullptr) return false;

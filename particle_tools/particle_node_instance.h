@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "hostapi/nodes.h"
 #include "hostapi/scene.h"
@@ -30,15 +31,17 @@ public:
     ParticleNodeInstance &operator=(const ParticleNodeInstance &) = delete;
 
     /// Finds the holding object and its first particle system's importer
-    /// record; shows the error when there is none.
+    /// record, shows the error when there is none, and brings the spot index
+    /// up to the linked particles. Runs on the host's thread.
     void newTime();
     /// Writes the output's value for the spot and returns true, or returns
-    /// false to leave the host's default.
-    bool evaluate(const KhShadingAccess &access, KhNodeOutput *output, void *value);
+    /// false to leave the host's default. Reads only: the host may shade on
+    /// several threads at once.
+    bool evaluate(const KhShadingAccess &access, KhNodeOutput *output, void *value) const;
 
     float epsilon() const { return epsilon_; }
     float squaredEpsilon() const { return squaredEpsilon_; }
-    /// Sets the epsilon and its square.
+    /// Sets the epsilon and its square, and rebuilds the index for them.
     void setEpsilon(float epsilon);
     KhItemId object() const { return object_; }
     const particle_system::ParticleSystemRecord *link() const { return link_; }
@@ -46,18 +49,6 @@ public:
     void setPanel(std::unique_ptr<ParticleNodePanel> panel);
 
 private:
-    explicit ParticleNodeInstance(KhNode *node) : node_(node) {}
-    KhItemId findHoldingObject() const;
-    /// Brings the index up to the linked particles; false when they cannot be read.
-    bool refreshIndex(const KhParticleService &ps, particle_system::ParticleSystemRecord &record);
-
-    KhItemId object_ = KH_NO_ITEM;
-    KhNode *node_;
-    std::array<KhNodeOutput *, kNodeOutputCount> outputs_{};
-    float epsilon_ = kDefaultEpsilon;
-    float squaredEpsilon_ = kDefaultEpsilon * kDefaultEpsilon;
-    particle_system::ParticleSystemRecord *link_ = nullptr;
-
     // What the index was built from: rebuilt when any of it differs.
     struct IndexKey {
         const particle_system::ParticleSystemRecord *record = nullptr;
@@ -68,6 +59,23 @@ private:
         std::uint32_t squaredEpsilonBits = 0;
         bool operator==(const IndexKey &) const = default;
     };
+
+    explicit ParticleNodeInstance(KhNode *node) : node_(node) {}
+    KhItemId findHoldingObject() const;
+    /// What the index would be built from now; none when the linked particles cannot be read.
+    std::optional<IndexKey> currentKey() const;
+    /// Rebuilds the index when what it was built from has changed.
+    void refreshIndex();
+    /// The first match by a scan of the host's particles, for particles that
+    /// changed after the index was built; its position goes into `position`.
+    int scanHostParticles(const float spot[3], float position[3]) const;
+
+    KhItemId object_ = KH_NO_ITEM;
+    KhNode *node_;
+    std::array<KhNodeOutput *, kNodeOutputCount> outputs_{};
+    float epsilon_ = kDefaultEpsilon;
+    float squaredEpsilon_ = kDefaultEpsilon * kDefaultEpsilon;
+    particle_system::ParticleSystemRecord *link_ = nullptr;
     IndexKey indexKey_;
     bool indexBuilt_ = false;
     ParticleSpotIndex index_;

@@ -27,8 +27,8 @@ list_servers() {
     local tree=$1 module=$2
     case "$tree" in
     linux*) "build/$tree/kestrano-host" servers "$module" ;;
-    win64) scripts/wine-run.sh 64 "$PWD/build/win64/wine-prefix" "build/win64/kestrano-host.exe" servers "Z:$(tr / '\\' <<<"$module")" ;;
-    win32) scripts/wine-run.sh 32 "$PWD/build/win32/wine-prefix" "build/win32/kestrano-host.exe" servers "Z:$(tr / '\\' <<<"$module")" ;;
+    win64) scripts/wine-server.sh run 64 "$PWD/build/win64/wine-prefix" scripts/wine-run.sh 64 "$PWD/build/win64/wine-prefix" "build/win64/kestrano-host.exe" servers "Z:$(tr / '\\' <<<"$module")" ;;
+    win32) scripts/wine-server.sh run 32 "$PWD/build/win32/wine-prefix" scripts/wine-run.sh 32 "$PWD/build/win32/wine-prefix" "build/win32/kestrano-host.exe" servers "Z:$(tr / '\\' <<<"$module")" ;;
     esac | tr -d '\r'
 }
 

@@ -29,9 +29,11 @@ describe_tree() {
 }
 
 # The server list comes from the module itself, through the native headless
-# host (the servers are the same on every deliverable).
+# host; every deliverable is built from the same server table, and each
+# package's own module is loaded on its platform by scripts/check-packages.sh.
 lister=build/linux64/kestrano-host
-[ -x "$lister" ] || { echo "package.sh: $lister is needed to list the servers" >&2; exit 2; }
+listed=build/linux64/kestrano64.so
+[ -x "$lister" ] && [ -f "$listed" ] || { echo "package.sh: build/linux64 is needed to list the servers" >&2; exit 2; }
 
 kind_words() {
     case "$1" in
@@ -77,8 +79,8 @@ for tree in "${trees[@]}"; do
     win*) cp packaging/licences/gcc-runtime.txt packaging/licences/mingw-w64-runtime.txt "$stage/licences/" ;;
     esac
 
-    servers=$(server_lines "$built")
-    count=$("$lister" servers "$built" | wc -l)
+    servers=$(server_lines "$listed")
+    count=$("$lister" servers "$listed" | wc -l)
     othername=kestrano-$version-${platform%-*}-$([ "$bits" = 64 ] && echo x86 || echo x64)
     awk -v version="$version" -v platform="$platform" -v module="$module" -v bits="$bits" \
         -v otherbits="$([ "$bits" = 64 ] && echo 32 || echo 64)" -v othermodule="$othername" \

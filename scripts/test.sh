@@ -19,3 +19,8 @@ scripts/fuzz.sh 30
 # under wine), with a summary per deliverable. The native tree is only checked
 # again there (nothing left to build), so the summary covers all four.
 scripts/build-all.sh -j "$jobs"
+
+# The release packages of the four deliverables, then each unpacked into a fresh
+# folder and its module loaded by the headless host of its own platform.
+scripts/package.sh
+scripts/check-packages.sh

@@ -1,28 +1,20 @@
 #!/usr/bin/env bash
-# Runs a Windows program under wine in a prefix of its own, making the prefix on
-# first use. Usage: scripts/wine-run.sh 64|32 PREFIX PROGRAM [ARG]...
+# Runs a Windows program under wine in a prefix of its own, with the prefix's
+# server kept up by scripts/wine-server.sh. A program started without it could
+# meet the server while it exits after its last client and lose its connection,
+# so it is refused rather than left to fail by chance.
+# Usage: scripts/wine-run.sh 64|32 PREFIX PROGRAM [ARG]...
 set -euo pipefail
-bits=$1 prefix=$2
+here=$(dirname "$0")
+. "$here/wine-env.sh"
+[ $# -ge 3 ] || { echo "usage: wine-run.sh 64|32 PREFIX PROGRAM [ARG]..." >&2; exit 2; }
+bits=$1 prefix=$(realpath -m "$2")
 shift 2
-case "$bits" in
-64) loader=/usr/lib/wine/wine64 arch=win64 ;;
-32) loader=/usr/lib/wine/wine arch=win32 ;;
-*) echo "wine-run.sh: bits must be 64 or 32, not '$bits'" >&2; exit 2 ;;
-esac
-[ -x "$loader" ] || { echo "wine-run.sh: $loader is missing (scripts/install-deps.sh cross)" >&2; exit 2; }
-export WINEPREFIX=$prefix WINEARCH=$arch WINELOADER=$loader WINEDEBUG=-all
-# No desktop integration, no Mono or Gecko prompts while the prefix is made.
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-
-if [ ! -f "$prefix/.kestrano-ready" ]; then
-    mkdir -p "$(dirname "$prefix")"
-    (
-        flock 9
-        if [ ! -f "$prefix/.kestrano-ready" ]; then
-            "$loader" wineboot -i >/dev/null 2>&1
-            "${loader%/*}/wineserver" -w
-            touch "$prefix/.kestrano-ready"
-        fi
-    ) 9>"$prefix.lock"
+wine_env "$bits" "$prefix" || exit 2
+if [ "${KESTRANO_WINE_SERVER:-}" != "$prefix" ]; then
+    echo "wine-run.sh: no wine server is kept for $prefix; run the tests through" >&2
+    echo "  $here/wine-server.sh run $bits $prefix ctest --test-dir ${prefix%/*}" >&2
+    echo "(scripts/build-all.sh does)" >&2
+    exit 2
 fi
-exec "$loader" "$@"
+exec "$wine_loader" "$@"

@@ -25,7 +25,6 @@ struct CacheChannel {
     std::uint32_t elementSize = 0;               ///< S of the element type
     std::unique_ptr<unsigned char[]> data;       ///< kept elements; none until read
     std::size_t elementCount = 0;                ///< elements held in `data`
-    void *hostBuffer = nullptr;                  ///< borrowed; the importer's, never used by the reader
 
     /// Bytes of element `index`, or nullptr past the elements held.
     const unsigned char *element(std::size_t index) const {

@@ -1,25 +1,23 @@
 #include "sequence/frame_file_type.h"
 
+#include "sequence/frame_format.h"
+
 namespace kestrano::sequence {
 
 const char *frameFileExtension(std::int32_t type) {
-    switch (type) {
-    case ParticleBin:
-    case MeshBin: return "bin";
-    case ParticleProxy: return "pxy";
-    case MeshLwo: return "lwo";
-    case MeshMd: return "md";
-    case ParticleCache: return "vpc";
-    default: return "";
-    }
+    const FrameFormat *format = frameFormatOfType(type);
+    // Extensions are literals, so their data end with a zero.
+    return format ? format->extensions[0].data() : "";
 }
 
 bool isParticleFrameType(std::int32_t type) {
-    return type == ParticleBin || type == ParticleProxy || type == ParticleCache;
+    const FrameFormat *format = frameFormatOfType(type);
+    return format && format->family == FrameFamily::Particle;
 }
 
 bool isMeshFrameType(std::int32_t type) {
-    return type == MeshBin || type == MeshLwo || type == MeshMd;
+    const FrameFormat *format = frameFormatOfType(type);
+    return format && format->family == FrameFamily::Mesh;
 }
 
 }  // namespace kestrano::sequence

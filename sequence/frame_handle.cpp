@@ -2,65 +2,16 @@
 
 #include <algorithm>
 #include <exception>
+#include <type_traits>
 
-#include "sequence/frame_file_type.h"
+#include "sequence/frame_format.h"
 
 namespace kestrano::sequence {
 
-std::unique_ptr<FrameHandle> openFrameHandle(std::int32_t type, const std::string &path, bool forWriting) {
-    try {
-        auto handle = std::make_unique<FrameHandle>(type);
-        switch (type) {
-        case ParticleBin: handle->particleBin_ = openParticleBin(path, forWriting); break;
-        case ParticleProxy: handle->particleProxy_ = openParticleProxy(path, forWriting); break;
-        case ParticleCache: handle->particleCache_ = openParticleCache(path, forWriting); break;
-        default: return nullptr;
-        }
-        if (!handle->particleBin() && !handle->particleProxy() && !handle->particleCache())
-            return nullptr;
-        return handle;
-    } catch (const std::exception &) {  // out of memory
-        return nullptr;
-    }
-}
-
-bool readFrameHandle(FrameHandle *handle, std::int32_t levelOfDetail) {
-    if (!handle)
-        return true;
-    if (ParticleBinFrame *f = handle->particleBin())
-        return readParticleBin(*f, levelOfDetail);
-    if (ParticleProxyFrame *f = handle->particleProxy())
-        return readParticleProxy(*f, levelOfDetail);
-    if (ParticleCacheFrame *f = handle->particleCache())
-        return readParticleCache(*f, levelOfDetail);
-    return true;
-}
-
-bool closeFrameHandle(FrameHandle *handle) {
-    if (!handle)
-        return true;
-    if (ParticleBinFrame *f = handle->particleBin())
-        closeParticleBin(*f);
-    else if (ParticleProxyFrame *f = handle->particleProxy())
-        closeParticleProxy(*f);
-    else if (ParticleCacheFrame *f = handle->particleCache())
-        closeParticleCache(*f);
-    return true;
-}
-
-std::int32_t keptParticleCount(const FrameHandle *handle) {
-    if (!handle)
-        return 0;
-    if (const ParticleBinFrame *f = handle->particleBin())
-        return static_cast<std::int32_t>(f->particles.size());
-    if (const ParticleProxyFrame *f = handle->particleProxy())
-        return f->keptCount();
-    if (const ParticleCacheFrame *f = handle->particleCache())
-        return f->keptCount;
-    return 0;
-}
-
 namespace {
+
+template <typename Frame>
+constexpr bool kHasParticleRecords = std::is_same_v<Frame, ParticleBinFrame> || std::is_same_v<Frame, ParticleProxyFrame>;
 
 template <typename Records>
 std::int32_t lowIdAt(const Records &records, std::int32_t index) {
@@ -77,49 +28,78 @@ std::int32_t firstWithId(const Records &records, std::int64_t id) {
 
 }  // namespace
 
+core::ReadResult<std::unique_ptr<FrameHandle>> loadFrameHandle(std::int32_t type, const std::string &path,
+                                                               std::int32_t levelOfDetail) {
+    const FrameFormat *format = frameFormatOfType(type);
+    if (!format || !format->read)
+        return core::ReadFault{core::ReadStatus::DidNotOpen, 0, {}};
+    core::ReadResult<FrameValue> frame = format->read(path, levelOfDetail);
+    if (!frame)
+        return frame.fault();
+    try {
+        return std::make_unique<FrameHandle>(type, std::move(frame).value());
+    } catch (const std::exception &) {  // out of memory
+        return core::ReadFault{core::ReadStatus::OutOfMemory, 0, {}};
+    }
+}
+
+std::int32_t keptParticleCount(const FrameHandle *handle) {
+    if (!handle)
+        return 0;
+    return std::visit(
+        [](const auto &f) -> std::int32_t {
+            using Frame = std::decay_t<decltype(f)>;
+            if constexpr (kHasParticleRecords<Frame>)
+                return static_cast<std::int32_t>(f.particles.size());
+            else if constexpr (std::is_same_v<Frame, ParticleCacheFrame>)
+                return f.keptCount;
+            else
+                return 0;
+        },
+        handle->frame());
+}
+
 std::int32_t particleIdentifier(const FrameHandle *handle, std::int32_t index) {
     if (!handle)
         return -1;
-    if (const ParticleBinFrame *f = handle->particleBin())
-        return lowIdAt(f->particles, index);
-    if (const ParticleProxyFrame *f = handle->particleProxy())
-        return lowIdAt(f->particles, index);
-    if (const ParticleCacheFrame *f = handle->particleCache()) {
-        const CacheChannel *id = findCacheChannel(*f, "id");
-        if (!id || index < 0 || static_cast<std::size_t>(index) >= id->elementCount)
-            return -1;
-        return id->integer(static_cast<std::size_t>(index));
-    }
-    return -1;
+    return std::visit(
+        [index](const auto &f) -> std::int32_t {
+            using Frame = std::decay_t<decltype(f)>;
+            if constexpr (kHasParticleRecords<Frame>) {
+                return lowIdAt(f.particles, index);
+            } else if constexpr (std::is_same_v<Frame, ParticleCacheFrame>) {
+                const CacheChannel *id = findCacheChannel(f, "id");
+                if (!id || index < 0 || static_cast<std::size_t>(index) >= id->elementCount)
+                    return -1;
+                return id->integer(static_cast<std::size_t>(index));
+            } else {
+                return -1;
+            }
+        },
+        handle->frame());
 }
 
 std::int32_t findParticleIdentifier(const FrameHandle *handle, std::int32_t identifier) {
     if (!handle)
         return -1;
-    if (const ParticleBinFrame *f = handle->particleBin())
-        return firstWithId(f->particles, identifier);
-    if (const ParticleProxyFrame *f = handle->particleProxy())
-        return firstWithId(f->particles, identifier);
-    if (const ParticleCacheFrame *f = handle->particleCache()) {
-        const CacheChannel *id = findCacheChannel(*f, "id");
-        if (!id)
-            return -1;
-        for (std::size_t j = 0; j < id->elementCount; ++j)
-            if (id->integer(j) == identifier)
-                return static_cast<std::int32_t>(j);
-    }
-    return -1;
-}
-
-std::unique_ptr<FrameHandle> loadFrameHandle(std::int32_t type, const std::string &path, std::int32_t levelOfDetail) {
-    std::unique_ptr<FrameHandle> handle = openFrameHandle(type, path, false);
-    if (!handle)
-        return nullptr;
-    const bool read = readFrameHandle(handle.get(), levelOfDetail);
-    closeFrameHandle(handle.get());
-    if (!read)
-        return nullptr;
-    return handle;
+    return std::visit(
+        [identifier](const auto &f) -> std::int32_t {
+            using Frame = std::decay_t<decltype(f)>;
+            if constexpr (kHasParticleRecords<Frame>) {
+                return firstWithId(f.particles, identifier);
+            } else if constexpr (std::is_same_v<Frame, ParticleCacheFrame>) {
+                const CacheChannel *id = findCacheChannel(f, "id");
+                if (!id)
+                    return -1;
+                for (std::size_t j = 0; j < id->elementCount; ++j)
+                    if (id->integer(j) == identifier)
+                        return static_cast<std::int32_t>(j);
+                return -1;
+            } else {
+                return -1;
+            }
+        },
+        handle->frame());
 }
 
 }  // namespace kestrano::sequence

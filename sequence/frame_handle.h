@@ -1,62 +1,54 @@
 #pragma once
 // One handle over a frame of any frame-file type, so that the importers keep
-// frames of every type in the same caches and read them through one set of
-// operations that dispatch on the type code.
+// frames of every type in the same caches. Loading goes through the format
+// table; the handle holds the frame as a plain value.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "sequence/particle_bin.h"
-#include "sequence/particle_cache.h"
-#include "sequence/particle_proxy.h"
+#include "core/read_result.h"
+#include "sequence/frame_value.h"
 
 namespace kestrano::sequence {
 
-/// A frame of one frame-file type and the reader object of that type, owned
-/// by the handle. A particle handle (types 0, 1, 5) holds exactly the member
-/// of its type; the others stay empty. Freeing a handle is destroying it,
-/// which closes and releases its reader object.
+/// A frame of one frame-file type, owned by the handle. Freeing a handle is
+/// destroying it.
 class FrameHandle {
 public:
-    explicit FrameHandle(std::int32_t type) : type_(type) {}
+    FrameHandle(std::int32_t type, FrameValue frame) : type_(type), frame_(std::move(frame)) {}
     FrameHandle(const FrameHandle &) = delete;
     FrameHandle &operator=(const FrameHandle &) = delete;
 
-    /// FrameFileType code the handle was opened with.
+    /// FrameFileType code the frame was read as.
     std::int32_t type() const { return type_; }
+    const FrameValue &frame() const { return frame_; }
 
-    ParticleBinFrame *particleBin() { return particleBin_.get(); }
-    const ParticleBinFrame *particleBin() const { return particleBin_.get(); }
-    ParticleProxyFrame *particleProxy() { return particleProxy_.get(); }
-    const ParticleProxyFrame *particleProxy() const { return particleProxy_.get(); }
-    ParticleCacheFrame *particleCache() { return particleCache_.get(); }
-    const ParticleCacheFrame *particleCache() const { return particleCache_.get(); }
+    /// The frame when it is of type `Frame`, else null.
+    template <typename Frame>
+    const Frame *as() const { return std::get_if<Frame>(&frame_); }
+
+    const ParticleBinFrame *particleBin() const { return as<ParticleBinFrame>(); }
+    const ParticleProxyFrame *particleProxy() const { return as<ParticleProxyFrame>(); }
+    const ParticleCacheFrame *particleCache() const { return as<ParticleCacheFrame>(); }
+
+    /// Bytes the frame holds in memory.
+    std::size_t memoryBytes() const { return sizeof *this + frameMemoryBytes(frame_); }
 
 private:
-    friend std::unique_ptr<FrameHandle> openFrameHandle(std::int32_t type, const std::string &path, bool forWriting);
-
     std::int32_t type_;
-    std::unique_ptr<ParticleBinFrame> particleBin_;
-    std::unique_ptr<ParticleProxyFrame> particleProxy_;
-    std::unique_ptr<ParticleCacheFrame> particleCache_;
-    // The mesh reader objects join here, one member per reader type.
+    FrameValue frame_;
 };
 
-/// Opens `path` with the reader of `type`: a handle holding the open frame,
-/// or none when the reader's open gives none or the type has no reader.
-std::unique_ptr<FrameHandle> openFrameHandle(std::int32_t type, const std::string &path, bool forWriting);
+/// A frame read for a cache: the file at `path` read as `type` with
+/// `levelOfDetail` through the format table. A type whose format has no
+/// reader answers DidNotOpen, as a missing file does; otherwise the reader's
+/// fault.
+core::ReadResult<std::unique_ptr<FrameHandle>> loadFrameHandle(std::int32_t type, const std::string &path,
+                                                               std::int32_t levelOfDetail);
 
-/// Reads the frame with `levelOfDetail` percent through its reader; the
-/// reader's result. A missing handle, or one without a reader object,
-/// succeeds reading nothing.
-bool readFrameHandle(FrameHandle *handle, std::int32_t levelOfDetail);
-
-/// Closes the reader's stream; the read data stay. A missing handle succeeds.
-bool closeFrameHandle(FrameHandle *handle);
-
-/// Particles the frame holds after reading; 0 for a missing handle or one
-/// that holds no particle frame.
+/// Particles the frame holds; 0 for a missing handle or one that holds no
+/// particle frame.
 std::int32_t keptParticleCount(const FrameHandle *handle);
 
 /// Identifier of kept particle `index` as a 32-bit int: the low 32 bits of a
@@ -70,10 +62,5 @@ std::int32_t particleIdentifier(const FrameHandle *handle, std::int32_t index);
 /// elements read as integers. -1 for a missing handle, a cache frame without
 /// "id" channel, or no match.
 std::int32_t findParticleIdentifier(const FrameHandle *handle, std::int32_t identifier);
-
-/// A frame read for a cache: opens `path` for reading as `type`, reads it
-/// with `levelOfDetail` and closes it, keeping the data. None when it does
-/// not open or does not read (the handle is then freed).
-std::unique_ptr<FrameHandle> loadFrameHandle(std::int32_t type, const std::string &path, std::int32_t levelOfDetail);
 
 }  // namespace kestrano::sequence

@@ -5,12 +5,6 @@
 
 namespace kestrano::sequence {
 
-std::unique_ptr<ParticleBinFrame> openParticleBin(const std::string &path, bool forWriting) {
-    return openFrameFile<ParticleBinFrame>(path, forWriting);
-}
-
-void closeParticleBin(ParticleBinFrame &frame) { frame.close(); }
-
 const ParticleRecord *findParticleById(const ParticleBinFrame &frame, std::int64_t id) {
     const auto found = std::find_if(frame.particles.begin(), frame.particles.end(),
                                     [id](const ParticleRecord &r) { return r.id == id; });

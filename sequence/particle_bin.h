@@ -3,13 +3,13 @@
 // fixed-size record per particle, little-endian. The particle exporter writes
 // the same format.
 
+#include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "sequence/frame_file.h"
+#include "core/read_result.h"
 #include "sequence/particle_record.h"
 
 namespace kestrano::sequence {
@@ -43,37 +43,31 @@ struct ParticleBinHeader {
     float emitterScale[3] = {};
 };
 
-/// One particle frame: owns its path copy, its stream while open, and the
-/// kept particle records (`particles.size()` is the kept count).
-class ParticleBinFrame : public FrameFile {
-public:
+/// One particle frame as a plain value: the header and the kept particle
+/// records (`particles.size()` is the kept count).
+struct ParticleBinFrame {
     ParticleBinHeader header;
     std::vector<ParticleRecord> particles;
+
+    /// Bytes the frame holds in memory.
+    std::size_t memoryBytes() const { return sizeof *this + particles.capacity() * sizeof(ParticleRecord); }
 };
 
-/// A new frame for `path` with its stream open ("rb", or "wb" which creates or
-/// empties the file) and no particles; none when the file cannot be opened or
-/// memory runs out.
-std::unique_ptr<ParticleBinFrame> openParticleBin(const std::string &path, bool forWriting);
-
-/// Reads header and particles from the start of the frame's open stream,
-/// keeping `levelOfDetail` percent of the records (100 keeps all). Fails on a
-/// frame not open for reading, a wrong identifier, a version below 9, or
-/// memory running out. A file shorter than it claims reads its missing bytes
-/// as zeros; records whose first byte lies beyond the end of the file are not
-/// there at all (header.count keeps the stored value); a negative count gives
-/// no particles.
-bool readParticleBin(ParticleBinFrame &frame, std::int32_t levelOfDetail);
+/// Reads the frame at `path`, keeping `levelOfDetail` percent of the records
+/// (100 keeps all). Faults: DidNotOpen, NotRegularFile, WrongIdentifier (byte
+/// 0), OldVersion (a version below 9, byte 254), OutOfMemory. A file shorter
+/// than it claims reads its missing bytes as zeros; records whose first byte
+/// lies beyond the end of the file are not there at all (header.count keeps
+/// the stored value); a negative count gives no particles.
+core::ReadResult<ParticleBinFrame> readParticleBin(const std::string &path, std::int32_t levelOfDetail);
 
 /// Writes the header and the first header.count records of `particles`, then
 /// the trailer (for version > 5 an extra-channel count 0 and a zero byte, for
-/// version > 10 one more zero byte), in one write. Fails without writing when
-/// the frame is not open for writing, or header.count is negative or larger
-/// than `particles.size()`; fails when any byte does not reach the file.
-bool writeParticleBin(ParticleBinFrame &frame);
-
-/// Closes the stream; the data stay. Safe to call twice.
-void closeParticleBin(ParticleBinFrame &frame);
+/// version > 10 one more zero byte), creating or replacing the file in one
+/// write. Faults: ImpossibleCount (byte 276) without writing when header.count
+/// is negative or larger than `particles.size()`; WriteFailed when the file
+/// cannot be created or any byte does not reach it; OutOfMemory.
+core::ReadFault writeParticleBin(const std::string &path, const ParticleBinFrame &frame);
 
 /// The first kept record whose id is `id`, or nullptr. Linear search.
 const ParticleRecord *findParticleById(const ParticleBinFrame &frame, std::int64_t id);

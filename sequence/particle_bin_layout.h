@@ -37,11 +37,13 @@ namespace kestrano::sequence::particle_bin_layout {
 inline constexpr std::size_t kNameOffset = 4;
 inline constexpr std::size_t kNameSize = 250;
 inline constexpr std::size_t kVersionOffset = kNameOffset + kNameSize;
+inline constexpr std::size_t kCountOffset = 276;
 inline constexpr std::size_t kTriplesOffset = 284;
 inline constexpr std::size_t kEmitterOffset = kTriplesOffset + 9 * 4;
 inline constexpr std::size_t kHeaderSize = kEmitterOffset + 9 * 4;
 static_assert(kVersionOffset == 254);
 static_assert(kVersionOffset + 2 + 7 * 4 == kTriplesOffset);
+static_assert(kVersionOffset + 2 + 5 * 4 == kCountOffset);
 static_assert(kHeaderSize == kParticleBinHeaderSize);
 static_assert(sizeof(ParticleBinHeader::fluidName) == kNameSize);
 

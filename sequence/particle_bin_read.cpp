@@ -1,16 +1,13 @@
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <vector>
 
-#include "core/byte_cursor.h"
-#include "core/byte_order.h"
-#include "sequence/level_of_detail.h"
-#include "sequence/record_window.h"
-#include "sequence/particle_bin.h"
-
+#include "core/file_window.h"
+#include "core/input_file.h"
 #include "core/large_buffer.h"
+#include "sequence/level_of_detail.h"
+#include "sequence/particle_bin.h"
 #include "sequence/particle_bin_layout.h"
 
 namespace kestrano::sequence {
@@ -18,11 +15,12 @@ namespace kestrano::sequence {
 namespace {
 
 namespace layout = particle_bin_layout;
-using core::loadLittle;
+using core::ReadFault;
+using core::ReadStatus;
 
 // Records are read a window at a time: large enough to keep the stream busy,
 // small enough to stay in cache while they are decoded.
-constexpr std::int64_t kWindowRecords = 4096;
+constexpr std::size_t kWindowRecords = 4096;
 
 void readTriple(core::ByteCursor &cursor, float (&out)[3]) {
     for (float &v : out)
@@ -52,82 +50,93 @@ ParticleBinHeader decodeHeader(core::ByteCursor &cursor) {
     return h;
 }
 
-void loadFloats(const unsigned char *bytes, float *out, int n) {
-    for (int i = 0; i < n; ++i)
-        out[i] = loadLittle<float>(bytes + 4 * i);
+// Decoding is inlined into each record size below, so that the compiler can
+// see every field lies inside the record and drop the checks.
+#if defined(__GNUC__)
+#define KESTRANO_DECODE_INLINE [[gnu::always_inline]] inline
+#else
+#define KESTRANO_DECODE_INLINE inline
+#endif
+
+KESTRANO_DECODE_INLINE void peekTriple(const core::ByteCursor &record, std::size_t offset, float (&out)[3]) {
+    for (int k = 0; k < 3; ++k)
+        out[k] = record.peek<float>(offset + 4 * static_cast<std::size_t>(k));
 }
 
-// `bytes` holds a whole record of a version-9-or-later file.
-void decodeRecord(const unsigned char *bytes, bool longId, ParticleRecord &r) {
-    loadFloats(bytes + layout::kPosition, r.position, 3);
-    loadFloats(bytes + layout::kVelocity, r.velocity, 3);
-    loadFloats(bytes + layout::kForce, r.force, 3);
-    loadFloats(bytes + layout::kVorticity, r.vorticity, 3);
-    loadFloats(bytes + layout::kNormal, r.normal, 3);
-    r.neighbors = loadLittle<std::int32_t>(bytes + layout::kNeighbors);
-    loadFloats(bytes + layout::kTexture, r.texture, 3);
-    r.info = loadLittle<std::uint16_t>(bytes + layout::kInfo);
-    const unsigned char *tail = bytes + layout::kAge;
-    r.age = loadLittle<float>(tail);
-    r.isolation = loadLittle<float>(tail + 4);
-    r.viscosity = loadLittle<float>(tail + 8);
-    r.density = loadLittle<float>(tail + 12);
-    r.pressure = loadLittle<float>(tail + 16);
-    r.mass = loadLittle<float>(tail + 20);
-    r.temperature = loadLittle<float>(tail + 24);
-    r.id = longId ? loadLittle<std::int64_t>(bytes + layout::kId)
-                  : std::int64_t{loadLittle<std::int32_t>(bytes + layout::kId)};
+// One record of a version-9-or-later file, each field at its layout offset.
+KESTRANO_DECODE_INLINE void decodeFields(const core::ByteCursor &record, bool longId, ParticleRecord &r) {
+    peekTriple(record, layout::kPosition, r.position);
+    peekTriple(record, layout::kVelocity, r.velocity);
+    peekTriple(record, layout::kForce, r.force);
+    peekTriple(record, layout::kVorticity, r.vorticity);
+    peekTriple(record, layout::kNormal, r.normal);
+    r.neighbors = record.peek<std::int32_t>(layout::kNeighbors);
+    peekTriple(record, layout::kTexture, r.texture);
+    r.info = record.peek<std::uint16_t>(layout::kInfo);
+    r.age = record.peek<float>(layout::kAge);
+    r.isolation = record.peek<float>(layout::kAge + 4);
+    r.viscosity = record.peek<float>(layout::kAge + 8);
+    r.density = record.peek<float>(layout::kAge + 12);
+    r.pressure = record.peek<float>(layout::kAge + 16);
+    r.mass = record.peek<float>(layout::kAge + 20);
+    r.temperature = record.peek<float>(layout::kAge + 24);
+    r.id = longId ? record.peek<std::int64_t>(layout::kId) : std::int64_t{record.peek<std::int32_t>(layout::kId)};
+}
+
+void decodeRecord(const core::ByteCursor &record, bool longId, ParticleRecord &r) {
+    // Over a whole record (all but the last of a cut file) a cursor of the
+    // fixed record size lets the compiler drop the per-field checks.
+    constexpr std::size_t kShortRecord = layout::kId + 4;
+    if (longId && record.size() >= layout::kLargestRecord)
+        decodeFields(core::ByteCursor(record.rest().data(), layout::kLargestRecord), true, r);
+    else if (!longId && record.size() >= kShortRecord)
+        decodeFields(core::ByteCursor(record.rest().data(), kShortRecord), false, r);
+    else
+        decodeFields(record, longId, r);
 }
 
 }  // namespace
 
-bool readParticleBin(ParticleBinFrame &frame, std::int32_t levelOfDetail) {
-    std::FILE *file = frame.readingStream();
-    if (file == nullptr)
-        return false;
+core::ReadResult<ParticleBinFrame> readParticleBin(const std::string &path, std::int32_t levelOfDetail) {
+    core::ReadResult<core::InputFile> file = core::InputFile::open(path);
+    if (!file)
+        return file.fault();
     try {
-        if (!core::seekFileStream(file, 0))
-            return false;
-        const auto fileSize = core::fileStreamSize(file);
-        if (!fileSize)
-            return false;
-        unsigned char headerBytes[layout::kHeaderSize];
-        const std::size_t got = std::fread(headerBytes, 1, sizeof headerBytes, file);
-        core::ByteCursor cursor(headerBytes, got);
-        const ParticleBinHeader header = decodeHeader(cursor);
-        if (header.identifier != kParticleBinMagic || header.version < kParticleBinMinVersion)
-            return false;
-
-        frame.header = header;
-        frame.particles.clear();
+        core::FileWindow window(*file, kWindowRecords * particleBinRecordSize(12));
+        core::ByteCursor headerCursor = window.at(0, layout::kHeaderSize);
+        ParticleBinFrame frame;
+        frame.header = decodeHeader(headerCursor);
+        const ParticleBinHeader &header = frame.header;
+        if (header.identifier != kParticleBinMagic)
+            return ReadFault{ReadStatus::WrongIdentifier, 0, "identifier"};
+        if (header.version < kParticleBinMinVersion)
+            return ReadFault{ReadStatus::OldVersion, layout::kVersionOffset, "version"};
         if (header.count <= 0)
-            return true;
+            return frame;
 
         // Only records whose first byte lies in the file exist; a count the
         // file cannot hold never decides how much memory is taken.
         const std::size_t recordSize = particleBinRecordSize(header.version);
-        const std::uint64_t recordBytes = *fileSize > layout::kHeaderSize ? *fileSize - layout::kHeaderSize : 0;
+        const std::uint64_t recordBytes = file->size() > layout::kHeaderSize ? file->size() - layout::kHeaderSize : 0;
         const std::uint64_t inFile = (recordBytes + recordSize - 1) / recordSize;
         const auto total = static_cast<std::int32_t>(std::min<std::uint64_t>(inFile, static_cast<std::uint64_t>(header.count)));
 
         const LevelOfDetailSelection selection = selectLevelOfDetail(total, static_cast<float>(levelOfDetail));
         if (selection.kept <= 0)
-            return true;
+            return frame;
 
         const bool longId = header.version > 11;
-        std::vector<ParticleRecord> particles;
+        std::vector<ParticleRecord> &particles = frame.particles;
         particles.reserve(static_cast<std::size_t>(selection.kept));
         core::adviseLargeBuffer(particles.data(), particles.capacity() * sizeof(ParticleRecord));
-        RecordWindow window(file, layout::kHeaderSize, recordSize, total, kWindowRecords);
         for (std::int32_t slot = 0; slot < selection.kept; ++slot) {
             const std::int32_t index = selection.thinning ? selection.positions[static_cast<std::size_t>(slot)] : slot;
-            decodeRecord(window.record(index), longId, particles.emplace_back());
+            const std::uint64_t offset = layout::kHeaderSize + static_cast<std::uint64_t>(index) * recordSize;
+            decodeRecord(window.at(offset, recordSize), longId, particles.emplace_back());
         }
-        frame.particles = std::move(particles);
-        return true;
+        return frame;
     } catch (const std::exception &) {  // out of memory
-        frame.particles.clear();
-        return false;
+        return ReadFault{ReadStatus::OutOfMemory, 0, "particle records"};
     }
 }
 

@@ -1,8 +1,8 @@
-#include <cstdio>
 #include <exception>
 #include <vector>
 
 #include "core/byte_writer.h"
+#include "core/file_bytes.h"
 #include "sequence/particle_bin.h"
 #include "sequence/particle_bin_layout.h"
 
@@ -63,12 +63,10 @@ void encodeRecord(core::ByteWriter &out, const ParticleRecord &r, std::int16_t v
 
 }  // namespace
 
-bool writeParticleBin(ParticleBinFrame &frame) {
-    if (!frame.isOpenForWriting())
-        return false;
+core::ReadFault writeParticleBin(const std::string &path, const ParticleBinFrame &frame) {
     const ParticleBinHeader &h = frame.header;
     if (h.count < 0 || static_cast<std::size_t>(h.count) > frame.particles.size())
-        return false;
+        return core::ReadFault{core::ReadStatus::ImpossibleCount, layout::kCountOffset, "particle count"};
     try {
         std::vector<unsigned char> bytes;
         bytes.reserve(layout::kHeaderSize + static_cast<std::size_t>(h.count) * layout::kLargestRecord + 6);
@@ -82,11 +80,11 @@ bool writeParticleBin(ParticleBinFrame &frame) {
         }
         if (h.version > 10)
             out.u8(0);
-        std::FILE *file = frame.writingStream();
-        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        return std::fflush(file) == 0 && written;
+        if (!core::writeWholeFile(path, bytes))
+            return core::ReadFault{core::ReadStatus::WriteFailed, 0, {}};
+        return {};
     } catch (const std::exception &) {  // out of memory
-        return false;
+        return core::ReadFault{core::ReadStatus::OutOfMemory, 0, "particle records"};
     }
 }
 

@@ -4,11 +4,13 @@
 
 namespace kestrano::sequence {
 
-std::unique_ptr<ParticleCacheFrame> openParticleCache(const std::string &path, bool forWriting) {
-    return openFrameFile<ParticleCacheFrame>(path, forWriting);
+std::size_t ParticleCacheFrame::memoryBytes() const {
+    std::size_t bytes = sizeof *this;
+    for (const CacheChannel &c : channels)
+        bytes += sizeof c + c.name.capacity() + c.elementValues.capacity() + c.componentValues.capacity() +
+                 c.elementCount * c.elementSize;
+    return bytes;
 }
-
-void closeParticleCache(ParticleCacheFrame &frame) { frame.close(); }
 
 const CacheChannel *findCacheChannel(const ParticleCacheFrame &frame, std::string_view name) {
     const auto found = std::find_if(frame.channels.begin(), frame.channels.end(),

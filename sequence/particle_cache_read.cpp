@@ -1,12 +1,11 @@
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <limits>
 #include <vector>
 
-#include "core/byte_cursor.h"
-#include "core/byte_order.h"
+#include "core/file_window.h"
+#include "core/input_file.h"
 #include "sequence/cache_block_inflate.h"
 #include "sequence/cache_id_thinning.h"
 #include "sequence/particle_cache.h"
@@ -39,57 +38,61 @@ namespace kestrano::sequence {
 
 namespace {
 
+using core::ReadFault;
+using core::ReadResult;
+using core::ReadStatus;
+
 // The smallest table entry: empty name, one-byte elements.
 constexpr std::uint64_t kMinEntrySize = 4 + 0 + 4 + 8 + 8 + 3 * 1 + 2 * 1;
 static_assert(kParticleCacheHeaderSize == 4 * 4 + 2 * 12);
+constexpr std::uint64_t kCountOffset = 8;
+constexpr std::uint64_t kChannelCountOffset = 12;
 
 // zlib's deflate cannot expand data by more than this factor on inflating, so
 // a block that claims more is damaged and never sizes an allocation.
 constexpr std::uint64_t kMaxInflateRatio = 1032;
 
-// Reads exact byte counts from the stream, never past the end of the file.
+// The table is read through a window of this size; names and stored values
+// larger than it get a window of their own size.
+constexpr std::size_t kTableWindow = 1u << 16;
+
+// Reads the channel table's fields one after another, never past the end of
+// the file: a field the file does not hold whole is a fault at its offset.
 class TableReader {
 public:
-    TableReader(std::FILE *file, std::uint64_t fileSize) : file_(file), fileSize_(fileSize) {}
+    explicit TableReader(core::InputFile &file) : window_(file, kTableWindow) {}
 
-    std::uint64_t left() const { return fileSize_ - position_; }
     std::uint64_t position() const { return position_; }
+    std::uint64_t left() const { return window_.fileSize() - position_; }
+    const ReadFault &fault() const { return fault_; }
 
-    bool bytes(void *dest, std::uint64_t n) {
-        if (n > left())
+    /// A cursor over the next `n` bytes, or none (and the fault set) when the file ends first.
+    bool take(std::uint64_t n, std::string_view field, core::ByteCursor &out) {
+        if (!fault_.ok())
             return false;
-        const auto size = static_cast<std::size_t>(n);
-        if (size && std::fread(dest, 1, size, file_) != size)
+        if (n > left()) {
+            fault_ = ReadFault{ReadStatus::CutShort, position_, field};
             return false;
+        }
+        out = window_.at(position_, static_cast<std::size_t>(n));
         position_ += n;
         return true;
     }
-    template <core::FixedScalar T>
-    bool value(T &out) {
-        unsigned char raw[sizeof(T)];
-        if (!bytes(raw, sizeof raw))
-            return false;
-        out = core::loadLittle<T>(raw);
-        return true;
-    }
-    bool block(std::vector<unsigned char> &out, std::uint64_t n) {
-        if (n > left())
-            return false;
-        out.resize(static_cast<std::size_t>(n));
-        return bytes(out.data(), n);
+    void fail(ReadStatus status, std::uint64_t offset, std::string_view field) {
+        if (fault_.ok())
+            fault_ = ReadFault{status, offset, field};
     }
 
 private:
-    std::FILE *file_;
-    std::uint64_t fileSize_;
+    core::FileWindow window_;
     std::uint64_t position_ = 0;
+    ReadFault fault_;
 };
 
 bool readHeader(TableReader &in, ParticleCacheFrame &frame) {
-    unsigned char raw[kParticleCacheHeaderSize];
-    if (!in.bytes(raw, sizeof raw))
+    core::ByteCursor c;
+    if (!in.take(kParticleCacheHeaderSize, "header", c))
         return false;
-    core::ByteCursor c(raw, sizeof raw);
     frame.identifier = c.u32();
     frame.version = c.u32();
     frame.count = c.u32();
@@ -101,53 +104,72 @@ bool readHeader(TableReader &in, ParticleCacheFrame &frame) {
     return true;
 }
 
-bool readEntry(TableReader &in, std::uint32_t particleCount, CacheChannel &channel) {
-    std::uint32_t nameLength = 0;
-    if (!in.value(nameLength) || nameLength > in.left())
+std::vector<unsigned char> copyOf(core::ByteCursor c) {
+    const auto rest = c.rest();
+    return std::vector<unsigned char>(rest.begin(), rest.end());
+}
+
+bool readEntry(TableReader &in, std::uint32_t particleCount, CacheChannel &channel, std::uint64_t &sizeOffset) {
+    core::ByteCursor c;
+    if (!in.take(4, "channel name length", c))
         return false;
-    std::vector<unsigned char> name;
-    if (!in.block(name, nameLength))
+    const std::uint32_t nameLength = c.u32();
+    if (!in.take(nameLength, "channel name", c))
         return false;
+    const auto name = c.rest();
     const auto zero = std::find(name.begin(), name.end(), 0);
     channel.name.assign(name.begin(), zero);
 
-    std::uint64_t unused = 0;
-    if (!in.value(channel.elementType) || !isCacheElementType(channel.elementType))
+    const std::uint64_t typeOffset = in.position();
+    if (!in.take(4 + 8 + 8, "channel entry", c))
         return false;
-    if (!in.value(unused) || !in.value(channel.compressedSize))
+    channel.elementType = c.u32();
+    if (!isCacheElementType(channel.elementType)) {
+        in.fail(ReadStatus::Unsupported, typeOffset, "element type");
         return false;
+    }
+    c.skip(8);  // not used
+    sizeOffset = typeOffset + 12;
+    channel.compressedSize = c.u64();
     channel.elementSize = cacheElementSize(channel.elementType);
     const std::uint32_t componentSize = channel.elementSize / cacheElementComponents(channel.elementType);
-    if (!in.block(channel.elementValues, 3u * channel.elementSize) || !in.block(channel.componentValues, 2u * componentSize))
+    if (!in.take(3u * channel.elementSize, "element values", c))
         return false;
+    channel.elementValues = copyOf(c);
+    if (!in.take(2u * componentSize, "component values", c))
+        return false;
+    channel.componentValues = copyOf(c);
     channel.dataSize = std::uint64_t{particleCount} * channel.elementSize;
     return true;
 }
 
 // The table must describe blocks the file holds and that can inflate to
 // their elements; checked before any block is sized.
-bool blocksFit(const std::vector<CacheChannel> &channels, std::uint64_t bytesAfterTable) {
+ReadFault checkBlocks(const std::vector<CacheChannel> &channels, const std::vector<std::uint64_t> &sizeOffsets,
+                      std::uint64_t bytesAfterTable) {
     std::uint64_t left = bytesAfterTable;
-    for (const CacheChannel &c : channels) {
+    for (std::size_t i = 0; i < channels.size(); ++i) {
+        const CacheChannel &c = channels[i];
         if (c.compressedSize > left)
-            return false;
+            return ReadFault{ReadStatus::CutShort, sizeOffsets[i], "compressed size"};
         left -= c.compressedSize;
-        if (c.dataSize / kMaxInflateRatio > c.compressedSize)
-            return false;
-        if (c.dataSize > static_cast<std::uint64_t>(std::numeric_limits<std::ptrdiff_t>::max()))
-            return false;
+        if (c.dataSize / kMaxInflateRatio > c.compressedSize ||
+            c.dataSize > static_cast<std::uint64_t>(std::numeric_limits<std::ptrdiff_t>::max()))
+            return ReadFault{ReadStatus::ImpossibleCount, kCountOffset, "particle count"};
     }
-    return true;
+    return {};
 }
 
 // Inflates channel `c`'s whole block, which starts at byte `offset`.
-bool inflateWhole(std::FILE *file, std::uint64_t offset, CacheChannel &c, std::uint32_t particleCount) {
+ReadFault inflateWhole(core::InputFile &file, std::uint64_t offset, CacheChannel &c, std::uint32_t particleCount) {
     auto data = std::make_unique_for_overwrite<unsigned char[]>(static_cast<std::size_t>(std::max<std::uint64_t>(c.dataSize, 1)));
-    if (!core::seekFileStream(file, offset) || !inflateCacheBlock(file, c.compressedSize, data.get(), c.dataSize))
-        return false;
+    const bool inflated = file.seek(offset) && inflateCacheBlock(file.stream(), c.compressedSize, data.get(), c.dataSize);
+    file.forgetPosition();
+    if (!inflated)
+        return ReadFault{ReadStatus::DamagedBlock, offset, "channel data"};
     c.data = std::move(data);
     c.elementCount = particleCount;
-    return true;
+    return {};
 }
 
 // Replaces the channel's elements by those at `kept`, in that order.
@@ -160,84 +182,87 @@ void keepOnly(CacheChannel &c, const std::vector<std::int32_t> &kept) {
     c.elementCount = kept.size();
 }
 
-}  // namespace
+ReadResult<ParticleCacheFrame> readFrom(core::InputFile &file, std::int32_t levelOfDetail) {
+    ParticleCacheFrame frame;
+    TableReader in(file);
+    if (!readHeader(in, frame))
+        return in.fault();
+    if (frame.identifier != kParticleCacheMagic)
+        return ReadFault{ReadStatus::WrongIdentifier, 0, "identifier"};
+    if (frame.version < kParticleCacheMinVersion)
+        return ReadFault{ReadStatus::OldVersion, 4, "version"};
+    // Kept counts and particle indices are 32-bit ints further on.
+    if (frame.count > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()))
+        return ReadFault{ReadStatus::ImpossibleCount, kCountOffset, "particle count"};
+    // Particles live only in channels: a count without one is backed by nothing.
+    if (frame.count > 0 && frame.channelCount == 0)
+        return ReadFault{ReadStatus::ImpossibleCount, kCountOffset, "particle count"};
+    if (frame.channelCount > in.left() / kMinEntrySize)
+        return ReadFault{ReadStatus::ImpossibleCount, kChannelCountOffset, "channel count"};
 
-bool readParticleCache(ParticleCacheFrame &frame, std::int32_t levelOfDetail) {
-    std::FILE *file = frame.readingStream();
-    if (file == nullptr)
-        return false;
-    frame.channels.clear();
-    frame.keptCount = 0;
-    try {
-        if (!core::seekFileStream(file, 0))
-            return false;
-        const auto fileSize = core::fileStreamSize(file);
-        if (!fileSize)
-            return false;
-        TableReader in(file, *fileSize);
-        if (!readHeader(in, frame))
-            return false;
-        if (frame.identifier != kParticleCacheMagic || frame.version < kParticleCacheMinVersion)
-            return false;
-        // Kept counts and particle indices are 32-bit ints further on.
-        if (frame.count > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()))
-            return false;
-        if (frame.channelCount > in.left() / kMinEntrySize)
-            return false;
+    std::vector<CacheChannel> channels(frame.channelCount);
+    std::vector<std::uint64_t> sizeOffsets(frame.channelCount);
+    for (std::size_t i = 0; i < channels.size(); ++i)
+        if (!readEntry(in, frame.count, channels[i], sizeOffsets[i]))
+            return in.fault();
+    const std::uint64_t tableEnd = in.position();
+    if (const ReadFault blocks = checkBlocks(channels, sizeOffsets, in.left()); !blocks.ok())
+        return blocks;
+    std::vector<std::uint64_t> offsets;
+    offsets.reserve(channels.size());
+    for (std::uint64_t at = tableEnd; const CacheChannel &c : channels) {
+        offsets.push_back(at);
+        at += c.compressedSize;
+    }
 
-        std::vector<CacheChannel> channels(frame.channelCount);
-        for (CacheChannel &c : channels)
-            if (!readEntry(in, frame.count, c))
-                return false;
-        const std::uint64_t tableEnd = in.position();
-        if (!blocksFit(channels, in.left()))
-            return false;
-        std::vector<std::uint64_t> offsets;
-        offsets.reserve(channels.size());
-        for (std::uint64_t at = tableEnd; const CacheChannel &c : channels) {
-            offsets.push_back(at);
-            at += c.compressedSize;
+    // Thinning reads the "id" block first and keeps it for the pass below.
+    const bool thinning = levelOfDetail < 100;
+    std::vector<std::int32_t> kept;
+    std::size_t idIndex = channels.size();
+    std::int64_t keptCount = frame.count;
+    if (thinning) {
+        const auto id = std::find_if(channels.begin(), channels.end(), [](const CacheChannel &c) { return c.name == "id"; });
+        keptCount = 0;
+        if (id != channels.end() && levelOfDetail > 0 && frame.count > 0) {
+            idIndex = static_cast<std::size_t>(id - channels.begin());
+            if (const ReadFault f = inflateWhole(file, offsets[idIndex], *id, frame.count); !f.ok())
+                return f;
+            kept = selectCacheParticlesById(*id, levelOfDetail);
+            keptCount = static_cast<std::int64_t>(kept.size());
         }
-
-        // Thinning reads the "id" block first and keeps it for the pass below.
-        const bool thinning = levelOfDetail < 100;
-        std::vector<std::int32_t> kept;
-        std::size_t idIndex = channels.size();
-        std::int64_t keptCount = frame.count;
-        if (thinning) {
-            const auto id = std::find_if(channels.begin(), channels.end(), [](const CacheChannel &c) { return c.name == "id"; });
-            keptCount = 0;
-            if (id != channels.end() && levelOfDetail > 0 && frame.count > 0) {
-                idIndex = static_cast<std::size_t>(id - channels.begin());
-                if (!inflateWhole(file, offsets[idIndex], *id, frame.count))
-                    return false;
-                kept = selectCacheParticlesById(*id, levelOfDetail);
-                keptCount = static_cast<std::int64_t>(kept.size());
-            }
-        }
-        if (keptCount <= 0) {
-            for (CacheChannel &c : channels) {
-                c.data.reset();
-                c.elementCount = 0;
-            }
-            frame.channels = std::move(channels);
-            return true;
-        }
-
-        const bool compact = thinning && keptCount < static_cast<std::int64_t>(frame.count);
-        for (std::size_t i = 0; i < channels.size(); ++i) {
-            if (i != idIndex && !inflateWhole(file, offsets[i], channels[i], frame.count))
-                return false;
-            if (compact)
-                keepOnly(channels[i], kept);
+    }
+    if (keptCount <= 0) {
+        for (CacheChannel &c : channels) {
+            c.data.reset();
+            c.elementCount = 0;
         }
         frame.channels = std::move(channels);
-        frame.keptCount = static_cast<std::int32_t>(keptCount);
-        return true;
+        return frame;
+    }
+
+    const bool compact = thinning && keptCount < static_cast<std::int64_t>(frame.count);
+    for (std::size_t i = 0; i < channels.size(); ++i) {
+        if (i != idIndex)
+            if (const ReadFault f = inflateWhole(file, offsets[i], channels[i], frame.count); !f.ok())
+                return f;
+        if (compact)
+            keepOnly(channels[i], kept);
+    }
+    frame.channels = std::move(channels);
+    frame.keptCount = static_cast<std::int32_t>(keptCount);
+    return frame;
+}
+
+}  // namespace
+
+core::ReadResult<ParticleCacheFrame> readParticleCache(const std::string &path, std::int32_t levelOfDetail) {
+    core::ReadResult<core::InputFile> file = core::InputFile::open(path);
+    if (!file)
+        return file.fault();
+    try {
+        return readFrom(*file, levelOfDetail);
     } catch (const std::exception &) {  // out of memory
-        frame.channels.clear();
-        frame.keptCount = 0;
-        return false;
+        return ReadFault{ReadStatus::OutOfMemory, 0, "channel data"};
     }
 }
 

@@ -4,12 +4,6 @@
 
 namespace kestrano::sequence {
 
-std::unique_ptr<ParticleProxyFrame> openParticleProxy(const std::string &path, bool forWriting) {
-    return openFrameFile<ParticleProxyFrame>(path, forWriting);
-}
-
-void closeParticleProxy(ParticleProxyFrame &frame) { frame.close(); }
-
 const ProxyParticle *findProxyParticleById(const ParticleProxyFrame &frame, std::int64_t id) {
     const auto found = std::find_if(frame.particles.begin(), frame.particles.end(),
                                     [id](const ProxyParticle &p) { return p.id == id; });

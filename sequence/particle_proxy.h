@@ -3,12 +3,12 @@
 // position and a velocity, little-endian. The module reads it and never
 // writes it.
 
+#include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "sequence/frame_file.h"
+#include "core/read_result.h"
 
 namespace kestrano::sequence {
 
@@ -28,34 +28,26 @@ inline constexpr std::size_t kParticleProxyHeaderSize = 8;
 /// Record size in bytes: 28 below version 3.0 (4-byte id), 32 from 3.0 (8-byte id).
 constexpr std::size_t particleProxyRecordSize(float version) { return version < kParticleProxyLongIdVersion ? 28 : 32; }
 
-/// One proxy frame: owns its path copy, its stream while open, and the kept
-/// particles (`particles.size()` is the kept count, 0 until read).
-class ParticleProxyFrame : public FrameFile {
-public:
+/// One proxy frame as a plain value: the header and the kept particles
+/// (`particles.size()` is the kept count, 0 until read).
+struct ParticleProxyFrame {
     std::int32_t keptCount() const { return static_cast<std::int32_t>(particles.size()); }
+    /// Bytes the frame holds in memory.
+    std::size_t memoryBytes() const { return sizeof *this + particles.capacity() * sizeof(ProxyParticle); }
 
     float version = 0;       ///< as stored; a float in this format
     std::int32_t count = 0;  ///< particle count as stored in the file
     std::vector<ProxyParticle> particles;
 };
 
-/// A new frame for `path` with its stream open ("rb", or "wb" which creates or
-/// empties the file) and no particles; none when the file cannot be opened or
-/// memory runs out. Freeing the frame is destroying it.
-std::unique_ptr<ParticleProxyFrame> openParticleProxy(const std::string &path, bool forWriting);
-
-/// Reads version, count and particles from the start of the open stream,
-/// keeping `levelOfDetail` percent of the records (100 keeps all, thinned as
-/// selectLevelOfDetail spreads them). A version below 2.0 (or not a number)
-/// and a count of 0 or less read successfully with no particles. A file
-/// shorter than it claims reads its missing bytes as zeros; records whose
-/// first byte lies beyond the end of the file are not there at all (`count`
-/// keeps the stored value). Fails only on a frame not open for reading, a
-/// stream that cannot seek, or memory running out.
-bool readParticleProxy(ParticleProxyFrame &frame, std::int32_t levelOfDetail);
-
-/// Closes the stream; the data stay. Safe to call twice.
-void closeParticleProxy(ParticleProxyFrame &frame);
+/// Reads the frame at `path`, keeping `levelOfDetail` percent of the records
+/// (100 keeps all, thinned as selectLevelOfDetail spreads them). A version
+/// below 2.0 (or not a number) and a count of 0 or less read successfully
+/// with no particles. A file shorter than it claims reads its missing bytes
+/// as zeros; records whose first byte lies beyond the end of the file are not
+/// there at all (`count` keeps the stored value). Faults: DidNotOpen,
+/// NotRegularFile, OutOfMemory.
+core::ReadResult<ParticleProxyFrame> readParticleProxy(const std::string &path, std::int32_t levelOfDetail);
 
 /// The first kept particle whose id is `id`, or nullptr. Linear search.
 const ProxyParticle *findProxyParticleById(const ParticleProxyFrame &frame, std::int64_t id);

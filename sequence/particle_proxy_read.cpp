@@ -1,16 +1,14 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <type_traits>
 #include <vector>
 
-#include "core/byte_cursor.h"
-#include "core/byte_order.h"
+#include "core/file_window.h"
+#include "core/input_file.h"
 #include "sequence/level_of_detail.h"
-#include "sequence/record_window.h"
 #include "sequence/particle_proxy.h"
 
 namespace kestrano::sequence {
@@ -27,8 +25,6 @@ namespace kestrano::sequence {
 
 namespace {
 
-using core::loadLittle;
-
 static_assert(particleProxyRecordSize(2.5f) == 4 + 24);
 static_assert(particleProxyRecordSize(3.0f) == 8 + 24);
 
@@ -38,81 +34,76 @@ constexpr bool kRecordIsParticle = std::endian::native == std::endian::little &&
                                    std::is_trivially_copyable_v<ProxyParticle> && sizeof(ProxyParticle) == 32 &&
                                    offsetof(ProxyParticle, position) == 8 && offsetof(ProxyParticle, velocity) == 20;
 
-// Reads records 0 ... count-1 into `particles`, which holds count zeroed
-// particles; a short file leaves the rest zero.
-void readRecordsInPlace(std::FILE *file, std::vector<ProxyParticle> &particles) {
-    if (core::seekFileStream(file, kParticleProxyHeaderSize))
-        std::fread(particles.data(), 1, particles.size() * sizeof(ProxyParticle), file);
+// A window of 32768 records (about 1 MiB) keeps reads few while the bytes
+// still sit in cache when they are decoded.
+constexpr std::size_t kWindowRecords = 32768;
+
+// Inlined into each record size below, so that the compiler can see every
+// field lies inside the record and drop the checks.
+#if defined(__GNUC__)
+[[gnu::always_inline]]
+#endif
+inline void decodeFields(const core::ByteCursor &record, std::size_t idSize, ProxyParticle &p) {
+    p.id = idSize == 8 ? record.peek<std::int64_t>(0) : std::int64_t{record.peek<std::int32_t>(0)};
+    for (std::size_t k = 0; k < 3; ++k)
+        p.position[k] = record.peek<float>(idSize + 4 * k);
+    for (std::size_t k = 0; k < 3; ++k)
+        p.velocity[k] = record.peek<float>(idSize + 12 + 4 * k);
 }
 
-// A window of 32768 records (about 1 MiB) keeps fread calls few while the
-// bytes still sit in cache when they are decoded.
-constexpr std::int64_t kWindowRecords = 32768;
-
-void decodeRecord(const unsigned char *bytes, bool longId, ProxyParticle &p) {
-    std::size_t at = 0;
-    if (longId) {
-        p.id = loadLittle<std::int64_t>(bytes);
-        at = 8;
-    } else {
-        p.id = loadLittle<std::int32_t>(bytes);
-        at = 4;
-    }
-    for (int k = 0; k < 3; ++k)
-        p.position[k] = loadLittle<float>(bytes + at + 4 * k);
-    for (int k = 0; k < 3; ++k)
-        p.velocity[k] = loadLittle<float>(bytes + at + 12 + 4 * k);
+void decodeRecord(const core::ByteCursor &record, bool longId, ProxyParticle &p) {
+    constexpr std::size_t kLong = 32, kShort = 28;
+    if (longId && record.size() >= kLong)
+        decodeFields(core::ByteCursor(record.rest().data(), kLong), 8, p);
+    else if (!longId && record.size() >= kShort)
+        decodeFields(core::ByteCursor(record.rest().data(), kShort), 4, p);
+    else
+        decodeFields(record, longId ? 8 : 4, p);
 }
 
 }  // namespace
 
-bool readParticleProxy(ParticleProxyFrame &frame, std::int32_t levelOfDetail) {
-    std::FILE *file = frame.readingStream();
-    if (file == nullptr)
-        return false;
+core::ReadResult<ParticleProxyFrame> readParticleProxy(const std::string &path, std::int32_t levelOfDetail) {
+    core::ReadResult<core::InputFile> file = core::InputFile::open(path);
+    if (!file)
+        return file.fault();
     try {
-        if (!core::seekFileStream(file, 0))
-            return false;
-        const auto fileSize = core::fileStreamSize(file);
-        if (!fileSize)
-            return false;
-        unsigned char headerBytes[kParticleProxyHeaderSize];
-        const std::size_t got = std::fread(headerBytes, 1, sizeof headerBytes, file);
-        core::ByteCursor cursor(headerBytes, got);
-        frame.version = cursor.f32();
-        frame.count = cursor.i32();
-        frame.particles.clear();
+        ParticleProxyFrame frame;
+        core::FileWindow headerWindow(*file, kParticleProxyHeaderSize);
+        core::ByteCursor header = headerWindow.at(0, kParticleProxyHeaderSize);
+        frame.version = header.f32();
+        frame.count = header.i32();
         if (!(frame.version >= kParticleProxyMinVersion) || frame.count <= 0)
-            return true;
+            return frame;
 
         // Only records whose first byte lies in the file exist; a count the
         // file cannot hold never decides how much memory is taken.
         const std::size_t recordSize = particleProxyRecordSize(frame.version);
-        const std::uint64_t recordBytes = *fileSize > kParticleProxyHeaderSize ? *fileSize - kParticleProxyHeaderSize : 0;
+        const std::uint64_t recordBytes = file->size() > kParticleProxyHeaderSize ? file->size() - kParticleProxyHeaderSize : 0;
         const std::uint64_t inFile = (recordBytes + recordSize - 1) / recordSize;
         const auto total = static_cast<std::int32_t>(std::min<std::uint64_t>(inFile, static_cast<std::uint64_t>(frame.count)));
 
         const LevelOfDetailSelection selection = selectLevelOfDetail(total, static_cast<float>(levelOfDetail));
         if (selection.kept <= 0)
-            return true;
+            return frame;
 
         const bool longId = !(frame.version < kParticleProxyLongIdVersion);
-        std::vector<ProxyParticle> particles(static_cast<std::size_t>(selection.kept));
+        std::vector<ProxyParticle> &particles = frame.particles;
+        particles.resize(static_cast<std::size_t>(selection.kept));
         if (kRecordIsParticle && longId && !selection.thinning) {
-            readRecordsInPlace(file, particles);
-            frame.particles = std::move(particles);
-            return true;
+            // Straight into the array; a short file leaves the rest zero.
+            file->read(kParticleProxyHeaderSize, particles.data(), particles.size() * sizeof(ProxyParticle));
+            return frame;
         }
-        RecordWindow window(file, kParticleProxyHeaderSize, recordSize, total, kWindowRecords);
+        core::FileWindow window(*file, kWindowRecords * recordSize);
         for (std::int32_t slot = 0; slot < selection.kept; ++slot) {
             const std::int32_t index = selection.thinning ? selection.positions[static_cast<std::size_t>(slot)] : slot;
-            decodeRecord(window.record(index), longId, particles[static_cast<std::size_t>(slot)]);
+            const std::uint64_t offset = kParticleProxyHeaderSize + static_cast<std::uint64_t>(index) * recordSize;
+            decodeRecord(window.at(offset, recordSize), longId, particles[static_cast<std::size_t>(slot)]);
         }
-        frame.particles = std::move(particles);
-        return true;
+        return frame;
     } catch (const std::exception &) {  // out of memory
-        frame.particles.clear();
-        return false;
+        return core::ReadFault{core::ReadStatus::OutOfMemory, 0, "particle records"};
     }
 }
 

@@ -8,4 +8,7 @@ target_sources(kestrano_formats PRIVATE
     ${PROJECT_SOURCE_DIR}/sequence/level_of_detail.cpp
     ${PROJECT_SOURCE_DIR}/sequence/particle_bin.cpp
     ${PROJECT_SOURCE_DIR}/sequence/particle_bin_read.cpp
-    ${PROJECT_SOURCE_DIR}/sequence/particle_bin_write.cpp)
+    ${PROJECT_SOURCE_DIR}/sequence/particle_bin_write.cpp
+    ${PROJECT_SOURCE_DIR}/sequence/particle_bin_format.cpp
+    ${PROJECT_SOURCE_DIR}/sequence/mesh_frame_formats.cpp
+    ${PROJECT_SOURCE_DIR}/sequence/frame_format_table.cpp)

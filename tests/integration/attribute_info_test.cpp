@@ -30,13 +30,14 @@ ParticleRecord particle(float vx, float vy, float vz, float pressure) {
 }
 
 void writeFrame(const fs::path &path, const std::vector<ParticleRecord> &particles) {
-    auto frame = sequence::openParticleBin(path.string(), true);
+    const std::string framePath = path.string();
+        auto frame = std::make_unique<sequence::ParticleBinFrame>();
     ASSERT_NE(frame, nullptr) << path;
     frame->header.identifier = sequence::kParticleBinMagic;
     frame->header.version = 9;
     frame->header.count = static_cast<std::int32_t>(particles.size());
     frame->particles = particles;
-    ASSERT_TRUE(sequence::writeParticleBin(*frame));
+    ASSERT_TRUE(sequence::writeParticleBin(framePath, *frame).ok());
 }
 
 std::string readText(const fs::path &path) {

@@ -36,6 +36,8 @@ TEST(Module, ServerTableRowsInOrderWithTagsAndVersions) {
         {"NodeHandler", "VX_ParticleNode", "VX ParticleInfo", 3},
         {"NodeInterface", "VX_ParticleNode", "VX ParticleInfo", 4},
         {"LayoutGeneric", "VX_ParticleAttr", "VX Particle Attribute Info", 5},
+        {"DisplacementHandler", "VX_SDAnim", "VX SD Anim", 5},
+        {"DisplacementInterface", "VX_SDAnim", "VX SD Anim", 4},
     };
     Host host;
     const ModuleLibrary &module = host.loadModule(KESTRANO_MODULE_PATH);

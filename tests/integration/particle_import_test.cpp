@@ -17,10 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/particle_cache_fixture.h"
-#include "tests/support/particle_proxy_fixture.h"
+#include "headless/fifo.h"
 #include "headless/host.h"
 #include "sequence/particle_bin.h"
+#include "tests/support/particle_cache_fixture.h"
+#include "tests/support/particle_proxy_fixture.h"
 #include "tests/support/temp_folder.h"
 
 namespace kestrano::headless {
@@ -49,13 +50,14 @@ ParticleRecord particle(std::int64_t id, Vec position, Vec velocity = {0, 0, 0})
 }
 
 void writeFrame(const fs::path &path, const std::vector<ParticleRecord> &particles) {
-    auto frame = sequence::openParticleBin(path.generic_string(), true);
+    const std::string framePath = path.generic_string();
+        auto frame = std::make_unique<sequence::ParticleBinFrame>();
     ASSERT_NE(frame, nullptr) << path;
     frame->header.identifier = sequence::kParticleBinMagic;
     frame->header.version = 12;
     frame->header.count = static_cast<std::int32_t>(particles.size());
     frame->particles = particles;
-    ASSERT_TRUE(sequence::writeParticleBin(*frame));
+    ASSERT_TRUE(sequence::writeParticleBin(framePath, *frame).ok());
 }
 
 void writeBytes(const fs::path &path, const std::vector<unsigned char> &bytes) {
@@ -217,7 +219,7 @@ public:
         return out;
     }
     std::string describeLine() const {
-        const std::string text = host->describe(item);
+        const std::string text = host->instances().describe(item);
         const std::string prefix = "DisplacementHandler 1 VX_ParticleImport: ";
         const std::size_t at = text.find(prefix);
         if (at == std::string::npos) return {};
@@ -939,7 +941,7 @@ TEST_F(ParticleImport, AnOverriddenVelocityDoesNotChangeHowParticlesMove) {
 // ---------------------------------------------------------------------------
 // Bad input.
 
-TEST_F(ParticleImport, AMissingOrUnreadableFrameEmptiesTheSystemQuietly) {
+TEST_F(ParticleImport, ADamagedFrameEmptiesTheSystemAndSaysWhyWithoutABox) {
     writeNumberedFrames(*this, 0, 1);
     addImporter(frame(0));
     ASSERT_EQ(panel->intValue("End frame"), 1);
@@ -952,11 +954,12 @@ TEST_F(ParticleImport, AMissingOrUnreadableFrameEmptiesTheSystemQuietly) {
     const struct {
         const char *label;
         std::vector<unsigned char> bytes;
+        const char *reason;
     } bad[] = {
-        {"garbage", {'n', 'o', 't', ' ', 'a', ' ', 'f', 'r', 'a', 'm', 'e'}},
-        {"empty file", {}},
-        {"three bytes", {0xDA, 0xBA, 0xFA}},
-        {"too old a version", header},
+        {"garbage", {'n', 'o', 't', ' ', 'a', ' ', 'f', 'r', 'a', 'm', 'e'}, "wrong identifier at byte 0 (identifier)"},
+        {"empty file", {}, "wrong identifier at byte 0 (identifier)"},
+        {"three bytes", {0xDA, 0xBA, 0xFA}, "unsupported version at byte 254 (version)"},
+        {"too old a version", header, "unsupported version at byte 254 (version)"},
     };
     int f = 2;
     for (const auto &b : bad) {
@@ -966,13 +969,126 @@ TEST_F(ParticleImport, AMissingOrUnreadableFrameEmptiesTheSystemQuietly) {
         ASSERT_EQ(count(), 1);
         host->goToFrame(f);
         EXPECT_EQ(count(), 0);
-        EXPECT_EQ(describeLine(), "VX Particle Importer (Particles: 0)");
+        const std::string said = frameName("fluid", f) + ": " + b.reason;
+        EXPECT_EQ(describeLine(), "VX Particle Importer (Particles: 0) Damaged frame: " + said);
+        EXPECT_EQ(panel->stringValue("Damaged Frame"), said);
         ++f;
     }
+    // Showing a damaged frame again tells the log nothing new.
     host->goToFrame(1);
-    host->goToFrame(8);  // no such file
+    host->goToFrame(2);
+    host->goToFrame(8);  // no such file: not damaged, and nothing said
     EXPECT_EQ(count(), 0);
-    EXPECT_TRUE(host->messages().entries().empty()) << host->messages().print();
+    const auto lines = host->messages().ofKind(MessageKind::Log);
+    ASSERT_EQ(lines.size(), std::size(bad)) << host->messages().print();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string path = frame(static_cast<int>(i) + 2).string();
+        EXPECT_EQ(lines[i].first, "warning: VX Particle Importer: frame file \"" + path + "\" is damaged (" +
+                                      bad[i].reason + "); the frame is skipped.");
+    }
+    EXPECT_EQ(host->messages().entries().size(), lines.size()) << "no box to close: " << host->messages().print();
+}
+
+TEST_F(ParticleImport, HostileFramesPickedAndScrubbedNeitherHangNorTakeMemory) {
+    // Each row is frame 0 of a sequence of its own, picked on a null of its own.
+    testing::CacheFixture bomb;  // 40 bytes, no channel, a count it cannot back
+    struct Row {
+        const char *label;
+        std::string name;
+        std::uint32_t claimed;  // particle count of a cache frame; 0: a FIFO
+        const char *reason;
+    };
+    std::vector<Row> rows = {
+        {"count of twenty million", "bomb0000.vpc", 20000000, "impossible count at byte 8 (particle count)"},
+        {"count at the int limit", "limit0000.vpc", 2147483647, "impossible count at byte 8 (particle count)"},
+    };
+    if (headless::fifosSupported())
+        rows.push_back({"a FIFO", "pipe0000.vpc", 0, "not a regular file"});
+    int n = 0;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.label);
+        const fs::path path = folder / row.name;
+        if (row.claimed == 0) {
+            ASSERT_TRUE(headless::makeFifo(path.string()));
+        } else {
+            bomb.count = row.claimed;
+            writeBytes(path, testing::cacheFixtureFile(bomb));
+        }
+        addImporter(path, "Null" + std::to_string(++n));
+        host->goToFrame(1);
+        host->goToFrame(0);
+        EXPECT_EQ(count(), 0);
+        const std::string said = row.name + ": " + row.reason;
+        EXPECT_EQ(describeLine(), "VX Particle Importer (Particles: 0) Damaged frame: " + said);
+        EXPECT_EQ(panel->stringValue("Damaged Frame"), said);
+    }
+    EXPECT_EQ(host->messages().ofKind(MessageKind::Log).size(), rows.size()) << host->messages().print();
+    EXPECT_EQ(host->messages().entries().size(), rows.size()) << "no box to close: " << host->messages().print();
+}
+
+TEST_F(ParticleImport, AFifoInASequenceEndsTheRangeAndIsSkippedWhenShown) {
+    if (!headless::fifosSupported()) GTEST_SKIP() << "no FIFOs on this platform";
+    writeNumberedFrames(*this, 0, 1);
+    ASSERT_TRUE(headless::makeFifo(frame(2).string()));
+    writeNumberedFrames(*this, 3, 3);
+    addImporter(frame(0));
+    EXPECT_EQ(panel->intValue("Start frame"), 0);
+    EXPECT_EQ(panel->intValue("End frame"), 1) << "the range scan takes the FIFO for a missing frame";
+    set("End frame", 3);
+    host->goToFrame(2);
+    EXPECT_EQ(count(), 0);
+    EXPECT_EQ(panel->stringValue("Damaged Frame"), frameName("fluid", 2) + ": not a regular file");
+    host->goToFrame(3);
+    EXPECT_EQ(ids(), std::vector<std::int32_t>{3});
+
+    // Picked itself, a FIFO is not examined while its type is found.
+    ASSERT_EQ(panel->set("File Path", frame(2).generic_string()), PanelAction::Applied);
+    host->goToFrame(2);
+    EXPECT_EQ(count(), 0);
+}
+
+TEST_F(ParticleImport, ABaseNameWithALineBreakFromASceneIsNeverSentInACommand) {
+    writeNumberedFrames(*this, 0, 3);
+    addImporter(frame(0));
+    const fs::path good = folder / "good.kscene";
+    host->saveScene(good.generic_string());
+    const std::vector<std::string> scene = readLines(good);
+    ASSERT_EQ(host->scene().find(item)->name, "VX_fluid");
+
+    struct Case {
+        const char *label;
+        const char *escaped;  // the break as the scene file writes it
+    };
+    const Case cases[] = {{"line feed", "\\n"}, {"carriage return", "\\r"}, {"both", "\\r\\n"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        // A base name that runs on into a command of its own once the line breaks.
+        const std::string name = std::string("flu") + c.escaped + "RemoveServer DisplacementHandler 1";
+        const fs::path path = folder / (std::string("broken-") + std::to_string(&c - cases) + ".kscene");
+        writeLines(path, withImporterBlock(scene, [&](std::vector<std::string> &block) {
+                       for (std::string &line : block) {
+                           if (line.rfind("File ", 0) == 0) line = "File " + (folder / "").generic_string() + name + "0000.bin";
+                           if (line.rfind("Name ", 0) == 0) line = "Name " + name;
+                       }
+                   }));
+        startHost();
+        host->loadScene(path.generic_string());
+        const SceneItem *loaded = host->scene().findByName("VX_fluid");
+        ASSERT_NE(loaded, nullptr);
+        item = loaded->id;
+        openPanel();
+        const std::size_t sentBefore = host->commandLog().size();
+        // A new padding splits the name afresh and renames the item after it.
+        set("Padding", 3);
+        for (std::size_t k = sentBefore; k < host->commandLog().size(); ++k)
+            EXPECT_NE(host->commandLog()[k].text.rfind("Rename", 0), 0u) << host->commandLog()[k].text;
+        EXPECT_EQ(host->scene().find(item)->name, "VX_fluid");
+        EXPECT_EQ(host->scene().find(item)->servers.count(kHandler), 1u);
+        const std::vector<Message> errors = host->messages().ofKind(MessageKind::Error);
+        ASSERT_EQ(errors.size(), 1u) << host->messages().print();
+        EXPECT_EQ(errors[0].first, "Could not send the command \"Rename\" to the host.");
+        EXPECT_EQ(errors[0].second, "A name in it holds a line break or another control character.");
+    }
 }
 
 TEST_F(ParticleImport, ADamagedSavedBlockLoadsWhatItCan) {

@@ -66,11 +66,11 @@ TEST_F(DrawingHost, ARedrawHandsEveryCustomObjectADrawingAccessPerViewport)
     ASSERT_EQ(host.runCommand("ApplyServer CustomObjHandler TestDraw"), KH_COMMAND_OK);
     KhItemId other = addObject("Other");
     ASSERT_EQ(host.runCommand("ApplyServer CustomObjHandler TestDraw"), KH_COMMAND_OK);
-    host.setViewports(2);
+    host.viewport().setViewports(2);
 
     ASSERT_EQ(host.runCommand("RedrawNow"), KH_COMMAND_OK);
-    const std::vector<DrawCall> &calls = host.drawing().calls();
-    ASSERT_EQ(calls.size(), 2u * 2u * 6u) << host.drawing().print();
+    const std::vector<DrawCall> &calls = host.viewport().drawing().calls();
+    ASSERT_EQ(calls.size(), 2u * 2u * 6u) << host.viewport().drawing().print();
     // Viewports in order, items in scene order within each.
     EXPECT_EQ(calls[0].view, 0);
     EXPECT_EQ(calls[0].item, drop);
@@ -81,10 +81,10 @@ TEST_F(DrawingHost, ARedrawHandsEveryCustomObjectADrawingAccessPerViewport)
     EXPECT_EQ(calls[3].color, (std::array<float, 4>{1, 0, 0, 1}));
     EXPECT_EQ(calls[5].radius, 1.0);
     EXPECT_EQ(calls[17].radius, 2.0) << "the access tells the viewport";
-    int before = host.drawing().redraws();
-    host.redraw();
-    EXPECT_EQ(host.drawing().redraws(), before + 1);
-    EXPECT_EQ(host.drawing().calls().size(), 24u) << "each redraw starts afresh";
+    int before = host.viewport().drawing().redraws();
+    host.viewport().redraw();
+    EXPECT_EQ(host.viewport().drawing().redraws(), before + 1);
+    EXPECT_EQ(host.viewport().drawing().calls().size(), 24u) << "each redraw starts afresh";
 }
 
 TEST_F(DrawingHost, ARedrawAskedForWhileDrawingIsLeftOutAndLosesNothing)
@@ -93,9 +93,9 @@ TEST_F(DrawingHost, ARedrawAskedForWhileDrawingIsLeftOutAndLosesNothing)
     ASSERT_EQ(host.runCommand("ApplyServer CustomObjHandler TestDraw"), KH_COMMAND_OK);
     addObject("After");
     ASSERT_EQ(host.runCommand("ApplyServer CustomObjHandler TestDraw"), KH_COMMAND_OK);
-    int number = host.redraw();
-    EXPECT_EQ(host.drawing().redraws(), number) << "no second redraw began";
-    EXPECT_EQ(host.drawing().calls().size(), 12u) << "both objects' calls kept";
+    int number = host.viewport().redraw();
+    EXPECT_EQ(host.viewport().drawing().redraws(), number) << "no second redraw began";
+    EXPECT_EQ(host.viewport().drawing().calls().size(), 12u) << "both objects' calls kept";
 }
 
 TEST_F(DrawingHost, CustomObjectsAreAppliedEditedRemovedSavedAndLoadedLikeOtherHandlers)
@@ -104,23 +104,23 @@ TEST_F(DrawingHost, CustomObjectsAreAppliedEditedRemovedSavedAndLoadedLikeOtherH
     ASSERT_EQ(host.runCommand("ApplyServer CustomObjHandler TestDraw"), KH_COMMAND_OK);
     EXPECT_EQ(host.runCommand("ApplyServer CustomObjHandler TestDraw"), KH_COMMAND_FAILED);
     EXPECT_TRUE(hasMessage(host, "TestDraw already added"));
-    EXPECT_EQ(host.describe(drop), "CustomObjHandler 1 TestDraw: Test drawing\n");
+    EXPECT_EQ(host.instances().describe(drop), "CustomObjHandler 1 TestDraw: Test drawing\n");
 
     ASSERT_EQ(host.runCommand("EditServer CustomObjHandler 1"), KH_COMMAND_OK);
-    host.redraw();
-    EXPECT_EQ(host.drawing().calls().back().radius, 2.0) << "the interface got the instance";
+    host.viewport().redraw();
+    EXPECT_EQ(host.viewport().drawing().calls().back().radius, 2.0) << "the interface got the instance";
 
     std::string path = tempPath("drawing-scene.lws");
     host.saveScene(path);
     host.loadScene(path);
     EXPECT_TRUE(hasMessage(host, "TestDraw destroy")) << "the old instance went first";
-    host.redraw();
-    ASSERT_FALSE(host.drawing().calls().empty());
-    EXPECT_EQ(host.drawing().calls().back().radius, 2.0) << "the loaded instance has the saved size";
+    host.viewport().redraw();
+    ASSERT_FALSE(host.viewport().drawing().calls().empty());
+    EXPECT_EQ(host.viewport().drawing().calls().back().radius, 2.0) << "the loaded instance has the saved size";
 
     ASSERT_EQ(host.runCommand("RemoveServer CustomObjHandler 1"), KH_COMMAND_OK);
-    host.redraw();
-    EXPECT_TRUE(host.drawing().calls().empty());
+    host.viewport().redraw();
+    EXPECT_TRUE(host.viewport().drawing().calls().empty());
 }
 
 TEST_F(DrawingHost, ASnapshotWritesTheRedrawOfOneViewport)
@@ -130,7 +130,7 @@ TEST_F(DrawingHost, ASnapshotWritesTheRedrawOfOneViewport)
     std::string path = tempPath("drawing-snapshot.png");
     RasterOptions options;
     options.direction = ViewDirection::Front;
-    host.snapshot(path, options, 0);
+    host.viewport().snapshot(path, options, 0);
     RasterImage image = readPng(path);
     EXPECT_EQ(image.width, options.width);
     // The item's white dot at the centre, the red line drawn over its middle
@@ -145,7 +145,7 @@ TEST_F(DrawingHost, ASnapshotWritesTheRedrawOfOneViewport)
         ringAtTop = image.pixel(cx, y) == Rgb{0, 255, 0};
     EXPECT_TRUE(ringAtTop);
     EXPECT_EQ(image.pixel(cx, cy - 60), (Rgb{48, 48, 48}));
-    EXPECT_THROW(host.snapshot(path, options, 3), HostError);
+    EXPECT_THROW(host.viewport().snapshot(path, options, 3), HostError);
 }
 
 TEST_F(DrawingHost, NodesFindTheirObjectThroughTheSurfaceAndShadeAtWorldPositions)
@@ -155,14 +155,18 @@ TEST_F(DrawingHost, NodesFindTheirObjectThroughTheSurfaceAndShadeAtWorldPosition
     addObject("Bare");
     host.surfaces().setObjectFile(drop, "/objects/drop.lwo");
     host.surfaces().addSurface("/objects/drop.lwo", "Skin");
-    EXPECT_THROW(host.addNode(drop, "Core", "TestNode"), HostError) << "no such surface";
-    EXPECT_THROW(host.addNode(drop, "Skin", "NoSuchNode"), HostError);
+    EXPECT_THROW(host.nodes().add(drop, "Core", "TestNode"), HostError) << "no such surface";
+    EXPECT_THROW(host.nodes().add(drop, "Skin", "NoSuchNode"), HostError);
+    host.scene().select(drop);
+    EXPECT_EQ(host.runCommand("ApplyServer NodeHandler TestNode"), KH_COMMAND_FAILED);
+    EXPECT_EQ(host.commandLog().back().note, "nodes are placed in a surface's node editor, not applied to items");
+    EXPECT_TRUE(host.nodeEditor().nodes().empty());
 
-    NodeModel &node = host.addNode(drop, "Skin", "TestNode");
+    NodeModel &node = host.nodes().add(drop, "Skin", "TestNode");
     EXPECT_EQ(node.name, "TestNode-1");
     EXPECT_EQ(node.previewType, 2);
     ASSERT_EQ(node.outputs.size(), 3u);
-    EXPECT_EQ(host.shade("TestNode-1", "Distance", {10, 0, 0}).print(), "default") << "no new time yet";
+    EXPECT_EQ(host.nodes().shade("TestNode-1", "Distance", {10, 0, 0}).print(), "default") << "no new time yet";
 
     host.goToFrame(4);
     EXPECT_TRUE(hasMessage(host, "4 Drop"));
@@ -178,19 +182,19 @@ TEST_F(DrawingHost, NodesFindTheirObjectThroughTheSurfaceAndShadeAtWorldPosition
         {"Inside", {12, 0, 0}, "0"},
     };
     for (const Row &row : rows)
-        EXPECT_EQ(host.shade("TestNode-1", row.output, row.at).print(), row.printed) << row.output;
-    EXPECT_THROW(host.shade("TestNode-1", "Colour", {0, 0, 0}), HostError);
-    EXPECT_THROW(host.shade("TestNode-9", "Distance", {0, 0, 0}), HostError);
+        EXPECT_EQ(host.nodes().shade("TestNode-1", row.output, row.at).print(), row.printed) << row.output;
+    EXPECT_THROW(host.nodes().shade("TestNode-1", "Colour", {0, 0, 0}), HostError);
+    EXPECT_THROW(host.nodes().shade("TestNode-9", "Distance", {0, 0, 0}), HostError);
 
     // Another file's name: the node's surface belongs to no object now.
     host.surfaces().setObjectFile(drop, "/objects/other.lwo");
     host.goToFrame(5);
     EXPECT_TRUE(hasMessage(host, "5 none"));
-    EXPECT_EQ(host.shade("TestNode-1", "Distance", {10, 0, 0}).print(), "default");
+    EXPECT_EQ(host.nodes().shade("TestNode-1", "Distance", {10, 0, 0}).print(), "default");
 
-    EXPECT_EQ(host.editNode("TestNode-1"), KH_COMMAND_OK);
+    EXPECT_EQ(host.nodes().edit("TestNode-1"), KH_COMMAND_OK);
     EXPECT_TRUE(hasMessage(host, "with instance"));
-    host.removeNode("TestNode-1");
+    host.nodes().remove("TestNode-1");
     EXPECT_TRUE(hasMessage(host, "TestNode destroy"));
     EXPECT_TRUE(host.nodeEditor().nodes().empty());
 }
@@ -201,7 +205,7 @@ TEST_F(DrawingHost, ObjectFileNamesTravelWithTheSceneAndNodesFindTheirObjectAfte
     KhItemId bare = addObject("Bare");
     host.surfaces().setObjectFile(drop, "/objects/with space\\and slash.lwo");
     host.surfaces().addSurface("/objects/with space\\and slash.lwo", "Skin");
-    host.addNode(drop, "Skin", "TestNode");
+    host.nodes().add(drop, "Skin", "TestNode");
     std::string path = tempPath("drawing-object-files.lws");
     host.saveScene(path);
     host.surfaces().setObjectFile(drop, "");

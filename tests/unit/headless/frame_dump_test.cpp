@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "sequence/particle_bin.h"
@@ -30,7 +31,8 @@ protected:
     std::string writeFrame(const std::string &name, int count, const std::string &fluidName)
     {
         std::string path = (dir / name).string();
-        auto frame = seq::openParticleBin(path, true);
+        const std::string framePath = path;
+        auto frame = std::make_unique<seq::ParticleBinFrame>();
         EXPECT_NE(frame, nullptr);
         frame->header.identifier = seq::kParticleBinMagic;
         frame->header.version = 12;
@@ -48,7 +50,7 @@ protected:
             record.id = 5000000000LL + i;
             frame->particles.push_back(record);
         }
-        EXPECT_TRUE(seq::writeParticleBin(*frame));
+        EXPECT_TRUE(seq::writeParticleBin(framePath, *frame).ok());
         return path;
     }
 };

@@ -80,7 +80,7 @@ TEST_F(HandlersTest, ApplyServerCreatesTheInstanceOnTheFirstSelectedItem)
     EXPECT_STREQ(items.serverName(items.host, b, KH_CLASS_DISPLACEMENT_HANDLER, 2), "TestDisplace");
     EXPECT_EQ(items.serverName(items.host, b, KH_CLASS_DISPLACEMENT_HANDLER, 3), nullptr);
     EXPECT_EQ(items.serverName(items.host, a, KH_CLASS_DISPLACEMENT_HANDLER, 1), nullptr);
-    EXPECT_EQ(host.describe(b), "DisplacementHandler 1 TestDisplace: TestDisplace value 0\n"
+    EXPECT_EQ(host.instances().describe(b), "DisplacementHandler 1 TestDisplace: TestDisplace value 0\n"
                                 "DisplacementHandler 2 TestDisplace: TestDisplace value 0\n");
     EXPECT_EQ(host.activations().back().version, 5);
 }
@@ -168,7 +168,7 @@ TEST_F(HandlersTest, EditServerOpensTheInstancePanelAndRemoveServerClosesItFirst
     EXPECT_EQ(host.activations().back().className, KH_CLASS_DISPLACEMENT_INTERFACE);
     EXPECT_EQ(host.activations().back().version, 4);
     ASSERT_EQ(panel->set("Value", 42), PanelAction::Applied);
-    EXPECT_EQ(host.describe(a), "DisplacementHandler 1 TestDisplace: TestDisplace value 42\n");
+    EXPECT_EQ(host.instances().describe(a), "DisplacementHandler 1 TestDisplace: TestDisplace value 42\n");
 
     // A second edit: the instance replaces its own panel; one stays open.
     ASSERT_EQ(host.runCommand("EditServer DisplacementHandler 1"), KH_COMMAND_OK);
@@ -229,7 +229,7 @@ TEST_F(HandlersTest, ASavedSceneLoadsBackWithItsItemsInstancesAndBlocks)
     EXPECT_EQ(host.scene().print(), before);
     EXPECT_EQ(host.scene().framesPerSecond(), 25.0);
     EXPECT_EQ(host.scene().find(child)->parent, a);  // identifiers survive
-    EXPECT_EQ(host.describe(a), "DisplacementHandler 1 TestDisplace: TestDisplace value 7\n");
+    EXPECT_EQ(host.instances().describe(a), "DisplacementHandler 1 TestDisplace: TestDisplace value 7\n");
     ASSERT_EQ(host.envelopes().envelopes().size(), 2u);
     ASSERT_EQ(host.envelopes().envelopes()[0]->keys.size(), 1u);
     EXPECT_EQ(host.envelopes().envelopes()[0]->keys[0]->value, 0.25);

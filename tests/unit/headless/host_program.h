@@ -16,17 +16,19 @@ struct HostRun {
 };
 
 /// Runs kestrano-host with `arguments` (quoted as the shell wants them), its
-/// error output discarded. `status` is the exit code, -1 when it did not exit.
-inline HostRun runHostProgram(const std::string &arguments)
+/// error output discarded, or with `withErrors` taken into `out` after what
+/// it printed. `status` is the exit code, -1 when it did not exit.
+inline HostRun runHostProgram(const std::string &arguments, bool withErrors = false)
 {
     HostRun run;
 #ifdef _WIN32
     // cmd.exe wants a Windows path, and drops the outermost pair of quotes.
     const std::string program = std::filesystem::absolute(KESTRANO_HOST_PATH).make_preferred().string();
-    const std::string command = "\"\"" + program + "\" " + arguments + " 2>NUL\"";
+    const std::string command = "\"\"" + program + "\" " + arguments + (withErrors ? " 2>&1\"" : " 2>NUL\"");
     FILE *pipe = _popen(command.c_str(), "r");
 #else
-    const std::string command = std::string("\"") + KESTRANO_HOST_PATH + "\" " + arguments + " 2>/dev/null";
+    const std::string command =
+        std::string("\"") + KESTRANO_HOST_PATH + "\" " + arguments + (withErrors ? " 2>&1" : " 2>/dev/null");
     FILE *pipe = popen(command.c_str(), "r");
 #endif
     if (!pipe)

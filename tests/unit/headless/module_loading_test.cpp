@@ -30,7 +30,7 @@ TEST(ModuleLoading, ListsTheServerTableWithTags)
     EXPECT_EQ(module.servers()[0].name, "TestPanel");
     ASSERT_EQ(module.servers()[0].tags.size(), 2u);
     EXPECT_EQ(module.servers()[0].tags[0], std::make_pair(KH_TAG_USER_NAME, std::string("Test Panel")));
-    EXPECT_EQ(host.printServers(), "LayoutGeneric TestPanel 0x10409=\"Test Panel\" 0x409=\"Test Panel\"\n"
+    EXPECT_EQ(host.servers().print(), "LayoutGeneric TestPanel 0x10409=\"Test Panel\" 0x409=\"Test Panel\"\n"
                                    "LayoutGeneric TestProbe 0x10409=\"Test Probe\" 0x409=\"Test Probe\"\n"
                                    "DisplacementHandler TestDisplace 0x10409=\"Test Displace\" 0x409=\"Test Displace\"\n"
                                    "DisplacementInterface TestDisplace 0x10409=\"Test Displace\" 0x409=\"Test Displace\"\n");
@@ -71,6 +71,12 @@ TEST(ModuleLoading, ActivationResults)
     EXPECT_EQ(host.activations()[0].result, KH_ACTIVATE_BAD_VERSION);
     host.removeService(KH_SERVICE_MESSAGES);
     EXPECT_EQ(host.activate(KH_CLASS_LAYOUT_GENERIC, "TestProbe"), KH_ACTIVATE_BAD_GLOBAL);
+    host.restoreService(KH_SERVICE_MESSAGES);
+    // An interface needs the instance it edits: without a record from the
+    // caller the server is not called at all.
+    const std::size_t before = host.activations().size();
+    EXPECT_THROW(host.activate(KH_CLASS_DISPLACEMENT_INTERFACE, "TestDisplace"), HostError);
+    EXPECT_EQ(host.activations().size(), before);
 }
 
 TEST(ModuleLoading, TheModuleSeesTheSceneAndItsCommandsAreLogged)

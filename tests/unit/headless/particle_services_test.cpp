@@ -109,7 +109,7 @@ TEST_F(ParticleServicesTest, SystemsAttachToItemsAndDestroyDetaches)
     EXPECT_EQ(ps.systemsOfItem(h, null, nullptr, 0), 2);
 
     ps.addParticle(h, a);
-    EXPECT_EQ(host.printParticles(null), "system 1: 1 particles: position(float x3)\nsystem 2: 0 particles: position(float x3)\n");
+    EXPECT_EQ(host.particles().printSystemsOf(null), "system 1: 1 particles: position(float x3)\nsystem 2: 0 particles: position(float x3)\n");
 
     ps.destroy(h, a);
     EXPECT_EQ(ps.systemsOfItem(h, null, found, 4), 1);
@@ -122,5 +122,5 @@ TEST_F(ParticleServicesTest, SystemsAttachToItemsAndDestroyDetaches)
     ASSERT_TRUE(host.removeItem(null));
     EXPECT_EQ(ps.systemsOfItem(h, null, found, 4), 0);
     EXPECT_EQ(ps.count(h, c), 0);  // still the module's to destroy
-    EXPECT_THROW(host.printParticle(other, 0, {}), HostError);  // b has no particles
+    EXPECT_THROW(host.particles().printParticleOf(other, 0, {}), HostError);  // b has no particles
 }

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
+#include "headless/fifo.h"
 #include "headless/host_error.h"
 #include "headless/script.h"
+#include "headless/script_verbs.h"
 
 using namespace kestrano::headless;
 
@@ -97,4 +101,66 @@ TEST(Script, SceneVerbsAndKind)
     EXPECT_NE(out.find("SelectItem 0x10000001 -> OK\n"), std::string::npos);
     EXPECT_NE(errorOf(std::string("module ") + TEST_MODULE + "\nkind modeler\n").find("before a module is loaded"),
               std::string::npos);
+}
+
+TEST(ScriptVerbs, EachVerbIsOneRowThatTheRunnerFindsAndTheHelpLists)
+{
+    const std::string help = scriptHelp();
+    std::set<std::string_view> names;
+    for (ScriptVerbGroup group : scriptVerbGroups())
+        for (const ScriptVerb &verb : group()) {
+            SCOPED_TRACE(std::string(verb.name));
+            // A second row of the same name would never be reached.
+            EXPECT_TRUE(names.insert(verb.name).second) << "two rows for " << verb.name;
+            EXPECT_EQ(findScriptVerb(verb.name), &verb);
+            EXPECT_NE(verb.run, nullptr);
+            EXPECT_FALSE(verb.help.empty());
+            std::string line = "\n  " + std::string(verb.name) + (verb.form.empty() ? "" : " " + std::string(verb.form));
+            EXPECT_NE(help.find(line), std::string::npos) << help;
+        }
+    EXPECT_EQ(findScriptVerb("fly"), nullptr);
+    EXPECT_EQ(findScriptVerb(""), nullptr);
+    for (const char *verb : {"module", "activate", "set", "goto", "save", "load", "print", "snapshot", "shade"})
+        EXPECT_TRUE(names.contains(verb)) << verb;
+}
+
+TEST(ScriptVerbs, HelpContinuesAVerbsLinesUnderItsFirst)
+{
+    const std::string help = scriptHelp();
+    std::istringstream lines(help);
+    std::string line, previous;
+    std::getline(lines, line);  // the heading
+    std::size_t column = 0;
+    while (std::getline(lines, line)) {
+        ASSERT_TRUE(line.starts_with("  ")) << line;
+        EXPECT_EQ(line.find_last_not_of(' '), line.size() - 1) << "trailing blanks: \"" << line << "\"";
+        if (line[2] != ' ') {
+            // A verb's line: its help starts after two blanks at least.
+            std::size_t gap = line.find("  ", 2);
+            column = gap == std::string::npos ? 0 : line.find_first_not_of(' ', gap);
+        } else {
+            std::size_t indent = line.find_first_not_of(' ');
+            EXPECT_TRUE(column == 0 || indent == column) << previous << "\n" << line;
+        }
+        previous = line;
+    }
+}
+
+TEST(Script, MakesFifosAndReportsPeakMemory)
+{
+    const std::string out = runScript("memory\n");
+    const std::string prefix = "peak memory: ";
+    ASSERT_EQ(out.rfind(prefix, 0), 0u) << out;
+    EXPECT_GT(std::stoull(out.substr(prefix.size())), 0u) << out;
+
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "kestrano-script-test.fifo";
+    std::filesystem::remove(path);
+    if (!fifosSupported()) {
+        EXPECT_NE(errorOf("fifo " + path.string() + "\n").find("no FIFOs here"), std::string::npos);
+        return;
+    }
+    runScript("fifo " + path.string() + "\n");
+    EXPECT_TRUE(std::filesystem::is_fifo(path));
+    EXPECT_NE(errorOf("fifo " + path.string() + "\n").find("cannot make a FIFO"), std::string::npos) << "it exists";
+    std::filesystem::remove(path);
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
+#include <string>
 #include <set>
 #include <vector>
 
@@ -18,10 +20,10 @@ struct FakeFrames {
     std::set<std::int32_t> existing;
     std::vector<std::int32_t> asked;
     FrameLoader loader() {
-        return [this](const sequence::SequenceDescriptor &, std::int32_t f) -> std::unique_ptr<sequence::FrameHandle> {
+        return [this](const sequence::SequenceDescriptor &, std::int32_t f) -> LoadedFrame {
             asked.push_back(f);
-            if (!existing.count(f)) return nullptr;
-            return std::make_unique<sequence::FrameHandle>(0);
+            if (!existing.count(f)) return core::ReadFault{core::ReadStatus::DidNotOpen, 0, {}};
+            return std::make_unique<sequence::FrameHandle>(0, sequence::ParticleBinFrame{});
         };
     }
     static FakeFrames range(int first, int last) {
@@ -163,6 +165,127 @@ TEST(FrameCache, ExtremeSettingsStayBounded) {
     }
 }
 
+/// Frames of `particles` .bin records each, so that every frame takes the same memory.
+LoadedFrame sizedFrame(std::size_t particles) {
+    sequence::ParticleBinFrame bin;
+    bin.particles.resize(particles);
+    return std::make_unique<sequence::FrameHandle>(0, std::move(bin));
+}
+
+TEST(FrameCache, SlotsNamingTheSameFileShareOneFrame) {
+    struct Case {
+        const char *label;
+        std::int32_t mode;
+        std::function<std::string(std::int32_t)> path;
+        std::size_t reads;  // loader calls for the window
+        std::size_t distinct;  // distinct frames the slots hold
+    };
+    const Case cases[] = {
+        {"all frames, one file", kCacheAllFrames, [](std::int32_t) { return std::string("fluid.bin"); }, 1, 1},
+        {"all frames, a file per frame", kCacheAllFrames, [](std::int32_t f) { return "fluid" + std::to_string(f) + ".bin"; }, 10, 10},
+        {"all frames, files in pairs", kCacheAllFrames, [](std::int32_t f) { return "fluid" + std::to_string(f / 2) + ".bin"; }, 5, 5},
+        {"all frames, no names", kCacheAllFrames, [](std::int32_t) { return std::string(); }, 10, 10},
+        {"core frames, one file", kCacheCoreFrames, [](std::int32_t) { return std::string("fluid.bin"); }, 1, 1},
+    };
+    for (const Case &c : cases) {
+        FakeFrames frames = FakeFrames::range(0, 20);
+        FrameCache cache(frames.loader(), [&c](const sequence::SequenceDescriptor &, std::int32_t f) { return c.path(f); });
+        const auto d = sequenceWith(0, 9, 0, 2);
+        cache.initialise(d, c.mode);
+        if (c.mode == kCacheCoreFrames) {
+            ASSERT_NE(cache.fetch(d, 0), nullptr) << c.label;
+        }
+        EXPECT_EQ(frames.asked.size(), c.reads) << c.label;
+        std::set<const CachedFrame *> held;
+        for (std::size_t i = 0; i < cache.slotCount(); ++i) {
+            ASSERT_NE(cache.slot(i), nullptr) << c.label << " slot " << i;
+            held.insert(cache.slot(i));
+        }
+        EXPECT_EQ(held.size(), c.distinct) << c.label;
+        // Each shared frame is counted once.
+        EXPECT_EQ(cache.heldBytes(), c.distinct * cache.slot(0)->frame()->memoryBytes()) << c.label;
+    }
+}
+
+TEST(FrameCache, FramesPastTheBudgetLoadOnDemand) {
+    constexpr std::size_t kParticles = 1000;
+    const std::uint64_t frameBytes = (*sizedFrame(kParticles))->memoryBytes();
+    struct Case {
+        const char *label;
+        std::int32_t mode;
+        std::uint64_t budget;
+        std::size_t held;  // slots filled before the budget stops the load
+    };
+    const Case cases[] = {
+        {"all frames within the budget", kCacheAllFrames, 100 * frameBytes, 10},
+        {"all frames, room for three and a half", kCacheAllFrames, frameBytes * 7 / 2, 3},
+        {"all frames, room for none", kCacheAllFrames, frameBytes / 2, 0},
+        {"core frames, room for two", kCacheCoreFrames, 2 * frameBytes, 2},
+        {"current frame ignores the budget", kCacheCurrentFrame, frameBytes / 2, 1},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::int32_t> asked;
+        FrameCache cache([&](const sequence::SequenceDescriptor &, std::int32_t f) -> LoadedFrame {
+            asked.push_back(f);
+            return sizedFrame(kParticles);
+        });
+        int told = 0;
+        cache.onBudgetReached = [&](std::uint64_t budget) {
+            ++told;
+            EXPECT_EQ(budget, c.budget) << c.label;
+        };
+        cache.setMemoryBudget(c.budget);
+        const auto d = sequenceWith(0, 9, 0, 2);  // Core 2: five slots
+        cache.initialise(d, c.mode);
+        ASSERT_NE(cache.fetch(d, 0), nullptr) << c.label;
+        const bool over = c.mode != kCacheCurrentFrame && c.held < cache.slotCount();
+        EXPECT_EQ(cache.overBudget(), over) << c.label;
+        EXPECT_EQ(told, over ? 1 : 0) << c.label;
+        EXPECT_LE(cache.heldBytes(), c.budget > 0 && c.mode != kCacheCurrentFrame ? c.budget : frameBytes) << c.label;
+        std::size_t filled = 0;
+        for (std::size_t i = 0; i < cache.slotCount(); ++i) filled += cache.slot(i) != nullptr;
+        EXPECT_EQ(filled, c.held) << c.label;
+        if (!over) continue;
+
+        // A frame past the budget is read when asked for, once per change of frame.
+        const std::int32_t past = static_cast<std::int32_t>(c.held) + 1;
+        asked.clear();
+        const CachedFrame *onDemand = cache.fetch(d, past);
+        ASSERT_NE(onDemand, nullptr) << c.label;
+        EXPECT_EQ(onDemand->fileFrame(), past) << c.label;
+        EXPECT_TRUE(cache.holds(onDemand->frame())) << c.label;
+        EXPECT_EQ(cache.fetch(d, past), onDemand) << c.label;
+        EXPECT_EQ(asked, std::vector<std::int32_t>{past}) << c.label;
+        if (c.held > 0) {
+            EXPECT_NE(cache.fetch(d, 0), nullptr) << c.label;
+            EXPECT_EQ(asked.size(), 1u) << c.label << ": held frames are not read again";
+        }
+    }
+}
+
+TEST(FrameCache, DamagedFramesAreReportedMissingOnesAreNot) {
+    FrameCache cache(
+        [](const sequence::SequenceDescriptor &, std::int32_t f) -> LoadedFrame {
+            if (f == 3) return core::ReadFault{core::ReadStatus::CutShort, 40, "particle count"};
+            if (f == 4) return core::ReadFault{core::ReadStatus::NotRegularFile, 0, {}};
+            if (f == 5) return sizedFrame(1);
+            return core::ReadFault{core::ReadStatus::DidNotOpen, 0, {}};
+        },
+        [](const sequence::SequenceDescriptor &, std::int32_t f) { return "frame" + std::to_string(f); });
+    std::vector<DamagedFrame> damaged;
+    cache.onDamaged = [&](const DamagedFrame &frame) { damaged.push_back(frame); };
+    const auto d = sequenceWith(0, 9, 0, 0);
+    cache.initialise(d, kCacheAllFrames);
+    ASSERT_EQ(damaged.size(), 2u);
+    EXPECT_EQ(damaged[0].fileFrame, 3);
+    EXPECT_EQ(damaged[0].path, "frame3");
+    EXPECT_EQ(damaged[0].fault.describe(), "cut short at byte 40 (particle count)");
+    EXPECT_EQ(damaged[1].path, "frame4");
+    EXPECT_EQ(damaged[1].fault.status, core::ReadStatus::NotRegularFile);
+    EXPECT_EQ(cache.fetch(d, 3), nullptr);
+    EXPECT_NE(cache.fetch(d, 5), nullptr);
+}
+
 TEST(FrameCache, SequenceLoaderReadsExistingFramesOnly) {
     testing::TempFolder folder;
     ASSERT_TRUE(testing::writeBinFrame(folder.file("fluid0001.bin"), {testing::binParticle(1, 0, 0, 0)}));
@@ -171,14 +294,14 @@ TEST(FrameCache, SequenceLoaderReadsExistingFramesOnly) {
     d.Type = 0;
     d.LevelOfDetail = 100;
     d.Padding = 4;
-    EXPECT_EQ(loadSequenceFrame(d, 1), nullptr);  // File unset
+    EXPECT_EQ(loadSequenceFrame(d, 1).fault().status, core::ReadStatus::DidNotOpen);  // File unset
     d.File.assign(folder.file("fluid0001.bin"));
     sequence::splitSequencePath(d);
     const auto one = loadSequenceFrame(d, 1);
-    ASSERT_NE(one, nullptr);
-    EXPECT_EQ(sequence::keptParticleCount(one.get()), 1);
-    EXPECT_EQ(loadSequenceFrame(d, 2), nullptr);  // unreadable
-    EXPECT_EQ(loadSequenceFrame(d, 3), nullptr);  // missing
+    ASSERT_TRUE(one);
+    EXPECT_EQ(sequence::keptParticleCount(one->get()), 1);
+    EXPECT_EQ(loadSequenceFrame(d, 2).fault().status, core::ReadStatus::WrongIdentifier);  // unreadable
+    EXPECT_EQ(loadSequenceFrame(d, 3).fault().status, core::ReadStatus::DidNotOpen);       // missing
 }
 
 }  // namespace

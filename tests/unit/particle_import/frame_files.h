@@ -38,7 +38,8 @@ inline sequence::ParticleRecord binParticle(std::int64_t id, float x, float y, f
 
 inline bool writeBinFrame(const std::string &path, const std::vector<sequence::ParticleRecord> &particles,
                           const std::string &fluid = "Wave", std::int32_t fluidType = 8) {
-    std::unique_ptr<sequence::ParticleBinFrame> frame = sequence::openParticleBin(path, true);
+    const std::string framePath = path;
+        auto frame = std::make_unique<sequence::ParticleBinFrame>();
     if (!frame) return false;
     frame->header.identifier = sequence::kParticleBinMagic;
     frame->header.version = 12;
@@ -46,7 +47,7 @@ inline bool writeBinFrame(const std::string &path, const std::vector<sequence::P
     sequence::setFluidName(frame->header, fluid);
     frame->header.count = static_cast<std::int32_t>(particles.size());
     frame->particles = particles;
-    return sequence::writeParticleBin(*frame);
+    return sequence::writeParticleBin(framePath, *frame).ok();
 }
 
 inline void writeBytes(const std::string &path, const std::vector<unsigned char> &bytes) {
@@ -57,9 +58,9 @@ inline void writeBytes(const std::string &path, const std::vector<unsigned char>
 /// A frame read as `type` and held as a cache would hold it; none when it does not read.
 inline std::unique_ptr<particle_import::CachedFrame> cachedFrame(std::int32_t type, const std::string &path,
                                                                  std::int32_t fileFrame = 0) {
-    std::unique_ptr<sequence::FrameHandle> handle = sequence::loadFrameHandle(type, path, 100);
+    auto handle = sequence::loadFrameHandle(type, path, 100);
     if (!handle) return nullptr;
-    return std::make_unique<particle_import::CachedFrame>(fileFrame, std::move(handle));
+    return std::make_unique<particle_import::CachedFrame>(fileFrame, std::move(handle).value());
 }
 
 }  // namespace kestrano::testing

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,8 +37,9 @@ public:
     static void SetUpTestSuite() {
         host = new headless::Host();
         KhDisplacementHandler local{};
-        ASSERT_EQ(activateParticleImportHandler(headless::Host::offeredVersion("DisplacementHandler"),
-                                                headless::Host::globalFunction(), &local, nullptr),
+        using Activation = host::ServerActivation<host::DisplacementHandlerClass, ParticleImportServer>;
+        ASSERT_EQ(Activation::activate(headless::Host::offeredVersion("DisplacementHandler"),
+                                       headless::Host::globalFunction(), &local, nullptr),
                   KH_ACTIVATE_OK);
     }
     static void TearDownTestSuite() {
@@ -149,7 +151,8 @@ TEST_F(ImporterInHost, DescriptionNamesTheFluidAndItsTypeAndTheRingFindsTheRecor
     for (int id = 0; id < 1200; ++id) particles.push_back(testing::binParticle(id, 0, 0, 0));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.fluidType);
-        auto bin = sequence::openParticleBin(frame(0), true);
+        const std::string binPath = frame(0);
+        auto bin = std::make_unique<sequence::ParticleBinFrame>();
         ASSERT_NE(bin, nullptr);
         bin->header.identifier = sequence::kParticleBinMagic;
         bin->header.version = 12;
@@ -157,7 +160,7 @@ TEST_F(ImporterInHost, DescriptionNamesTheFluidAndItsTypeAndTheRingFindsTheRecor
         sequence::setFluidName(bin->header, "Wave");
         bin->header.count = static_cast<std::int32_t>(particles.size());
         bin->particles = particles;
-        ASSERT_TRUE(sequence::writeParticleBin(*bin));
+        ASSERT_TRUE(sequence::writeParticleBin(binPath, *bin).ok());
         bin.reset();
 
         const std::unique_ptr<ParticleImportInstance> instance = ParticleImportInstance::create(items[0]);
@@ -184,6 +187,32 @@ TEST_F(ImporterInHost, DescriptionNamesTheFluidAndItsTypeAndTheRingFindsTheRecor
     host->ring().send("psystem_ring", 100, instance->record().system);
     EXPECT_EQ(answers, std::vector<void *>{&instance->record()});
     host->ring().detach("psystem_ring", &answers);
+}
+
+TEST_F(ImporterInHost, AllFramesPastTheBudgetTellTheLogOnceAndLoadOnDemand) {
+    for (int f = 0; f <= 5; ++f) ASSERT_TRUE(testing::writeBinFrame(frame(f), {testing::binParticle(f, 0, 0, 0)}));
+    setPendingImportPath(frame(0));
+    const std::unique_ptr<ParticleImportInstance> instance = ParticleImportInstance::create(items[0]);
+    ASSERT_EQ(instance->settings().sequence.EndFrame, 5);
+    const std::size_t logged = host->messages().ofKind(headless::MessageKind::Log).size();
+
+    // Room for two one-particle frames of the six.
+    const auto one = sequence::loadFrameHandle(0, frame(0), 100);
+    ASSERT_TRUE(one);
+    setFrameCacheBudget(2 * (*one)->memoryBytes() + (*one)->memoryBytes() / 2);
+    instance->settings().cacheMode = kCacheAllFrames;
+    instance->rebuildCaches(true, false);
+    setFrameCacheBudget(0);
+    EXPECT_TRUE(instance->primaryCache().overBudget());
+    for (std::int32_t f : {0, 3, 5, 1}) {
+        instance->newTime(f, f / 24.0 + 0.001 * f);  // a time of its own for each frame
+        EXPECT_EQ(instance->record().particleCount(), 1) << f;
+        EXPECT_EQ(sequence::particleIdentifier(instance->record().currentFrame, 0), f) << f;
+    }
+    const auto lines = host->messages().ofKind(headless::MessageKind::Log);
+    ASSERT_EQ(lines.size(), logged + 1);
+    EXPECT_NE(lines.back().first.find("memory budget"), std::string::npos) << lines.back().first;
+    EXPECT_NE(lines.back().first.find("as in \"Current Frame\""), std::string::npos) << lines.back().first;
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <optional>
 #include <filesystem>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "tests/support/line_states.h"
 #include "headless/host.h"
 #include "hostapi/custom_draw.h"
+#include "particle_tools/particle_spot_match.h"
 #include "sequence/particle_bin.h"
 #include "typed_states.h"
 
@@ -34,13 +37,14 @@ sequence::ParticleRecord at(float x, float y, float z, float vx, std::int64_t id
 /// fluid0001.bin with three particles; the header's speed range is 1 to 5.
 fs::path writeSequence(const fs::path &dir) {
     const fs::path path = dir / "fluid0001.bin";
-    auto frame = sequence::openParticleBin(path.string(), true);
+    const std::string framePath = path.string();
+        auto frame = std::make_unique<sequence::ParticleBinFrame>();
     frame->header.identifier = sequence::kParticleBinMagic;
     frame->header.version = 12;
     frame->header.speed[0] = 1.0f, frame->header.speed[1] = 5.0f;
     frame->particles = {at(0, 0, 0, 1, 0), at(0.04f, 0, 0, 5, 1), at(1, 2, 3, 9, 2)};
     frame->header.count = 3;
-    EXPECT_TRUE(sequence::writeParticleBin(*frame));
+    EXPECT_TRUE(sequence::writeParticleBin(framePath, *frame).ok());
     return path;
 }
 
@@ -53,7 +57,7 @@ struct ImportedScene : ::testing::Test {
         beforeImport();
         host.scene().select(object);
         ASSERT_EQ(host.runCommand("ApplyServer DisplacementHandler VX_ParticleImport"), KH_COMMAND_OK);
-        ASSERT_EQ(host.editServer(object, "DisplacementHandler", 1), KH_COMMAND_OK);
+        ASSERT_EQ(host.instances().edit(object, "DisplacementHandler", 1), KH_COMMAND_OK);
         FormPanelModel *panel = host.openPanel("Voluxa Particle Import");
         ASSERT_NE(panel, nullptr);
         panel->set("File Path", file.string());
@@ -61,8 +65,8 @@ struct ImportedScene : ::testing::Test {
     }
     virtual void beforeImport() {}
     std::vector<DrawCall> calls() {
-        host.redraw();
-        return host.drawing().callsOfView(0);
+        host.viewport().redraw();
+        return host.viewport().drawing().callsOfView(0);
     }
     fs::path dir;
     Host host;
@@ -125,42 +129,42 @@ TEST_F(ImportedScene, DisplayPanelRulesColoursAndBox) {
 TEST_F(ImportedScene, NodeGivesTheFirstParticleWithinEpsilon) {
     host.surfaces().setObjectFile(object, (dir / "fluid.lwo").string());
     host.surfaces().addSurface((dir / "fluid.lwo").string(), "Default");
-    NodeModel &node = host.addNode(object, "Default", "VX_ParticleNode");
+    NodeModel &node = host.nodes().add(object, "Default", "VX_ParticleNode");
     const std::string name = node.name;
     EXPECT_EQ(node.outputs.size(), 17u);
     host.goToFrame(1);
     EXPECT_TRUE(host.messages().ofKind(MessageKind::Error).empty());
 
     // Particle 1 is nearer, particle 0 comes first.
-    ShadeResult id = host.shade(name, "Id", {0.03, 0, 0});
+    ShadeResult id = host.nodes().shade(name, "Id", {0.03, 0, 0});
     ASSERT_TRUE(id.set);
     EXPECT_EQ(id.integer, 0);
-    EXPECT_EQ(host.shade(name, "Neighbor", {0.07, 0, 0}).integer, 101);
-    EXPECT_EQ(host.shade(name, "Position", {1.01, 2, 3}).vector, (std::array<double, 3>{1, 2, 3}));
-    EXPECT_FALSE(host.shade(name, "Pressure", {0.5, 0.5, 0.5}).set);
+    EXPECT_EQ(host.nodes().shade(name, "Neighbor", {0.07, 0, 0}).integer, 101);
+    EXPECT_EQ(host.nodes().shade(name, "Position", {1.01, 2, 3}).vector, (std::array<double, 3>{1, 2, 3}));
+    EXPECT_FALSE(host.nodes().shade(name, "Pressure", {0.5, 0.5, 0.5}).set);
 
-    ASSERT_EQ(host.editNode(name), KH_COMMAND_OK);
+    ASSERT_EQ(host.nodes().edit(name), KH_COMMAND_OK);
     FormPanelModel *panel = host.openPanel("Voluxa Particle Node");
     ASSERT_NE(panel, nullptr);
     panel->set("Epsilon", 0.0);
-    EXPECT_FALSE(host.shade(name, "Id", {0, 0, 0}).set);
+    EXPECT_FALSE(host.nodes().shade(name, "Id", {0, 0, 0}).set);
     panel->set("Epsilon", 2.0);
-    EXPECT_EQ(host.shade(name, "Pressure", {0.5, 0.5, 0.5}).scalar, 0.0);
-    EXPECT_EQ(host.shade(name, "Pressure", {1.5, 2, 3}).scalar, 20.0);
+    EXPECT_EQ(host.nodes().shade(name, "Pressure", {0.5, 0.5, 0.5}).scalar, 0.0);
+    EXPECT_EQ(host.nodes().shade(name, "Pressure", {1.5, 2, 3}).scalar, 20.0);
 }
 
 TEST_F(ImportedScene, NodeOutsideAParticleObjectShowsTheErrorAtEveryFrame) {
     const KhItemId other = host.scene().addObject("Other");
     host.surfaces().setObjectFile(other, (dir / "other.lwo").string());
     host.surfaces().addSurface((dir / "other.lwo").string(), "S");
-    const std::string name = host.addNode(other, "S", "VX_ParticleNode").name;
+    const std::string name = host.nodes().add(other, "S", "VX_ParticleNode").name;
     host.goToFrame(2);
     host.goToFrame(3);
     int shown = 0;
     for (const Message &m : host.messages().ofKind(MessageKind::Error))
         shown += m.first == "Could not find attached Voluxa particle system.";
     EXPECT_EQ(shown, 2);
-    EXPECT_FALSE(host.shade(name, "Id", {0, 0, 0}).set);
+    EXPECT_FALSE(host.nodes().shade(name, "Id", {0, 0, 0}).set);
 }
 
 /// The object carries a system of its own before the importer adds one.
@@ -178,13 +182,126 @@ TEST_F(ForeignSystemFirst, NodeTreatsTheObjectAsNotAttached) {
     ASSERT_EQ(ps.systemsOfItem(ps.host, object, nullptr, 0), 2);
     host.surfaces().setObjectFile(object, (dir / "fluid.lwo").string());
     host.surfaces().addSurface((dir / "fluid.lwo").string(), "Default");
-    const std::string name = host.addNode(object, "Default", "VX_ParticleNode").name;
+    const std::string name = host.nodes().add(object, "Default", "VX_ParticleNode").name;
     host.goToFrame(1);
     const std::vector<Message> errors = host.messages().ofKind(MessageKind::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].first, "Could not find attached Voluxa particle system.");
     // The importer's particle 0 sits at the spot, yet no value is given.
-    EXPECT_FALSE(host.shade(name, "Id", {0, 0, 0}).set);
+    EXPECT_FALSE(host.nodes().shade(name, "Id", {0, 0, 0}).set);
+}
+
+/// Counts the host's particle reads, to tell when the node reads positions.
+struct CountedReads {
+    static inline void (*original)(void *, KhParticleBuffer *, int, void *) = nullptr;
+    static inline int reads = 0;
+    static void read(void *host, KhParticleBuffer *buffer, int index, void *value) {
+        ++reads;
+        original(host, buffer, index, value);
+    }
+};
+
+/// A second frame whose particles lie elsewhere, so that a change of the
+/// importer's offset rewrites the particles without a new time.
+struct TwoFrames : ImportedScene {
+    void beforeImport() override {
+        auto frame = std::make_unique<sequence::ParticleBinFrame>();
+        frame->header.identifier = sequence::kParticleBinMagic;
+        frame->header.version = 12;
+        frame->particles = {at(0.5f, 0, 0, 0, 5), at(0.52f, 0, 0, 0, 6), at(-1, -1, -1, 0, 7)};
+        frame->header.count = 3;
+        ASSERT_TRUE(sequence::writeParticleBin((dir / "fluid0002.bin").string(), *frame).ok());
+    }
+    void TearDown() override {
+        if (CountedReads::original != nullptr) host.particles().service()->getParticle = CountedReads::original;
+        CountedReads::original = nullptr;
+    }
+    std::string addNode() {
+        host.surfaces().setObjectFile(object, (dir / "fluid.lwo").string());
+        host.surfaces().addSurface((dir / "fluid.lwo").string(), "Default");
+        return host.nodes().add(object, "Default", "VX_ParticleNode").name;
+    }
+    void countReads() {
+        KhParticleService &ps = *host.particles().service();
+        CountedReads::original = ps.getParticle;
+        ps.getParticle = CountedReads::read;
+    }
+    /// The importer's particles as the host holds them now: position and id.
+    std::vector<std::pair<std::array<float, 3>, std::int32_t>> particlesNow() {
+        const ParticleSystemModel *system = host.particles().systemsOf(object).front();
+        const ParticleBufferModel &position = *system->buffer("position");
+        const ParticleBufferModel &id = *system->buffer("id");
+        std::vector<std::pair<std::array<float, 3>, std::int32_t>> out(static_cast<std::size_t>(system->count));
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            std::memcpy(out[i].first.data(), position.bytes.data() + i * position.particleSize(), 12);
+            std::memcpy(&out[i].second, id.bytes.data() + i * id.particleSize(), 4);
+        }
+        return out;
+    }
+    /// What the node must give: the id of the first particle strictly within epsilon, by a plain scan.
+    std::optional<std::int32_t> expectedId(const std::array<double, 3> &spot, float epsilon) {
+        const float s[3] = {static_cast<float>(spot[0]), static_cast<float>(spot[1]), static_cast<float>(spot[2])};
+        for (const auto &[p, id] : particlesNow())
+            if (particle_tools::withinEpsilon(s, p.data(), epsilon, epsilon * epsilon)) return id;
+        return std::nullopt;
+    }
+};
+
+TEST_F(TwoFrames, NodeIndexIsBuiltAtNewTimeAndShadingReadsNoPositions) {
+    const std::string name = addNode();
+    countReads();
+    host.goToFrame(1);
+    EXPECT_GE(CountedReads::reads, 3) << "the new time reads the three positions";
+    struct Case {
+        const char *output;
+        std::array<double, 3> spot;
+        bool set;
+        int reads;  // host reads while shading: the value, never the positions
+    };
+    const Case cases[] = {
+        {"Id", {0.03, 0, 0}, true, 1},
+        {"Pressure", {1.01, 2, 3}, true, 1},
+        {"Position", {1.01, 2, 3}, true, 0},
+        {"Id", {0.5, 0.5, 0.5}, false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.output);
+        CountedReads::reads = 0;
+        EXPECT_EQ(host.nodes().shade(name, c.output, c.spot).set, c.set);
+        EXPECT_EQ(CountedReads::reads, c.reads);
+    }
+}
+
+TEST_F(TwoFrames, NodeShadesAsAScanWouldWhetherOrNotItsIndexIsCurrent) {
+    const std::string name = addNode();
+    host.goToFrame(1);
+    const std::array<double, 3> spots[] = {{0, 0, 0},     {0.03, 0, 0},   {0.07, 0, 0}, {1.01, 2, 3}, {0.5, 0, 0},
+                                           {0.51, 0, 0},  {0.55, 0.01, 0}, {-1, -1, -1.04}, {2, 2, 2}, {0.25, 0, 0}};
+    const auto expectScanResults = [&](const char *state, float epsilon) {
+        for (const auto &spot : spots) {
+            SCOPED_TRACE(std::string(state) + " at " + std::to_string(spot[0]) + " " + std::to_string(spot[1]) +
+                         " " + std::to_string(spot[2]));
+            const std::optional<std::int32_t> expected = expectedId(spot, epsilon);
+            const ShadeResult got = host.nodes().shade(name, "Id", spot);
+            ASSERT_EQ(got.set, expected.has_value());
+            if (expected) {
+                EXPECT_EQ(got.integer, *expected);
+            }
+        }
+    };
+    expectScanResults("frame 1 after its new time", 0.05f);
+
+    // Scene frame 1 now shows file frame 2: the importer rewrote its
+    // particles, and the node has had no new time since.
+    host.openPanel("Voluxa Particle Import")->set("Offset", -1);
+    ASSERT_EQ(particlesNow().front().second, 5);
+    expectScanResults("file frame 2 before the node's new time", 0.05f);
+    host.goToFrame(1);
+    expectScanResults("file frame 2 after the node's new time", 0.05f);
+
+    ASSERT_EQ(host.nodes().edit(name), KH_COMMAND_OK);
+    host.openPanel("Voluxa Particle Node")->set("Epsilon", 0.3);
+    expectScanResults("a wider epsilon", 0.3f);
 }
 
 // What a handler's instance callbacks give the host: its describe line, no
@@ -228,8 +345,8 @@ TEST_F(ImportedScene, DisplayAndNodeDescribeHaveNoFlagsAndCopyNothing) {
 
     host.surfaces().setObjectFile(object, (dir / "fluid.lwo").string());
     host.surfaces().addSurface((dir / "fluid.lwo").string(), "Default");
-    NodeModel &first = host.addNode(object, "Default", "VX_ParticleNode");
-    NodeModel &second = host.addNode(object, "Default", "VX_ParticleNode");
+    NodeModel &first = host.nodes().add(object, "Default", "VX_ParticleNode");
+    NodeModel &second = host.nodes().add(object, "Default", "VX_ParticleNode");
     const InstanceCallbacks nodeCalls{second.handler.instance};
     EXPECT_STREQ(second.handler.instance.describe(second.instance), "VX ParticleInfo");
     EXPECT_EQ(second.handler.flags(second.instance), 0u);

@@ -9,6 +9,7 @@
 #include "tests/support/particle_proxy_fixture.h"
 #include "sequence/frame_file_type.h"
 #include "sequence/frame_handle.h"
+#include "core/read_result.h"
 #include "tests/support/temp_folder.h"
 
 namespace kestrano::sequence {
@@ -39,7 +40,12 @@ std::string cacheFrame(const TempFolder &folder, const std::vector<std::int32_t>
     return writeBytes(folder, "frame.vpc", testing::cacheFixtureFile(f));
 }
 
-TEST(FrameHandle, EachParticleTypeDispatchesToItsReader) {
+// Every load goes through the format table.
+core::ReadResult<std::unique_ptr<FrameHandle>> load(std::int32_t type, const std::string &path, std::int32_t lod = 100) {
+    return loadFrameHandle(type, path, lod);
+}
+
+TEST(FrameHandle, EachParticleTypeLoadsThroughItsReader) {
     TempFolder folder;
     struct Case {
         std::int32_t type;
@@ -52,36 +58,28 @@ TEST(FrameHandle, EachParticleTypeDispatchesToItsReader) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type);
-        auto handle = openFrameHandle(c.type, c.path, false);
-        ASSERT_TRUE(handle);
-        EXPECT_EQ(handle->type(), c.type);
-        EXPECT_EQ(handle->particleBin() != nullptr, c.type == ParticleBin);
-        EXPECT_EQ(handle->particleProxy() != nullptr, c.type == ParticleProxy);
-        EXPECT_EQ(handle->particleCache() != nullptr, c.type == ParticleCache);
-        EXPECT_EQ(keptParticleCount(handle.get()), 0);
-        EXPECT_TRUE(readFrameHandle(handle.get(), 50));
-        EXPECT_EQ(keptParticleCount(handle.get()), 3);
-        EXPECT_TRUE(closeFrameHandle(handle.get()));
-        EXPECT_TRUE(closeFrameHandle(handle.get()));
-        EXPECT_EQ(keptParticleCount(handle.get()), 3);  // data stay after closing
-        EXPECT_FALSE(readFrameHandle(handle.get(), 100));  // no stream any more
+        auto handle = load(c.type, c.path, 50);
+        ASSERT_TRUE(handle) << handle.fault().describe();
+        const FrameHandle &h = **handle;
+        EXPECT_EQ(h.type(), c.type);
+        EXPECT_EQ(h.particleBin() != nullptr, c.type == ParticleBin);
+        EXPECT_EQ(h.particleProxy() != nullptr, c.type == ParticleProxy);
+        EXPECT_EQ(h.particleCache() != nullptr, c.type == ParticleCache);
+        EXPECT_EQ(keptParticleCount(&h), 3);
+        EXPECT_GT(h.memoryBytes(), sizeof(FrameHandle));
     }
 }
 
-TEST(FrameHandle, TypesWithoutParticleReaderAndMissingFilesGiveNone) {
+TEST(FrameHandle, TypesWithoutReaderAndMissingFilesGiveNone) {
     TempFolder folder;
     const std::string existing = binFrame(folder, 2);
     for (const std::int32_t type : std::vector<std::int32_t>{MeshBin, MeshLwo, MeshMd, 6, -1})
-        EXPECT_EQ(openFrameHandle(type, existing, false), nullptr) << type;
-    for (const std::int32_t type : std::vector<std::int32_t>{ParticleBin, ParticleProxy, ParticleCache}) {
-        EXPECT_EQ(openFrameHandle(type, folder.file("missing"), false), nullptr) << type;
-        EXPECT_EQ(loadFrameHandle(type, folder.file("missing"), 100), nullptr) << type;
-    }
+        EXPECT_EQ(load(type, existing).fault().status, core::ReadStatus::DidNotOpen) << type;
+    for (const std::int32_t type : std::vector<std::int32_t>{ParticleBin, ParticleProxy, ParticleCache})
+        EXPECT_EQ(load(type, folder.file("missing")).fault().status, core::ReadStatus::DidNotOpen) << type;
 }
 
 TEST(FrameHandle, MissingHandleAnswers) {
-    EXPECT_TRUE(readFrameHandle(nullptr, 100));
-    EXPECT_TRUE(closeFrameHandle(nullptr));
     EXPECT_EQ(keptParticleCount(nullptr), 0);
     EXPECT_EQ(particleIdentifier(nullptr, 0), -1);
     EXPECT_EQ(findParticleIdentifier(nullptr, 0), -1);
@@ -99,8 +97,9 @@ TEST(FrameHandle, IdentifiersOfBinAndProxyParticlesAreTheirLow32Bits) {
         r.id = ids[i];
         testing::appendFixtureRecord(bin, r, 12);
     }
-    auto binHandle = loadFrameHandle(ParticleBin, writeBytes(folder, "ids.bin", bin), 100);
-    ASSERT_TRUE(binHandle);
+    auto binLoad = load(ParticleBin, writeBytes(folder, "ids.bin", bin));
+    ASSERT_TRUE(binLoad);
+    const auto &binHandle = *binLoad;
     EXPECT_EQ(particleIdentifier(binHandle.get(), 0), 5);
     EXPECT_EQ(particleIdentifier(binHandle.get(), 2), -1);
     EXPECT_EQ(particleIdentifier(binHandle.get(), 3), -1);   // past the kept particles
@@ -112,8 +111,9 @@ TEST(FrameHandle, IdentifiersOfBinAndProxyParticlesAreTheirLow32Bits) {
     auto particles = testing::proxyFixtureParticles(3);
     particles[0].id = (std::int64_t{2} << 32) | 9;
     particles[1].id = 9;
-    auto proxyHandle = loadFrameHandle(ParticleProxy, writeBytes(folder, "ids.pxy", testing::proxyFixtureFile(3.0f, 3, particles)), 100);
-    ASSERT_TRUE(proxyHandle);
+    auto proxyLoad = load(ParticleProxy, writeBytes(folder, "ids.pxy", testing::proxyFixtureFile(3.0f, 3, particles)));
+    ASSERT_TRUE(proxyLoad);
+    const auto &proxyHandle = *proxyLoad;
     EXPECT_EQ(keptParticleCount(proxyHandle.get()), 3);
     EXPECT_EQ(particleIdentifier(proxyHandle.get(), 0), 9);
     EXPECT_EQ(findParticleIdentifier(proxyHandle.get(), 9), 1);
@@ -121,36 +121,48 @@ TEST(FrameHandle, IdentifiersOfBinAndProxyParticlesAreTheirLow32Bits) {
 
 TEST(FrameHandle, CacheIdentifiersComeFromTheIdChannel) {
     TempFolder folder;
-    auto handle = loadFrameHandle(ParticleCache, cacheFrame(folder, {40, 12, 77, 12}), 100);
-    ASSERT_TRUE(handle);
+    auto loaded = load(ParticleCache, cacheFrame(folder, {40, 12, 77, 12}));
+    ASSERT_TRUE(loaded);
+    const auto &handle = *loaded;
     EXPECT_EQ(particleIdentifier(handle.get(), 2), 77);
     EXPECT_EQ(particleIdentifier(handle.get(), 4), -1);
     EXPECT_EQ(findParticleIdentifier(handle.get(), 12), 1);
     EXPECT_EQ(findParticleIdentifier(handle.get(), 13), -1);
 
     TempFolder other;
-    auto withoutId = loadFrameHandle(ParticleCache, cacheFrame(other, {1, 2}, false), 100);
-    ASSERT_TRUE(withoutId);
+    auto withoutIdLoad = load(ParticleCache, cacheFrame(other, {1, 2}, false));
+    ASSERT_TRUE(withoutIdLoad);
+    const auto &withoutId = *withoutIdLoad;
     EXPECT_EQ(keptParticleCount(withoutId.get()), 2);
     EXPECT_EQ(particleIdentifier(withoutId.get(), 0), -1);
     EXPECT_EQ(findParticleIdentifier(withoutId.get(), 1), -1);
 }
 
-TEST(FrameHandle, LoadingKeepsTheDataAndDropsFramesThatFailToRead) {
+TEST(FrameHandle, LoadingThinsAndGivesTheReaderReason) {
     TempFolder folder;
-    auto loaded = loadFrameHandle(ParticleCache, cacheFrame(folder, testing::sequentialIds(8)), 25);
+    auto loaded = load(ParticleCache, cacheFrame(folder, testing::sequentialIds(8)), 25);
     ASSERT_TRUE(loaded);
-    ASSERT_TRUE(loaded->particleCache());
-    EXPECT_FALSE(loaded->particleCache()->isOpen());
-    EXPECT_EQ(keptParticleCount(loaded.get()), 2);  // ids 0 and 4
-    EXPECT_EQ(particleIdentifier(loaded.get(), 1), 4);
+    ASSERT_TRUE((*loaded)->particleCache());
+    EXPECT_EQ(keptParticleCount(loaded->get()), 2);  // ids 0 and 4
+    EXPECT_EQ(particleIdentifier(loaded->get(), 1), 4);
 
     auto damaged = testing::standardCacheFixture(testing::sequentialIds(8));
     damaged.version = 2;
-    EXPECT_EQ(loadFrameHandle(ParticleCache, writeBytes(folder, "old.vpc", testing::cacheFixtureFile(damaged)), 100), nullptr);
     testing::BinFixtureHeader h;
     h.version = 8;
-    EXPECT_EQ(loadFrameHandle(ParticleBin, writeBytes(folder, "old.bin", testing::fixtureFile(h, 0)), 100), nullptr);
+    struct Case {
+        std::int32_t type;
+        std::string path;
+        core::ReadStatus status;
+    };
+    const Case cases[] = {
+        {ParticleCache, writeBytes(folder, "old.vpc", testing::cacheFixtureFile(damaged)), core::ReadStatus::OldVersion},
+        {ParticleBin, writeBytes(folder, "old.bin", testing::fixtureFile(h, 0)), core::ReadStatus::OldVersion},
+        {ParticleCache, writeBytes(folder, "bin.vpc", testing::fixtureFile(h, 0)), core::ReadStatus::WrongIdentifier},
+        {ParticleBin, folder.path().string(), core::ReadStatus::NotRegularFile},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(load(c.type, c.path).fault().status, c.status) << c.path;
 }
 
 }  // namespace

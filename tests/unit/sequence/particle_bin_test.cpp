@@ -13,6 +13,8 @@
 #include "tests/support/particle_bin_fixture.h"
 
 using namespace kestrano::sequence;
+using kestrano::core::ReadResult;
+using kestrano::core::ReadStatus;
 using kestrano::core::readWholeFile;
 using kestrano::core::writeWholeFile;
 using kestrano::testing::BinFixtureHeader;
@@ -31,15 +33,7 @@ bool sameRecord(const ParticleRecord &a, const ParticleRecord &b) {
            a.temperature == b.temperature && a.id == b.id;
 }
 
-std::unique_ptr<ParticleBinFrame> readFile(const std::string &path, std::int32_t lod = 100, bool *ok = nullptr) {
-    auto frame = openParticleBin(path, false);
-    if (!frame)
-        return nullptr;
-    const bool read = readParticleBin(*frame, lod);
-    if (ok)
-        *ok = read;
-    return read || ok ? std::move(frame) : nullptr;
-}
+ReadResult<ParticleBinFrame> readFile(const std::string &path, std::int32_t lod = 100) { return readParticleBin(path, lod); }
 
 std::vector<std::int64_t> ids(const ParticleBinFrame &frame) {
     std::vector<std::int64_t> out;
@@ -107,20 +101,23 @@ TEST(ParticleBinRead, IdsKeepTheirSign) {
     }
 }
 
-TEST(ParticleBinRead, RefusesWrongIdentifierAndOldVersions) {
+TEST(ParticleBinRead, RefusesWrongIdentifierAndOldVersionsWithTheReason) {
     struct Case {
         const char *label;
         std::uint32_t identifier;
         std::int16_t version;
-        bool accepted;
+        ReadStatus status;
+        std::uint64_t offset;
+        const char *field;
     };
     const Case cases[] = {
-        {"version 8, layout otherwise readable", 0x00FABADA, 8, false},
-        {"version 0", 0x00FABADA, 0, false},
-        {"negative version", 0x00FABADA, -3, false},
-        {"mesh identifier", 0xDADADADA, 9, false},
-        {"version 9", 0x00FABADA, 9, true},
-        {"largest version", 0x00FABADA, std::numeric_limits<std::int16_t>::max(), true},
+        {"version 8, layout otherwise readable", 0x00FABADA, 8, ReadStatus::OldVersion, 254, "version"},
+        {"version 0", 0x00FABADA, 0, ReadStatus::OldVersion, 254, "version"},
+        {"negative version", 0x00FABADA, -3, ReadStatus::OldVersion, 254, "version"},
+        {"mesh identifier", 0xDADADADA, 9, ReadStatus::WrongIdentifier, 0, "identifier"},
+        {"cache identifier", 0x70FABADA, 12, ReadStatus::WrongIdentifier, 0, "identifier"},
+        {"version 9", 0x00FABADA, 9, ReadStatus::Ok, 0, ""},
+        {"largest version", 0x00FABADA, std::numeric_limits<std::int16_t>::max(), ReadStatus::Ok, 0, ""},
     };
     for (const Case &c : cases) {
         TempFolder tmp;
@@ -130,12 +127,13 @@ TEST(ParticleBinRead, RefusesWrongIdentifierAndOldVersions) {
         h.count = 1;
         const std::string path = tmp.file("v.bin");
         ASSERT_TRUE(writeWholeFile(path, fixtureFile(h, 1)));
-        bool ok = false;
-        const auto frame = readFile(path, 100, &ok);
-        ASSERT_TRUE(frame) << c.label;
-        EXPECT_EQ(ok, c.accepted) << c.label;
-        if (!c.accepted) {
-            EXPECT_TRUE(frame->particles.empty()) << c.label;
+        const auto frame = readFile(path, 100);
+        EXPECT_EQ(frame.ok(), c.status == ReadStatus::Ok) << c.label;
+        EXPECT_EQ(frame.fault().status, c.status) << c.label;
+        EXPECT_EQ(frame.fault().offset, c.offset) << c.label;
+        EXPECT_EQ(frame.fault().field, c.field) << c.label;
+        if (frame) {
+            EXPECT_EQ(frame->particles.size(), 1u) << c.label;
         }
     }
 }
@@ -162,9 +160,8 @@ TEST(ParticleBinRead, ThinningKeepsEvenlySpreadRecords) {
         h.count = c.count;
         const std::string path = tmp.file("lod.bin");
         ASSERT_TRUE(writeWholeFile(path, fixtureFile(h, c.count)));
-        bool ok = false;
-        const auto frame = readFile(path, c.lod, &ok);
-        ASSERT_TRUE(frame && ok) << c.lod << "% of " << c.count;
+        const auto frame = readFile(path, c.lod);
+        ASSERT_TRUE(frame) << c.lod << "% of " << c.count;
         std::vector<std::int64_t> expected;
         for (const std::int64_t i : c.kept)
             expected.push_back(5000 + i);
@@ -202,10 +199,8 @@ TEST(ParticleBinRead, EmptyCountsGiveNoParticles) {
         h.count = count;
         const std::string path = tmp.file("empty.bin");
         ASSERT_TRUE(writeWholeFile(path, fixtureFile(h, 2)));  // records present but not counted
-        bool ok = false;
-        const auto frame = readFile(path, 100, &ok);
-        ASSERT_TRUE(frame);
-        EXPECT_TRUE(ok) << count;
+        const auto frame = readFile(path, 100);
+        ASSERT_TRUE(frame) << count;
         EXPECT_TRUE(frame->particles.empty()) << count;
         EXPECT_EQ(frame->header.count, count);
     }
@@ -252,12 +247,16 @@ TEST(ParticleBinRead, TruncatedHeaderReadsMissingFieldsAsZero) {
     EXPECT_EQ(frame->header.emitterScale[2], 0.0f);
     EXPECT_TRUE(frame->particles.empty());
 
-    for (const std::size_t size : {0u, 3u, 250u}) {
-        bytes.resize(size);
-        ASSERT_TRUE(writeWholeFile(path, bytes));
-        bool ok = true;
-        ASSERT_TRUE(readFile(path, 100, &ok));
-        EXPECT_FALSE(ok) << "a file of " << size << " bytes has no valid header";
+    struct Cut {
+        std::size_t size;
+        ReadStatus status;  // what the zeros read in place of the missing bytes give
+    };
+    for (const Cut cut : {Cut{0, ReadStatus::WrongIdentifier}, Cut{3, ReadStatus::OldVersion} /* the magic's zero top byte */,
+                          Cut{250, ReadStatus::OldVersion}}) {
+        std::vector<unsigned char> cutBytes = fixtureFile(h, 0, false);
+        cutBytes.resize(cut.size);
+        ASSERT_TRUE(writeWholeFile(path, cutBytes));
+        EXPECT_EQ(readFile(path, 100).fault().status, cut.status) << "a file of " << cut.size << " bytes has no valid header";
     }
 }
 
@@ -277,10 +276,8 @@ TEST(ParticleBinRead, HugeCountIsCappedByTheFileSize) {
         bytes.resize(400);
         const std::string path = tmp.file("huge-count.bin");
         ASSERT_TRUE(writeWholeFile(path, bytes));
-        bool ok = false;
-        const auto frame = readFile(path, c.lod, &ok);
+        const auto frame = readFile(path, c.lod);
         ASSERT_TRUE(frame);
-        EXPECT_TRUE(ok);
         EXPECT_EQ(frame->header.count, std::numeric_limits<std::int32_t>::max());
         EXPECT_EQ(frame->particles.size(), c.kept) << c.lod;
         EXPECT_LE(frame->particles.capacity(), 1u);
@@ -297,17 +294,24 @@ TEST(ParticleBinRead, RereadingStartsFromTheBeginning) {
     h.count = 4;
     const std::string path = tmp.file("again.bin");
     ASSERT_TRUE(writeWholeFile(path, fixtureFile(h, 4)));
-    auto frame = openParticleBin(path, false);
+    ASSERT_TRUE(readParticleBin(path, 100));
+    const auto frame = readParticleBin(path, 50);
     ASSERT_TRUE(frame);
-    ASSERT_TRUE(readParticleBin(*frame, 100));
-    ASSERT_TRUE(readParticleBin(*frame, 50));
     EXPECT_EQ(ids(*frame), (std::vector<std::int64_t>{5000, 5002}));
 }
 
-TEST(ParticleBinFrame, OpenCloseAndFind) {
+TEST(ParticleBinFrame, MissingFilesAndFoldersFailWithTheReason) {
     TempFolder tmp;
-    EXPECT_FALSE(openParticleBin(tmp.file("absent.bin"), false));
-    EXPECT_FALSE(openParticleBin(tmp.file("no/folder/out.bin"), true));
+    EXPECT_EQ(readParticleBin(tmp.file("absent.bin"), 100).fault().status, ReadStatus::DidNotOpen);
+    EXPECT_EQ(readParticleBin(tmp.path().string(), 100).fault().status, ReadStatus::NotRegularFile) << "a folder";
+    ParticleBinFrame empty;
+    empty.header.identifier = kParticleBinMagic;
+    empty.header.version = 9;
+    EXPECT_EQ(writeParticleBin(tmp.file("no/folder/out.bin"), empty).status, ReadStatus::WriteFailed);
+}
+
+TEST(ParticleBinFrame, FindsTheFirstRecordOfAnId) {
+    TempFolder tmp;
 
     BinFixtureHeader h;
     h.count = 3;
@@ -319,18 +323,9 @@ TEST(ParticleBinFrame, OpenCloseAndFind) {
     }
     const std::string path = tmp.file("dupes.bin");
     ASSERT_TRUE(writeWholeFile(path, bytes));
-    auto frame = openParticleBin(path, false);
+    const auto frame = readParticleBin(path, 100);
     ASSERT_TRUE(frame);
-    EXPECT_TRUE(frame->isOpen());
-    EXPECT_FALSE(frame->isOpenForWriting());
-    EXPECT_EQ(frame->path, path);
-    EXPECT_FALSE(writeParticleBin(*frame)) << "a frame open for reading is never written";
-    ASSERT_TRUE(readParticleBin(*frame, 100));
-    closeParticleBin(*frame);
-    closeParticleBin(*frame);
-    EXPECT_FALSE(frame->isOpen());
-    EXPECT_FALSE(readParticleBin(*frame, 100));
-    ASSERT_EQ(frame->particles.size(), 3u) << "closing keeps the data";
+    ASSERT_EQ(frame->particles.size(), 3u);
 
     EXPECT_EQ(findParticleById(*frame, 7), &frame->particles[0]);
     EXPECT_EQ(findParticleById(*frame, 9), &frame->particles[1]);
@@ -351,10 +346,8 @@ TEST(ParticleBinFrame, FluidNameStaysWithinItsField) {
 
 namespace {
 
-std::unique_ptr<ParticleBinFrame> fixtureFrameForWriting(const std::string &path, std::int16_t version, int count) {
-    auto frame = openParticleBin(path, true);
-    if (!frame)
-        return nullptr;
+std::unique_ptr<ParticleBinFrame> fixtureFrameForWriting(std::int16_t version, int count) {
+    auto frame = std::make_unique<ParticleBinFrame>();
     ParticleBinHeader &h = frame->header;
     const BinFixtureHeader f;
     h.identifier = f.identifier;
@@ -386,10 +379,9 @@ TEST(ParticleBinWrite, WritesTheLayoutAndReadsBackExactly) {
     for (const Case c : {Case{9, 2, 581}, Case{9, 0, 361}, Case{11, 3, 356 + 330 + 6}, Case{12, 3, 356 + 342 + 6}}) {
         TempFolder tmp;
         const std::string path = tmp.file("out.bin");
-        auto frame = fixtureFrameForWriting(path, c.version, c.count);
+        auto frame = fixtureFrameForWriting(c.version, c.count);
         ASSERT_TRUE(frame);
-        ASSERT_TRUE(writeParticleBin(*frame)) << c.version;
-        closeParticleBin(*frame);
+        ASSERT_TRUE(writeParticleBin(path, *frame).ok()) << c.version;
 
         const auto bytes = readWholeFile(path);
         ASSERT_TRUE(bytes);
@@ -411,10 +403,9 @@ TEST(ParticleBinWrite, WritesTheLayoutAndReadsBackExactly) {
 TEST(ParticleBinWrite, ExporterFrameOfTwoEndsWithZeroCountAndZeroByte) {
     TempFolder tmp;
     const std::string path = tmp.file("export0001.bin");
-    auto frame = fixtureFrameForWriting(path, 9, 2);
+    auto frame = fixtureFrameForWriting(9, 2);
     ASSERT_TRUE(frame);
-    ASSERT_TRUE(writeParticleBin(*frame));
-    closeParticleBin(*frame);
+    ASSERT_TRUE(writeParticleBin(path, *frame).ok());
     const auto bytes = readWholeFile(path);
     ASSERT_TRUE(bytes);
     ASSERT_EQ(bytes->size(), 581u);
@@ -424,11 +415,10 @@ TEST(ParticleBinWrite, ExporterFrameOfTwoEndsWithZeroCountAndZeroByte) {
 TEST(ParticleBinWrite, EightByteIdsOnlyFromVersion12) {
     TempFolder tmp;
     const std::string path = tmp.file("ids.bin");
-    auto frame = fixtureFrameForWriting(path, 11, 1);
+    auto frame = fixtureFrameForWriting(11, 1);
     ASSERT_TRUE(frame);
     frame->particles[0].id = 0x7FFFFFFF00000005LL;
-    ASSERT_TRUE(writeParticleBin(*frame));
-    closeParticleBin(*frame);
+    ASSERT_TRUE(writeParticleBin(path, *frame).ok());
     const auto back = readFile(path);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->particles.at(0).id, 5) << "version 11 keeps the low four bytes";
@@ -438,14 +428,13 @@ TEST(ParticleBinWrite, InconsistentCountsWriteNothing) {
     for (const std::int32_t count : {3, -1}) {
         TempFolder tmp;
         const std::string path = tmp.file("bad.bin");
-        auto frame = fixtureFrameForWriting(path, 9, 2);
+        auto frame = fixtureFrameForWriting(9, 2);
         ASSERT_TRUE(frame);
         frame->header.count = count;
-        EXPECT_FALSE(writeParticleBin(*frame)) << count;
-        closeParticleBin(*frame);
-        const auto bytes = readWholeFile(path);
-        ASSERT_TRUE(bytes);
-        EXPECT_TRUE(bytes->empty()) << count;
+        const auto fault = writeParticleBin(path, *frame);
+        EXPECT_EQ(fault.status, ReadStatus::ImpossibleCount) << count;
+        EXPECT_EQ(fault.offset, 276u) << count;
+        EXPECT_EQ(readWholeFile(path).fault().status, ReadStatus::DidNotOpen) << "nothing written for " << count;
     }
 }
 
@@ -458,10 +447,9 @@ TEST(ParticleBinWrite, OlderVersionsLeaveOutAbsentFields) {
     for (const Case c : {Case{8, 356 + 98 + 5}, Case{6, 320 + 98 + 5}, Case{5, 320 + 98}}) {
         TempFolder tmp;
         const std::string path = tmp.file("old.bin");
-        auto frame = fixtureFrameForWriting(path, c.version, 1);
+        auto frame = fixtureFrameForWriting(c.version, 1);
         ASSERT_TRUE(frame);
-        ASSERT_TRUE(writeParticleBin(*frame));
-        closeParticleBin(*frame);
+        ASSERT_TRUE(writeParticleBin(path, *frame).ok());
         const auto bytes = readWholeFile(path);
         ASSERT_TRUE(bytes);
         EXPECT_EQ(bytes->size(), c.size) << c.version;

@@ -27,13 +27,10 @@ std::string writeFile(const TempFolder &folder, const std::vector<unsigned char>
     return folder.write("frame.vpc", std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
 }
 
-std::unique_ptr<ParticleCacheFrame> readFixture(const TempFolder &folder, const CacheFixture &fixture, std::int32_t lod,
-                                                bool expectSuccess = true) {
-    auto frame = openParticleCache(writeFile(folder, cacheFixtureFile(fixture)), false);
-    EXPECT_NE(frame, nullptr);
-    if (frame) {
-        EXPECT_EQ(readParticleCache(*frame, lod), expectSuccess);
-    }
+core::ReadResult<ParticleCacheFrame> readFixture(const TempFolder &folder, const CacheFixture &fixture, std::int32_t lod,
+                                                 bool expectSuccess = true) {
+    auto frame = readParticleCache(writeFile(folder, cacheFixtureFile(fixture)), lod);
+    EXPECT_EQ(frame.ok(), expectSuccess) << frame.fault().describe();
     return frame;
 }
 
@@ -82,7 +79,6 @@ TEST(ParticleCache, ReadsHeaderTableAndEveryChannel) {
         EXPECT_EQ(c.elementCount, 1000u);
         EXPECT_EQ(c.elementValues.size(), 3u * c.elementSize);
         EXPECT_EQ(c.componentValues.size(), 2u * 4u);
-        EXPECT_EQ(c.hostBuffer, nullptr);
     }
     EXPECT_EQ(keptIds(*frame), sequentialIds(1000));
     expectChannelsAgree(*frame);
@@ -163,11 +159,20 @@ TEST(ParticleCache, EmptyFramesReadSuccessfully) {
     EXPECT_EQ(noParticles->channels.size(), 3u);
 
     CacheFixture noChannels;
-    noChannels.count = 5;
+    noChannels.count = 0;
     auto frame = readFixture(folder, noChannels, 100);
     ASSERT_TRUE(frame);
     EXPECT_TRUE(frame->channels.empty());
-    EXPECT_EQ(frame->keptCount, 5);
+    EXPECT_EQ(frame->keptCount, 0);
+
+    // Particles live only in channels: a count that none holds is backed by
+    // nothing and never becomes particles, however large it claims to be.
+    for (const std::uint32_t count : {5u, 20000000u, 2147483647u}) {
+        noChannels.count = count;
+        const auto claimed = readFixture(folder, noChannels, 100, false);
+        EXPECT_EQ(claimed.fault().status, core::ReadStatus::ImpossibleCount) << count;
+        EXPECT_EQ(claimed.fault().offset, 8u) << count;
+    }
 }
 
 TEST(ParticleCache, BlocksLargerThanOneInputChunk) {
@@ -201,66 +206,82 @@ TEST(ParticleCache, BlocksLargerThanOneInputChunk) {
     auto block = compressCacheBlock(f.channels[0].elements);
     block[(std::size_t{1} << 20) + 1000] ^= 0x5A;
     damaged.channels[0].block = block;
-    EXPECT_TRUE(readFixture(folder, damaged, 100, false)->channels.empty());
+    const auto read = readFixture(folder, damaged, 100, false);
+    EXPECT_EQ(read.fault().status, core::ReadStatus::DamagedBlock);
+    EXPECT_EQ(read.fault().field, "channel data");
 }
 
-// Each row damages a valid three-channel frame in one way.
+using core::ReadStatus;
+
+// Each row damages a valid three-channel frame in one way, and names the
+// reason the read must give: status, field and (when not kAnyOffset) offset.
+constexpr std::uint64_t kAnyOffset = ~std::uint64_t{0};
 struct Fault {
     const char *label;
     std::function<void(CacheFixture &)> damage;
-    std::function<void(std::vector<unsigned char> &)> damageBytes = {};
+    std::function<void(std::vector<unsigned char> &)> damageBytes;
+    ReadStatus status;
+    const char *field;
+    std::uint64_t offset = kAnyOffset;
 };
 
-TEST(ParticleCache, DamagedFramesFailCleanly) {
+// Byte offsets in the standard fixture: the table starts at 40; entries of
+// "position" and "velocity" take 77 bytes, the "id" entry 47.
+constexpr std::uint64_t kVelocityEntry = 40 + 77;
+constexpr std::uint64_t kIdEntry = kVelocityEntry + 77;
+
+TEST(ParticleCache, DamagedFramesFailWithTheirReason) {
     const auto blockOf = [](const CacheFixture &f, std::size_t i) { return compressCacheBlock(f.channels[i].elements); };
     const Fault faults[] = {
-        {"wrong identifier", [](CacheFixture &f) { f.identifier = 0x00FABADA; }},
-        {"version 2", [](CacheFixture &f) { f.version = 2; }},
-        {"element type 0", [](CacheFixture &f) { f.channels[1].type = 0; }},
-        {"element type 12", [](CacheFixture &f) { f.channels[2].type = 12; }},
-        {"channel count the file cannot hold", [](CacheFixture &f) { f.channelCount = 0x7FFFFFFF; }},
-        {"one channel more than the table has", [](CacheFixture &f) { f.channelCount = 4; }},
-        {"name length past the end", [](CacheFixture &f) { f.channels[0].nameLength = 0xFFFFFFF0u; }},
-        {"compressed size past the end", [](CacheFixture &f) { f.channels[2].compressedSize = 1u << 30; }},
-        {"compressed size wrapping the sum", [](CacheFixture &f) { f.channels[1].compressedSize = ~std::uint64_t{0} - 10; }},
-        {"particle count above the int range", [](CacheFixture &f) { f.count = 0x80000000u; }},
-        {"particle count no block can inflate to", [](CacheFixture &f) { f.count = 200000000; }},
+        {"wrong identifier", [](CacheFixture &f) { f.identifier = 0x00FABADA; }, {}, ReadStatus::WrongIdentifier, "identifier", 0},
+        {"version 2", [](CacheFixture &f) { f.version = 2; }, {}, ReadStatus::OldVersion, "version", 4},
+        {"element type 0", [](CacheFixture &f) { f.channels[1].type = 0; }, {}, ReadStatus::Unsupported, "element type", kVelocityEntry + 13},
+        {"element type 12", [](CacheFixture &f) { f.channels[2].type = 12; }, {}, ReadStatus::Unsupported, "element type", kIdEntry + 7},
+        {"channel count the file cannot hold", [](CacheFixture &f) { f.channelCount = 0x7FFFFFFF; }, {}, ReadStatus::ImpossibleCount, "channel count", 12},
+        {"one channel more than the table has", [](CacheFixture &f) { f.channelCount = 4; }, {}, ReadStatus::CutShort, "channel name"},
+        {"name length past the end", [](CacheFixture &f) { f.channels[0].nameLength = 0xFFFFFFF0u; }, {}, ReadStatus::CutShort, "channel name", 44},
+        {"compressed size past the end", [](CacheFixture &f) { f.channels[2].compressedSize = 1u << 30; }, {}, ReadStatus::CutShort, "compressed size", kIdEntry + 19},
+        {"compressed size wrapping the sum", [](CacheFixture &f) { f.channels[1].compressedSize = ~std::uint64_t{0} - 10; }, {}, ReadStatus::CutShort, "compressed size", kVelocityEntry + 25},
+        {"particle count above the int range", [](CacheFixture &f) { f.count = 0x80000000u; }, {}, ReadStatus::ImpossibleCount, "particle count", 8},
+        {"particle count no block can inflate to", [](CacheFixture &f) { f.count = 200000000; }, {}, ReadStatus::ImpossibleCount, "particle count", 8},
+        {"particle count and no channel", [](CacheFixture &f) { f.channels.clear(); }, {}, ReadStatus::ImpossibleCount, "particle count", 8},
         {"stream ends before its compressed size",
          [&](CacheFixture &f) {
              auto b = blockOf(f, 0);
              b.insert(b.end(), 16, 0x00);
              f.channels[0].block = b;
-         }},
+         }, {}, ReadStatus::DamagedBlock, "channel data"},
         {"compressed size ends before the stream",
          [&](CacheFixture &f) {
              auto b = blockOf(f, 1);
              b.resize(b.size() - 3);
              f.channels[1].block = b;
-         }},
+         }, {}, ReadStatus::DamagedBlock, "channel data"},
         {"damaged stream",
          [&](CacheFixture &f) {
              auto b = blockOf(f, 2);
              for (std::size_t i = 2; i < b.size(); i += 7)
                  b[i] ^= 0xFF;
              f.channels[2].block = b;
-         }},
+         }, {}, ReadStatus::DamagedBlock, "channel data"},
         {"stream inflates to fewer bytes",
          [&](CacheFixture &f) {
              auto e = f.channels[2].elements;
              e.resize(e.size() - 4);
              f.channels[2].block = compressCacheBlock(e);
-         }},
+         }, {}, ReadStatus::DamagedBlock, "channel data"},
         {"stream inflates to more bytes",
          [&](CacheFixture &f) {
              auto e = f.channels[0].elements;
              e.insert(e.end(), 12, 0x01);
              f.channels[0].block = compressCacheBlock(e);
-         }},
-        {"empty block", [](CacheFixture &f) { f.channels[0].block = std::vector<unsigned char>{}; }},
-        {"not a zlib stream", [](CacheFixture &f) { f.channels[1].block = std::vector<unsigned char>(64, 0x42); }},
-        {"header cut short", [](CacheFixture &) {}, [](std::vector<unsigned char> &b) { b.resize(30); }},
-        {"table cut short", [](CacheFixture &) {}, [](std::vector<unsigned char> &b) { b.resize(40 + 20); }},
-        {"last block cut short", [](CacheFixture &) {}, [](std::vector<unsigned char> &b) { b.resize(b.size() - 1); }},
+         }, {}, ReadStatus::DamagedBlock, "channel data"},
+        {"empty block", [](CacheFixture &f) { f.channels[0].block = std::vector<unsigned char>{}; }, {}, ReadStatus::ImpossibleCount, "particle count", 8},
+        {"not a zlib stream", [](CacheFixture &f) { f.channels[1].block = std::vector<unsigned char>(64, 0x42); }, {}, ReadStatus::DamagedBlock, "channel data"},
+        {"header cut short", [](CacheFixture &) {}, [](std::vector<unsigned char> &b) { b.resize(30); }, ReadStatus::CutShort, "header", 0},
+        {"table cut short", [](CacheFixture &) {}, [](std::vector<unsigned char> &b) { b.resize(40 + 20); }, ReadStatus::ImpossibleCount, "channel count", 12},
+        {"second entry cut short", [](CacheFixture &) {}, [](std::vector<unsigned char> &b) { b.resize(kVelocityEntry + 40); }, ReadStatus::CutShort, "element values", kVelocityEntry + 33},
+        {"last block cut short", [](CacheFixture &) {}, [](std::vector<unsigned char> &b) { b.resize(b.size() - 1); }, ReadStatus::CutShort, "compressed size", kIdEntry + 19},
     };
     for (const std::int32_t lod : {100, 50}) {
         for (const Fault &fault : faults) {
@@ -271,33 +292,28 @@ TEST(ParticleCache, DamagedFramesFailCleanly) {
             auto bytes = cacheFixtureFile(f);
             if (fault.damageBytes)
                 fault.damageBytes(bytes);
-            auto frame = openParticleCache(writeFile(folder, bytes), false);
-            ASSERT_TRUE(frame);
-            EXPECT_FALSE(readParticleCache(*frame, lod));
-            EXPECT_TRUE(frame->channels.empty());
-            EXPECT_EQ(frame->keptCount, 0);
+            const auto frame = readParticleCache(writeFile(folder, bytes), lod);
+            ASSERT_FALSE(frame);
+            EXPECT_EQ(frame.fault().status, fault.status) << frame.fault().describe();
+            EXPECT_EQ(frame.fault().field, fault.field) << frame.fault().describe();
+            if (fault.offset != kAnyOffset) {
+                EXPECT_EQ(frame.fault().offset, fault.offset) << frame.fault().describe();
+            }
         }
     }
 }
 
-TEST(ParticleCache, FindChannelAndLifetime) {
+TEST(ParticleCache, FindChannel) {
     TempFolder folder;
-    EXPECT_EQ(openParticleCache(folder.file("missing.vpc"), false), nullptr);
+    EXPECT_EQ(readParticleCache(folder.file("missing.vpc"), 100).fault().status, ReadStatus::DidNotOpen);
+    EXPECT_EQ(readParticleCache(folder.path().string(), 100).fault().status, ReadStatus::NotRegularFile);
     CacheFixture f = standardCacheFixture(sequentialIds(4));
     f.channels.push_back(testing::cacheChannel("id", 9, cacheElements<float>(std::vector<float>{1, 2, 3, 4})));
     auto frame = readFixture(folder, f, 100);
     ASSERT_TRUE(frame);
     EXPECT_EQ(findCacheChannel(*frame, "id"), &frame->channels[2]);  // the first of that name
     EXPECT_EQ(findCacheChannel(*frame, "curvature"), nullptr);
-    closeParticleCache(*frame);
-    closeParticleCache(*frame);
-    EXPECT_FALSE(frame->isOpen());
     EXPECT_EQ(frame->channels[0].elementCount, 4u);
-    EXPECT_FALSE(readParticleCache(*frame, 100));
-
-    auto writing = openParticleCache(folder.file("out.vpc"), true);
-    ASSERT_TRUE(writing);
-    EXPECT_FALSE(readParticleCache(*writing, 100));
 }
 
 }  // namespace

@@ -21,12 +21,9 @@ std::string writeFile(const TempFolder &folder, const std::vector<unsigned char>
     return folder.write(name, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
 }
 
-std::unique_ptr<ParticleProxyFrame> readFile(const std::string &path, std::int32_t lod, bool expectSuccess = true) {
-    auto frame = openParticleProxy(path, false);
-    EXPECT_NE(frame, nullptr);
-    if (frame) {
-        EXPECT_EQ(readParticleProxy(*frame, lod), expectSuccess);
-    }
+core::ReadResult<ParticleProxyFrame> readFile(const std::string &path, std::int32_t lod) {
+    auto frame = readParticleProxy(path, lod);
+    EXPECT_TRUE(frame) << frame.fault().describe();
     return frame;
 }
 
@@ -178,24 +175,28 @@ TEST(ParticleProxy, FindByIdReturnsTheFirstMatch) {
     EXPECT_EQ(findProxyParticleById(*frame, 123456789), nullptr);
 }
 
-TEST(ParticleProxy, OpenReadCloseLifetime) {
+TEST(ParticleProxy, FilesThatCannotBeReadGiveTheReason) {
     TempFolder folder;
-    EXPECT_EQ(openParticleProxy(folder.file("missing.pxy"), false), nullptr);
-    EXPECT_EQ(openParticleProxy(folder.file("no/such/folder/out.pxy"), true), nullptr);
-
     const std::string path = writeFile(folder, proxyFixtureFile(3.0f, 2, proxyFixtureParticles(2)));
-    auto frame = readFile(path, 100);
-    ASSERT_TRUE(frame);
-    EXPECT_EQ(frame->path, path);
-    closeParticleProxy(*frame);
-    closeParticleProxy(*frame);
-    EXPECT_FALSE(frame->isOpen());
-    EXPECT_EQ(frame->keptCount(), 2);
-    EXPECT_FALSE(readParticleProxy(*frame, 100));  // closed
-
-    auto writing = openParticleProxy(folder.file("out.pxy"), true);
-    ASSERT_TRUE(writing);
-    EXPECT_FALSE(readParticleProxy(*writing, 100));
+    struct Case {
+        const char *label;
+        std::string path;
+        core::ReadStatus status;
+    };
+    const Case cases[] = {
+        {"missing", folder.file("missing.pxy"), core::ReadStatus::DidNotOpen},
+        {"in a missing folder", folder.file("no/such/folder/in.pxy"), core::ReadStatus::DidNotOpen},
+        {"a folder", folder.path().string(), core::ReadStatus::NotRegularFile},
+        {"readable", path, core::ReadStatus::Ok},
+    };
+    for (const Case &c : cases) {
+        const auto frame = readParticleProxy(c.path, 100);
+        EXPECT_EQ(frame.ok(), c.status == core::ReadStatus::Ok) << c.label;
+        EXPECT_EQ(frame.fault().status, c.status) << c.label;
+        if (frame) {
+            EXPECT_EQ(frame->keptCount(), 2) << c.label;
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,35 @@
+// The server classes this host knows, one row per class.
+#ifndef KESTRANO_HEADLESS_HANDLER_CLASSES_H
+#define KESTRANO_HEADLESS_HANDLER_CLASSES_H
+
+#include <string_view>
+
+#include "headless/callback_records.h"
+#include "hostapi/commands.h"
+
+namespace kestrano::headless {
+
+/// What this host offers a server class at activation.
+struct HandlerClass {
+    std::string_view name;
+    /// The interface version offered when the caller names none.
+    int offeredVersion;
+    /// The class whose activation edits an instance of this one; "" for none.
+    std::string_view interfaceClass;
+    /// Makes the local record an activation gets when the caller supplies
+    /// none, kept in `records`; `generic` is the command access a
+    /// "LayoutGeneric" server gets a copy of. Null: this host builds no
+    /// record for the class yet.
+    void *(*newRecord)(CallbackRecords &records, const KhGenericAccess &generic);
+};
+
+/// The row of that class, or nullptr.
+const HandlerClass *findHandlerClass(std::string_view name);
+
+/// The interface class that edits a handler class ("DisplacementHandler" →
+/// "DisplacementInterface", ...), or "" when the class has none.
+std::string_view interfaceClassOf(std::string_view handlerClass);
+
+}  // namespace kestrano::headless
+
+#endif

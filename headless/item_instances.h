@@ -1,0 +1,102 @@
+// Handler instances on the scene's items.
+#ifndef KESTRANO_HEADLESS_ITEM_INSTANCES_H
+#define KESTRANO_HEADLESS_ITEM_INSTANCES_H
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "headless/command_runner.h"
+#include "headless/form_panels.h"
+#include "headless/message_log.h"
+#include "headless/module_servers.h"
+#include "headless/scene.h"
+#include "hostapi/custom_draw.h"
+
+namespace kestrano::headless {
+
+/// The instances of handler servers applied to items: made by
+/// "ApplyServer" and by scene loads, edited through their interfaces,
+/// told of new times, destroyed with their items or the host. Failures are
+/// returned as KH_COMMAND_ codes with their reason noted on the running
+/// command's log entry; a create's own error text is recorded as an error
+/// message. Everything passed to the constructor is borrowed and outlives it;
+/// `serials` numbers the instances over the host's life.
+class ItemInstances {
+public:
+    ItemInstances(Scene &scene, ModuleServers &servers, CommandRunner &commands, MessageLog &messages,
+                  FormPanels &panels, std::uint64_t &serials);
+    ItemInstances(const ItemInstances &) = delete;
+    ItemInstances &operator=(const ItemInstances &) = delete;
+
+    /// "ApplyServer", "EditServer" and "RemoveServer", on the first selected item.
+    void defineCommands(CommandRunner &commands);
+
+    /// Applies a server to the first selected item, or to `item`.
+    int apply(const std::string &className, const std::string &name);
+    int apply(KhItemId item, const std::string &className, const std::string &name);
+    /// Opens the instance's interface (1-based `index` among the item's
+    /// servers of the class); its panel, when it gives one, is opened.
+    int edit(KhItemId item, const std::string &className, int index);
+    int remove(KhItemId item, const std::string &className, int index);
+
+    /// Makes an instance of the server for the item, not yet applied to it
+    /// (the class's way of making instances on items decides how).
+    int create(KhItemId item, const std::string &className, const std::string &name, AppliedServer &server);
+    /// Closes the instance's panel and destroys it; safe on a destroyed one.
+    void destroy(AppliedServer &server);
+    /// Takes every instance off the item and destroys it (panels closed first).
+    void destroyOn(KhItemId item);
+    /// Closes the instances' panels, then destroys every instance of every item.
+    void destroyAll();
+
+    /// Every "DisplacementHandler" instance's newTime, items in scene order
+    /// and servers in order, then every "CustomObjHandler" instance's.
+    void newTime(int frame, double time);
+
+    /// `CLASS INDEX NAME: describe line` per instance on the item.
+    std::string describe(KhItemId item) const;
+
+    /// The instance of that serial among the item's servers of the class, or nullptr.
+    KhInstance instanceOf(KhItemId item, const std::string &className, std::uint64_t serial) const;
+    /// The drawing callbacks of a custom object's instance, or nullptr when it is gone.
+    const KhCustomObjectHandler *customObject(std::uint64_t serial) const;
+
+private:
+    int applyCommand(std::string_view arguments);
+    int editCommand(std::string_view arguments);
+    int removeCommand(std::string_view arguments);
+    KhItemId firstSelected();
+
+    bool createDisplacement(KhItemId item, const std::string &name, AppliedServer &server);
+    bool createCustomObject(KhItemId item, const std::string &name, AppliedServer &server);
+    /// Activates the server with `record` as its local record, then creates an
+    /// instance on `item` through `funcs` (a member of that record). Null, with
+    /// the reason noted (and an error box for a refused create), when either fails.
+    KhInstance activateAndCreate(const std::string &className, const std::string &name, void *record,
+                                 const KhInstanceFuncs &funcs, KhItemId item);
+    void closePanel(AppliedServer &server);
+
+    /// How instances of a class are made on items: `create`, or not at all
+    /// with `refusal` noted.
+    struct Placement {
+        std::string_view className;
+        bool (ItemInstances::*create)(KhItemId, const std::string &, AppliedServer &);
+        const char *refusal;
+    };
+    static const Placement kPlacements[];
+
+    Scene &scene_;
+    ModuleServers &servers_;
+    CommandRunner &commands_;
+    MessageLog &messages_;
+    FormPanels &panels_;
+    std::uint64_t &serials_;
+    /// The drawing callbacks of custom-object instances, by serial.
+    std::map<std::uint64_t, KhCustomObjectHandler> customObjects_;
+};
+
+}  // namespace kestrano::headless
+
+#endif

@@ -1,0 +1,40 @@
+// The composition root: the one place that names every subsystem's servers.
+// A new server is one row here; its callbacks come from its class's template.
+
+#include "module/server_table.h"
+
+#include "host/server_classes.h"
+#include "particle_import/particle_import_server.h"
+#include "particle_tools/attribute_info_server.h"
+#include "particle_tools/particle_display_server.h"
+#include "particle_tools/particle_node_server.h"
+#include "sd/sd_anim_server.h"
+
+namespace kestrano::module {
+namespace {
+
+using namespace host;
+using particle_import::ParticleImportServer;
+using particle_tools::AttributeInfoServer;
+using particle_tools::ParticleDisplayServer;
+using particle_tools::ParticleNodeServer;
+using sd::SdAnimServer;
+
+constexpr KhServerRecord kServers[] = {
+    serverRow<DisplacementHandlerClass, ParticleImportServer>(),
+    serverRow<DisplacementInterfaceClass, ParticleImportServer>(),
+    serverRow<CustomObjectHandlerClass, ParticleDisplayServer>(),
+    serverRow<CustomObjectInterfaceClass, ParticleDisplayServer>(),
+    serverRow<NodeHandlerClass, ParticleNodeServer>(),
+    serverRow<NodeInterfaceClass, ParticleNodeServer>(),
+    serverRow<LayoutGenericClass, AttributeInfoServer>(),
+    serverRow<DisplacementHandlerClass, SdAnimServer>(),
+    serverRow<DisplacementInterfaceClass, SdAnimServer>(),
+    {nullptr, nullptr, nullptr, nullptr},
+};
+
+}  // namespace
+
+const KhServerRecord *serverTable() { return kServers; }
+
+}  // namespace kestrano::module

@@ -1,0 +1,22 @@
+# Writes each test of a CTest JSON listing as one line of OUT: its name, then the
+# words of its command, separated by tabs.
+# Usage: cmake -DJSON=listing.json -DOUT=commands.txt -P scripts/ctest-commands.cmake
+file(READ "${JSON}" json)
+file(WRITE "${OUT}" "")
+string(JSON tests LENGTH "${json}" tests)
+if(tests EQUAL 0)
+    return()
+endif()
+math(EXPR last "${tests} - 1")
+foreach(test RANGE ${last})
+    string(JSON line GET "${json}" tests ${test} name)
+    string(JSON words ERROR_VARIABLE no_command LENGTH "${json}" tests ${test} command)
+    if(NOT no_command AND words GREATER 0)
+        math(EXPR last_word "${words} - 1")
+        foreach(word RANGE ${last_word})
+            string(JSON text GET "${json}" tests ${test} command ${word})
+            string(APPEND line "\t${text}")
+        endforeach()
+    endif()
+    file(APPEND "${OUT}" "${line}\n")
+endforeach()

@@ -1,0 +1,8 @@
+# The SD animation file format: records, sizes and positions, reader and writer.
+target_sources(kestrano_formats PRIVATE
+    ${PROJECT_SOURCE_DIR}/sd/sd_file.cpp
+    ${PROJECT_SOURCE_DIR}/sd/sd_file_read.cpp
+    ${PROJECT_SOURCE_DIR}/sd/sd_file_write.cpp
+    ${PROJECT_SOURCE_DIR}/sd/sd_sizes.cpp
+    ${PROJECT_SOURCE_DIR}/sd/sd_object_table.cpp
+    ${PROJECT_SOURCE_DIR}/sd/sd_name.cpp)

@@ -1,0 +1,49 @@
+#include "sd/sd_name.h"
+
+#include <gtest/gtest.h>
+
+#include "sd/sd_text.h"
+
+using namespace kestrano::sd;
+
+TEST(SdName, StoredNamesMatchSceneNames) {
+    struct Case {
+        const char *stored;
+        const char *item;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"box", "box", true},
+        {"Box", "box", false},
+        {"a:b/c\\d", "a_b_c_d", true},
+        {"a:b", "a:b", false},
+        {"a_b", "a_b", true},
+        {"box", "box ", false},
+        {"", "", true},
+        {"::", "__", true},
+        {"box", "bo", false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(sdNameMatches(c.stored, c.item), c.matches) << c.stored << " / " << c.item;
+        EXPECT_EQ(sdSceneObjectName(c.stored) == c.item, c.matches) << c.stored;
+    }
+}
+
+TEST(SdName, FixedTextsCutDeliberately) {
+    struct Case {
+        std::string text;
+        std::string kept;
+    };
+    const Case cases[] = {
+        {"short", "short"},
+        {std::string(255, 'x'), std::string(255, 'x')},
+        {std::string(256, 'y'), std::string(255, 'y')},
+        {std::string(5000, 'z'), std::string(255, 'z')},
+        {std::string("ab\0cd", 5), "ab"},
+    };
+    for (const Case &c : cases) {
+        SdName name(c.text);
+        EXPECT_EQ(name.view(), c.kept);
+        EXPECT_EQ(name.c_str()[name.size()], '\0');
+    }
+}
