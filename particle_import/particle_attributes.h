@@ -131,6 +131,7 @@ constexpr bool consistent() {
         if ((a.scalarSetting != nullptr) != scalar || (a.scalarField != nullptr) != scalar) return false;
         const bool integer = a.kind == AttributeKind::Integer;
         if ((a.integerSetting != nullptr) != integer || (a.integerField != nullptr) != integer) return false;
+        if (integer && a.blend != Blend::Keep) return false;
         if (a.row <= particle_system::kRowPosition || a.row >= particle_system::kRowColor) return false;
         for (std::size_t j = 0; j < i; ++j) {
             const ParticleAttribute &b = kParticleAttributes[j];
@@ -147,7 +148,8 @@ constexpr bool consistent() {
 
 }  // namespace attribute_rows
 
-static_assert(attribute_rows::consistent(), "each attribute has its own keys, label, row, setting and field");
+static_assert(attribute_rows::consistent(),
+              "each attribute has its own keys, label, row, setting and field; whole numbers are not blended");
 
 /// Where one row's override lives in a settings record.
 struct AttributeSlot {
@@ -165,15 +167,36 @@ inline AttributeSlot slotOf(AttributeSettings &s, const ParticleAttribute &a) {
     return {&(s.*a.integerSetting).mode, nullptr, &(s.*a.integerSetting).value};
 }
 
+namespace attribute_rows {
+
+template <class F, std::size_t... K>
+[[gnu::always_inline]] constexpr void visit(F &f, std::index_sequence<K...>) {
+    (f(std::integral_constant<std::size_t, K>{}), ...);
+}
+
+}  // namespace attribute_rows
+
 /// Calls `f(std::integral_constant<std::size_t, k>)` for every row k in
 /// order, so that the row is a constant inside `f`: loops over particles
-/// compile to straight code, as if each attribute were written out.
+/// compile to straight code, as if each attribute were written out. (Copy
+/// the row's members into constants inside `f`; read through the table they
+/// are loaded from memory at every call.)
 template <class F>
-constexpr void forEachAttribute(F &&f) {
-    [&]<std::size_t... K>(std::index_sequence<K...>) {
-        (f(std::integral_constant<std::size_t, K>{}), ...);
-    }(std::make_index_sequence<kAttributeCount>{});
+[[gnu::always_inline]] constexpr void forEachAttribute(F &&f) {
+    attribute_rows::visit(f, std::make_index_sequence<kAttributeCount>{});
 }
+
+/// Where row `k`'s value sits among the floats that blending a .bin particle
+/// changes: the position first, then each lerped attribute in table order.
+/// With k = kAttributeCount, the number of those floats.
+constexpr int blendedOffset(std::size_t k) {
+    int at = 3;
+    for (std::size_t r = 0; r < k; ++r)
+        if (kParticleAttributes[r].blend == Blend::Lerp) at += kParticleAttributes[r].components();
+    return at;
+}
+
+constexpr int blendedFloatCount() { return blendedOffset(kAttributeCount); }
 
 /// The row whose channel-table row is named `channel`; null for none.
 constexpr const ParticleAttribute *attributeForChannel(std::string_view channel) {
