@@ -90,7 +90,8 @@ inline constexpr std::array kParticleAttributes = {
     attribute_rows::vector("NormalMode", "Normal", "Normal", particle_system::kRowNormal,
                            &AttributeSettings::normal, &sequence::ParticleRecord::normal),
     attribute_rows::integer<&sequence::ParticleRecord::neighbors>(
-        "NeighborMode", "Neightbor", "Number of Neighbors", particle_system::kRowNeighbors, &AttributeSettings::neighbors),
+        "NeighborMode", "Neightbor", "Number of Neighbors", particle_system::kRowNeighbors,
+        &AttributeSettings::neighbors),
     attribute_rows::vector("TextureMode", "Texture", "Texture Vector", particle_system::kRowTexture,
                            &AttributeSettings::texture, &sequence::ParticleRecord::texture),
     attribute_rows::integer<&sequence::ParticleRecord::info>(

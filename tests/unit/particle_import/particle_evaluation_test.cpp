@@ -259,8 +259,10 @@ TEST_F(ParticleEvaluation, CacheChannelsOfAnotherShapeWriteWhatTheirShapeReads) 
         bool integerRow;
     };
     const Case cases[] = {
-        {"vector from one number", "force", 9, cacheElements<float>(std::vector<float>{2.5f}), true, {0, 0, 0}, 0, false},
-        {"vector from two floats", "texture", 3, cacheElements<float>(std::vector<float>{1, 2}), true, {1, 2, 0}, 0, false},
+        {"vector from one number", "force", 9, cacheElements<float>(std::vector<float>{2.5f}), true, {0, 0, 0}, 0,
+         false},
+        {"vector from two floats", "texture", 3, cacheElements<float>(std::vector<float>{1, 2}), true, {1, 2, 0}, 0,
+         false},
         {"vector from doubles", "normal", 2, cacheElements<double>(std::vector<double>{0.5, 1.5, 2.5}), true,
          {0.5f, 1.5f, 2.5f}, 0, false},
         {"number from a vector", "pressure", 1, cacheElements<float>(std::vector<float>{1, 2, 3}), true, {0, 0, 0}, 0,
@@ -274,7 +276,8 @@ TEST_F(ParticleEvaluation, CacheChannelsOfAnotherShapeWriteWhatTheirShapeReads) 
         {"bits from a vector", "infobit", 1, cacheElements<float>(std::vector<float>{5, 6, 7}), true, {}, 0, true},
         {"velocity from one number", "velocity", 9, cacheElements<float>(std::vector<float>{3}), true, {0, 0, 0}, 0,
          false},
-        {"colour never written", "color", 11, cacheElements<float>(std::vector<float>{1, 1, 1, 1}), false, {}, 0, false},
+        {"colour never written", "color", 11, cacheElements<float>(std::vector<float>{1, 1, 1, 1}), false, {}, 0,
+         false},
         {"another vector", "spin", 1, cacheElements<float>(std::vector<float>{4, 5, 6}), true, {4, 5, 6}, 0, false},
         {"another number", "spin", 9, cacheElements<float>(std::vector<float>{8}), true, {8, 0, 0}, 0, false},
     };
