@@ -23,6 +23,15 @@ concept FixedScalar = (std::is_integral_v<T> || std::is_floating_point_v<T>) &&
 namespace detail {
 template <typename U>
 constexpr U byteSwap(U value) {
+#if defined(__GNUC__)
+    // One instruction, where the loop below is not always seen as one.
+    if constexpr (sizeof(U) == 2)
+        return __builtin_bswap16(value);
+    else if constexpr (sizeof(U) == 4)
+        return __builtin_bswap32(value);
+    else if constexpr (sizeof(U) == 8)
+        return __builtin_bswap64(value);
+#endif
     U swapped = 0;
     for (unsigned i = 0; i < sizeof(U); ++i) {
         swapped = static_cast<U>((swapped << 8) | (value & 0xFFu));

@@ -73,6 +73,15 @@ ReadFault openChecked(const std::string &path, FileStream &stream, std::uint64_t
 
 }  // namespace
 
+ReadResult<FileStream> openRegularFileStream(const std::string &path) {
+    FileStream stream;
+    std::uint64_t size = 0;
+    const ReadFault checked = openChecked(path, stream, size);
+    if (!checked.ok())
+        return checked;
+    return stream;
+}
+
 ReadResult<InputFile> InputFile::open(const std::string &path) {
     FileStream stream;
     std::uint64_t size = 0;

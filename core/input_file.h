@@ -14,6 +14,11 @@
 
 namespace kestrano::core {
 
+/// `path` opened for reading untranslated bytes as a plain stream, with the
+/// checks of InputFile::open (DidNotOpen, NotRegularFile; never blocks), for
+/// readers that keep a stream of their own.
+ReadResult<FileStream> openRegularFileStream(const std::string &path);
+
 /// A regular file open for reading untranslated bytes; closes with the object.
 class InputFile {
 public:

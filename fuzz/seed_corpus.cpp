@@ -9,6 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "core/byte_writer.h"
+#include "core/file_bytes.h"
+#include "mesh/lwo_writer.h"
+#include "mesh/mesh_bin.h"
+#include "tests/support/iff_builder.h"
 #include "tests/support/particle_bin_fixture.h"
 #include "tests/support/particle_cache_fixture.h"
 #include "tests/support/particle_proxy_fixture.h"
@@ -47,6 +52,67 @@ Bytes binFile(std::int16_t version, std::int32_t count, int records) {
     h.version = version;
     h.count = count;
     return fixtureFile(h, records);
+}
+
+kestrano::mesh::MeshFrame meshFrame(std::size_t vertices, bool texture, std::int32_t fluids, bool velocity) {
+    kestrano::mesh::MeshFrame f;
+    f.vertices.resize(vertices);
+    for (std::size_t i = 0; i < vertices; ++i)
+        for (int k = 0; k < 3; ++k) {
+            f.vertices[i].position[k] = static_cast<float>(i * 3 + static_cast<std::size_t>(k));
+            f.vertices[i].texture[k] = texture ? 0.1f * static_cast<float>(k) : 0.0f;
+            f.vertices[i].velocity[k] = velocity ? -1.0f : 0.0f;
+        }
+    for (std::size_t i = 0; i + 2 < vertices; ++i) {
+        const auto a = static_cast<std::int32_t>(i);
+        f.faces.push_back(kestrano::mesh::MeshFace{{a, a + 1, a + 2}});
+    }
+    if (texture) {
+        f.textureMarker = kestrano::mesh::kTextureMarker;
+        f.fluidCount = fluids;
+        f.weightsPerVertex = fluids;
+        f.weights.assign(vertices * static_cast<std::size_t>(fluids), 0.25f);
+    }
+    if (velocity)
+        f.velocityMarker = kestrano::mesh::kVelocityMarker;
+    return f;
+}
+
+Bytes mdFile(bool empty) {
+    Bytes b;
+    kestrano::core::ByteWriter out(b);
+    out.u32(0xDABAFADA);
+    out.u16(1);
+    out.u32(3);
+    out.bytes("sim", 3);
+    const char *names[] = {"position", "velocity", "texture", "age", "custom"};
+    const std::uint32_t types[] = {6, 6, 6, 4, 6};
+    out.i32(5);
+    out.i32(empty ? 0 : 4);
+    out.i32(empty ? 0 : 2);
+    for (int c = 0; c < 5; ++c) {
+        out.u32(static_cast<std::uint32_t>(20 + c));
+        out.u32(static_cast<std::uint32_t>(std::string(names[c]).size()));
+        out.bytes(names[c], std::string(names[c]).size());
+        out.u32(0);
+        out.u32(types[c]);
+    }
+    for (int v = 0; v < (empty ? 0 : 4); ++v)
+        for (int k = 0; k < 13; ++k)
+            out.f32(static_cast<float>(v * 13 + k));
+    for (int f = 0; f < (empty ? 0 : 2); ++f)
+        for (int k = 0; k < 3; ++k)
+            out.i32(f + k);
+    return b;
+}
+
+Bytes surfaceFile() {
+    IffBytes surf, clip, pdat, file;
+    surf.s0("Water").s0("Base").raw(Bytes{'C', 'O', 'L', 'R', 0, 6, 0, 0, 0, 0, 0, 0});
+    clip.u32(1).chunk("STIL", IffBytes().s0("foam.png").bytes, true).chunk("FLAG", Bytes{0, 0, 0, 1}, true);
+    pdat.raw(Bytes(12, 0)).chunk("CLIP", clip.bytes).chunk("SURF", surf.bytes).chunk("ODD1", Bytes{1, 2, 3});
+    file.tag("FORM").u32(0).tag("SURF").chunk("PDAT", pdat.bytes).chunk("ABCD", Bytes{1});
+    return file.bytes;
 }
 
 }  // namespace
@@ -116,6 +182,40 @@ int main(int argc, char **argv) {
                                                    "VX_Other\nA 1\nEnd\nStartFrame 3\nEnd\n"s));
     ok &= write(out, "saved_block", "no-end", text("\1VX_Fuzz\nFile \nItem 0x1f\nColor 1 2\n"s));
 
+    namespace mesh = kestrano::mesh;
+    ok &= write(out, "mesh_bin", "plain-5.bin", mesh::meshBinBytes(meshFrame(5, false, 0, false)));
+    ok &= write(out, "mesh_bin", "sections-3-fluids.bin", mesh::meshBinBytes(meshFrame(4, true, 3, true)));
+    ok &= write(out, "mesh_bin", "texture-0-fluids.bin", mesh::meshBinBytes(meshFrame(3, true, 0, false)));
+    Bytes meshCut = mesh::meshBinBytes(meshFrame(6, true, 2, true));
+    meshCut.resize(meshCut.size() - 30);
+    ok &= write(out, "mesh_bin", "velocities-cut.bin", meshCut);
+
+    ok &= write(out, "mesh_bin_round_trip", "sections", Bytes{9, 7, 3, 3, 1, 2, 3, 4, 5, 6, 7, 8});
+    ok &= write(out, "mesh_bin_round_trip", "plain", Bytes{4, 2, 0, 0, 0x3F, 0x80, 0, 0});
+
+    ok &= write(out, "md", "five-channels.md", mdFile(false));
+    ok &= write(out, "md", "empty.md", mdFile(true));
+
+    const std::vector<float> points = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+    const std::vector<float> uv = {0, 0, 1, 0, 1, 1, 0, 1};
+    const std::vector<mesh::MeshFace> triangles = {{{0, 1, 2}}, {{0, 2, 3}}};
+    ok &= write(out, "lwo_frame", "written-with-uv.lwo", *mesh::objectFileBytes(points, "VX UV Mapping", uv, triangles));
+    for (const char *fixture : {"simple_cube.lwo", "boxuv.lwo", "Subdivision.lwo", "concave_polygon.lwo"}) {
+        const auto bytes = kestrano::core::readWholeFile(std::string(KESTRANO_LWO_FIXTURES) + "/" + fixture);
+        ok &= bytes && write(out, "lwo_frame", fixture, *bytes);
+    }
+    IffBytes speed;
+    speed.tag("MORF").u16(3).s0("Speed").vx(1).f32(0.04f).f32(0).f32(0).vx(9).f32(1).f32(1).f32(1);
+    IffBytes quads;
+    quads.tag("FACE").u16(4).vx(0).vx(1).vx(2).vx(3).u16(2).vx(0).vx(1);
+    ok &= write(out, "lwo_frame", "speed-and-quads.lwo",
+                iffForm("LWO2", {iffChunk("PNTS", pointsBody({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0})),
+                                 iffChunk("VMAP", speed.bytes), iffChunk("ODD1", Bytes{7}), iffChunk("POLS", quads.bytes)}));
+
+    ok &= write(out, "lwo_round_trip", "small-uv", Bytes{0, 9, 4, 1, 0x3F, 0x80, 0, 0});
+    ok &= write(out, "lwo_round_trip", "long-indices", Bytes{0xFF, 5, 20, 0});
+
+    ok &= write(out, "surface_file", "surface-and-clip.srf", surfaceFile());
     SdFixture sd;
     sd.camera = true;
     sd.objects = {{0, "box", "wood.png", 4, 2}, {1, "cloth:1", "", 3, 1}};

@@ -12,6 +12,7 @@
 
 #include "core/read_result.h"
 #include "headless/json_text.h"
+#include "headless/mesh_frame_dump.h"
 #include "headless/sd_file_dump.h"
 #include "sequence/frame_format.h"
 
@@ -241,6 +242,10 @@ struct FrameJson {
     std::string operator()(const seq::ParticleBinFrame &frame) const { return particleBinJson(frame, options); }
     std::string operator()(const seq::ParticleProxyFrame &frame) const { return particleProxyJson(frame, options); }
     std::string operator()(const seq::ParticleCacheFrame &frame) const { return particleCacheJson(frame, options); }
+    // Object files and surface files never get here: inspectMeshFile takes them by their extension.
+    std::string operator()(const mesh::MeshFrame &frame) const { return meshBinJson(frame, meshRequest()); }
+    std::string operator()(const mesh::MdFrame &frame) const { return mdJson(frame, meshRequest()); }
+    MeshInspectRequest meshRequest() const { return {options.path, options.records, options.levelOfDetail}; }
 };
 
 } // namespace
@@ -252,6 +257,8 @@ int inspectCommand(int argc, char **argv, std::ostream &out, std::ostream &err)
     InspectOptions options;
     if (!parseOptions(argc, argv, options, err))
         return 1;
+    if (const auto status = inspectMeshFile({options.path, options.records, options.levelOfDetail}, out, err))
+        return *status;
     const seq::FrameFormat &format = seq::frameFormatOfPath(options.path);
     if (!format.read) {
         err << "kestrano-host inspect: " << options.path << ": " << format.name << " frames have no reader\n";

@@ -27,7 +27,7 @@ constexpr HandlerClass kClasses[] = {
     {KH_CLASS_NODE_HANDLER, 3, KH_CLASS_NODE_INTERFACE, zeroed<KhNodeHandler>},
     {KH_CLASS_NODE_INTERFACE, 4, "", nullptr},
     {KH_CLASS_LAYOUT_GENERIC, 5, "", genericAccess},
-    {KH_CLASS_OBJECT_REPLACEMENT, 4, "", nullptr},
+    {KH_CLASS_OBJECT_REPLACEMENT, 4, "", zeroed<KhObjectReplacementHandler>},
     {KH_CLASS_OBJECT_LOADER, 3, "", nullptr},
 };
 

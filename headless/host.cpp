@@ -38,12 +38,14 @@ Host::Host(HostKind kind) : kind_(kind) {
     defineMotionCommands(commands_, scene_);
     instances_.defineCommands(commands_);
     viewport_.defineCommands(commands_);
+    objects_.defineCommands(commands_);
+    viewport_.setEdgeSource([this] { return objectEdges(); });
     commands_.define("GoToFrame", [this](std::string_view arguments) { return goToFrameCommand(arguments); });
     currentHost = this;
 }
 
 void Host::addServices() {
-    for (void **host : {&sceneObjects_.host, &textures_.host, &images_.host, &nodeEditorService_.host,
+    for (void **host : {&sceneObjects_.host, &textures_.host, &images_.host,
                         &nodeInputs_.host, &vparms_.host, &classicPanels_.host, &cameras_.host, &bones_.host})
         *host = this;
     ServiceDirectory &s = services_;
@@ -55,7 +57,7 @@ void Host::addServices() {
     s.add(KH_SERVICE_MESSAGES, OfferedBy::Every, messages_.service());
     s.add(KH_SERVICE_MESSAGE_LOG, OfferedBy::Every, messages_.logService());
     s.add(KH_SERVICE_DIRECTORIES, OfferedBy::Every, scene_.directoryService());
-    s.add(KH_SERVICE_NODE_EDITOR, OfferedBy::Every, &nodeEditorService_);
+    s.add(KH_SERVICE_NODE_EDITOR, OfferedBy::Every, surfaces_.nodeEditorService());
     s.add(KH_SERVICE_NODES, OfferedBy::Every, nodeEditor_.nodeService());
     s.add(KH_SERVICE_CHANNELS, OfferedBy::Every, scene_.envelopes().channelService());
     s.add(KH_SERVICE_NODE_INPUTS, OfferedBy::Every, &nodeInputs_);
@@ -99,6 +101,7 @@ bool Host::removeItem(KhItemId item) {
     instances_.destroyOn(item);
     particles_.detachItem(item);
     surfaces_.removeItem(item);
+    objects_.removeItem(item);
     scene_.remove(item);
     return true;
 }

@@ -18,7 +18,9 @@
 #include "headless/message_log.h"
 #include "headless/module_servers.h"
 #include "headless/node_editor.h"
+#include "headless/objects.h"
 #include "headless/particle_systems.h"
+#include "headless/render_pass.h"
 #include "headless/ring.h"
 #include "headless/scene.h"
 #include "headless/service_directory.h"
@@ -60,6 +62,7 @@ public:
     ParticleSystems &particles() { return particles_; }
     ViewportDrawing &viewport() { return viewport_; }
     Surfaces &surfaces() { return surfaces_; }
+    Objects &objects() { return objects_; }
     NodeEditor &nodeEditor() { return nodeEditor_; }
     ShadingNodes &nodes() { return nodes_; }
     Ring &ring() { return ring_; }
@@ -115,6 +118,32 @@ public:
     void goToFrame(int frame);
     void goToTime(double seconds);
 
+    /// An object's points in its own coordinates: those of its geometry, or
+    /// else those a script gave it; and the same after displacement, in the
+    /// world (ItemInstances::displace).
+    std::vector<std::array<double, 3>> objectPoints(KhItemId object) const;
+    std::vector<std::array<double, 3>> displacedPoints(KhItemId object) const {
+        return instances_.displace(object, objectPoints(object));
+    }
+
+    /// Every object's polygon edges, each shared edge once, as grey lines
+    /// between its displaced points in the world.
+    std::vector<DrawCall> objectEdges() const;
+
+    /// A render pass over the frames `start` ... `end` with `subframes` evenly
+    /// spaced times per frame (the first at the frame itself): the rendering
+    /// flag is set, every displacement and custom-object instance gets its
+    /// render init, then per frame and time the new times are told (as
+    /// goToFrame does), at each frame's own time the object replacement
+    /// handlers are asked for the file of each object they sit on (a file
+    /// named is loaded; a forced answer without one makes the object a null),
+    /// and every object's points after displacement are recorded; at the end
+    /// render cleanup, and the flag cleared. Throws HostError for an empty
+    /// range or fewer than one time per frame.
+    void render(int start, int end, int subframes = 1);
+    /// What the last render pass recorded, per frame and time, every object.
+    const std::vector<RenderedObject> &rendered() const { return rendered_; }
+
     /// Writes the scene (a version line, the time, every item and every
     /// instance's saved block) as text; throws HostError when the file cannot
     /// be written. A save callback's error text is recorded as an error message.
@@ -133,6 +162,8 @@ public:
 private:
     int goToFrameCommand(std::string_view arguments);
     void tellNewTime();
+    void replaceObjects(int frame, double time);
+    void recordRendered(int frame, double time);
     void addServices();
 
     HostKind kind_;
@@ -148,6 +179,7 @@ private:
     /// whether the one it works on still exists.
     std::uint64_t serials_ = 1;
     ModuleServers servers_{globalFunction(), *commands_.genericAccess()};
+    Objects objects_{scene_, servers_, surfaces_, commands_};
     ItemInstances instances_{scene_, servers_, commands_, messages_, panels_, serials_};
     ViewportDrawing viewport_{scene_, instances_};
     ShadingNodes nodes_{scene_, surfaces_, nodeEditor_, servers_, messages_, panels_, serials_};
@@ -156,13 +188,15 @@ private:
     KhSceneObjectsService sceneObjects_{};
     KhTextureService textures_{};
     KhImageService images_{};
-    KhNodeEditorService nodeEditorService_{};
     KhNodeInputService nodeInputs_{};
     KhVParmService vparms_{};
     KhClassicPanelService classicPanels_{};
     KhCameraService cameras_{};
     KhBoneService bones_{};
     ServiceDirectory services_{kind_};
+    std::vector<RenderedObject> rendered_;
+    int lastRenderedFrame_ = 0;
+    double lastRenderedTime_ = 0.0;
 };
 
 }  // namespace kestrano::headless

@@ -37,6 +37,7 @@ constexpr const char *kTimedClasses[] = {KH_CLASS_DISPLACEMENT_HANDLER, KH_CLASS
 const ItemInstances::Placement ItemInstances::kPlacements[] = {
     {KH_CLASS_DISPLACEMENT_HANDLER, &ItemInstances::createDisplacement, nullptr},
     {KH_CLASS_CUSTOM_OBJECT_HANDLER, &ItemInstances::createCustomObject, nullptr},
+    {KH_CLASS_OBJECT_REPLACEMENT, &ItemInstances::createReplacement, nullptr},
     {KH_CLASS_NODE_HANDLER, nullptr, "nodes are placed in a surface's node editor, not applied to items"},
 };
 
@@ -155,6 +156,20 @@ bool ItemInstances::createCustomObject(KhItemId item, const std::string &name, A
     return true;
 }
 
+bool ItemInstances::createReplacement(KhItemId item, const std::string &name, AppliedServer &server) {
+    KhObjectReplacementHandler &record = servers_.records().keep(KhObjectReplacementHandler{});
+    KhInstance instance = activateAndCreate(KH_CLASS_OBJECT_REPLACEMENT, name, &record, record.instance, item);
+    if (!instance)
+        return false;
+    server.name = name;
+    server.serial = serials_++;
+    server.instance = instance;
+    server.funcs.instance = record.instance;
+    server.funcs.item = record.item;
+    replacements_[server.serial] = record;
+    return true;
+}
+
 KhInstance ItemInstances::activateAndCreate(const std::string &className, const std::string &name, void *record,
                                             const KhInstanceFuncs &funcs, KhItemId item) {
     int activated = servers_.activate(className, name, ModuleServers::offeredVersion(className), record);
@@ -189,6 +204,7 @@ void ItemInstances::closePanel(AppliedServer &server) {
 void ItemInstances::destroy(AppliedServer &server) {
     closePanel(server);
     customObjects_.erase(server.serial);
+    replacements_.erase(server.serial);
     KhInstance instance = std::exchange(server.instance, nullptr);
     if (instance && server.funcs.instance.destroy)
         server.funcs.instance.destroy(instance);
@@ -284,8 +300,7 @@ void ItemInstances::destroyAll() {
         destroy(server);
 }
 
-void ItemInstances::newTime(int frame, double time) {
-    // Serials, not pointers: a callback may add or remove instances.
+std::vector<std::pair<KhItemId, std::uint64_t>> ItemInstances::timedOrder() const {
     std::vector<std::pair<KhItemId, std::uint64_t>> order;
     for (const char *className : kTimedClasses)
         for (const SceneItem &item : scene_.items()) {
@@ -295,6 +310,59 @@ void ItemInstances::newTime(int frame, double time) {
                     if (server.instance)
                         order.emplace_back(item.id, server.serial);
         }
+    return order;
+}
+
+const AppliedServer *ItemInstances::findServer(KhItemId id, std::uint64_t serial) const {
+    const SceneItem *item = scene_.find(id);
+    if (!item)
+        return nullptr;
+    for (const auto &[className, servers] : item->servers)
+        for (const AppliedServer &server : servers)
+            if (server.serial == serial)
+                return &server;
+    return nullptr;
+}
+
+void ItemInstances::renderInit() {
+    for (const auto &[id, serial] : timedOrder())
+        if (const AppliedServer *server = findServer(id, serial); server && server->instance && server->funcs.render.init)
+            server->funcs.render.init(server->instance, KH_RENDER_FINAL);
+}
+
+void ItemInstances::renderCleanup() {
+    for (const auto &[id, serial] : timedOrder())
+        if (const AppliedServer *server = findServer(id, serial);
+            server && server->instance && server->funcs.render.cleanup)
+            server->funcs.render.cleanup(server->instance);
+}
+
+bool ItemInstances::replaceObject(KhItemId item, KhObjectReplacementAccess &access) {
+    const SceneItem *found = scene_.find(item);
+    if (!found)
+        return false;
+    auto servers = found->servers.find(KH_CLASS_OBJECT_REPLACEMENT);
+    if (servers == found->servers.end())
+        return false;
+    std::vector<std::uint64_t> order;
+    for (const AppliedServer &server : servers->second)
+        if (server.instance)
+            order.push_back(server.serial);
+    bool asked = false;
+    for (std::uint64_t serial : order) {
+        const AppliedServer *server = findServer(item, serial);
+        auto record = replacements_.find(serial);
+        if (!server || !server->instance || record == replacements_.end() || !record->second.evaluate)
+            continue;
+        record->second.evaluate(server->instance, &access);
+        asked = true;
+    }
+    return asked;
+}
+
+void ItemInstances::newTime(int frame, double time) {
+    // Serials, not pointers: a callback may add or remove instances.
+    const std::vector<std::pair<KhItemId, std::uint64_t>> order = timedOrder();
     for (const auto &[id, serial] : order) {
         const SceneItem *item = scene_.find(id);
         if (!item)
@@ -311,6 +379,57 @@ void ItemInstances::newTime(int frame, double time) {
             break;
         }
     }
+}
+
+std::vector<std::array<double, 3>> ItemInstances::displace(KhItemId item,
+                                                           const std::vector<std::array<float, 3>> &points) const {
+    std::vector<std::array<double, 3>> wide(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i)
+        for (std::size_t k = 0; k < 3; ++k)
+            wide[i][k] = points[i][k];
+    return displace(item, wide);
+}
+
+std::vector<std::array<double, 3>> ItemInstances::displace(KhItemId item,
+                                                           const std::vector<std::array<double, 3>> &points) const {
+    using Triple = std::array<double, 3>;
+    std::vector<Triple> out = points;
+    const SceneItem *found = scene_.find(item);
+    if (!found)
+        return out;
+    // Serials, not references: an evaluate may change the item's servers.
+    std::vector<std::uint64_t> local, world;
+    if (auto servers = found->servers.find(KH_CLASS_DISPLACEMENT_HANDLER); servers != found->servers.end())
+        for (const AppliedServer &server : servers->second)
+            if (server.instance && server.funcs.evaluate) {
+                const unsigned int flags = server.funcs.flags ? server.funcs.flags(server.instance) : 0;
+                ((flags & KH_DISPLACE_WORLD) ? world : local).push_back(server.serial);
+            }
+    const auto run = [&](std::uint64_t serial, std::size_t i) {
+        const AppliedServer *server = findServer(item, serial);
+        if (!server || !server->instance || !server->funcs.evaluate)
+            return;
+        KhDisplacementAccess access{};
+        for (std::size_t k = 0; k < 3; ++k) {
+            access.original[k] = points[i][k];
+            access.source[k] = out[i][k];
+        }
+        access.point = static_cast<unsigned int>(i);
+        server->funcs.evaluate(server->instance, &access);
+        for (std::size_t k = 0; k < 3; ++k)
+            out[i][k] = access.source[k];
+    };
+    const std::array<double, 16> m = scene_.worldMatrix(item);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        for (std::uint64_t serial : local)
+            run(serial, i);
+        const Triple p = out[i];
+        for (std::size_t r = 0; r < 3; ++r)
+            out[i][r] = m[4 * r] * p[0] + m[4 * r + 1] * p[1] + m[4 * r + 2] * p[2] + m[4 * r + 3];
+        for (std::uint64_t serial : world)
+            run(serial, i);
+    }
+    return out;
 }
 
 std::string ItemInstances::describe(KhItemId item) const {

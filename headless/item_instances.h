@@ -2,7 +2,9 @@
 #ifndef KESTRANO_HEADLESS_ITEM_INSTANCES_H
 #define KESTRANO_HEADLESS_ITEM_INSTANCES_H
 
+#include <array>
 #include <cstdint>
+#include <vector>
 #include <map>
 #include <string>
 #include <string_view>
@@ -55,6 +57,24 @@ public:
     /// and servers in order, then every "CustomObjHandler" instance's.
     void newTime(int frame, double time);
 
+    /// The points (in the object's own coordinates) after the item's
+    /// "DisplacementHandler" instances moved them, in the world: each point in
+    /// vertex order through the handlers working in the object's coordinates
+    /// (in their order), then the item's world transform, then the handlers
+    /// working in the world's (KH_DISPLACE_WORLD), as a host applies them.
+    std::vector<std::array<double, 3>> displace(KhItemId item, const std::vector<std::array<double, 3>> &points) const;
+    std::vector<std::array<double, 3>> displace(KhItemId item, const std::vector<std::array<float, 3>> &points) const;
+
+    /// Asks every "ObjReplacementHandler" instance on the item, in order, for
+    /// the file of `access.newFrame`; each sees what the one before it set.
+    /// False when the item has none.
+    bool replaceObject(KhItemId item, KhObjectReplacementAccess &access);
+
+    /// Render init (KH_RENDER_FINAL) or cleanup of every displacement and
+    /// custom-object instance, in the order newTime tells them.
+    void renderInit();
+    void renderCleanup();
+
     /// `CLASS INDEX NAME: describe line` per instance on the item.
     std::string describe(KhItemId item) const;
 
@@ -71,6 +91,9 @@ private:
 
     bool createDisplacement(KhItemId item, const std::string &name, AppliedServer &server);
     bool createCustomObject(KhItemId item, const std::string &name, AppliedServer &server);
+    bool createReplacement(KhItemId item, const std::string &name, AppliedServer &server);
+    std::vector<std::pair<KhItemId, std::uint64_t>> timedOrder() const;
+    const AppliedServer *findServer(KhItemId item, std::uint64_t serial) const;
     /// Activates the server with `record` as its local record, then creates an
     /// instance on `item` through `funcs` (a member of that record). Null, with
     /// the reason noted (and an error box for a refused create), when either fails.
@@ -95,6 +118,8 @@ private:
     std::uint64_t &serials_;
     /// The drawing callbacks of custom-object instances, by serial.
     std::map<std::uint64_t, KhCustomObjectHandler> customObjects_;
+    /// The evaluate callbacks of replacement instances, by serial.
+    std::map<std::uint64_t, KhObjectReplacementHandler> replacements_;
 };
 
 }  // namespace kestrano::headless

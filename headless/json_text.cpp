@@ -81,6 +81,21 @@ void appendJsonString(std::string &out, std::string_view text)
     out += '"';
 }
 
+void appendJsonDouble(std::string &out, double value)
+{
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    char text[64];
+    auto [end, error] = std::to_chars(text, text + sizeof text, value);
+    if (error != std::errc()) {
+        out += "null";
+        return;
+    }
+    out.append(text, end);
+}
+
 void appendJsonFloat(std::string &out, float value)
 {
     if (!std::isfinite(value)) {

@@ -12,6 +12,10 @@ namespace kestrano::headless {
 /// is not part of valid UTF-8 is written as \u00XX (read as Latin-1).
 void appendJsonString(std::string &out, std::string_view text);
 
+/// Appends the shortest decimal that reads back to the same double; NaN and
+/// infinities are written as null.
+void appendJsonDouble(std::string &out, double value);
+
 /// Appends the shortest decimal that reads back to the same 32-bit value;
 /// NaN and infinities, which JSON cannot hold, are written as null.
 void appendJsonFloat(std::string &out, float value);

@@ -1,5 +1,5 @@
-// Script verbs of motion and geometry: an item's keys and transform, an
-// object's points, and those points after the displacement handlers moved them.
+// Script verbs of motion: an item's keys and transform, and an object's
+// points given in a script (the `geometry` verb prints them displaced).
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -55,13 +55,6 @@ void appendField(std::string &out, const char *name, const Triple &value) {
     out += name;
     out += "\": ";
     appendNumbers(out, value.data(), 3);
-}
-
-Triple transformed(const std::array<double, 16> &m, const Triple &p) {
-    Triple out{};
-    for (std::size_t r = 0; r < 3; ++r)
-        out[r] = m[4 * r] * p[0] + m[4 * r + 1] * p[1] + m[4 * r + 2] * p[2] + m[4 * r + 3];
-    return out;
 }
 
 void keys(ScriptRunner &script, std::string_view rest) {
@@ -126,58 +119,10 @@ void points(ScriptRunner &script, std::string_view rest) {
     item->points = std::move(given);
 }
 
-// Each point in vertex order through the object's displacement handlers, in
-// their order: those working in the object's own coordinates first, then
-// those working in the world's, as a host applies them.
-std::vector<Triple> displacedPoints(const SceneItem &item, const Scene &scene) {
-    std::vector<const AppliedServer *> local, world;
-    if (auto servers = item.servers.find(KH_CLASS_DISPLACEMENT_HANDLER); servers != item.servers.end())
-        for (const AppliedServer &server : servers->second)
-            if (server.instance && server.funcs.evaluate) {
-                const unsigned int flags = server.funcs.flags ? server.funcs.flags(server.instance) : 0;
-                ((flags & KH_DISPLACE_WORLD) ? world : local).push_back(&server);
-            }
-    const std::array<double, 16> toWorld = scene.worldMatrix(item.id);
-    std::vector<Triple> out;
-    for (std::size_t i = 0; i < item.points.size(); ++i) {
-        KhDisplacementAccess access{};
-        for (int k = 0; k < 3; ++k)
-            access.original[k] = access.source[k] = item.points[i][static_cast<std::size_t>(k)];
-        access.point = static_cast<unsigned int>(i);
-        for (const AppliedServer *server : local)
-            server->funcs.evaluate(server->instance, &access);
-        const Triple placed = transformed(toWorld, {access.source[0], access.source[1], access.source[2]});
-        for (int k = 0; k < 3; ++k)
-            access.source[k] = placed[static_cast<std::size_t>(k)];
-        for (const AppliedServer *server : world)
-            server->funcs.evaluate(server->instance, &access);
-        out.push_back({access.source[0], access.source[1], access.source[2]});
-    }
-    return out;
-}
-
-void geometry(ScriptRunner &script, std::string_view rest) {
-    const SceneItem &item = itemOfRest(script, rest);
-    if (item.type != KH_ITEM_OBJECT)
-        throw HostError("\"" + item.name + "\" is not an object");
-    std::string out = "{\"object\": ";
-    appendJsonString(out, item.name);
-    out += ", \"points\": [";
-    const std::vector<Triple> moved = displacedPoints(item, script.host().scene());
-    for (std::size_t i = 0; i < moved.size(); ++i) {
-        if (i)
-            out += ", ";
-        appendNumbers(out, moved[i].data(), 3);
-    }
-    out += "]}\n";
-    script.out() << out;
-}
-
 constexpr ScriptVerb kVerbs[] = {
     {"keys", "ITEM", "the item's motion keys per channel, as JSON", keys},
     {"transform", "ITEM", "the item's values and world matrix now, as JSON", transform},
     {"points", "OBJECT X Y Z...", "the object's points in its own coordinates, in vertex order", points},
-    {"geometry", "OBJECT", "the object's points after its displacement handlers, in the world, as JSON", geometry},
 };
 
 }  // namespace

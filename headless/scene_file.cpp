@@ -365,6 +365,7 @@ void Host::loadScene(const std::string &path)
     instances_.destroyAll();
     particles_.detachAll();
     surfaces_.clearObjectFiles();
+    objects_.clear();
     scene_.clear();
     scene_.setFramesPerSecond(saved.fps);
     scene_.setPreviewRange(saved.previewStart, saved.previewEnd);
@@ -380,6 +381,14 @@ void Host::loadScene(const std::string &path)
         made.motion = item.motion;
         made.points = item.points;
         surfaces_.setObjectFile(item.id, item.objectFile);
+        if (!item.objectFile.empty()) {
+            try {
+                objects_.setGeometry(item.id, objects_.loadFile(item.objectFile));
+            } catch (const HostError &error) {
+                messages_.add(MessageKind::Warning, ("Scene load left " + item.name + " without geometry.").c_str(),
+                              error.what());
+            }
+        }
     }
     for (const SavedItem &item : saved.items)
         for (const SavedServer &entry : item.servers) {

@@ -12,7 +12,8 @@ namespace kestrano::headless {
 
 namespace {
 
-constexpr ScriptVerbGroup kGroups[] = {hostVerbs, sceneVerbs, panelVerbs, reportVerbs, drawingVerbs, motionVerbs};
+constexpr ScriptVerbGroup kGroups[] = {hostVerbs,    sceneVerbs,  panelVerbs, reportVerbs,
+                                       drawingVerbs, motionVerbs, objectVerbs};
 
 // Help texts start in this column unless the verb's form reaches past it.
 constexpr std::size_t kHelpColumn = 37;

@@ -29,6 +29,7 @@ std::span<const ScriptVerb> sceneVerbs();    // items, time, scene files, partic
 std::span<const ScriptVerb> panelVerbs();    // controls of open panels
 std::span<const ScriptVerb> reportVerbs();   // printing the host's state
 std::span<const ScriptVerb> drawingVerbs();  // redraws, snapshots, surfaces, nodes
+std::span<const ScriptVerb> objectVerbs();   // object geometry, rendering
 std::span<const ScriptVerb> motionVerbs();   // motion keys, transforms, points after displacement
 
 using ScriptVerbGroup = std::span<const ScriptVerb> (*)();

@@ -16,10 +16,15 @@ add_library(kestrano_headless STATIC
     ${PROJECT_SOURCE_DIR}/headless/message_log.cpp
     ${PROJECT_SOURCE_DIR}/headless/module_library.cpp
     ${PROJECT_SOURCE_DIR}/headless/module_servers.cpp
+    ${PROJECT_SOURCE_DIR}/headless/object_file.cpp
+    ${PROJECT_SOURCE_DIR}/headless/object_import_builder.cpp
+    ${PROJECT_SOURCE_DIR}/headless/object_verbs.cpp
+    ${PROJECT_SOURCE_DIR}/headless/objects.cpp
     ${PROJECT_SOURCE_DIR}/headless/motion_commands.cpp
     ${PROJECT_SOURCE_DIR}/headless/motion_verbs.cpp
     ${PROJECT_SOURCE_DIR}/headless/panel_verbs.cpp
     ${PROJECT_SOURCE_DIR}/headless/particle_systems.cpp
+    ${PROJECT_SOURCE_DIR}/headless/render_pass.cpp
     ${PROJECT_SOURCE_DIR}/headless/report_verbs.cpp
     ${PROJECT_SOURCE_DIR}/headless/ring.cpp
     ${PROJECT_SOURCE_DIR}/headless/scene.cpp
@@ -36,6 +41,7 @@ target_link_libraries(kestrano_headless PUBLIC ${CMAKE_DL_LIBS})
 
 add_executable(kestrano-host
     ${PROJECT_SOURCE_DIR}/headless/frame_dump.cpp
+    ${PROJECT_SOURCE_DIR}/headless/mesh_frame_dump.cpp
     ${PROJECT_SOURCE_DIR}/headless/sd_file_dump.cpp
     ${PROJECT_SOURCE_DIR}/headless/kestrano_host_main.cpp)
 target_link_libraries(kestrano-host PRIVATE kestrano_headless kestrano_formats)

@@ -44,6 +44,19 @@ struct SurfacesCalls {
         const std::string *path = self(host).objectFile(object);
         return path ? path->c_str() : nullptr;
     }
+
+    static KhMeshInfo *objectMeshInfo(void *host, KhItemId object, int frozen)
+    {
+        Surfaces &surfaces = self(host);
+        return surfaces.meshSource_ ? surfaces.meshSource_(object, frozen != 0) : nullptr;
+    }
+
+    static void nodeEditorNewTime(void *host, KhSurface *handle, int frame, double time)
+    {
+        SurfaceModel *surface = self(host).surface(handle);
+        if (surface)
+            self(host).nodeTimes_.push_back({surface->objectFile, surface->name, frame, time});
+    }
 };
 
 Surfaces::Surfaces(Envelopes &envelopes) : envelopes_(envelopes)
@@ -55,6 +68,10 @@ Surfaces::Surfaces(Envelopes &envelopes) : envelopes_(envelopes)
 
     objects_.host = this;
     objects_.fileName = SurfacesCalls::objectFileName;
+    objects_.meshInfo = SurfacesCalls::objectMeshInfo;
+
+    nodeEditor_.host = this;
+    nodeEditor_.newTime = SurfacesCalls::nodeEditorNewTime;
 }
 
 void Surfaces::setObjectFile(KhItemId object, const std::string &path)

@@ -3,6 +3,7 @@
 #ifndef KESTRANO_HEADLESS_SURFACES_H
 #define KESTRANO_HEADLESS_SURFACES_H
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -10,9 +11,18 @@
 
 #include "headless/envelopes.h"
 #include "hostapi/scene.h"
+#include "hostapi/nodes.h"
 #include "hostapi/surfaces.h"
 
 namespace kestrano::headless {
+
+/// A surface's node editor told of a new time.
+struct SurfaceTime {
+    std::string objectFile;
+    std::string surface;
+    int frame = 0;
+    double time = 0.0;
+};
 
 struct SurfaceModel {
     /// The object file the surface belongs to, as objects name it.
@@ -36,6 +46,12 @@ public:
 
     KhSurfaceService *service() { return &service_; }
     KhObjectService *objectService() { return &objects_; }
+    /// "NodeEditorFuncs 3": every new time a surface's editor is told of is logged.
+    KhNodeEditorService *nodeEditorService() { return &nodeEditor_; }
+    const std::vector<SurfaceTime> &nodeTimes() const { return nodeTimes_; }
+    void clearNodeTimes() { nodeTimes_.clear(); }
+    /// Where the object service's meshInfo comes from.
+    void setMeshSource(std::function<KhMeshInfo *(KhItemId, bool frozen)> source) { meshSource_ = std::move(source); }
 
     /// The object item's file name ("" clears it); KhObjectService.fileName
     /// gives it, NULL when unset.
@@ -70,6 +86,9 @@ private:
     std::map<KhItemId, std::string> objectFiles_;
     KhSurfaceService service_{};
     KhObjectService objects_{};
+    KhNodeEditorService nodeEditor_{};
+    std::vector<SurfaceTime> nodeTimes_;
+    std::function<KhMeshInfo *(KhItemId, bool)> meshSource_;
 };
 
 } // namespace kestrano::headless

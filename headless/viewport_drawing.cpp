@@ -61,7 +61,12 @@ void ViewportDrawing::snapshot(const std::string &path, const RasterOptions &opt
         throw HostError("There is no viewport " + std::to_string(view) + " (the host has " +
                         std::to_string(viewports_) + ").");
     redraw();
-    writeSnapshot(drawing_.callsOfView(view), path, options);
+    std::vector<DrawCall> calls = edges_ ? edges_() : std::vector<DrawCall>{};
+    for (DrawCall &call : calls)
+        call.view = view;
+    const std::vector<DrawCall> drawn = drawing_.callsOfView(view);
+    calls.insert(calls.end(), drawn.begin(), drawn.end());
+    writeSnapshot(calls, path, options);
 }
 
 }  // namespace kestrano::headless

@@ -2,7 +2,9 @@
 #ifndef KESTRANO_HEADLESS_VIEWPORT_DRAWING_H
 #define KESTRANO_HEADLESS_VIEWPORT_DRAWING_H
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "headless/command_runner.h"
 #include "headless/draw_recorder.h"
@@ -35,8 +37,13 @@ public:
     int viewports() const { return viewports_; }
     /// 1 to kMaxViewports (default 1); throws HostError otherwise.
     void setViewports(int count);
-    /// Runs a redraw and writes one viewport's drawing as a PNG image; throws
-    /// HostError for a viewport the host lacks or a file that cannot be written.
+    /// Where the edges of the scene's objects come from (world-space lines),
+    /// drawn under the custom objects in every snapshot.
+    void setEdgeSource(std::function<std::vector<DrawCall>()> source) { edges_ = std::move(source); }
+
+    /// Runs a redraw and writes one viewport's drawing as a PNG image, the
+    /// objects' edges first; throws HostError for a viewport the host lacks
+    /// or a file that cannot be written.
     void snapshot(const std::string &path, const RasterOptions &options = {}, int viewport = 0);
 
 private:
@@ -45,6 +52,7 @@ private:
     DrawRecorder drawing_;
     int viewports_ = 1;
     bool drawingNow_ = false;
+    std::function<std::vector<DrawCall>()> edges_;
 };
 
 }  // namespace kestrano::headless

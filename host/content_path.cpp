@@ -22,4 +22,16 @@ std::string contentRelativePath(std::string_view path) {
     return makeContentRelative(path, content ? std::string_view(content) : std::string_view());
 }
 
+std::string resolveContentPath(std::string_view path) {
+    const auto isSeparator = [](char c) { return c == '/' || c == '\\'; };
+    const bool drive = path.size() >= 2 && path[1] == ':' &&
+                       ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+    if (path.empty() || isSeparator(path.front()) || drive) return std::string(path);
+    const KhDirectoryService *directories = hostServices().directories;
+    const char *content = directories ? directories->directory(directories->host, "Content") : nullptr;
+    if (content == nullptr || *content == '\0') return std::string(path);
+    const std::string folder(content);
+    return isSeparator(folder.back()) ? folder + std::string(path) : folder + '/' + std::string(path);
+}
+
 }  // namespace kestrano::host

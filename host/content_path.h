@@ -14,4 +14,8 @@ std::string makeContentRelative(std::string_view path, std::string_view content)
 /// The same against the host's "Content" folder ("Directory Info").
 std::string contentRelativePath(std::string_view path);
 
+/// `path` joined to the host's "Content" folder when it is relative and the
+/// host names a folder; `path` unchanged otherwise.
+std::string resolveContentPath(std::string_view path);
+
 }  // namespace kestrano::host

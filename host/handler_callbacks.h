@@ -24,6 +24,7 @@
 //   static void displace(Instance &, KhDisplacementAccess &);
 //   static void draw(const Instance &, const KhCustomObjectAccess &);
 //   static bool evaluate(const Instance &, const KhShadingAccess &, KhNodeOutput *, void *value);
+//   static void replace(Instance &, KhObjectReplacementAccess &);
 //
 // Every body runs inside one guard that names its callback.
 
@@ -134,6 +135,10 @@ struct HandlerCallbacks {
     static void draw(KhInstance instance, const KhCustomObjectAccess *access) noexcept {
         if (access != nullptr)
             guardedVoid(site("evaluate"), [&] { Server::draw(std::as_const(self(instance)), *access); });
+    }
+
+    static void replace(KhInstance instance, KhObjectReplacementAccess *access) noexcept {
+        if (access != nullptr) guardedVoid(site("evaluate"), [&] { Server::replace(self(instance), *access); });
     }
 
     static int evaluate(KhInstance instance, const KhShadingAccess *access, KhNodeOutput *output, void *value) noexcept {

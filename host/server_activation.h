@@ -49,6 +49,15 @@ void fillRecord(KhNodeHandler *record) {
     record->flags = C::flags;
 }
 
+template <typename Server>
+void fillRecord(KhObjectReplacementHandler *record) {
+    if (record == nullptr) return;
+    using C = HandlerCallbacks<Server>;
+    record->instance = {C::template create<KhItemId>, C::destroy, C::copy, C::load, C::save, C::describe};
+    record->item = {C::useItems, C::changeId};
+    record->evaluate = C::replace;
+}
+
 /// Every interface: a new `Server::Panel` for the instance the host names,
 /// handed to the host to open. The instance keeps owning its panel (a new one
 /// replaces the old, so an instance has one at most). There is no options
@@ -72,6 +81,19 @@ void fillRecord(KhInterface *ui) {
 template <typename Server>
 void fillRecord(KhGenericAccess *access) {
     guardedVoid({Server::kName, "run"}, [&] { Server::run(access); }, Server::kOutOfMemory);
+}
+
+/// An object loader loads at activation: `Server::load`. Whatever escapes it
+/// leaves the record failed rather than loaded.
+template <typename Server>
+void fillRecord(KhObjectImport *record) {
+    if (record == nullptr) return;
+    bool finished = false;
+    guardedVoid({Server::kName, "load"}, [&] {
+        Server::load(*record);
+        finished = true;
+    });
+    if (!finished) record->result = KH_OBJECT_FAILED;
 }
 
 template <typename Class, typename Server>

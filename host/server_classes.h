@@ -12,6 +12,7 @@
 #include "hostapi/handlers.h"
 #include "hostapi/module.h"
 #include "hostapi/nodes.h"
+#include "hostapi/object_import.h"
 #include "hostapi/services.h"
 
 namespace kestrano::host {
@@ -57,6 +58,20 @@ struct LayoutGenericClass {
     static constexpr const char *kName = KH_CLASS_LAYOUT_GENERIC;
     static constexpr int kVersion = 5;
     using Record = KhGenericAccess;
+};
+
+struct ObjectReplacementClass {
+    static constexpr const char *kName = KH_CLASS_OBJECT_REPLACEMENT;
+    static constexpr int kVersion = 4;
+    using Record = KhObjectReplacementHandler;
+};
+
+/// A loader of object files the host cannot read: its work happens at
+/// activation, on the object-import record.
+struct ObjectLoaderClass {
+    static constexpr const char *kName = KH_CLASS_OBJECT_LOADER;
+    static constexpr int kVersion = 3;
+    using Record = KhObjectImport;
 };
 
 /// The activation of `Server` as a server of `Class`. Defined once for all in

@@ -7,5 +7,6 @@ target_sources(kestrano_module_code PRIVATE
     ${PROJECT_SOURCE_DIR}/host/host_commands.cpp
     ${PROJECT_SOURCE_DIR}/host/scene_items.cpp
     ${PROJECT_SOURCE_DIR}/host/content_path.cpp
+    ${PROJECT_SOURCE_DIR}/host/selection_memory.cpp
     ${PROJECT_SOURCE_DIR}/host/form_panel.cpp
 )

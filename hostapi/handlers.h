@@ -67,6 +67,30 @@ typedef struct KhDisplacementHandler {
     unsigned int (*flags)(KhInstance instance);
 } KhDisplacementHandler;
 
+/* What an object replacement handler is asked while the host renders: the
+ * object, the frame it shows and the one to come. The handler may name the
+ * file to load for the new frame (NULL: none, the object stays as it is);
+ * the text stays the module's and must stay valid until the next evaluate
+ * of the same instance or its destroy. */
+typedef struct KhObjectReplacementAccess {
+    KhItemId object;
+    int currentFrame;
+    double currentTime;
+    int newFrame;
+    double newTime;
+    const char *currentFileName;
+    const char *newFileName;
+    /** Non-zero: load the new file even when it is the current one. */
+    int force;
+} KhObjectReplacementAccess;
+
+/* The record an "ObjReplacementHandler" activation fills. */
+typedef struct KhObjectReplacementHandler {
+    KhInstanceFuncs instance;
+    KhItemFuncs item;
+    void (*evaluate)(KhInstance instance, KhObjectReplacementAccess *access);
+} KhObjectReplacementHandler;
+
 /* The record an interface activation ("DisplacementInterface", ...) gets.
  * The host sets `instance`; the module sets `panel` to a form panel it made
  * for that instance (the instance keeps owning it), which the host opens. */

@@ -32,8 +32,14 @@ typedef struct KhNodeOutputService {
     void (*destroy)(void *host, KhNode *node, KhNodeOutput *output);
 } KhNodeOutputService;
 
-/* No built server uses them yet. */
-typedef struct KhNodeEditorService { void *host; } KhNodeEditorService;
+/* The node editors of surfaces. */
+typedef struct KhNodeEditorService {
+    void *host;
+    /** Tells the nodes of a surface's editor of a new frame and time. */
+    void (*newTime)(void *host, struct KhSurface *surface, int frame, double time);
+} KhNodeEditorService;
+
+/* No built server uses it yet. */
 typedef struct KhNodeInputService { void *host; } KhNodeInputService;
 
 /* One shaded spot. `rayInfo` is non-NULL whenever the host shades for real. */

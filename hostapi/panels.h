@@ -21,6 +21,7 @@ extern "C" {
 /* Requester kinds for "sFileName" controls. */
 #define KH_REQUESTER_LOAD 0
 #define KH_REQUESTER_SAVE 1
+#define KH_REQUESTER_FOLDER 2
 
 /* Redraw answers of a change notification. */
 #define KH_PANEL_REDRAW_NONE 0

@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "hostapi/envelopes.h"
+#include "hostapi/mesh_access.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -85,6 +86,10 @@ typedef struct KhObjectService {
     void *host;
     /** The object's file name, owned by the host; NULL when it has none. */
     const char *(*fileName)(void *host, KhItemId object);
+    /** The object's mesh now, `frozen` non-zero for its frozen form (every
+     *  polygon as the host renders it); NULL for a null or an unknown item.
+     *  The caller releases it through its own `release`. */
+    KhMeshInfo *(*meshInfo)(void *host, KhItemId object, int frozen);
 } KhObjectService;
 
 /* Services that no built server calls yet; they gain operations as servers need them. */

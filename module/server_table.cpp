@@ -4,6 +4,9 @@
 #include "module/server_table.h"
 
 #include "host/server_classes.h"
+#include "mesh/mesh_import_server.h"
+#include "mesh/mesh_loader_server.h"
+#include "mesh/mesh_replacement.h"
 #include "particle_import/particle_import_server.h"
 #include "particle_tools/attribute_info_server.h"
 #include "particle_tools/particle_display_server.h"
@@ -14,6 +17,9 @@ namespace kestrano::module {
 namespace {
 
 using namespace host;
+using mesh::MeshImportServer;
+using mesh::MeshLoaderServer;
+using mesh::MeshReplacementServer;
 using particle_import::ParticleImportServer;
 using particle_tools::AttributeInfoServer;
 using particle_tools::ParticleDisplayServer;
@@ -30,6 +36,10 @@ constexpr KhServerRecord kServers[] = {
     serverRow<LayoutGenericClass, AttributeInfoServer>(),
     serverRow<DisplacementHandlerClass, SdAnimServer>(),
     serverRow<DisplacementInterfaceClass, SdAnimServer>(),
+    serverRow<DisplacementHandlerClass, MeshImportServer>(),
+    serverRow<DisplacementInterfaceClass, MeshImportServer>(),
+    serverRow<ObjectReplacementClass, MeshReplacementServer>(),
+    serverRow<ObjectLoaderClass, MeshLoaderServer>(),
     {nullptr, nullptr, nullptr, nullptr},
 };
 

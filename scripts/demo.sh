@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The demo: writes a small particle sequence, loads the built module into the
-# headless host and runs the particle attribute tool on it through its panel.
+# headless host and runs the particle attribute tool on it through its panel;
+# then imports a mesh sequence, renders it with motion blur and takes a snapshot.
 # Usage: scripts/demo.sh [FOLDER]   (default: a fresh temporary folder)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,7 +10,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 build=build/linux64
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRANO_WERROR=ON >/dev/null
-cmake --build "$build" -j "$jobs" --target kestrano_module kestrano-host kestrano-demo-sequence >/dev/null
+cmake --build "$build" -j "$jobs" --target kestrano_module kestrano-host kestrano-demo-sequence kestrano-demo-mesh-sequence >/dev/null
 
 folder=${1:-$(mktemp -d "${TMPDIR:-/tmp}/kestrano-demo.XXXXXX")}
 mkdir -p "$folder"
@@ -85,3 +86,39 @@ echo "== The headless host runs $script"
 
 echo
 echo "== Viewport snapshot of frame 12, coloured by velocity: $folder/frame0012.png"
+
+echo
+echo "== Writing a mesh sequence: a wobbling sphere with velocities"
+"$build/kestrano-demo-mesh-sequence" "$folder/mesh" 20
+
+script="$folder/mesh-import.khs"
+{
+    echo "# The artist puts the mesh importer on an object and picks the sequence; the replacement"
+    echo "# handler names each frame's file while the host renders."
+    echo "module $module"
+    echo "command AddNull Sphere"
+    echo "command ApplyServer DisplacementHandler VX_MeshImport"
+    echo "command ApplyServer ObjReplacementHandler VX_MeshReplacement"
+    echo "command EditServer DisplacementHandler 1"
+    echo "set File Path = $folder/mesh/sphere0001.bin"
+    echo "set Blur Length = 0.5"
+    echo "close-panel"
+    echo "# Scrubbing: each frame replaces the object by its frame file, the surface carried over."
+    for frame in 1 2 3; do
+        echo "goto $frame"
+    done
+    echo "commands"
+    echo "# A render of frames 5 to 7, three times a frame: the speed map blurs the later ones."
+    echo "render 5 7 3"
+    echo "rendered"
+    echo "goto 10"
+    echo "snapshot $folder/sphere0010.png perspective"
+    echo "messages"
+} >"$script"
+
+echo
+echo "== The headless host runs $script (long lines cut at 160 characters)"
+"$build/kestrano-host" run "$script" | cut -c1-160
+
+echo
+echo "== Viewport snapshot of the sphere at frame 10, its edges drawn: $folder/sphere0010.png"

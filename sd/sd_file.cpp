@@ -5,6 +5,7 @@
 #include <exception>
 #include <limits>
 
+#include "core/input_file.h"
 #include "sd/sd_layout.h"
 
 namespace kestrano::sd {
@@ -49,9 +50,11 @@ std::unique_ptr<SdFile> SdFile::open(const std::string &path, bool forWriting) {
 
 bool SdFile::reopen(Buffering buffering) {
     close();
-    core::FileStream stream = core::openFileStream(path_, "rb");
-    if (!stream)
+    // A FIFO or device named like an SD file would block the host for good.
+    core::ReadResult<core::FileStream> opened = core::openRegularFileStream(path_);
+    if (!opened)
         return false;
+    core::FileStream stream = std::move(opened).value();
     // Whole records need no stream buffer: it would only add a read and a copy.
     if (buffering == Buffering::WholeRecords)
         std::setvbuf(stream.get(), nullptr, _IONBF, 0);

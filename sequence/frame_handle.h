@@ -31,6 +31,10 @@ public:
     const ParticleBinFrame *particleBin() const { return as<ParticleBinFrame>(); }
     const ParticleProxyFrame *particleProxy() const { return as<ParticleProxyFrame>(); }
     const ParticleCacheFrame *particleCache() const { return as<ParticleCacheFrame>(); }
+    /// Types 2 (mesh .bin) and 3 (object file).
+    const mesh::MeshFrame *meshFrame() const { return as<mesh::MeshFrame>(); }
+    /// Type 4 (.md).
+    const mesh::MdFrame *mdFrame() const { return as<mesh::MdFrame>(); }
 
     /// Bytes the frame holds in memory.
     std::size_t memoryBytes() const { return sizeof *this + frameMemoryBytes(frame_); }

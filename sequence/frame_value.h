@@ -4,6 +4,8 @@
 
 #include <variant>
 
+#include "mesh/md_frame.h"
+#include "mesh/mesh_frame.h"
 #include "sequence/particle_bin.h"
 #include "sequence/particle_cache.h"
 #include "sequence/particle_proxy.h"
@@ -11,8 +13,8 @@
 namespace kestrano::sequence {
 
 /// One frame as read by its format's reader. Each alternative provides
-/// `memoryBytes()`. The mesh frame types join as further alternatives.
-using FrameValue = std::variant<ParticleBinFrame, ParticleProxyFrame, ParticleCacheFrame>;
+/// `memoryBytes()`. Mesh .bin and object-file frames are both a MeshFrame.
+using FrameValue = std::variant<ParticleBinFrame, ParticleProxyFrame, ParticleCacheFrame, mesh::MeshFrame, mesh::MdFrame>;
 
 /// Bytes `frame` holds in memory.
 inline std::size_t frameMemoryBytes(const FrameValue &frame) {

@@ -2,6 +2,9 @@
 // readers fill in `read` (and the frame types join FrameValue) where they are
 // written.
 #include "core/byte_cursor.h"
+#include "mesh/lwo_frame.h"
+#include "mesh/md.h"
+#include "mesh/mesh_bin.h"
 #include "sequence/frame_file_type.h"
 #include "sequence/frame_formats.h"
 #include "sequence/sequence_type.h"
@@ -12,10 +15,27 @@ namespace {
 
 bool probeMeshBin(std::span<const unsigned char> head) { return core::ByteCursor(head).u32() == kMeshBinMagic; }
 
+// Object files are read whole: the level of detail does not apply to them.
+core::ReadResult<FrameValue> readObjectFrame(const std::string &path, std::int32_t) {
+    core::ReadResult<mesh::MeshFrame> frame = mesh::readLwoFrame(path);
+    if (!frame)
+        return frame.fault();
+    return FrameValue(std::in_place_type<mesh::MeshFrame>, std::move(frame).value());
+}
+
+core::ReadFault writeMeshBinFrame(const std::string &path, const FrameValue &frame) {
+    const auto *mesh = std::get_if<mesh::MeshFrame>(&frame);
+    if (!mesh || !mesh::writeMeshBin(*mesh, path))
+        return core::ReadFault{core::ReadStatus::WriteFailed, 0, "mesh frame"};
+    return {};
+}
+
 }  // namespace
 
-const FrameFormat kMeshBinFormat = {MeshBin, FrameFamily::Mesh, "mesh-bin", {"bin", ""}, "", probeMeshBin, nullptr, nullptr};
-const FrameFormat kMeshLwoFormat = {MeshLwo, FrameFamily::Mesh, "mesh-lwo", {"lwo", ""}, "", nullptr, nullptr, nullptr};
-const FrameFormat kMeshMdFormat = {MeshMd, FrameFamily::Mesh, "mesh-md", {"md", ""}, "", nullptr, nullptr, nullptr};
+const FrameFormat kMeshBinFormat = {MeshBin,      FrameFamily::Mesh, "mesh-bin", {"bin", ""}, "", probeMeshBin,
+                                    readAsFrameValue<mesh::MeshFrame, mesh::readMeshBin>, writeMeshBinFrame};
+const FrameFormat kMeshLwoFormat = {MeshLwo, FrameFamily::Mesh, "mesh-lwo", {"lwo", ""}, "", nullptr, readObjectFrame, nullptr};
+const FrameFormat kMeshMdFormat = {MeshMd, FrameFamily::Mesh, "mesh-md", {"md", ""}, "", nullptr,
+                                   readAsFrameValue<mesh::MdFrame, mesh::readMd>, nullptr};
 
 }  // namespace kestrano::sequence

@@ -38,6 +38,10 @@ TEST(Module, ServerTableRowsInOrderWithTagsAndVersions) {
         {"LayoutGeneric", "VX_ParticleAttr", "VX Particle Attribute Info", 5},
         {"DisplacementHandler", "VX_SDAnim", "VX SD Anim", 5},
         {"DisplacementInterface", "VX_SDAnim", "VX SD Anim", 4},
+        {"DisplacementHandler", "VX_MeshImport", "VX Mesh Importer", 5},
+        {"DisplacementInterface", "VX_MeshImport", "VX Mesh Importer", 4},
+        {"ObjReplacementHandler", "VX_MeshReplacement", "VX Mesh Replacement", 4},
+        {"ObjectLoader", "VX_MeshLoader", "VX Mesh Loader", 3},
     };
     Host host;
     const ModuleLibrary &module = host.loadModule(KESTRANO_MODULE_PATH);

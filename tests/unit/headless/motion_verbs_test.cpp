@@ -127,12 +127,15 @@ TEST(MotionVerbs, TheWorldMatrixAndThePoints)
     ASSERT_EQ(world.size(), expected.size()) << run.out;
     for (std::size_t i = 0; i < world.size(); ++i)
         EXPECT_NEAR(world[i], expected[i], 1e-12) << i;
-    const std::vector<double> points = numbersAfter(run.out, "{\"object\": \"box\", \"points\": [");
+    const std::vector<double> points = numbersAfter(run.out, "{\"name\": \"box\", \"file\": \"\", \"points\": [");
     const std::vector<double> moved = {10, 0, -2, 12, 0, 0};
     ASSERT_EQ(points.size(), moved.size()) << run.out;
     for (std::size_t i = 0; i < points.size(); ++i)
         EXPECT_NEAR(points[i], moved[i], 1e-12) << i;
-    EXPECT_NE(run.out.find("{\"object\": \"empty\", \"points\": []}\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("{\"name\": \"empty\", \"file\": \"\", \"points\": [], \"polygons\": [], "
+                           "\"surfaces\": [], \"vmaps\": []}\n"),
+              std::string::npos)
+        << run.out;
 }
 
 TEST(MotionVerbs, CommandsRefuseWhatTheyCannotDo)
@@ -184,7 +187,7 @@ TEST(MotionVerbs, ScenesKeepKeysScalePivotAndPoints)
                                     "transform box\n"
                                     "geometry box\n");
     std::filesystem::remove(scene);
-    const std::size_t split = run.out.find("{\"item\": \"box\", \"channels\"", run.out.find("{\"object\""));
+    const std::size_t split = run.out.find("{\"item\": \"box\", \"channels\"", run.out.find("{\"name\""));
     ASSERT_NE(split, std::string::npos) << run.out;
     const std::string before = run.out.substr(0, split);
     const std::string after = run.out.substr(split);

@@ -73,8 +73,11 @@ TEST(FrameHandle, EachParticleTypeLoadsThroughItsReader) {
 TEST(FrameHandle, TypesWithoutReaderAndMissingFilesGiveNone) {
     TempFolder folder;
     const std::string existing = binFrame(folder, 2);
-    for (const std::int32_t type : std::vector<std::int32_t>{MeshBin, MeshLwo, MeshMd, 6, -1})
+    for (const std::int32_t type : std::vector<std::int32_t>{6, -1})
         EXPECT_EQ(load(type, existing).fault().status, core::ReadStatus::DidNotOpen) << type;
+    // The mesh readers refuse a particle frame by its identifier.
+    for (const std::int32_t type : std::vector<std::int32_t>{MeshBin, MeshLwo, MeshMd})
+        EXPECT_EQ(load(type, existing).fault().status, core::ReadStatus::WrongIdentifier) << type;
     for (const std::int32_t type : std::vector<std::int32_t>{ParticleBin, ParticleProxy, ParticleCache})
         EXPECT_EQ(load(type, folder.file("missing")).fault().status, core::ReadStatus::DidNotOpen) << type;
 }

@@ -1,0 +1,36 @@
+// `kestrano-host inspect` for mesh frames (.bin with the mesh identifier,
+// .md, .lwo) and surface files (.srf).
+#ifndef KESTRANO_HEADLESS_MESH_FRAME_DUMP_H
+#define KESTRANO_HEADLESS_MESH_FRAME_DUMP_H
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+#include "mesh/md_frame.h"
+#include "mesh/mesh_frame.h"
+
+namespace kestrano::headless {
+
+/// What inspect was asked for: the file, how many vertices and faces to list
+/// (negative: all), and the percentage of faces to read.
+struct MeshInspectRequest {
+    std::string path;
+    std::int64_t records = 5;
+    std::int32_t levelOfDetail = 100;
+};
+
+/// Prints the file as one JSON object to `out` when it is a mesh frame or
+/// surface file by its extension (a .bin file by its identifier); problems go
+/// to `err`. The exit status (0, or 1 when it cannot be read), or none when
+/// the file is not of a mesh type.
+std::optional<int> inspectMeshFile(const MeshInspectRequest &request, std::ostream &out, std::ostream &err);
+
+/// The JSON of a mesh .bin frame ("type": "mesh-bin") and of a .md frame.
+std::string meshBinJson(const mesh::MeshFrame &frame, const MeshInspectRequest &request);
+std::string mdJson(const mesh::MdFrame &frame, const MeshInspectRequest &request);
+
+} // namespace kestrano::headless
+
+#endif

@@ -1,0 +1,163 @@
+#include "headless/object_import_builder.h"
+
+#include <cstdint>
+#include <algorithm>
+
+namespace kestrano::headless {
+
+namespace {
+
+ObjectImportBuilder &builderOf(void *host) { return *static_cast<ObjectImportBuilder *>(host); }
+
+std::string fourcc(unsigned int code) {
+    std::string text(4, ' ');
+    for (int i = 0; i < 4; ++i)
+        text[static_cast<std::size_t>(i)] = static_cast<char>((code >> (24 - 8 * i)) & 0xFF);
+    return text;
+}
+
+// Identifiers are index + 1, so that none is null.
+template <typename Id>
+Id idOf(std::size_t index) { return reinterpret_cast<Id>(static_cast<std::uintptr_t>(index) + 1); }
+
+template <typename Id>
+bool indexOf(Id id, std::size_t count, std::size_t &index) {
+    const std::uintptr_t raw = reinterpret_cast<std::uintptr_t>(id);
+    if (raw == 0 || raw > count)
+        return false;
+    index = static_cast<std::size_t>(raw - 1);
+    return true;
+}
+
+} // namespace
+
+struct ObjectImportCalls {
+    static void done(void *host) { ++builderOf(host).done_; }
+
+    static void layer(void *host, int index, const char *name) {
+        ObjectGeometry &g = builderOf(host).geometry_;
+        g.layer = index;
+        g.layerName = name ? name : "";
+    }
+
+    static void pivot(void *host, const float pivot[3]) {
+        if (pivot)
+            for (std::size_t i = 0; i < 3; ++i)
+                builderOf(host).geometry_.pivot[i] = pivot[i];
+    }
+
+    static KhPointId point(void *host, const float position[3]) {
+        ObjectGeometry &g = builderOf(host).geometry_;
+        if (!position) {
+            ++builderOf(host).rejected_;
+            return nullptr;
+        }
+        g.points.push_back({position[0], position[1], position[2]});
+        return idOf<KhPointId>(g.points.size() - 1);
+    }
+
+    static void vertexMap(void *host, unsigned int type, int dimension, const char *name) {
+        ObjectImportBuilder &b = builderOf(host);
+        if (dimension < 0 || dimension > 64) {
+            ++b.rejected_;
+            b.mapOpen_ = false;
+            return;
+        }
+        VertexMapModel map;
+        map.type = fourcc(type);
+        map.name = name ? name : "";
+        map.dimension = dimension;
+        b.geometry_.vmaps.push_back(std::move(map));
+        b.currentMapIndex_ = b.geometry_.vmaps.size() - 1;
+        b.mapOpen_ = true;
+    }
+
+    static void vertexMapValue(void *host, KhPointId point, const float *values) {
+        ObjectImportBuilder &b = builderOf(host);
+        std::size_t index = 0;
+        if (!b.mapOpen_ || !values || !indexOf(point, b.geometry_.points.size(), index)) {
+            ++b.rejected_;
+            return;
+        }
+        VertexMapModel &map = b.geometry_.vmaps[b.currentMapIndex_];
+        map.values.set(static_cast<std::uint32_t>(index), values, map.dimension);
+    }
+
+    static KhPolygonId polygon(void *host, unsigned int type, int, int count, const KhPointId *points) {
+        ObjectImportBuilder &b = builderOf(host);
+        if (count < 0 || (count > 0 && !points)) {
+            ++b.rejected_;
+            return nullptr;
+        }
+        PolygonModel polygon;
+        polygon.type = fourcc(type);
+        for (int i = 0; i < count; ++i) {
+            std::size_t index = 0;
+            if (!indexOf(points[i], b.geometry_.points.size(), index)) {
+                ++b.rejected_;
+                return nullptr;
+            }
+            polygon.points.push_back(static_cast<std::uint32_t>(index));
+        }
+        b.geometry_.polygons.push_back(std::move(polygon));
+        return idOf<KhPolygonId>(b.geometry_.polygons.size() - 1);
+    }
+
+    static void polygonTag(void *host, KhPolygonId polygon, unsigned int tagType, const char *tag) {
+        ObjectImportBuilder &b = builderOf(host);
+        std::size_t index = 0;
+        if (!tag || !indexOf(polygon, b.geometry_.polygons.size(), index)) {
+            ++b.rejected_;
+            return;
+        }
+        if (tagType == KH_POLYGON_TAG_SURFACE)
+            b.geometry_.polygons[index].surface = tag;
+    }
+
+    static void surface(void *host, const char *name, const char *source, int, const void *data, int dataLength) {
+        ObjectImportBuilder &b = builderOf(host);
+        if (!name || dataLength < 0 || (dataLength > 0 && !data)) {
+            ++b.rejected_;
+            return;
+        }
+        SurfaceDefinition surface;
+        surface.name = name;
+        surface.source = source ? source : "";
+        const auto *bytes = static_cast<const unsigned char *>(data);
+        surface.data.assign(bytes, bytes + dataLength);
+        b.geometry_.surfaces.push_back(std::move(surface));
+    }
+
+    static int image(void *host, const char *fileName) {
+        ObjectImportBuilder &b = builderOf(host);
+        if (!fileName) {
+            ++b.rejected_;
+            return -1;
+        }
+        b.geometry_.images.emplace_back(fileName);
+        return static_cast<int>(b.geometry_.images.size() - 1);
+    }
+};
+
+ObjectImportBuilder::ObjectImportBuilder(const std::string &fileName) : fileName_(fileName) {
+    geometry_.file = fileName;
+    record_.result = KH_OBJECT_NOT_RECOGNISED;
+    record_.fileName = fileName_.c_str();
+    record_.failure = failure_;
+    record_.failureLength = kFailureLength;
+    record_.host = this;
+    record_.done = ObjectImportCalls::done;
+    record_.layer = ObjectImportCalls::layer;
+    record_.pivot = ObjectImportCalls::pivot;
+    record_.point = ObjectImportCalls::point;
+    record_.vertexMap = ObjectImportCalls::vertexMap;
+    record_.vertexMapValue = ObjectImportCalls::vertexMapValue;
+    record_.polygon = ObjectImportCalls::polygon;
+    record_.polygonTag = ObjectImportCalls::polygonTag;
+    record_.surface = ObjectImportCalls::surface;
+    record_.image = ObjectImportCalls::image;
+}
+
+std::string ObjectImportBuilder::failure() const { return std::string(failure_, std::find(failure_, failure_ + kFailureLength, '\0')); }
+
+} // namespace kestrano::headless

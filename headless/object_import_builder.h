@@ -1,0 +1,52 @@
+// The host's side of the object-import record: the geometry an "ObjectLoader"
+// server builds through it.
+#ifndef KESTRANO_HEADLESS_OBJECT_IMPORT_BUILDER_H
+#define KESTRANO_HEADLESS_OBJECT_IMPORT_BUILDER_H
+
+#include <string>
+#include <vector>
+
+#include "headless/object_geometry.h"
+#include "hostapi/object_import.h"
+
+namespace kestrano::headless {
+
+/// One load: the record handed to a loader and what it built. Every point
+/// and polygon identifier the loader passes back is checked; an unknown one
+/// is counted in `rejected` and changes nothing.
+struct ObjectImportCalls;
+
+class ObjectImportBuilder {
+public:
+    /// The record for loading `fileName`, result preset to "not recognised".
+    explicit ObjectImportBuilder(const std::string &fileName);
+    ObjectImportBuilder(const ObjectImportBuilder &) = delete;
+    ObjectImportBuilder &operator=(const ObjectImportBuilder &) = delete;
+
+    KhObjectImport *record() { return &record_; }
+    ObjectGeometry &geometry() { return geometry_; }
+    /// The failure buffer's text (cut at its length whatever the loader did).
+    std::string failure() const;
+    int doneCalls() const { return done_; }
+    int rejected() const { return rejected_; }
+
+    /// Size of the failure buffer a loader gets.
+    static constexpr int kFailureLength = 256;
+
+private:
+    friend struct ObjectImportCalls;
+    std::string fileName_;
+    ObjectGeometry geometry_;
+    VertexMapModel *currentMap_ = nullptr;
+    std::size_t currentMapIndex_ = 0;
+    bool mapOpen_ = false;
+    int done_ = 0;
+    int rejected_ = 0;
+    // One byte past the buffer stays zero, so a loader that fills it whole still ends in a terminator.
+    char failure_[kFailureLength + 1] = {};
+    KhObjectImport record_{};
+};
+
+} // namespace kestrano::headless
+
+#endif

@@ -1,0 +1,414 @@
+#include "headless/objects.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "headless/host_error.h"
+#include "headless/json_text.h"
+#include "headless/object_file.h"
+#include "headless/object_import_builder.h"
+#include "headless/text_scan.h"
+#include "hostapi/services.h"
+
+namespace kestrano::headless {
+
+namespace {
+
+std::string pathArgument(std::string_view arguments) {
+    arguments = trim(arguments);
+    if (arguments.size() >= 2 && arguments.front() == '"' && arguments.back() == '"')
+        arguments = arguments.substr(1, arguments.size() - 2);
+    return std::string(arguments);
+}
+
+bool isObjectFile(const std::string &path) {
+    if (path.size() < 4)
+        return false;
+    std::string ext = path.substr(path.size() - 4);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext == ".lwo";
+}
+
+// The file's base name without folder and extension: how a loaded object is named.
+std::string objectName(const std::string &path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0)
+        name.erase(dot);
+    return name.empty() ? "Object" : name;
+}
+
+} // namespace
+
+// One mesh access: the object's geometry as it is when read.
+struct Objects::MeshAccess {
+    KhMeshInfo info{};
+    Objects *owner = nullptr;
+    KhItemId object = KH_NO_ITEM;
+    std::string selectedType, selectedName;
+    std::vector<std::unique_ptr<std::pair<std::string, std::string>>> maps;  // handles: (type, name)
+
+    const ObjectGeometry *geometry() const { return owner->geometry(object); }
+    const VertexMapModel *map(KhVertexMap *handle) const {
+        for (const auto &m : maps)
+            if (reinterpret_cast<KhVertexMap *>(m.get()) == handle)
+                if (const ObjectGeometry *g = geometry())
+                    return g->vmap(m->first, m->second);
+        return nullptr;
+    }
+};
+
+struct MeshAccessCalls {
+    using Access = Objects::MeshAccess;
+    static Access &self(void *mesh) { return *static_cast<Access *>(mesh); }
+
+    static void release(KhMeshInfo *info) {
+        if (info && info->mesh)
+            self(info->mesh).owner->release(info);
+    }
+    static int pointCount(void *mesh) {
+        const ObjectGeometry *g = self(mesh).geometry();
+        return g ? static_cast<int>(g->points.size()) : 0;
+    }
+    static int polygonCount(void *mesh) {
+        const ObjectGeometry *g = self(mesh).geometry();
+        return g ? static_cast<int>(g->polygons.size()) : 0;
+    }
+    static void pointPosition(void *mesh, int point, float position[3]) {
+        if (!position)
+            return;
+        const ObjectGeometry *g = self(mesh).geometry();
+        const bool inside = g && point >= 0 && static_cast<std::size_t>(point) < g->points.size();
+        for (std::size_t k = 0; k < 3; ++k)
+            position[k] = inside ? g->points[static_cast<std::size_t>(point)][k] : 0.0f;
+    }
+    static int polygonSize(void *mesh, int polygon) {
+        const ObjectGeometry *g = self(mesh).geometry();
+        if (!g || polygon < 0 || static_cast<std::size_t>(polygon) >= g->polygons.size())
+            return 0;
+        return static_cast<int>(g->polygons[static_cast<std::size_t>(polygon)].points.size());
+    }
+    static int polygonPoint(void *mesh, int polygon, int corner) {
+        if (corner < 0 || corner >= polygonSize(mesh, polygon))
+            return -1;
+        return static_cast<int>(self(mesh).geometry()->polygons[static_cast<std::size_t>(polygon)]
+                                    .points[static_cast<std::size_t>(corner)]);
+    }
+    static KhVertexMap *findVertexMap(void *mesh, unsigned int type, const char *name) {
+        Access &a = self(mesh);
+        const ObjectGeometry *g = a.geometry();
+        if (!g || !name)
+            return nullptr;
+        std::string typeText(4, ' ');
+        for (int i = 0; i < 4; ++i)
+            typeText[static_cast<std::size_t>(i)] = static_cast<char>((type >> (24 - 8 * i)) & 0xFF);
+        if (!g->vmap(typeText, name))
+            return nullptr;
+        a.maps.push_back(std::make_unique<std::pair<std::string, std::string>>(typeText, name));
+        return reinterpret_cast<KhVertexMap *>(a.maps.back().get());
+    }
+    static int vertexMapDimension(void *mesh, KhVertexMap *map) {
+        const VertexMapModel *m = self(mesh).map(map);
+        return m ? m->dimension : 0;
+    }
+    static void selectVertexMap(void *mesh, KhVertexMap *map) {
+        Access &a = self(mesh);
+        a.selectedType.clear();
+        a.selectedName.clear();
+        for (const auto &m : a.maps)
+            if (reinterpret_cast<KhVertexMap *>(m.get()) == map) {
+                a.selectedType = m->first;
+                a.selectedName = m->second;
+            }
+    }
+    static int pointValue(void *mesh, int point, float *values, int max) {
+        Access &a = self(mesh);
+        const ObjectGeometry *g = a.geometry();
+        const VertexMapModel *m = g && !a.selectedType.empty() ? g->vmap(a.selectedType, a.selectedName) : nullptr;
+        if (!m || point < 0 || !values)
+            return 0;
+        const float *found = m->values.find(static_cast<std::uint32_t>(point));
+        if (!found)
+            return 0;
+        for (int k = 0; k < m->dimension && k < max; ++k)
+            values[k] = found[k];
+        return 1;
+    }
+};
+
+Objects::Objects(Scene &scene, ModuleServers &servers, Surfaces &surfaces, CommandRunner &commands)
+    : scene_(scene), servers_(servers), surfaces_(surfaces), commands_(commands) {
+    surfaces_.setMeshSource([this](KhItemId object, bool frozen) { return meshInfo(object, frozen); });
+}
+
+Objects::~Objects() { surfaces_.setMeshSource(nullptr); }
+
+KhMeshInfo *Objects::meshInfo(KhItemId object, bool) {
+    // Every polygon this host holds is already as it renders, so the frozen form is the same.
+    if (!geometry(object))
+        return nullptr;
+    auto access = std::make_unique<MeshAccess>();
+    access->owner = this;
+    access->object = object;
+    KhMeshInfo &info = access->info;
+    info.mesh = access.get();
+    info.release = MeshAccessCalls::release;
+    info.pointCount = MeshAccessCalls::pointCount;
+    info.polygonCount = MeshAccessCalls::polygonCount;
+    info.pointPosition = MeshAccessCalls::pointPosition;
+    info.polygonSize = MeshAccessCalls::polygonSize;
+    info.polygonPoint = MeshAccessCalls::polygonPoint;
+    info.findVertexMap = MeshAccessCalls::findVertexMap;
+    info.vertexMapDimension = MeshAccessCalls::vertexMapDimension;
+    info.selectVertexMap = MeshAccessCalls::selectVertexMap;
+    info.pointValue = MeshAccessCalls::pointValue;
+    KhMeshInfo *handle = &access->info;
+    accesses_[handle] = std::move(access);
+    ++accessesMade_;
+    return handle;
+}
+
+void Objects::release(KhMeshInfo *info) { accesses_.erase(info); }
+
+void Objects::defineCommands(CommandRunner &commands) {
+    commands.define("LoadObject", [this](std::string_view a) { return loadCommand(a); });
+    commands.define("ReplaceWithObject", [this](std::string_view a) { return replaceCommand(a); });
+    commands.define("ReplaceWithNull", [this](std::string_view a) { return nullCommand(a); });
+    commands.define("SaveObject", [this](std::string_view a) { return saveCommand(a); });
+    commands.define("Surf_SetSurf", [this](std::string_view a) { return setSurfaceCommand(a); });
+    commands.define("Surf_Save", [this](std::string_view a) { return saveSurfaceCommand(a); });
+}
+
+ObjectGeometry Objects::loadFile(const std::string &path) {
+    if (isObjectFile(path))
+        return readObjectFile(path);
+    for (const auto &module : servers_.modules())
+        for (const ServerEntry &server : module->servers()) {
+            if (server.className != KH_CLASS_OBJECT_LOADER)
+                continue;
+            ObjectImportBuilder builder(path);
+            const int activated = servers_.activate(server.className, server.name,
+                                                    ModuleServers::offeredVersion(server.className), builder.record());
+            const int result = builder.record()->result;
+            loaderCalls_.emplace_back(path, activated == KH_ACTIVATE_OK ? result : -1);
+            if (activated != KH_ACTIVATE_OK || result == KH_OBJECT_NOT_RECOGNISED)
+                continue;
+            if (result != KH_OBJECT_LOADED) {
+                const std::string why = builder.failure();
+                throw HostError("The object loader " + server.name + " failed to load \"" + path + "\"" +
+                                (why.empty() ? "." : ": " + why));
+            }
+            if (builder.rejected() > 0)
+                throw HostError("The object loader " + server.name + " passed " + std::to_string(builder.rejected()) +
+                                " unknown points, polygons or maps for \"" + path + "\".");
+            return std::move(builder.geometry());
+        }
+    throw HostError("No object loader recognises \"" + path + "\".");
+}
+
+void Objects::setGeometry(KhItemId object, ObjectGeometry geometry) {
+    // As a host does, polygons that name no surface are on the default one.
+    for (PolygonModel &polygon : geometry.polygons)
+        if (polygon.surface.empty())
+            polygon.surface = "Default";
+    for (const PolygonModel &polygon : geometry.polygons)
+        if (!polygon.surface.empty() && !geometry.file.empty())
+            surfaces_.addSurface(geometry.file, polygon.surface);
+    for (const SurfaceDefinition &surface : geometry.surfaces)
+        if (!surface.name.empty() && !geometry.file.empty())
+            surfaces_.addSurface(geometry.file, surface.name);
+    surfaces_.setObjectFile(object, geometry.file);
+    geometry_[object] = std::move(geometry);
+}
+
+void Objects::setNull(KhItemId object) {
+    geometry_.erase(object);
+    surfaces_.setObjectFile(object, "");
+}
+
+const ObjectGeometry *Objects::geometry(KhItemId object) const {
+    auto found = geometry_.find(object);
+    return found == geometry_.end() ? nullptr : &found->second;
+}
+
+void Objects::removeItem(KhItemId object) { geometry_.erase(object); }
+
+KhItemId Objects::selectedObject() {
+    for (KhItemId id : scene_.selection())
+        if (const SceneItem *item = scene_.find(id); item && item->type == KH_ITEM_OBJECT)
+            return id;
+    commands_.note("no object is selected");
+    return KH_NO_ITEM;
+}
+
+int Objects::loadCommand(std::string_view arguments) {
+    const std::string path = pathArgument(arguments);
+    if (path.empty())
+        return KH_COMMAND_BAD_ARGUMENTS;
+    try {
+        ObjectGeometry geometry = loadFile(path);
+        const KhItemId object = scene_.addObject(objectName(path));
+        setGeometry(object, std::move(geometry));
+        scene_.select(object);
+        return KH_COMMAND_OK;
+    } catch (const HostError &error) {
+        commands_.note(error.what());
+        return KH_COMMAND_FAILED;
+    }
+}
+
+int Objects::replaceCommand(std::string_view arguments) {
+    const std::string path = pathArgument(arguments);
+    if (path.empty())
+        return KH_COMMAND_BAD_ARGUMENTS;
+    const KhItemId object = selectedObject();
+    if (object == KH_NO_ITEM)
+        return KH_COMMAND_FAILED;
+    try {
+        setGeometry(object, loadFile(path));
+        return KH_COMMAND_OK;
+    } catch (const HostError &error) {
+        // A host keeps what the object showed when the new file does not load.
+        commands_.note(error.what());
+        return KH_COMMAND_FAILED;
+    }
+}
+
+int Objects::nullCommand(std::string_view arguments) {
+    const KhItemId object = selectedObject();
+    if (object == KH_NO_ITEM)
+        return KH_COMMAND_FAILED;
+    setNull(object);
+    const std::string name = pathArgument(arguments);
+    if (!name.empty())
+        scene_.rename(object, name);
+    return KH_COMMAND_OK;
+}
+
+int Objects::saveCommand(std::string_view arguments) {
+    const std::string path = pathArgument(arguments);
+    if (path.empty())
+        return KH_COMMAND_BAD_ARGUMENTS;
+    const KhItemId object = selectedObject();
+    if (object == KH_NO_ITEM)
+        return KH_COMMAND_FAILED;
+    const ObjectGeometry *g = geometry(object);
+    try {
+        writeObjectFile(g ? *g : ObjectGeometry{}, path);
+        return KH_COMMAND_OK;
+    } catch (const HostError &error) {
+        commands_.note(error.what());
+        return KH_COMMAND_FAILED;
+    }
+}
+
+int Objects::setSurfaceCommand(std::string_view arguments) {
+    arguments = trim(arguments);
+    std::size_t end = 0;
+    while (end < arguments.size() && !isBlank(arguments[end]))
+        ++end;
+    const std::string name(arguments.substr(0, end));
+    std::string_view file = trim(arguments.substr(end));
+    if (name.empty() || file.size() < 2 || file.front() != '"' || file.back() != '"' ||
+        file.substr(1, file.size() - 2).find('"') != std::string_view::npos)
+        return KH_COMMAND_BAD_ARGUMENTS;
+    const std::string objectFile(file.substr(1, file.size() - 2));
+    if (!surfaces_.find(objectFile, name)) {
+        commands_.note("no surface " + name + " of " + objectFile);
+        return KH_COMMAND_FAILED;
+    }
+    currentSurface_ = {objectFile, name};
+    return KH_COMMAND_OK;
+}
+
+int Objects::saveSurfaceCommand(std::string_view arguments) {
+    arguments = trim(arguments);
+    if (arguments.size() < 2 || arguments.front() != '"' || arguments.back() != '"' ||
+        arguments.substr(1, arguments.size() - 2).find('"') != std::string_view::npos)
+        return KH_COMMAND_BAD_ARGUMENTS;
+    const std::string path(arguments.substr(1, arguments.size() - 2));
+    const auto &[objectFile, name] = currentSurface_;
+    if (name.empty() || !surfaces_.find(objectFile, name)) {
+        commands_.note("no surface is chosen");
+        return KH_COMMAND_FAILED;
+    }
+    SurfaceDefinition surface{name, name, {}};
+    std::vector<std::string> images;
+    for (const auto &[item, g] : geometry_) {
+        if (g.file != objectFile)
+            continue;
+        for (const SurfaceDefinition &defined : g.surfaces)
+            if (defined.name == name)
+                surface = defined;
+        images = g.images;
+        break;
+    }
+    try {
+        writeSurfaceFile(surface, images, path);
+        return KH_COMMAND_OK;
+    } catch (const HostError &error) {
+        commands_.note(error.what());
+        return KH_COMMAND_FAILED;
+    }
+}
+
+std::string geometryJson(const std::string &name, const ObjectGeometry *geometry,
+                         const std::vector<std::array<double, 3>> &points) {
+    std::string out = "{\"name\": ";
+    appendJsonString(out, name);
+    out += ", \"file\": ";
+    appendJsonString(out, geometry ? geometry->file : std::string());
+    out += ", \"points\": [";
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        out += i ? ", [" : "[";
+        for (std::size_t k = 0; k < 3; ++k) {
+            if (k)
+                out += ", ";
+            appendJsonDouble(out, points[i][k]);
+        }
+        out += "]";
+    }
+    out += "], \"polygons\": [";
+    const std::vector<PolygonModel> none;
+    const std::vector<PolygonModel> &polygons = geometry ? geometry->polygons : none;
+    for (std::size_t i = 0; i < polygons.size(); ++i) {
+        out += i ? ", [" : "[";
+        for (std::size_t k = 0; k < polygons[i].points.size(); ++k)
+            out += (k ? ", " : "") + std::to_string(polygons[i].points[k]);
+        out += "]";
+    }
+    out += "], \"surfaces\": [";
+    for (std::size_t i = 0; i < polygons.size(); ++i) {
+        if (i)
+            out += ", ";
+        appendJsonString(out, polygons[i].surface);
+    }
+    out += "], \"vmaps\": [";
+    if (geometry)
+        for (std::size_t m = 0; m < geometry->vmaps.size(); ++m) {
+            const VertexMapModel &map = geometry->vmaps[m];
+            out += m ? ", {\"type\": " : "{\"type\": ";
+            appendJsonString(out, map.type);
+            out += ", \"name\": ";
+            appendJsonString(out, map.name);
+            out += ", \"dimension\": " + std::to_string(map.dimension) + ", \"values\": {";
+            bool first = true;
+            for (const auto &[point, values] : map.values) {
+                out += first ? "\"" : ", \"";
+                first = false;
+                out += std::to_string(point) + "\": [";
+                for (std::size_t k = 0; k < values.size(); ++k) {
+                    if (k)
+                        out += ", ";
+                    appendJsonFloat(out, values[k]);
+                }
+                out += "]";
+            }
+            out += "}}";
+        }
+    out += "]}";
+    return out;
+}
+
+} // namespace kestrano::headless

@@ -1,0 +1,97 @@
+// The geometry of the scene's objects, and how the host loads it: ".lwo"
+// files with its own reader, every other file through the object loader
+// servers of the loaded modules.
+#ifndef KESTRANO_HEADLESS_OBJECTS_H
+#define KESTRANO_HEADLESS_OBJECTS_H
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "headless/command_runner.h"
+#include "headless/module_servers.h"
+#include "headless/object_geometry.h"
+#include "headless/scene.h"
+#include "headless/surfaces.h"
+
+namespace kestrano::headless {
+
+/// An object item without geometry is a null. Everything passed to the
+/// constructor is borrowed and outlives this.
+class Objects {
+public:
+    Objects(Scene &scene, ModuleServers &servers, Surfaces &surfaces, CommandRunner &commands);
+    ~Objects();
+    Objects(const Objects &) = delete;
+    Objects &operator=(const Objects &) = delete;
+
+    /// "LoadObject", "ReplaceWithObject", "ReplaceWithNull" and "SaveObject":
+    /// paths are the whole argument, without one pair of enclosing quotes.
+    /// "Surf_SetSurf NAME \"OBJECT FILE\"" chooses a surface of an object
+    /// file, "Surf_Save \"PATH\"" writes it as a surface file (with the
+    /// surface's data and the images of an object loaded from that file).
+    void defineCommands(CommandRunner &commands);
+
+    /// The geometry of `path`: ".lwo" (any case) through the host's reader,
+    /// anything else through the loaders, each offered the file in turn until
+    /// one does not answer "not recognised". Throws HostError with the reason
+    /// (the loader's failure text when it gave one).
+    ObjectGeometry loadFile(const std::string &path);
+
+    /// Gives the object the geometry; its file name becomes the geometry's,
+    /// polygons without a surface are put on "Default", and the surfaces its
+    /// polygons name are the file's surfaces.
+    void setGeometry(KhItemId object, ObjectGeometry geometry);
+    /// Makes the object a null: no geometry, no file name.
+    void setNull(KhItemId object);
+    /// nullptr for a null or an unknown item.
+    const ObjectGeometry *geometry(KhItemId object) const;
+    void removeItem(KhItemId object);
+    void clear() { geometry_.clear(); }
+
+    /// Mesh accesses handed out by "LW Object Info 9" and not released yet,
+    /// and all handed out.
+    std::size_t openMeshAccesses() const { return accesses_.size(); }
+    std::size_t meshAccessesMade() const { return accessesMade_; }
+    KhMeshInfo *meshInfo(KhItemId object, bool frozen);
+
+    /// The surface "Surf_SetSurf" chose: its object file and name.
+    const std::pair<std::string, std::string> &currentSurface() const { return currentSurface_; }
+
+    /// The loader activations made, in order: file name and result.
+    const std::vector<std::pair<std::string, int>> &loaderCalls() const { return loaderCalls_; }
+
+private:
+    int loadCommand(std::string_view arguments);
+    int replaceCommand(std::string_view arguments);
+    int nullCommand(std::string_view arguments);
+    int saveCommand(std::string_view arguments);
+    int setSurfaceCommand(std::string_view arguments);
+    int saveSurfaceCommand(std::string_view arguments);
+    friend struct MeshAccessCalls;
+    struct MeshAccess;
+    void release(KhMeshInfo *info);
+    KhItemId selectedObject();
+
+    Scene &scene_;
+    ModuleServers &servers_;
+    Surfaces &surfaces_;
+    CommandRunner &commands_;
+    std::map<KhItemId, ObjectGeometry> geometry_;
+    std::vector<std::pair<std::string, int>> loaderCalls_;
+    std::map<KhMeshInfo *, std::unique_ptr<MeshAccess>> accesses_;
+    std::size_t accessesMade_ = 0;
+    std::pair<std::string, std::string> currentSurface_;
+};
+
+/// `{"name", "file", "points", "polygons", "surfaces", "vmaps"}` on one line;
+/// `points` are the positions to print (after displacement); a null has its
+/// points (those a script gave it) and no polygons or maps.
+std::string geometryJson(const std::string &name, const ObjectGeometry *geometry,
+                         const std::vector<std::array<double, 3>> &points);
+
+} // namespace kestrano::headless
+
+#endif

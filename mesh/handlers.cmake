@@ -1,0 +1,13 @@
+# The mesh importer's servers: importer, replacement handler, loader, panel.
+target_sources(kestrano_module_code PRIVATE
+    ${PROJECT_SOURCE_DIR}/mesh/mesh_import_block.cpp
+    ${PROJECT_SOURCE_DIR}/mesh/mesh_import_instance.cpp
+    ${PROJECT_SOURCE_DIR}/mesh/mesh_import_panel.cpp
+    ${PROJECT_SOURCE_DIR}/mesh/mesh_import_server.cpp
+    ${PROJECT_SOURCE_DIR}/mesh/mesh_loader.cpp
+    ${PROJECT_SOURCE_DIR}/mesh/mesh_loader_server.cpp
+    ${PROJECT_SOURCE_DIR}/mesh/mesh_replacement.cpp
+    ${PROJECT_SOURCE_DIR}/mesh/pending_mesh.cpp
+    ${PROJECT_SOURCE_DIR}/mesh/surface_hand_over.cpp
+    ${PROJECT_SOURCE_DIR}/mesh/surface_save.cpp
+)

@@ -1,0 +1,303 @@
+#include "mesh/mesh_import_instance.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "core/file_bytes.h"
+#include "core/path_text.h"
+#include "host/content_path.h"
+#include "host/host_commands.h"
+#include "host/host_messages.h"
+#include "host/host_services.h"
+#include "host/selection_memory.h"
+#include "hostapi/object_import.h"
+#include "hostapi/services.h"
+#include "mesh/mesh_import_block.h"
+#include "mesh/mesh_import_panel.h"
+#include "mesh/mesh_ring.h"
+#include "mesh/pending_mesh.h"
+#include "mesh/surface_hand_over.h"
+#include "mesh/surface_save.h"
+#include "sequence/frame_file_type.h"
+#include "sequence/frame_mapping.h"
+#include "sequence/frame_range.h"
+#include "sequence/sequence_path.h"
+#include "sequence/sequence_type.h"
+
+namespace kestrano::mesh {
+namespace {
+
+constexpr const char *kReplacementServer = "VX_MeshReplacement";
+
+// A FIFO or device named like a frame would block the host on its open: only
+// a regular file that opens counts.
+bool canOpen(const std::string &path) { return !path.empty() && core::fileOpensForReading(path); }
+
+bool rendering() {
+    const KhSceneService *scene = host::hostServices().scene;
+    return scene != nullptr && scene->rendering(scene->host) != 0;
+}
+
+std::string itemName(KhItemId item) {
+    const KhItemService *items = host::hostServices().items;
+    const char *name = items ? items->name(items->host, item) : nullptr;
+    return name ? name : "";
+}
+
+// An exact byte copy of `from` as `to`; nothing when `from` is no regular file that reads.
+void copyFile(const std::string &from, const std::string &to) {
+    const core::ReadResult<std::vector<unsigned char>> bytes = core::readWholeFile(from);
+    if (bytes.ok()) core::writeWholeFile(to, *bytes);
+}
+
+}  // namespace
+
+std::string meshFramePath(const sequence::SequenceDescriptor &d, std::int32_t sceneFrame) {
+    const std::int32_t fileFrame = sequence::mapSceneFrame(d, sceneFrame);
+    if (fileFrame < 0) return {};
+    return host::resolveContentPath(sequence::frameFileName(d, fileFrame));
+}
+
+void scanMeshSequenceRange(sequence::SequenceDescriptor &d) {
+    const std::string file = host::resolveContentPath(d.File.view());
+    const std::string_view stored = d.File.view();
+    if (file == stored || !stored.starts_with(d.Dir.view())) {
+        sequence::scanFrameRange(d);
+        return;
+    }
+    // Dir is the start of File: both gain the same folder, so the frame
+    // number stays where the scan looks for it.
+    const std::string dir = file.substr(0, file.size() - (stored.size() - d.Dir.view().size()));
+    // A cut path would name other files: the range stays as it was.
+    if (file.size() > core::StringSetting::kMaxLength || dir.size() > core::StringSetting::kMaxLength) return;
+    sequence::SequenceDescriptor onDisk = d;
+    onDisk.File.assign(file);
+    onDisk.Dir.assign(dir);
+    sequence::scanFrameRange(onDisk);
+    d.StartFrame = onDisk.StartFrame;
+    d.EndFrame = onDisk.EndFrame;
+}
+
+MeshImportInstance::MeshImportInstance(KhItemId item) : item_(item) {
+    sequence::SequenceDescriptor &d = settings_.sequence;
+    d.Type = sequence::MeshBin;
+    d.Padding = 1;
+    d.StartFrame = 0;
+    d.EndFrame = 60;
+    if (const KhInterfaceService *ui = host::hostServices().interface) {
+        int start = 0, end = 60;
+        ui->previewRange(ui->host, &start, &end);
+        d.StartFrame = start;
+        d.EndFrame = end;
+    }
+    d.Core = 5;
+    d.Offset = 0;
+    d.LevelOfDetail = 100;
+}
+
+std::unique_ptr<MeshImportInstance> MeshImportInstance::create(KhItemId item) {
+    std::unique_ptr<MeshImportInstance> self(new MeshImportInstance(item));
+    self->takePendingValues();
+    if (const KhRingService *ring = host::hostServices().ring)
+        ring->attach(ring->host, kMeshRingTopic, self.get(), ringListener);
+    return self;
+}
+
+MeshImportInstance::~MeshImportInstance() {
+    releaseMeshAccess();
+    if (const KhRingService *ring = host::hostServices().ring) ring->detach(ring->host, kMeshRingTopic, this);
+}
+
+void MeshImportInstance::takePendingValues() {
+    if (const std::optional<std::string> file = takePendingMeshFile()) {
+        sequence::SequenceDescriptor &d = settings_.sequence;
+        d.File.assign(*file);
+        sequence::detectMeshSequenceType(std::string(d.File.view()), d, host::hostMessages());
+        d.Padding = sequence::countFrameDigits(d.File.view());
+        sequence::splitSequencePath(d);
+        scanMeshSequenceRange(d);
+        settings_.SurfaceFile.assign(d.Name.view());
+    }
+    if (const std::optional<std::string> folder = takePendingObjectFolder()) settings_.ObjDir.assign(*folder);
+}
+
+void MeshImportInstance::ringListener(void *data, int eventCode, void *eventData) {
+    if (eventCode != kFindImporterEvent || data == nullptr || eventData == nullptr) return;
+    auto *self = static_cast<MeshImportInstance *>(data);
+    auto *message = static_cast<FindImporterMessage *>(eventData);
+    if (message->item == self->item_) message->reply = self;
+}
+
+MeshImportInstance *findImporter(KhItemId item) {
+    const KhRingService *ring = host::hostServices().ring;
+    if (ring == nullptr) return nullptr;
+    FindImporterMessage message;
+    message.item = item;
+    ring->send(ring->host, kMeshRingTopic, kFindImporterEvent, &message);
+    return message.reply;
+}
+
+void MeshImportInstance::copyFrom(const MeshImportInstance &from) {
+    const int n = core::copyNumberOfName(itemName(item_));
+    sequence::copySequenceDescriptor(settings_.sequence, from.settings_.sequence);
+    settings_.VelocityMode = from.settings_.VelocityMode;
+    settings_.TextureMode = from.settings_.TextureMode;
+    for (int i = 0; i < 3; ++i) {
+        settings_.Velocity[i] = from.settings_.Velocity[i];
+        settings_.Texture[i] = from.settings_.Texture[i];
+    }
+    settings_.ObjDir.assign(from.settings_.ObjDir.view());
+    settings_.BlurLength = from.settings_.BlurLength;
+    settings_.CustomSurface = from.settings_.CustomSurface;
+    settings_.SurfacePath = from.settings_.SurfacePath;
+    char surfaceFile[core::StringSetting::kCapacity];
+    std::snprintf(surfaceFile, sizeof surfaceFile, "%s_%d", from.settings_.sequence.Name.c_str(), n);
+    settings_.SurfaceFile.clear();
+    settings_.SurfaceFile.assign(surfaceFile);
+    const std::string source = host::resolveContentPath(ownSurfaceFile(from.settings_));
+    const std::string target = host::resolveContentPath(ownSurfaceFile(settings_));
+    if (source != target) copyFile(source, target);
+}
+
+void MeshImportInstance::load(const KhLoadState &state) { loadMeshImportBlock(settings_, state); }
+void MeshImportInstance::save(const KhSaveState &state) const { saveMeshImportBlock(settings_, state); }
+
+void MeshImportInstance::changeId(const KhItemId *pairs) {
+    for (const KhItemId *pair = pairs; pair[0] != KH_NO_ITEM; pair += 2)
+        if (pair[0] == item_) {
+            item_ = pair[1];
+            return;
+        }
+}
+
+int MeshImportInstance::renderInit() {
+    const KhTimeService *time = host::hostServices().time;
+    if (time == nullptr) return 0;
+    const int frame = time->frame(time->host);
+    if (frame != lastFrame_) showFrame(frame);
+    return 0;
+}
+
+void MeshImportInstance::newTime(std::int32_t frame, double time) {
+    blurDelta_ = 0.0;
+    blurOffset_ = 0.0;
+    // One access per blurred sub-frame would pile up over a long render.
+    releaseMeshAccess();
+    if (frame != lastFrame_) {
+        showFrame(frame);
+    } else {
+        const KhSceneService *scene = host::hostServices().scene;
+        const double fps = scene ? scene->framesPerSecond(scene->host) : 0.0;
+        if (fps > 0.0) blurDelta_ = time - static_cast<double>(frame) / fps;
+        if (blurDelta_ > 0.0) {
+            blurOffset_ = blurDelta_ * settings_.BlurLength;
+            fetchSpeedMap();
+        } else {
+            blurDelta_ = 0.0;
+        }
+    }
+    if (rendering()) tellSurfacesOfTime(frame, time);
+}
+
+void MeshImportInstance::fetchSpeedMap() {
+    const KhObjectService *objects = host::hostServices().objects;
+    if (objects == nullptr || objects->meshInfo == nullptr) return;
+    meshAccess_ = objects->meshInfo(objects->host, item_, 1);
+    if (meshAccess_ == nullptr) return;
+    speedMap_ = meshAccess_->findVertexMap(meshAccess_->mesh, KH_VMAP_MORPH, "VX_Mesh_Speed");
+    if (speedMap_ == nullptr) speedMap_ = meshAccess_->findVertexMap(meshAccess_->mesh, KH_VMAP_MORPH, "Speed");
+    if (speedMap_ != nullptr) meshAccess_->selectVertexMap(meshAccess_->mesh, speedMap_);
+}
+
+void MeshImportInstance::releaseMeshAccess() {
+    speedMap_ = nullptr;
+    if (meshAccess_ != nullptr && meshAccess_->release != nullptr) meshAccess_->release(meshAccess_);
+    meshAccess_ = nullptr;
+}
+
+void MeshImportInstance::displace(KhDisplacementAccess &access) const {
+    if (!(blurDelta_ > 0.0) || speedMap_ == nullptr || meshAccess_ == nullptr) return;
+    float speed[3] = {};
+    if (!meshAccess_->pointValue(meshAccess_->mesh, static_cast<int>(access.point), speed, 3)) return;
+    for (int k = 0; k < 3; ++k) access.source[k] += blurOffset_ * static_cast<double>(speed[k]);
+}
+
+void MeshImportInstance::tellSurfacesOfTime(std::int32_t frame, double time) const {
+    const host::HostServices &services = host::hostServices();
+    if (services.objects == nullptr || services.surfaces == nullptr || services.nodeEditor == nullptr ||
+        services.nodeEditor->newTime == nullptr)
+        return;
+    const char *file = services.objects->fileName(services.objects->host, item_);
+    if (file == nullptr) return;
+    const int count = services.surfaces->surfacesOfObject(services.surfaces->host, file, nullptr, 0);
+    if (count <= 0) return;
+    std::vector<KhSurface *> surfaces(static_cast<std::size_t>(count));
+    const int got = services.surfaces->surfacesOfObject(services.surfaces->host, file, surfaces.data(), count);
+    for (int i = 0; i < std::min(got, count); ++i)
+        services.nodeEditor->newTime(services.nodeEditor->host, surfaces[static_cast<std::size_t>(i)], frame, time);
+}
+
+void MeshImportInstance::showFrame(std::int32_t frame) {
+    if (settings_.sequence.LockCurrent) {
+        lastFrame_ = frame;
+        return;
+    }
+    const host::HostServices &services = host::hostServices();
+    const int replacement = host::serverIndexOnItem(item_, KH_CLASS_OBJECT_REPLACEMENT, kReplacementServer);
+    const std::string path = meshFramePath(settings_.sequence, frame);
+    const bool opened = canOpen(path);
+    if (opened && services.interface != nullptr && (replacement == 0 || !rendering())) {
+        applyFrame(path);
+    } else if (!nullReplaced_) {
+        if (services.interface != nullptr) {
+            const std::vector<KhItemId> selection = host::rememberSelection();
+            host::issueCommand("SelectItem %x", static_cast<unsigned>(item_));
+            host::issueCommand("ReplaceWithNull %s", itemName(item_).c_str());
+            host::restoreSelection(selection);
+        }
+        nullReplaced_ = true;
+    }
+    lastFrame_ = frame;
+}
+
+void MeshImportInstance::applyFrame(const std::string &path) {
+    if (!settings_.ObjDir.isSet()) settings_.ObjDir.createEmpty();
+    if (settings_.ObjDir.nonEmpty()) settings_.ObjDir.assign(core::joinDirectory(settings_.ObjDir.view()));
+    if (item_ == KH_NO_ITEM) item_ = host::findItemByName(KH_ITEM_OBJECT, settings_.sequence.Name.view());
+    if (item_ != KH_NO_ITEM) {
+        const std::vector<KhItemId> selection = host::rememberSelection();
+        host::issueCommand("SelectItem 0x%x", static_cast<unsigned>(item_));
+        std::string surface;
+        if (settings_.CustomSurface) {
+            surface = std::string(settings_.SurfacePath.view());
+        } else {
+            surface = ownSurfaceFile(settings_);
+            if (firstApply_)
+                firstApply_ = false;
+            else
+                saveObjectSurface(item_, surface);
+        }
+        SurfaceHandOver &handOver = surfaceHandOver();
+        handOver.offer(item_, host::resolveContentPath(surface));
+        host::issueCommand("ReplaceWithObject %s", path.c_str());
+        // A frame the host loaded itself (an object file), or one it could not
+        // load, leaves the hand-over unused; the next mesh loaded for another
+        // reason must not take it.
+        handOver.consume();
+        host::restoreSelection(selection);
+    } else {
+        host::issueCommand("LoadObject %s", path.c_str());
+        const KhItemService *items = host::hostServices().items;
+        if (items != nullptr)
+            for (KhItemId object = items->first(items->host, KH_ITEM_OBJECT, KH_NO_ITEM); object != KH_NO_ITEM;
+                 object = items->next(items->host, object))
+                item_ = object;
+    }
+    nullReplaced_ = false;
+}
+
+void MeshImportInstance::setPanel(std::unique_ptr<MeshImportPanel> panel) { panel_ = std::move(panel); }
+
+}  // namespace kestrano::mesh

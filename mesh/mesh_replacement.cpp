@@ -1,0 +1,57 @@
+#include "mesh/mesh_replacement.h"
+
+#include "core/file_bytes.h"
+
+#include "host/content_path.h"
+#include "host/host_commands.h"
+#include "host/host_services.h"
+#include "host/server_activation.h"
+#include "mesh/mesh_import_instance.h"
+#include "mesh/mesh_ring.h"
+#include "mesh/surface_hand_over.h"
+#include "mesh/surface_save.h"
+#include "sequence/frame_file_type.h"
+#include "sequence/sequence_type.h"
+
+namespace kestrano::mesh {
+
+void MeshReplacementInstance::replace(KhObjectReplacementAccess &access) {
+    const host::HostServices &services = host::hostServices();
+    if (services.scene == nullptr || services.scene->rendering(services.scene->host) == 0) return;
+    importer_ = findImporter(item_);
+    if (importer_ == nullptr) return;
+    const MeshImportSettings &settings = importer_->settings();
+    std::string surface;
+    if (settings.CustomSurface) {
+        surface = std::string(settings.SurfacePath.view());
+    } else {
+        surface = ownSurfaceFile(settings);
+        saveObjectSurface(item_, host::resolveContentPath(surface));
+    }
+    newFileName_ = meshFramePath(settings.sequence, access.newFrame);
+    // Only a regular file: a FIFO named like a frame would block the host.
+    const bool opens = !newFileName_.empty() && core::fileOpensForReading(newFileName_);
+    SurfaceHandOver &handOver = surfaceHandOver();
+    if (opens) {
+        // An object file is loaded by the host itself, so a hand-over for it
+        // would wait for whatever mesh is loaded next.
+        if (sequence::meshTypeOfPath(newFileName_) == sequence::MeshLwo)
+            handOver.consume();
+        else
+            handOver.offer(item_, host::resolveContentPath(surface));
+        access.newFileName = newFileName_.c_str();
+    } else {
+        handOver.consume();
+        const KhItemService *items = services.items;
+        const char *name = items ? items->name(items->host, item_) : nullptr;
+        host::issueCommand("ReplaceWithNull %s", name ? name : "");
+        newFileName_.clear();
+        access.newFileName = nullptr;
+    }
+    access.force = 1;
+}
+
+}  // namespace kestrano::mesh
+
+template struct kestrano::host::ServerActivation<kestrano::host::ObjectReplacementClass,
+                                                 kestrano::mesh::MeshReplacementServer>;

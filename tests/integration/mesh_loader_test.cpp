@@ -1,0 +1,329 @@
+// VX_MeshLoader through the headless host and the built module: mesh frames
+// loaded as host objects through the object-import record.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/byte_writer.h"
+#include "headless/host.h"
+#include "headless/object_import_builder.h"
+#include "mesh/md_frame.h"
+#include "mesh/mesh_bin.h"
+#include "mesh/lwo_writer.h"
+#include "tests/support/temp_folder.h"
+
+namespace kestrano::headless {
+namespace {
+
+using mesh::MeshFace;
+using mesh::MeshFrame;
+using mesh::MeshVertex;
+
+// 4 vertices, 2 faces; texture and velocity sections as asked; `fluids`
+// fluids with weights 0.1 k + 0.01 i for stored fluid k of vertex i.
+MeshFrame quad(bool texture, bool velocity, std::int32_t fluids) {
+    MeshFrame f;
+    for (int i = 0; i < 4; ++i) {
+        MeshVertex v;
+        v.position[0] = static_cast<float>(i);
+        v.position[1] = static_cast<float>(i % 2);
+        v.position[2] = 0.5f;
+        v.texture[0] = 0.1f + static_cast<float>(i);
+        v.texture[1] = 0.2f;
+        v.texture[2] = 0.3f;
+        v.velocity[0] = 3.0f;
+        v.velocity[1] = static_cast<float>(-i);
+        f.vertices.push_back(v);
+    }
+    f.faces = {MeshFace{{0, 1, 2}}, MeshFace{{2, 1, 3}}};
+    f.vertexCount = 4;
+    f.faceCount = 2;
+    if (texture) {
+        f.textureMarker = mesh::kTextureMarker;
+        f.fluidCount = fluids;
+        f.weightsPerVertex = fluids;
+        for (int i = 0; i < 4; ++i) {
+            float sum = 0;
+            for (int k = 1; k < fluids; ++k) {
+                const float w = 0.1f * static_cast<float>(k) + 0.01f * static_cast<float>(i);
+                f.weights.push_back(w);
+                sum += w;
+            }
+            if (fluids > 0)
+                f.weights.push_back(1.0f - sum);
+        }
+    }
+    if (velocity)
+        f.velocityMarker = mesh::kVelocityMarker;
+    return f;
+}
+
+// A .md frame of the quad with position, velocity and a three-value texture channel.
+std::vector<unsigned char> mdQuad() {
+    const MeshFrame q = quad(true, true, 1);
+    std::vector<unsigned char> b;
+    core::ByteWriter out(b);
+    out.u32(mesh::kMdMagic);
+    out.u16(1);
+    out.u32(0);
+    out.i32(3);
+    out.i32(4);
+    out.i32(2);
+    const std::pair<const char *, std::uint32_t> channels[] = {{"position", 6}, {"velocity", 6}, {"texture", 6}};
+    for (const auto &[name, type] : channels) {
+        out.u32(99);
+        out.u32(static_cast<std::uint32_t>(std::strlen(name)));
+        out.bytes(name, std::strlen(name));
+        out.u32(0);
+        out.u32(type);
+    }
+    for (const MeshVertex &v : q.vertices) {
+        for (float x : v.position) out.f32(x);
+        for (float x : v.velocity) out.f32(x);
+        out.f32(v.texture[0]);
+        out.f32(v.texture[2]);
+        out.f32(v.texture[1]);
+    }
+    for (const MeshFace &face : q.faces) {
+        out.i32(face.corner[2]);
+        out.i32(face.corner[1]);
+        out.i32(face.corner[0]);
+    }
+    return b;
+}
+
+std::string writeBytes(const testing::TempFolder &folder, const std::string &name, const std::vector<unsigned char> &b) {
+    return folder.write(name, std::string_view(reinterpret_cast<const char *>(b.data()), b.size()));
+}
+
+struct Loaded {
+    int activation = kActivateNotFound;
+    int result = -1;
+    std::string failure;
+    int done = 0;
+    int rejected = 0;
+    ObjectGeometry geometry;
+};
+
+Loaded loadThroughLoader(Host &host, const std::string &path) {
+    ObjectImportBuilder builder(path);
+    Loaded out;
+    out.activation = host.activate(KH_CLASS_OBJECT_LOADER, "VX_MeshLoader", 3, builder.record());
+    out.result = builder.record()->result;
+    out.failure = builder.failure();
+    out.done = builder.doneCalls();
+    out.rejected = builder.rejected();
+    out.geometry = builder.geometry();
+    return out;
+}
+
+// `loader`: built by the loader, which makes layer 0 without a name and pivot 0.
+void expectQuadGeometry(const ObjectGeometry &g, const MeshFrame &q, bool loader = true) {
+    ASSERT_EQ(g.points.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(g.points[i], (std::array<float, 3>{q.vertices[i].position[0], q.vertices[i].position[1],
+                                                     q.vertices[i].position[2]}));
+    ASSERT_EQ(g.polygons.size(), 2u);
+    for (std::size_t f = 0; f < 2; ++f) {
+        EXPECT_EQ(g.polygons[f].type, "FACE");
+        EXPECT_EQ(g.polygons[f].points,
+                  (std::vector<std::uint32_t>{static_cast<std::uint32_t>(q.faces[f].corner[0]),
+                                              static_cast<std::uint32_t>(q.faces[f].corner[1]),
+                                              static_cast<std::uint32_t>(q.faces[f].corner[2])}));
+    }
+    if (!loader)
+        return;
+    EXPECT_EQ(g.layer, 0);
+    EXPECT_EQ(g.layerName, "");
+    EXPECT_EQ(g.pivot, (std::array<float, 3>{}));
+}
+
+TEST(MeshLoader, BuildsPointsMapsTrianglesAndTheDefaultSurface) {
+    struct Case {
+        const char *label;
+        bool texture, velocity;
+        std::int32_t fluids;
+        std::vector<std::string> maps;  // "TYPE name", in order
+    } cases[] = {
+        {"texture, velocity, 3 fluids", true, true, 3,
+         {"TXUV VX_Mesh_UV", "MORF VX_Mesh_Speed", "WGHT VX_Mesh_Weight_1", "WGHT VX_Mesh_Weight_2",
+          "WGHT VX_Mesh_Weight_3"}},
+        {"1 fluid: no weight map", true, true, 1, {"TXUV VX_Mesh_UV", "MORF VX_Mesh_Speed"}},
+        {"velocity only", false, true, 0, {"MORF VX_Mesh_Speed"}},
+        {"neither section", false, false, 0, {}},
+    };
+    testing::TempFolder folder;
+    Host host;
+    host.loadModule(KESTRANO_MODULE_PATH);
+    int serial = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const MeshFrame q = quad(c.texture, c.velocity, c.fluids);
+        const std::string path = writeBytes(folder, "quad" + std::to_string(++serial) + ".bin", mesh::meshBinBytes(q));
+        const Loaded loaded = loadThroughLoader(host, path);
+        EXPECT_EQ(loaded.activation, KH_ACTIVATE_OK);
+        EXPECT_EQ(loaded.result, KH_OBJECT_LOADED);
+        EXPECT_EQ(loaded.done, 1);
+        EXPECT_EQ(loaded.rejected, 0);
+        const ObjectGeometry &g = loaded.geometry;
+        expectQuadGeometry(g, q);
+        std::vector<std::string> maps;
+        for (const VertexMapModel &map : g.vmaps)
+            maps.push_back(map.type + " " + map.name);
+        EXPECT_EQ(maps, c.maps);
+        for (const VertexMapModel &map : g.vmaps) {
+            SCOPED_TRACE(map.name);
+            ASSERT_EQ(map.values.size(), 4u);
+            for (std::uint32_t i = 0; i < 4; ++i) {
+                const MeshVertex &v = q.vertices[i];
+                std::vector<float> want;
+                if (map.type == "TXUV")
+                    want = {v.texture[0], v.texture[1]};
+                else if (map.type == "MORF")
+                    want = {v.velocity[0], v.velocity[1], v.velocity[2]};
+                else
+                    want = {q.weights[i * static_cast<std::size_t>(c.fluids) +
+                                      static_cast<std::size_t>(std::stoi(map.name.substr(15)) - 1)]};
+                EXPECT_EQ(map.values.at(i), want);
+            }
+        }
+        ASSERT_EQ(g.surfaces.size(), 1u);
+        EXPECT_EQ(g.surfaces[0].name, "Default");
+        EXPECT_EQ(g.surfaces[0].source, "Default");
+        EXPECT_TRUE(g.surfaces[0].data.empty());
+    }
+}
+
+TEST(MeshLoader, TakesTheFirstAndThirdStoredTextureValuesAsUv) {
+    // Stored 0.1, 0.3, 0.2: the reader holds (0.1, 0.2, 0.3) and the map (0.1, 0.2).
+    MeshFrame q = quad(true, false, 1);
+    for (MeshVertex &v : q.vertices) {
+        v.texture[0] = 0.1f;
+        v.texture[1] = 0.2f;
+        v.texture[2] = 0.3f;
+    }
+    const std::vector<unsigned char> bytes = mesh::meshBinBytes(q);
+    float stored[3];
+    std::memcpy(stored, bytes.data() + 12 + 4 + 48 + 4 + 24 + 4 + 4, 12);
+    ASSERT_EQ(stored[1], 0.3f);
+    testing::TempFolder folder;
+    Host host;
+    host.loadModule(KESTRANO_MODULE_PATH);
+    const Loaded loaded = loadThroughLoader(host, writeBytes(folder, "uv.bin", bytes));
+    ASSERT_EQ(loaded.result, KH_OBJECT_LOADED);
+    const VertexMapModel *uv = loaded.geometry.vmap("TXUV", "VX_Mesh_UV");
+    ASSERT_NE(uv, nullptr);
+    EXPECT_EQ(uv->values.at(2), (std::vector<float>{0.1f, 0.2f}));
+}
+
+TEST(MeshLoader, MdAndObjectFramesNeverGetWeightMaps) {
+    testing::TempFolder folder;
+    Host host;
+    host.loadModule(KESTRANO_MODULE_PATH);
+    const MeshFrame q = quad(true, true, 1);
+    const Loaded md = loadThroughLoader(host, writeBytes(folder, "quad.md", mdQuad()));
+    ASSERT_EQ(md.result, KH_OBJECT_LOADED) << md.failure;
+    expectQuadGeometry(md.geometry, q);
+    std::vector<std::string> maps;
+    for (const VertexMapModel &map : md.geometry.vmaps)
+        maps.push_back(map.type + " " + map.name);
+    EXPECT_EQ(maps, (std::vector<std::string>{"TXUV VX_Mesh_UV", "MORF VX_Mesh_Speed"}));
+    EXPECT_EQ(md.geometry.vmap("TXUV", "VX_Mesh_UV")->values.at(3), (std::vector<float>{3.1f, 0.2f}));
+
+    std::vector<float> points;
+    for (const MeshVertex &v : q.vertices)
+        points.insert(points.end(), v.position, v.position + 3);
+    const std::string lwo = folder.file("quad.lwo");
+    ASSERT_TRUE(mesh::writeObjectFile(lwo, points, std::nullopt, {}, q.faces));
+    const Loaded object = loadThroughLoader(host, lwo);
+    ASSERT_EQ(object.result, KH_OBJECT_LOADED) << object.failure;
+    expectQuadGeometry(object.geometry, q);
+    EXPECT_TRUE(object.geometry.vmaps.empty());
+}
+
+TEST(MeshLoader, FilesItCannotLoadAreNeverAnEmptyObjectReportedAsLoaded) {
+    testing::TempFolder folder;
+    const std::vector<unsigned char> meshBin = mesh::meshBinBytes(quad(true, true, 3));
+    const std::vector<unsigned char> cut(meshBin.begin(), meshBin.begin() + 40);
+    const std::vector<unsigned char> particle = {0x1C, 0x7C, 0xBF, 0xFA, 0, 0, 0, 0};
+    struct Case {
+        const char *label;
+        std::string path;
+        int result;
+        const char *failure;
+    } cases[] = {
+        {"not a mesh name", folder.write("notes.txt", "text"), KH_OBJECT_NOT_RECOGNISED, ""},
+        {"a particle .bin", writeBytes(folder, "particles.bin", particle), KH_OBJECT_NOT_RECOGNISED, ""},
+        {"a mesh .bin cut short", writeBytes(folder, "cut.bin", cut), KH_OBJECT_NOT_RECOGNISED, ""},
+        {"a .md that is not one", folder.write("bad.md", "not a frame at all"), KH_OBJECT_NOT_RECOGNISED, ""},
+        {"a missing .md", folder.file("missing.md"), KH_OBJECT_FAILED, "Could not open "},
+        {"a missing object", folder.file("missing.lwo"), KH_OBJECT_FAILED, "Could not open "},
+    };
+    Host host;
+    host.loadModule(KESTRANO_MODULE_PATH);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const Loaded loaded = loadThroughLoader(host, c.path);
+        EXPECT_EQ(loaded.activation, KH_ACTIVATE_OK);
+        EXPECT_EQ(loaded.result, c.result);
+        EXPECT_EQ(loaded.done, 1);
+        EXPECT_EQ(loaded.failure.substr(0, std::strlen(c.failure)), c.failure);
+        EXPECT_TRUE(loaded.geometry.points.empty());
+        EXPECT_TRUE(loaded.geometry.polygons.empty());
+        // Through the host's own command the object keeps what it showed.
+        host.scene().select(host.scene().addObject(c.label));
+        EXPECT_EQ(host.runCommand("ReplaceWithObject " + c.path), KH_COMMAND_FAILED);
+        EXPECT_EQ(host.objects().geometry(host.scene().selection().front()), nullptr);
+    }
+}
+
+TEST(MeshLoader, FillsTheFailureBufferWithinItsLength) {
+    testing::TempFolder folder;
+    Host host;
+    host.loadModule(KESTRANO_MODULE_PATH);
+    for (int length : {1, 2, 8, 20}) {
+        SCOPED_TRACE(length);
+        ObjectImportBuilder builder(folder.file("absent.md"));
+        char *buffer = builder.record()->failure;
+        std::memset(buffer, 'Z', ObjectImportBuilder::kFailureLength);
+        builder.record()->failureLength = length;
+        ASSERT_EQ(host.activate(KH_CLASS_OBJECT_LOADER, "VX_MeshLoader", 3, builder.record()), KH_ACTIVATE_OK);
+        EXPECT_EQ(builder.record()->result, KH_OBJECT_FAILED);
+        const std::string full = "Could not open " + folder.file("absent.md");
+        EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(length - 1)), full.substr(0, static_cast<std::size_t>(length - 1)));
+        EXPECT_EQ(buffer[length - 1], '\0');
+        for (int i = length; i < ObjectImportBuilder::kFailureLength; ++i)
+            ASSERT_EQ(buffer[i], 'Z') << "written at " << i;
+    }
+}
+
+TEST(MeshLoader, HostLoadsMeshFramesThroughTheLoaderAndObjectsItself) {
+    testing::TempFolder folder;
+    const MeshFrame q = quad(true, true, 2);
+    const std::string bin = writeBytes(folder, "fluid0001.bin", mesh::meshBinBytes(q));
+    Host host;
+    host.loadModule(KESTRANO_MODULE_PATH);
+    ASSERT_EQ(host.runCommand("LoadObject " + bin), KH_COMMAND_OK) << host.commandLog().back().note;
+    const SceneItem *item = host.scene().findByName("fluid0001");
+    ASSERT_NE(item, nullptr);
+    const ObjectGeometry *g = host.objects().geometry(item->id);
+    ASSERT_NE(g, nullptr);
+    expectQuadGeometry(*g, q);
+    EXPECT_EQ(g->file, bin);
+    ASSERT_EQ(host.objects().loaderCalls().size(), 1u);
+    EXPECT_EQ(host.objects().loaderCalls()[0], std::make_pair(bin, KH_OBJECT_LOADED));
+    EXPECT_NE(host.surfaces().find(bin, "Default"), nullptr);
+    // .lwo files never reach the loader.
+    std::vector<float> points;
+    for (const MeshVertex &v : q.vertices)
+        points.insert(points.end(), v.position, v.position + 3);
+    ASSERT_TRUE(mesh::writeObjectFile(folder.file("f.lwo"), points, std::nullopt, {}, q.faces));
+    ASSERT_EQ(host.runCommand("ReplaceWithObject " + folder.file("f.lwo")), KH_COMMAND_OK);
+    EXPECT_EQ(host.objects().loaderCalls().size(), 1u);
+    expectQuadGeometry(*host.objects().geometry(item->id), q, false);
+}
+
+}  // namespace
+}  // namespace kestrano::headless

@@ -1,0 +1,168 @@
+// Runs the built kestrano-host program on mesh frames and surface files.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/byte_writer.h"
+#include "core/file_bytes.h"
+#include "mesh/lwo_writer.h"
+#include "mesh/mesh_bin.h"
+#include "tests/support/iff_builder.h"
+#include "tests/support/temp_folder.h"
+#include "tests/unit/headless/host_program.h"
+
+namespace kestrano {
+namespace {
+
+using testing::HostRun;
+using testing::TempFolder;
+
+HostRun runInspect(const std::string &path, const std::string &options = "")
+{
+    return testing::runHostProgram("inspect \"" + path + "\" " + options);
+}
+
+bool has(const HostRun &run, const std::string &text) { return run.out.find(text) != std::string::npos; }
+
+mesh::MeshFrame sampleMeshFrame()
+{
+    mesh::MeshFrame f;
+    f.vertices.resize(3);
+    for (int i = 0; i < 3; ++i) {
+        auto &v = f.vertices[static_cast<std::size_t>(i)];
+        v.position[0] = 0.1f * static_cast<float>(i + 1);
+        v.texture[1] = 0.25f;
+        v.velocity[2] = -static_cast<float>(i);
+    }
+    f.faces = {mesh::MeshFace{{0, 1, 2}}, mesh::MeshFace{{2, 1, 0}}};
+    f.textureMarker = mesh::kTextureMarker;
+    f.velocityMarker = mesh::kVelocityMarker;
+    f.fluidCount = 3;
+    f.weightsPerVertex = 3;
+    f.weights = {0.5f, 0.25f, 0.25f, 0.1f, 0.2f, 0.7f, 0, 0, 1};
+    return f;
+}
+
+TEST(InspectMeshFrames, MeshBinHeaderVerticesAndFaces)
+{
+    TempFolder folder;
+    const std::string path = folder.file("surface0001.bin");
+    ASSERT_TRUE(mesh::writeMeshBin(sampleMeshFrame(), path));
+    const HostRun run = runInspect(path, "--records 1");
+    ASSERT_EQ(run.status, 0) << run.out;
+    for (const char *text : {"\"type\": \"mesh-bin\"", "\"identifier\": 3671775962,", "\"version\": 4,",
+                             "\"reserved\": 3435973836,", "\"vertexCount\": 3,", "\"faceCount\": 2,", "\"fluidCount\": 3,",
+                             "\"textureMarker\": 3435973632,", "\"velocityMarker\": 3435973649\n", "\"hasTexture\": true,",
+                             "\"hasVelocity\": true,", "\"kept\": 2,",
+                             "{\"position\": [0.1, 0, 0], \"texture\": [0, 0.25, 0], \"velocity\": [0, 0, -0], \"weights\": [0.5, 0.25, 0.25]}",
+                             "\"faces\": [\n    [0, 1, 2]\n  ]"})
+        EXPECT_TRUE(has(run, text)) << text << "\n" << run.out;
+    EXPECT_FALSE(has(run, "[0.2, 0, 0]")) << "only one vertex";
+
+    const HostRun thinned = runInspect(path, "--records all --lod 50");
+    ASSERT_EQ(thinned.status, 0);
+    EXPECT_TRUE(has(thinned, "\"kept\": 1,")) << thinned.out;
+    EXPECT_TRUE(has(thinned, "\"weights\": [0, 0, 1]}")) << thinned.out;
+    EXPECT_TRUE(has(thinned, "\"faceCount\": 2,"));
+}
+
+TEST(InspectMeshFrames, MdHeaderChannelsAndEveryVertexField)
+{
+    std::vector<unsigned char> b;
+    core::ByteWriter out(b);
+    out.u32(0xDABAFADA);
+    out.u16(7);
+    const std::string text = "v1\x01\xE9\"";
+    out.u32(static_cast<std::uint32_t>(text.size()));
+    out.bytes(text.data(), text.size());
+    out.i32(2);
+    out.i32(1);
+    out.i32(1);
+    for (const auto &[id, name, type] : {std::tuple{9u, std::string("position"), 6u}, std::tuple{5u, std::string("Mass"), 4u}}) {
+        out.u32(id);
+        out.u32(static_cast<std::uint32_t>(name.size()));
+        out.bytes(name.data(), name.size());
+        out.u32(1);
+        out.u8('t');
+        out.u32(type);
+    }
+    for (const float v : {1.5f, 2.5f, 3.5f, 0.75f})
+        out.f32(v);
+    for (const std::int32_t c : {0, 0, 0})
+        out.i32(c);
+    TempFolder folder;
+    const std::string path = folder.write("mesh0001.md", std::string(b.begin(), b.end()));
+    const HostRun run = runInspect(path, "--records all");
+    ASSERT_EQ(run.status, 0) << run.out;
+    for (const char *text : {"\"type\": \"mesh-md\"", "\"identifier\": 3669687002,", "\"formatWord\": 7,",
+                             "\"headerText\": \"v1\\u0001\\u00E9\\\"\",", "\"channelCount\": 2,",
+                             "{\"id\": 0, \"name\": \"position\", \"text\": \"t\", \"valueType\": 6}",
+                             "{\"id\": 5, \"name\": \"Mass\", \"text\": \"t\", \"valueType\": 4}",
+                             "\"hasTexture\": true,", "\"hasVelocity\": false,", "\"kept\": 1,",
+                             "{\"position\": [1.5, 2.5, 3.5], \"velocity\": [0, 0, 0], \"force\": [0, 0, 0], \"normal\": [0, 0, 0], "
+                             "\"neighbors\": 0, \"texture\": [0.75, 0, 0], \"age\": 0, \"isolation\": 0, \"viscosity\": 0, "
+                             "\"density\": 0, \"pressure\": 0, \"mass\": 0, \"temperature\": 0, \"vorticity\": [0, 0, 0], "
+                             "\"curvature\": 0, \"identity\": 0}",
+                             "[0, 0, 0]"})
+        EXPECT_TRUE(has(run, text)) << text << "\n" << run.out;
+}
+
+TEST(InspectMeshFrames, ObjectFileVerticesAndTriangles)
+{
+    TempFolder folder;
+    const std::string path = folder.file("object0001.LWO");
+    const std::vector<float> points = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+    const std::vector<float> uv = {0, 0, 0.5f, 0, 0.5f, 0.5f, 0, 0.5f};
+    ASSERT_TRUE(mesh::writeObjectFile(path, points, "VX UV Mapping", uv,
+                                      std::vector<mesh::MeshFace>{{{0, 1, 2}}, {{0, 2, 3}}}));
+    const HostRun run = runInspect(path, "--records 3");
+    ASSERT_EQ(run.status, 0) << run.out;
+    for (const char *text : {"\"type\": \"mesh-lwo\"", "\"vertexCount\": 4,", "\"faceCount\": 2,", "\"hasTexture\": true,",
+                             "\"hasVelocity\": false,",
+                             "{\"position\": [1, 1, 0], \"texture\": [0.5, 0.5, 0], \"velocity\": [0, 0, 0]}",
+                             "[0, 1, 2],\n    [0, 2, 3]"})
+        EXPECT_TRUE(has(run, text)) << text << "\n" << run.out;
+    EXPECT_FALSE(has(run, "[0, 1, 0]")) << "the fourth vertex is not listed";
+}
+
+TEST(InspectMeshFrames, SurfaceFileSurfacesAndImages)
+{
+    testing::IffBytes surf, clip, pdat, file;
+    surf.s0("Water").s0("").raw({1, 2, 3, 4, 5, 6});
+    clip.u32(1).chunk("STIL", testing::IffBytes().s0("foam.png").bytes, true);
+    pdat.raw(std::vector<unsigned char>(12, 0)).chunk("CLIP", clip.bytes).chunk("SURF", surf.bytes);
+    file.tag("FORM").u32(0).tag("SURF").chunk("PDAT", pdat.bytes);
+    TempFolder folder;
+    const std::string path = folder.write("water.srf", std::string(file.bytes.begin(), file.bytes.end()));
+    const HostRun run = runInspect(path);
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_TRUE(has(run, "\"type\": \"surface-file\"")) << run.out;
+    EXPECT_TRUE(has(run, "{\"name\": \"Water\", \"source\": \"\", \"size\": 6}")) << run.out;
+    EXPECT_TRUE(has(run, "\"images\": [\n    \"foam.png\"\n  ]")) << run.out;
+}
+
+TEST(InspectMeshFrames, FilesThatCannotBeReadExitWithOne)
+{
+    TempFolder folder;
+    auto bytes = mesh::meshBinBytes(sampleMeshFrame());
+    bytes.resize(40);
+    struct Case {
+        const char *label;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"mesh .bin cut short", folder.write("cut0001.bin", std::string(bytes.begin(), bytes.end()))},
+        {"missing .md", folder.file("none.md")},
+        {"older object format", folder.write("old.lwo", "FORM\0\0\0\4LWOB")},
+        {"missing surface file", folder.file("none.srf")},
+    };
+    for (const Case &c : cases) {
+        const HostRun run = runInspect(c.path);
+        EXPECT_EQ(run.status, 1) << c.label;
+        EXPECT_TRUE(run.out.empty()) << c.label << ": " << run.out;
+    }
+}
+
+} // namespace
+} // namespace kestrano

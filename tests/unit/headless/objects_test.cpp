@@ -1,0 +1,161 @@
+// Objects with geometry: loading, replacing, nulls, saving, and the
+// `geometry` verb, without a module.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "headless/host.h"
+#include "headless/host_error.h"
+#include "headless/object_file.h"
+#include "headless/script.h"
+#include "tests/support/temp_folder.h"
+
+using namespace kestrano::headless;
+
+namespace {
+
+ObjectGeometry triangle(float x, const std::string &surface = "Skin") {
+    ObjectGeometry g;
+    g.points = {{x, 0, 0}, {x + 1, 0, 0}, {x, 1, 0}};
+    g.polygons = {{"FACE", {0, 1, 2}, surface}};
+    g.vmaps = {{"MORF", "VX_Mesh_Speed", 3, {{2, {0, 0, 3}}}}};
+    return g;
+}
+
+}  // namespace
+
+TEST(Objects, LoadReplaceAndNullAnObjectByCommands) {
+    kestrano::testing::TempFolder folder;
+    const std::string first = folder.file("fluid0001.lwo");
+    const std::string second = folder.file("fluid0002.LWO");
+    writeObjectFile(triangle(0), first);
+    writeObjectFile(triangle(10, "Water"), second);
+    Host host;
+
+    ASSERT_EQ(host.runCommand("LoadObject " + first), KH_COMMAND_OK);
+    const SceneItem *item = host.scene().findByName("fluid0001");
+    ASSERT_NE(item, nullptr);
+    const KhItemId id = item->id;
+    EXPECT_EQ(host.scene().selection(), std::vector<KhItemId>{id});
+    ASSERT_NE(host.objects().geometry(id), nullptr);
+    EXPECT_EQ(host.objects().geometry(id)->points[1][0], 1.0f);
+    ASSERT_NE(host.surfaces().objectFile(id), nullptr);
+    EXPECT_EQ(*host.surfaces().objectFile(id), first);
+    EXPECT_NE(host.surfaces().find(first, "Skin"), nullptr);
+
+    struct Step {
+        std::string command;
+        int result;
+        float firstX;  // NaN: a null
+        const char *file;
+    } steps[] = {
+        {"ReplaceWithObject \"" + second + "\"", KH_COMMAND_OK, 10.0f, second.c_str()},
+        // A file that does not load keeps what the object showed.
+        {"ReplaceWithObject " + folder.file("fluid0003.lwo"), KH_COMMAND_FAILED, 10.0f, second.c_str()},
+        {"ReplaceWithObject " + folder.file("fluid0003.bin"), KH_COMMAND_FAILED, 10.0f, second.c_str()},
+        {"ReplaceWithNull fluid0001", KH_COMMAND_OK, std::nanf(""), nullptr},
+        {"ReplaceWithObject " + first, KH_COMMAND_OK, 0.0f, first.c_str()},
+        {"ReplaceWithObject", KH_COMMAND_BAD_ARGUMENTS, 0.0f, first.c_str()},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.command);
+        EXPECT_EQ(host.runCommand(step.command), step.result);
+        const ObjectGeometry *g = host.objects().geometry(id);
+        if (std::isnan(step.firstX)) {
+            EXPECT_EQ(g, nullptr);
+            EXPECT_EQ(host.surfaces().objectFile(id), nullptr);
+        } else {
+            ASSERT_NE(g, nullptr);
+            EXPECT_EQ(g->points[0][0], step.firstX);
+            ASSERT_NE(host.surfaces().objectFile(id), nullptr);
+            EXPECT_EQ(*host.surfaces().objectFile(id), step.file);
+        }
+    }
+    EXPECT_NE(host.commandLog()[3].note.find("No object loader recognises"), std::string::npos)
+        << host.commandLog()[3].note;
+    EXPECT_NE(host.commandLog()[2].note.find("cannot be opened"), std::string::npos) << host.commandLog()[2].note;
+    EXPECT_EQ(host.scene().findByName("fluid0001")->id, id);
+}
+
+TEST(Objects, CommandsNeedASelectedObject) {
+    kestrano::testing::TempFolder folder;
+    const std::string path = folder.file("a.lwo");
+    writeObjectFile(triangle(0), path);
+    Host host;
+    host.scene().select(host.scene().addLight("Light"));
+    for (const std::string &command : {"ReplaceWithObject " + path, std::string("ReplaceWithNull x"),
+                                      "SaveObject " + folder.file("out.lwo")}) {
+        SCOPED_TRACE(command);
+        EXPECT_EQ(host.runCommand(command), KH_COMMAND_FAILED);
+        EXPECT_EQ(host.commandLog().back().note, "no object is selected");
+    }
+}
+
+TEST(Objects, SaveObjectWritesWhatTheObjectHolds) {
+    kestrano::testing::TempFolder folder;
+    const std::string path = folder.file("in.lwo");
+    writeObjectFile(triangle(4), path);
+    Host host;
+    ASSERT_EQ(host.runCommand("LoadObject " + path), KH_COMMAND_OK);
+    ASSERT_EQ(host.runCommand("SaveObject " + folder.file("out.lwo")), KH_COMMAND_OK);
+    const ObjectGeometry back = readObjectFile(folder.file("out.lwo"));
+    EXPECT_EQ(back.points, triangle(4).points);
+    ASSERT_EQ(back.polygons.size(), 1u);
+    EXPECT_EQ(back.polygons[0].surface, "Skin");
+    EXPECT_EQ(back.vmaps.at(0).values, triangle(4).vmaps[0].values);
+    EXPECT_EQ(host.runCommand("SaveObject " + folder.file("no/such/folder/out.lwo")), KH_COMMAND_FAILED);
+}
+
+TEST(Objects, GeometryVerbPrintsTheObjectAsJson) {
+    kestrano::testing::TempFolder folder;
+    const std::string path = folder.file("tri.lwo");
+    writeObjectFile(triangle(0.5f), path);
+    std::ostringstream out;
+    ScriptRunner runner(HostKind::Layout, out);
+    std::istringstream script("command LoadObject " + path + "\ngeometry tri\nadd-null Empty\ngeometry Empty\n");
+    runner.run(script, "test.script");
+    EXPECT_EQ(out.str(),
+              "command LoadObject " + path + " -> OK\n"
+              "{\"name\": \"tri\", \"file\": \"" + path +
+                  "\", \"points\": [[0.5, 0, 0], [1.5, 0, 0], [0.5, 1, 0]], \"polygons\": [[0, 1, 2]], "
+                  "\"surfaces\": [\"Skin\"], \"vmaps\": [{\"type\": \"MORF\", \"name\": \"VX_Mesh_Speed\", "
+                  "\"dimension\": 3, \"values\": {\"2\": [0, 0, 3]}}]}\n"
+                  "{\"name\": \"Empty\", \"file\": \"\", \"points\": [], \"polygons\": [], \"surfaces\": [], "
+                  "\"vmaps\": []}\n");
+    std::istringstream bad("geometry Nothing\n");
+    EXPECT_THROW(runner.run(bad, "bad.script"), HostError);
+}
+
+TEST(Objects, SnapshotsDrawEachEdgeOfAnObjectOnce) {
+    kestrano::testing::TempFolder folder;
+    ObjectGeometry g;
+    g.points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+    g.polygons = {{"FACE", {0, 1, 2}, ""}, {"FACE", {2, 1, 3}, ""}};
+    writeObjectFile(g, folder.file("quad.lwo"));
+    Host host;
+    ASSERT_EQ(host.runCommand("LoadObject " + folder.file("quad.lwo")), KH_COMMAND_OK);
+    host.scene().setPosition(host.scene().findByName("quad")->id, {10, 0, 0});
+    host.scene().addObject("null");
+    std::vector<std::pair<std::array<double, 3>, std::array<double, 3>>> lines;
+    for (const DrawCall &call : host.objectEdges()) {
+        EXPECT_EQ(call.kind, DrawKind::Line);
+        lines.emplace_back(call.from, call.to);
+    }
+    // Five edges, the shared one (1-2) once, in the world.
+    const std::vector<std::pair<std::array<double, 3>, std::array<double, 3>>> want = {
+        {{10, 0, 0}, {11, 0, 0}}, {{10, 0, 0}, {10, 1, 0}}, {{11, 0, 0}, {10, 1, 0}},
+        {{11, 0, 0}, {11, 1, 0}}, {{10, 1, 0}, {11, 1, 0}}};
+    EXPECT_EQ(lines, want);
+    const std::string png = folder.file("quad.png");
+    try {
+        host.viewport().snapshot(png);
+    } catch (const HostError &error) {
+        if (std::string(error.what()).find("no PNG library") != std::string::npos)
+            GTEST_SKIP() << "this build of the host writes no PNG images";
+        throw;
+    }
+    EXPECT_GT(std::filesystem::file_size(png), 0u);
+}
