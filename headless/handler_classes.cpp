@@ -2,6 +2,7 @@
 
 #include "hostapi/custom_draw.h"
 #include "hostapi/handlers.h"
+#include "hostapi/master.h"
 #include "hostapi/nodes.h"
 #include "hostapi/services.h"
 
@@ -18,7 +19,7 @@ void *zeroed(CallbackRecords &records, const KhGenericAccess &) {
 void *genericAccess(CallbackRecords &records, const KhGenericAccess &generic) { return &records.keep(generic); }
 
 constexpr HandlerClass kClasses[] = {
-    {KH_CLASS_MASTER_HANDLER, 4, KH_CLASS_MASTER_INTERFACE, nullptr},
+    {KH_CLASS_MASTER_HANDLER, 4, KH_CLASS_MASTER_INTERFACE, zeroed<KhMasterHandler>},
     {KH_CLASS_MASTER_INTERFACE, 4, "", nullptr},
     {KH_CLASS_DISPLACEMENT_HANDLER, 5, KH_CLASS_DISPLACEMENT_INTERFACE, zeroed<KhDisplacementHandler>},
     {KH_CLASS_DISPLACEMENT_INTERFACE, 4, "", nullptr},

@@ -41,12 +41,19 @@ Host::Host(HostKind kind) : kind_(kind) {
     objects_.defineCommands(commands_);
     viewport_.setEdgeSource([this] { return objectEdges(); });
     commands_.define("GoToFrame", [this](std::string_view arguments) { return goToFrameCommand(arguments); });
+    instances_.routeClass(KH_CLASS_MASTER_HANDLER, {[this](const std::string &name) { return masters_.add(name); },
+                                                    [this](int index) { return masters_.edit(index); },
+                                                    [this](int index) { return masters_.remove(index); }});
+    instances_.setServerEvents([this](const std::string &className, const std::string &name, int action) {
+        raise(KhMasterEvent{KH_MASTER_EVENT_SERVER_CHANGED, KH_NO_ITEM, className.c_str(), name.c_str(), action});
+    });
+    scene_.setEvents([this](int code, KhItemId item) { raise(code, item); });
     currentHost = this;
 }
 
 void Host::addServices() {
     for (void **host : {&sceneObjects_.host, &textures_.host, &images_.host,
-                        &nodeInputs_.host, &vparms_.host, &classicPanels_.host, &cameras_.host, &bones_.host})
+                        &nodeInputs_.host, &vparms_.host, &cameras_.host, &bones_.host})
         *host = this;
     ServiceDirectory &s = services_;
     s.add(KH_SERVICE_RING, OfferedBy::Every, ring_.service());
@@ -64,7 +71,7 @@ void Host::addServices() {
     s.add(KH_SERVICE_NODE_OUTPUTS, OfferedBy::Every, nodeEditor_.outputService());
     s.add(KH_SERVICE_ENVELOPES, OfferedBy::Every, scene_.envelopes().service());
     s.add(KH_SERVICE_VPARMS, OfferedBy::Every, &vparms_);
-    s.add(KH_SERVICE_CLASSIC_PANELS, OfferedBy::Interactive, &classicPanels_);
+    s.add(KH_SERVICE_CLASSIC_PANELS, OfferedBy::Interactive, classic_.service());
     s.add(KH_SERVICE_FORM_PANELS, OfferedBy::Interactive, panels_.service());
     s.add(KH_SERVICE_INTERFACE, OfferedBy::Layout, scene_.interfaceService());
     s.add(KH_SERVICE_SCENE, OfferedBy::SceneHosts, scene_.sceneService());
@@ -78,6 +85,7 @@ void Host::addServices() {
 }
 
 Host::~Host() {
+    scene_.setEvents(nullptr);
     unloadModules();
     currentHost = nullptr;
 }
@@ -90,6 +98,8 @@ void Host::unloadModules() {
     // Panels hold the module's callbacks and user data: they go first, then
     // the instances, while the module that made them is still loaded.
     panels_.closeAll();
+    classic_.closeAll();
+    masters_.destroyAll();
     instances_.destroyAll();
     nodes_.destroyAll();
     servers_.unloadAll();
@@ -133,12 +143,19 @@ void Host::tellNewTime() {
     const double time = scene_.time();
     instances_.newTime(frame, time);
     nodes_.newTime(frame, time);
+    raise(KH_MASTER_EVENT_TIME_CHANGED);
+}
+
+void Host::raise(const KhMasterEvent &event) {
+    if (!loading_)
+        masters_.raise(event);
 }
 
 std::string Host::print() const {
     std::string out = "kind " + std::string(hostKindName(kind_)) + "\n";
     out += "-- servers\n" + servers_.print();
     out += "-- scene\n" + scene_.print();
+    out += "-- masters\n" + masters_.describe();
     out += "-- panels\n" + panels_.printOpen();
     out += "-- messages\n" + messages_.print();
     out += "-- commands\n" + commands_.print();

@@ -10,11 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "headless/classic_panels.h"
 #include "headless/command_runner.h"
 #include "headless/form_panels.h"
 #include "headless/handler_classes.h"
 #include "headless/host_kind.h"
 #include "headless/item_instances.h"
+#include "headless/master_handlers.h"
 #include "headless/message_log.h"
 #include "headless/module_servers.h"
 #include "headless/node_editor.h"
@@ -59,6 +61,8 @@ public:
     CommandRunner &commands() { return commands_; }
     MessageLog &messages() { return messages_; }
     FormPanels &panels() { return panels_; }
+    ClassicPanels &classicPanels() { return classic_; }
+    MasterHandlers &masters() { return masters_; }
     ParticleSystems &particles() { return particles_; }
     ViewportDrawing &viewport() { return viewport_; }
     Surfaces &surfaces() { return surfaces_; }
@@ -106,6 +110,11 @@ public:
     std::deque<Answer> &answers() { return messages_.answers(); }
     /// The most recently opened panel still open (with that title, when given), or nullptr.
     FormPanelModel *openPanel(std::string_view title = {}) const { return panels_.openPanel(title); }
+
+    /// Tells every master handler of the event (not while a scene loads: its
+    /// end is told once, as KH_MASTER_EVENT_SCENE_LOADED).
+    void raise(const KhMasterEvent &event);
+    void raise(int code, KhItemId item = KH_NO_ITEM) { raise(KhMasterEvent{code, item, nullptr, nullptr, 0}); }
 
     /// Destroys the item's instances (their panels closed first), detaches its
     /// particle systems and removes it; false for an unknown item.
@@ -179,6 +188,9 @@ private:
     /// whether the one it works on still exists.
     std::uint64_t serials_ = 1;
     ModuleServers servers_{globalFunction(), *commands_.genericAccess()};
+    ClassicPanels classic_{panels_};
+    MasterHandlers masters_{servers_, commands_, messages_, serials_};
+    bool loading_ = false;
     Objects objects_{scene_, servers_, surfaces_, commands_};
     ItemInstances instances_{scene_, servers_, commands_, messages_, panels_, serials_};
     ViewportDrawing viewport_{scene_, instances_};
@@ -190,7 +202,6 @@ private:
     KhImageService images_{};
     KhNodeInputService nodeInputs_{};
     KhVParmService vparms_{};
-    KhClassicPanelService classicPanels_{};
     KhCameraService cameras_{};
     KhBoneService bones_{};
     ServiceDirectory services_{kind_};

@@ -62,7 +62,16 @@ int ItemInstances::applyCommand(std::string_view arguments) {
     auto [className, name] = classAndRest(arguments);
     if (className.empty() || name.empty())
         return KH_COMMAND_BAD_ARGUMENTS;
-    return apply(className, name);
+    if (auto routed = sceneWide_.find(className); routed != sceneWide_.end()) {
+        int result = routed->second.apply(name);
+        if (result == KH_COMMAND_OK && serverEvents_)
+            serverEvents_(className, name, KH_SERVER_APPLIED);
+        return result;
+    }
+    int result = apply(className, name);
+    if (result == KH_COMMAND_OK && serverEvents_)
+        serverEvents_(className, name, KH_SERVER_APPLIED);
+    return result;
 }
 
 int ItemInstances::editCommand(std::string_view arguments) {
@@ -70,6 +79,8 @@ int ItemInstances::editCommand(std::string_view arguments) {
     int index = 0;
     if (className.empty() || !parseIndex(rest, index))
         return KH_COMMAND_BAD_ARGUMENTS;
+    if (auto routed = sceneWide_.find(className); routed != sceneWide_.end())
+        return routed->second.edit(index);
     KhItemId item = firstSelected();
     return item == KH_NO_ITEM ? KH_COMMAND_FAILED : edit(item, className, index);
 }
@@ -79,8 +90,17 @@ int ItemInstances::removeCommand(std::string_view arguments) {
     int index = 0;
     if (className.empty() || !parseIndex(rest, index))
         return KH_COMMAND_BAD_ARGUMENTS;
+    if (auto routed = sceneWide_.find(className); routed != sceneWide_.end())
+        return routed->second.remove(index);
     KhItemId item = firstSelected();
-    return item == KH_NO_ITEM ? KH_COMMAND_FAILED : remove(item, className, index);
+    if (item == KH_NO_ITEM)
+        return KH_COMMAND_FAILED;
+    AppliedServer *server = scene_.server(item, className, index);
+    std::string name = server ? server->name : std::string();
+    int result = remove(item, className, index);
+    if (result == KH_COMMAND_OK && serverEvents_)
+        serverEvents_(className, name, KH_SERVER_REMOVED);
+    return result;
 }
 
 int ItemInstances::apply(const std::string &className, const std::string &name) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 #include <map>
 #include <string>
@@ -34,6 +35,19 @@ public:
 
     /// "ApplyServer", "EditServer" and "RemoveServer", on the first selected item.
     void defineCommands(CommandRunner &commands);
+
+    /// A class whose servers are made once per scene, not on items: the
+    /// commands of that class go to these calls.
+    struct SceneWideClass {
+        std::function<int(const std::string &name)> apply;
+        std::function<int(int index)> edit;
+        std::function<int(int index)> remove;
+    };
+    void routeClass(const std::string &className, SceneWideClass calls) { sceneWide_[className] = std::move(calls); }
+    /// Told after a command applied (KH_SERVER_APPLIED) or removed
+    /// (KH_SERVER_REMOVED) a server, of any class.
+    using ServerEvents = std::function<void(const std::string &className, const std::string &name, int action)>;
+    void setServerEvents(ServerEvents events) { serverEvents_ = std::move(events); }
 
     /// Applies a server to the first selected item, or to `item`.
     int apply(const std::string &className, const std::string &name);
@@ -118,6 +132,8 @@ private:
     std::uint64_t &serials_;
     /// The drawing callbacks of custom-object instances, by serial.
     std::map<std::uint64_t, KhCustomObjectHandler> customObjects_;
+    std::map<std::string, SceneWideClass> sceneWide_;
+    ServerEvents serverEvents_;
     /// The evaluate callbacks of replacement instances, by serial.
     std::map<std::uint64_t, KhObjectReplacementHandler> replacements_;
 };

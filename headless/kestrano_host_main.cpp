@@ -9,6 +9,7 @@
 #include "headless/host_error.h"
 #include "headless/frame_dump.h"
 #include "headless/script.h"
+#include "headless/sequence_check.h"
 
 namespace {
 
@@ -20,7 +21,8 @@ void usage(std::ostream &out)
            "  kestrano-host run SCRIPT [--kind layout|modeler|screamernet]\n"
            "  kestrano-host servers MODULE [--kind layout|modeler|screamernet]\n"
            "  kestrano-host inspect FILE [--records N|all] [--lod PERCENT]\n"
-           "  kestrano-host inspect FILE.sd [--records N|all] [--frame K]\n\n"
+           "  kestrano-host inspect FILE.sd [--records N|all] [--frame K]\n"
+           "  kestrano-host check FRAME-FILE [--json] [--lod P]\n\n"
         << scriptHelp();
 }
 
@@ -57,6 +59,8 @@ int main(int argc, char **argv)
     }
     if (command == "inspect")
         return inspectCommand(argc - 2, argv + 2, std::cout, std::cerr);
+    if (command == "check")
+        return checkCommand(argc - 2, argv + 2, std::cout, std::cerr);
     if ((command != "run" && command != "servers") || argc < 3) {
         usage(std::cerr);
         return 2;

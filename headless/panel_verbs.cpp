@@ -2,6 +2,7 @@
 // buttons, printing and closing panels.
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "headless/host_error.h"
 #include "headless/script.h"
@@ -28,6 +29,29 @@ FormPanelModel &panelFor(Host &host, std::string_view &label) {
     return *panel;
 }
 
+// The classic panel in front reaches a label when it (or a form embedded in
+// it) has that control and no form panel opened after it does.
+ClassicPanelModel *classicFor(Host &host, std::string_view &label) {
+    ClassicPanelModel *classic = host.classicPanels().openPanel();
+    if (!classic)
+        return nullptr;
+    if (std::size_t colon = label.find(": "); colon != std::string_view::npos) {
+        if (trim(label.substr(0, colon)) != classic->title())
+            return nullptr;
+        label = trim(label.substr(colon + 2));
+        return classic;
+    }
+    for (FormPanelModel *form : host.panels().openPanels())
+        if (host.classicPanels().inFront(*classic, form) && form->control(label))
+            return nullptr;
+    return classic->control(label) || classic->formWith(label) ? classic : nullptr;
+}
+
+void reportClick(std::string_view label, ClickResult result) {
+    if (result != ClickResult::Applied)
+        throw HostError("\"" + std::string(label) + "\": " + clickResultName(result));
+}
+
 // A control that refuses quietly is reported and the script goes on; any
 // other refusal stops it.
 void report(ScriptRunner &script, std::string_view verb, std::string_view label, PanelAction action) {
@@ -42,6 +66,15 @@ void report(ScriptRunner &script, std::string_view verb, std::string_view label,
 void set(ScriptRunner &script, std::string_view rest) {
     std::string_view label, value;
     splitAssignment(rest, label, value);
+    if (ClassicPanelModel *classic = classicFor(script.host(), label)) {
+        if (classic->control(label))
+            reportClick(label, classic->choose(label, value));
+        else if (FormPanelModel *form = classic->formWith(label))
+            report(script, "set", label, form->set(label, value));
+        else
+            reportClick(label, ClickResult::NoSuchControl);
+        return;
+    }
     FormPanelModel &panel = panelFor(script.host(), label);
     report(script, "set", label, panel.set(label, value));
 }
@@ -56,6 +89,15 @@ void track(ScriptRunner &script, std::string_view rest) {
 void press(ScriptRunner &script, std::string_view rest) {
     std::string_view label = unquote(rest);
     requireText(label, "button label");
+    if (ClassicPanelModel *classic = classicFor(script.host(), label)) {
+        if (classic->control(label))
+            reportClick(label, classic->press(label));
+        else if (FormPanelModel *form = classic->formWith(label))
+            report(script, "press", label, form->press(label));
+        else
+            reportClick(label, ClickResult::NoSuchControl);
+        return;
+    }
     FormPanelModel &panel = panelFor(script.host(), label);
     report(script, "press", label, panel.press(label));
 }
@@ -71,6 +113,42 @@ void panel(ScriptRunner &script, std::string_view rest) { script.out() << openPa
 
 void closePanel(ScriptRunner &script, std::string_view rest) { openPanelTitled(script, rest).close(); }
 
+ClassicPanelModel &openClassic(ScriptRunner &script) {
+    ClassicPanelModel *classic = script.host().classicPanels().openPanel();
+    if (!classic)
+        throw HostError("no classic panel is open");
+    return *classic;
+}
+
+void tab(ScriptRunner &script, std::string_view rest) {
+    std::string_view name = unquote(rest);
+    requireText(name, "tab name");
+    reportClick(name, openClassic(script).chooseTab(name));
+}
+
+// LABEL ROW [COLUMN]: the label may hold blanks, so the numbers are the last words.
+void listClick(ScriptRunner &script, std::string_view rest) {
+    std::vector<std::string_view> words;
+    std::string_view scan = rest;
+    while (!scan.empty())
+        words.push_back(nextWord(scan));
+    auto isNumber = [](std::string_view word) {
+        return !word.empty() && word.find_first_not_of("-0123456789") == std::string_view::npos;
+    };
+    std::size_t numbers = 0;
+    while (numbers < 2 && numbers < words.size() && isNumber(words[words.size() - 1 - numbers]))
+        ++numbers;
+    if (numbers == 0 || numbers == words.size())
+        throw HostError("expected list-click LABEL ROW [COLUMN]");
+    int row = number<int>(words[words.size() - numbers], "the row");
+    int column = numbers == 2 ? number<int>(words.back(), "the column") : 0;
+    std::string_view label = trim(rest.substr(0, static_cast<std::size_t>(words[words.size() - numbers].data() - rest.data())));
+    label = unquote(label);
+    reportClick(label, openClassic(script).clickList(label, row, column));
+}
+
+void panelJson(ScriptRunner &script, std::string_view) { script.out() << openClassic(script).json() << "\n"; }
+
 constexpr ScriptVerb kVerbs[] = {
     {"set", "[TITLE:] LABEL = VALUE",
      "set a control on the open panel (of that title);\nset [TITLE:] \"LABEL\" VALUE the same", set},
@@ -78,6 +156,9 @@ constexpr ScriptVerb kVerbs[] = {
     {"press", "LABEL", "press a button", press},
     {"panel", "[TITLE]", "print the open panel", panel},
     {"close-panel", "[TITLE]", "close the open panel", closePanel},
+    {"tab", "NAME", "choose that tab of the open classic panel's tab control, as a click does", tab},
+    {"list-click", "LABEL ROW [COLUMN]", "click a row (0-based) of the classic panel's list of that label", listClick},
+    {"panel-json", "", "print the open classic panel as one JSON object", panelJson},
 };
 
 }  // namespace

@@ -157,7 +157,9 @@ KhItemId Scene::add(int type, const std::string &name, KhItemId parent, KhItemId
     item.parent = parent;
     item.owner = owner;
     items_.push_back(std::move(item));
-    return items_.back().id;
+    KhItemId id = items_.back().id;
+    tell(KH_MASTER_EVENT_ITEM_ADDED, id);
+    return id;
 }
 
 bool Scene::addWithId(KhItemId id, int type, const std::string &name, KhItemId parent, KhItemId owner)
@@ -181,6 +183,8 @@ bool Scene::remove(KhItemId id)
 {
     if (!find(id))
         return false;
+    // Told while the item can still be asked about.
+    tell(KH_MASTER_EVENT_ITEM_REMOVED, id);
     envelopes_.removeItem(id);
     std::erase_if(items_, [id](const SceneItem &item) { return item.id == id; });
     for (SceneItem &item : items_) {
@@ -207,6 +211,7 @@ bool Scene::rename(KhItemId id, const std::string &name)
     if (!item)
         return false;
     item->name = name;
+    tell(KH_MASTER_EVENT_ITEM_CHANGED, id);
     return true;
 }
 
@@ -247,6 +252,7 @@ bool Scene::addToSelection(KhItemId id)
     if (!item)
         return false;
     item->selected = true;
+    tell(KH_MASTER_EVENT_SELECTION_CHANGED, id);
     return true;
 }
 
@@ -254,6 +260,13 @@ void Scene::clearSelection()
 {
     for (SceneItem &item : items_)
         item.selected = false;
+    tell(KH_MASTER_EVENT_SELECTION_CHANGED, KH_NO_ITEM);
+}
+
+void Scene::tell(int code, KhItemId id)
+{
+    if (events_)
+        events_(code, id);
 }
 
 std::vector<KhItemId> Scene::selection() const
@@ -300,6 +313,7 @@ bool Scene::setPosition(KhItemId id, const std::array<double, 3> &position)
     if (!item)
         return false;
     item->position = position;
+    tell(KH_MASTER_EVENT_ITEM_CHANGED, id);
     return true;
 }
 
@@ -309,6 +323,7 @@ bool Scene::setRotation(KhItemId id, const std::array<double, 3> &headingPitchBa
     if (!item)
         return false;
     item->rotation = headingPitchBank;
+    tell(KH_MASTER_EVENT_ITEM_CHANGED, id);
     return true;
 }
 
@@ -318,6 +333,7 @@ bool Scene::setScale(KhItemId id, const std::array<double, 3> &scale)
     if (!item)
         return false;
     item->scale = scale;
+    tell(KH_MASTER_EVENT_ITEM_CHANGED, id);
     return true;
 }
 
@@ -327,6 +343,7 @@ bool Scene::setPivot(KhItemId id, const std::array<double, 3> &pivot)
     if (!item)
         return false;
     item->pivot = pivot;
+    tell(KH_MASTER_EVENT_ITEM_CHANGED, id);
     return true;
 }
 

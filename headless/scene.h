@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "headless/envelopes.h"
 #include "headless/item_motion.h"
 #include "hostapi/handlers.h"
+#include "hostapi/master.h"
 #include "hostapi/scene.h"
 
 namespace kestrano::headless {
@@ -139,6 +141,10 @@ public:
     void setRendering(bool rendering) { rendering_ = rendering; }
     bool rendering() const { return rendering_; }
 
+    /// Told of every change of items and selection with its KH_MASTER_EVENT_
+    /// code and item (none for a selection cleared); an empty function tells no one.
+    void setEvents(std::function<void(int code, KhItemId item)> events) { events_ = std::move(events); }
+
     /// Every item with its identifier, type, parent, selection and servers; then time.
     std::string print() const;
     /// Rename the item; false for an unknown item.
@@ -157,6 +163,7 @@ private:
     KhItemId firstOf(int type, KhItemId parent) const;
     void world(const SceneItem &item, int depth, std::array<double, 3> &position, std::array<std::array<double, 3>, 3> &axes) const;
     KhItemId nextOf(KhItemId id) const;
+    void tell(int code, KhItemId id);
     void followKeys();
 
     Envelopes envelopes_;
@@ -170,6 +177,7 @@ private:
     std::string content_;
     std::string sceneName_ = "Untitled";
     bool rendering_ = false;
+    std::function<void(int, KhItemId)> events_;
 
     KhItemService itemService_{};
     KhInterfaceService interfaceService_{};

@@ -14,6 +14,9 @@
 //   | LINE                             one per line the instance saved, escaped
 //   EndServer
 //   EndItem
+//   Server MasterHandler NAME          after the items: the scene's master
+//   | LINE                             handlers, in order
+//   EndServer
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -108,6 +111,7 @@ struct SavedScene {
     int previewEnd = 60;
     double time = 0.0;
     std::vector<SavedItem> items;
+    std::vector<SavedServer> masters;
 };
 
 // Reads a scene file; every complaint names the file and the line.
@@ -145,6 +149,11 @@ public:
                 if (!ids.insert(item.id).second)
                     fail("a second item with identifier " + hex(item.id));
                 scene.items.push_back(std::move(item));
+            } else if (key == "Server") {
+                SavedServer master = readServer(text);
+                if (master.className != KH_CLASS_MASTER_HANDLER)
+                    fail("a server outside an item must be a " KH_CLASS_MASTER_HANDLER);
+                scene.masters.push_back(std::move(master));
             } else {
                 fail("unexpected \"" + std::string(key) + "\"");
             }
@@ -308,6 +317,7 @@ std::string baseName(const std::string &path)
 
 void Host::saveScene(const std::string &path)
 {
+    raise(KH_MASTER_EVENT_SCENE_SAVING);
     std::string out = std::string(kVersionKey) + " " + std::to_string(kSceneVersion) + "\n";
     out += "FramesPerSecond " + number(scene_.framesPerSecond()) + "\n";
     out += "Preview " + std::to_string(scene_.previewStart()) + " " + std::to_string(scene_.previewEnd()) + "\n";
@@ -344,6 +354,17 @@ void Host::saveScene(const std::string &path)
             }
         out += "EndItem\n";
     }
+    for (const MasterServer &master : masters_.masters()) {
+        out += "Server " KH_CLASS_MASTER_HANDLER " " + escape(master.name) + "\n";
+        if (master.instance && master.funcs.instance.save) {
+            LineSaveState state;
+            if (const char *error = master.funcs.instance.save(master.instance, state.state()))
+                messages_.add(MessageKind::Error, error, ("while saving " + master.name).c_str());
+            for (const std::string &line : state.lines())
+                out += "| " + escape(line) + "\n";
+        }
+        out += "EndServer\n";
+    }
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (!file || !file.write(out.data(), static_cast<std::streamsize>(out.size())) || !file.flush())
         throw HostError("Cannot write the scene file " + path + ".");
@@ -362,6 +383,12 @@ void Host::loadScene(const std::string &path)
     SavedScene saved = SceneReader(file, path).read();
 
     // The old scene goes as a host closes it: panels, then instances, then items.
+    loading_ = true;
+    struct LoadingEnds {
+        bool &loading;
+        ~LoadingEnds() { loading = false; }
+    } loadingEnds{loading_};
+    masters_.destroyAll();
     instances_.destroyAll();
     particles_.detachAll();
     surfaces_.clearObjectFiles();
@@ -419,6 +446,23 @@ void Host::loadScene(const std::string &path)
         if (item.selected)
             scene_.addToSelection(item.id);
     scene_.goToTime(saved.time);
+    for (const SavedServer &entry : saved.masters) {
+        std::uint64_t serial = 0;
+        commands_.clearNote();
+        if (masters_.add(entry.name, &serial) != KH_COMMAND_OK) {
+            messages_.add(MessageKind::Warning, ("Scene load left out the master handler " + entry.name + ".").c_str(),
+                          commands_.lastNote().c_str());
+            continue;
+        }
+        MasterServer *master = masters_.find(serial);
+        if (master && master->funcs.instance.load) {
+            LineLoadState state(entry.lines);
+            if (const char *error = master->funcs.instance.load(master->instance, state.state()))
+                messages_.add(MessageKind::Error, error, ("while loading the master handler " + entry.name).c_str());
+        }
+    }
+    loading_ = false;
+    raise(KH_MASTER_EVENT_SCENE_LOADED);
 }
 
 } // namespace kestrano::headless

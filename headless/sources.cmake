@@ -1,6 +1,7 @@
 # The headless host: a library that sees hostapi/ and the standard library
 # only, and the kestrano-host program.
 add_library(kestrano_headless STATIC
+    ${PROJECT_SOURCE_DIR}/headless/classic_panels.cpp
     ${PROJECT_SOURCE_DIR}/headless/command_runner.cpp
     ${PROJECT_SOURCE_DIR}/headless/envelopes.cpp
     ${PROJECT_SOURCE_DIR}/headless/fifo.cpp
@@ -13,6 +14,7 @@ add_library(kestrano_headless STATIC
     ${PROJECT_SOURCE_DIR}/headless/item_motion.cpp
     ${PROJECT_SOURCE_DIR}/headless/item_instances.cpp
     ${PROJECT_SOURCE_DIR}/headless/json_text.cpp
+    ${PROJECT_SOURCE_DIR}/headless/master_handlers.cpp
     ${PROJECT_SOURCE_DIR}/headless/message_log.cpp
     ${PROJECT_SOURCE_DIR}/headless/module_library.cpp
     ${PROJECT_SOURCE_DIR}/headless/module_servers.cpp
@@ -43,6 +45,9 @@ add_executable(kestrano-host
     ${PROJECT_SOURCE_DIR}/headless/frame_dump.cpp
     ${PROJECT_SOURCE_DIR}/headless/mesh_frame_dump.cpp
     ${PROJECT_SOURCE_DIR}/headless/sd_file_dump.cpp
+    ${PROJECT_SOURCE_DIR}/headless/sequence_check.cpp
+    ${PROJECT_SOURCE_DIR}/headless/terminal.cpp
     ${PROJECT_SOURCE_DIR}/headless/kestrano_host_main.cpp)
-target_link_libraries(kestrano-host PRIVATE kestrano_headless kestrano_formats)
+find_package(Threads REQUIRED)
+target_link_libraries(kestrano-host PRIVATE kestrano_headless kestrano_formats Threads::Threads)
 include(${PROJECT_SOURCE_DIR}/headless/drawing.cmake)

@@ -24,6 +24,7 @@
 //   static void displace(Instance &, KhDisplacementAccess &);
 //   static void draw(const Instance &, const KhCustomObjectAccess &);
 //   static bool evaluate(const Instance &, const KhShadingAccess &, KhNodeOutput *, void *value);
+//   static void event(Instance &, const KhMasterEvent &);
 //   static void replace(Instance &, KhObjectReplacementAccess &);
 //
 // Every body runs inside one guard that names its callback.
@@ -34,6 +35,7 @@
 #include "host/callback_guard.h"
 #include "hostapi/custom_draw.h"
 #include "hostapi/handlers.h"
+#include "hostapi/master.h"
 #include "hostapi/nodes.h"
 
 namespace kestrano::host {
@@ -139,6 +141,13 @@ struct HandlerCallbacks {
 
     static void replace(KhInstance instance, KhObjectReplacementAccess *access) noexcept {
         if (access != nullptr) guardedVoid(site("evaluate"), [&] { Server::replace(self(instance), *access); });
+    }
+
+    /// Always 0: the host has nothing to do with a master's trouble.
+    static int event(KhInstance instance, const KhMasterEvent *event) noexcept {
+        if constexpr (requires { Server::event(self(instance), *event); })
+            if (event != nullptr) guardedVoid(site("event"), [&] { Server::event(self(instance), *event); });
+        return 0;
     }
 
     static int evaluate(KhInstance instance, const KhShadingAccess *access, KhNodeOutput *output, void *value) noexcept {

@@ -15,6 +15,25 @@
 namespace kestrano::host {
 
 template <typename Server>
+void fillRecord(KhMasterHandler *record) {
+    if (record == nullptr) return;
+    using C = HandlerCallbacks<Server>;
+    record->instance = {C::template create<KhItemId>, C::destroy, C::copy, C::load, C::save, C::describe};
+    record->item = {C::useItems, C::changeId};
+    record->event = C::event;
+    record->flags = C::flags;
+    record->type = Server::kType;
+}
+
+/// The master interface: `Server::openInterface` shows the instance's panel.
+template <typename Server>
+void fillRecord(KhMasterInterface *ui) {
+    if (ui == nullptr || ui->instance == nullptr) return;
+    auto &instance = *static_cast<typename Server::Instance *>(ui->instance);
+    guardedVoid({Server::kName, "interface"}, [&] { Server::openInterface(instance); }, Server::kOutOfMemory);
+}
+
+template <typename Server>
 void fillRecord(KhDisplacementHandler *record) {
     if (record == nullptr) return;
     using C = HandlerCallbacks<Server>;

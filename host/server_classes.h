@@ -10,12 +10,27 @@
 #include "hostapi/commands.h"
 #include "hostapi/custom_draw.h"
 #include "hostapi/handlers.h"
+#include "hostapi/master.h"
 #include "hostapi/module.h"
 #include "hostapi/nodes.h"
 #include "hostapi/object_import.h"
 #include "hostapi/services.h"
 
 namespace kestrano::host {
+
+/// One instance per scene, told of the scene's events.
+struct MasterHandlerClass {
+    static constexpr const char *kName = KH_CLASS_MASTER_HANDLER;
+    static constexpr int kVersion = 4;
+    using Record = KhMasterHandler;
+};
+
+/// Opens the master's own classic panel during the activation.
+struct MasterInterfaceClass {
+    static constexpr const char *kName = KH_CLASS_MASTER_INTERFACE;
+    static constexpr int kVersion = 4;
+    using Record = KhMasterInterface;
+};
 
 struct DisplacementHandlerClass {
     static constexpr const char *kName = KH_CLASS_DISPLACEMENT_HANDLER;

@@ -9,4 +9,5 @@ target_sources(kestrano_module_code PRIVATE
     ${PROJECT_SOURCE_DIR}/host/content_path.cpp
     ${PROJECT_SOURCE_DIR}/host/selection_memory.cpp
     ${PROJECT_SOURCE_DIR}/host/form_panel.cpp
+    ${PROJECT_SOURCE_DIR}/host/classic_panel.cpp
 )

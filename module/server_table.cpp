@@ -4,6 +4,7 @@
 #include "module/server_table.h"
 
 #include "host/server_classes.h"
+#include "manager/manager_server.h"
 #include "mesh/mesh_import_server.h"
 #include "mesh/mesh_loader_server.h"
 #include "mesh/mesh_replacement.h"
@@ -17,6 +18,7 @@ namespace kestrano::module {
 namespace {
 
 using namespace host;
+using manager::ManagerServer;
 using mesh::MeshImportServer;
 using mesh::MeshLoaderServer;
 using mesh::MeshReplacementServer;
@@ -27,6 +29,8 @@ using particle_tools::ParticleNodeServer;
 using sd::SdAnimServer;
 
 constexpr KhServerRecord kServers[] = {
+    serverRow<MasterHandlerClass, ManagerServer>(),
+    serverRow<MasterInterfaceClass, ManagerServer>(),
     serverRow<DisplacementHandlerClass, ParticleImportServer>(),
     serverRow<DisplacementInterfaceClass, ParticleImportServer>(),
     serverRow<CustomObjectHandlerClass, ParticleDisplayServer>(),

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The demo: writes a small particle sequence, loads the built module into the
-# headless host and runs the particle attribute tool on it through its panel;
-# then imports a mesh sequence, renders it with motion blur and takes a snapshot.
+# headless host, runs the particle attribute tool on it through its panel and
+# imports it through the plug-in manager's Particle Import tab; then imports a
+# mesh sequence, renders it with motion blur and takes a snapshot.
 # Usage: scripts/demo.sh [FOLDER]   (default: a fresh temporary folder)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -48,13 +49,16 @@ cat "$folder/report.txt"
 
 script="$folder/particle-import.khs"
 {
-    echo "# The artist adds a null, puts the particle importer on it and picks the sequence."
+    echo "# The artist opens the plug-in manager, picks the sequence on its Particle Import"
+    echo "# tab and adds it: a null with the particle importer, whose panel opens."
     echo "module $module"
-    echo "command AddNull Fluid"
-    echo "command ApplyServer DisplacementHandler VX_ParticleImport"
-    echo "command EditServer DisplacementHandler 1"
-    echo "set File Path = $folder/fluid0001.bin"
-    echo "close-panel"
+    echo "command ApplyServer MasterHandler RERevezuv"
+    echo "command EditServer MasterHandler 1"
+    echo "set File path = $folder/fluid0001.bin"
+    echo "press Add"
+    echo "close-panel Voluxa Particle Import"
+    echo "goto 1"
+    echo "panel-json"
     echo "# Scrubbing the timeline: the particles of each frame land in the host's particle system."
     for frame in 1 2 3 5 8 13 20 21; do
         echo "goto $frame"
@@ -76,6 +80,10 @@ script="$folder/particle-import.khs"
     echo "set Max Color = 1.0 0.25 0.1"
     echo "close-panel"
     echo "snapshot $folder/frame0012.png perspective"
+    echo "# The manager came back with the scene; its Mesh Import tab lists the mesh sequences."
+    echo "command EditServer MasterHandler 1"
+    echo "tab Mesh Import"
+    echo "panel-json"
     echo "messages"
     echo "commands"
 } >"$script"
@@ -93,14 +101,15 @@ echo "== Writing a mesh sequence: a wobbling sphere with velocities"
 
 script="$folder/mesh-import.khs"
 {
-    echo "# The artist puts the mesh importer on an object and picks the sequence; the replacement"
-    echo "# handler names each frame's file while the host renders."
+    echo "# The artist picks the sequence on the manager's Mesh Import tab and adds it: an"
+    echo "# object with the mesh importer, whose panel opens, and the replacement handler"
+    echo "# that names each frame's file while the host renders."
     echo "module $module"
-    echo "command AddNull Sphere"
-    echo "command ApplyServer DisplacementHandler VX_MeshImport"
-    echo "command ApplyServer ObjReplacementHandler VX_MeshReplacement"
-    echo "command EditServer DisplacementHandler 1"
+    echo "command ApplyServer MasterHandler RERevezuv"
+    echo "command EditServer MasterHandler 1"
+    echo "tab Mesh Import"
     echo "set File Path = $folder/mesh/sphere0001.bin"
+    echo "press Add"
     echo "set Blur Length = 0.5"
     echo "close-panel"
     echo "# Scrubbing: each frame replaces the object by its frame file, the surface carried over."

@@ -29,6 +29,8 @@ TEST(Module, ServerTableRowsInOrderWithTagsAndVersions) {
         int version;
     };
     const Row rows[] = {
+        {"MasterHandler", "RERevezuv", "Kestrano Manager", 4},
+        {"MasterInterface", "RERevezuv", "Kestrano Manager", 4},
         {"DisplacementHandler", "VX_ParticleImport", "VX Particle Importer", 5},
         {"DisplacementInterface", "VX_ParticleImport", "VX Particle Importer", 4},
         {"CustomObjHandler", "VX_ParticleDisplay", "VX Particle Display", 5},

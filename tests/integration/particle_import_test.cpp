@@ -982,7 +982,7 @@ TEST_F(ParticleImport, ADamagedFrameEmptiesTheSystemAndSaysWhyWithoutABox) {
     const auto lines = host->messages().ofKind(MessageKind::Log);
     ASSERT_EQ(lines.size(), std::size(bad)) << host->messages().print();
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string path = frame(static_cast<int>(i) + 2).string();
+        const std::string path = frame(static_cast<int>(i) + 2).generic_string();
         EXPECT_EQ(lines[i].first, "warning: VX Particle Importer: frame file \"" + path + "\" is damaged (" +
                                       bad[i].reason + "); the frame is skipped.");
     }

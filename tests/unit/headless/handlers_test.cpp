@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -323,4 +324,51 @@ TEST(HandlersScript, SceneVerbsDriveTheHandlerEndToEnd)
         if (message.second.rfind("newTime", 0) == 0)
             times.push_back(message.second);
     EXPECT_EQ(times, (std::vector<std::string>{"newTime My Null 3 0.3", "newTime My Null 4 0.45"}));
+}
+
+// A master handler hears what happens in the scene, in order, and comes back
+// with a loaded scene that tells it once that it has loaded.
+TEST(MasterHandlers, HearTheScenesEventsInOrder) {
+    Host host;
+    host.loadModule(TEST_MODULE);
+    ASSERT_EQ(host.runCommand("ApplyServer MasterHandler TestMaster"), KH_COMMAND_OK);
+    ASSERT_EQ(host.masters().masters().size(), 1u);
+    const auto heard = [&host] {
+        const MasterServer &master = host.masters().masters().at(0);
+        return std::string(master.funcs.instance.describe(master.instance));
+    };
+    KhItemId box = KH_NO_ITEM;
+    struct Step {
+        const char *what;
+        std::function<void()> act;
+        const char *told;
+    };
+    const Step steps[] = {
+        {"a null added and selected", [&] { host.runCommand("AddNull Cube"); }, " 281(Cube) 3 3(Cube)"},
+        {"renamed", [&] { host.runCommand("Rename Box"); }, " 258(Box)"},
+        {"a server applied", [&] { host.runCommand("ApplyServer DisplacementHandler TestDisplace"); },
+         " 290(TestDisplace 1)"},
+        {"a server removed", [&] { host.runCommand("RemoveServer DisplacementHandler 1"); }, " 290(TestDisplace 2)"},
+        {"a new time", [&] { host.runCommand("GoToFrame 2"); }, " 2"},
+        {"an unknown master index", [&] { host.runCommand("EditServer MasterHandler 2"); }, ""},
+        {"the item removed, told while it is there", [&] {
+             box = host.scene().findByName("Box")->id;
+             host.removeItem(box);
+         }, " 282(Box)"},
+    };
+    for (const Step &step : steps) {
+        const std::string before = heard();
+        step.act();
+        const std::string after = heard();
+        ASSERT_EQ(after.substr(0, before.size()), before) << step.what;
+        EXPECT_EQ(after.substr(before.size()), step.told) << step.what;
+    }
+    const std::string path = (std::filesystem::temp_directory_path() / "kestrano_master_events.scene").string();
+    host.saveScene(path);
+    const std::string saved = heard();
+    EXPECT_EQ(saved.substr(saved.size() - 4), " 279");
+    host.loadScene(path);
+    ASSERT_EQ(host.masters().masters().size(), 1u);
+    EXPECT_EQ(heard(), saved + " 278");
+    std::filesystem::remove(path);
 }

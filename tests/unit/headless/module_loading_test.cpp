@@ -25,7 +25,7 @@ TEST(ModuleLoading, ListsTheServerTableWithTags)
     Host host;
     ModuleLibrary &module = host.loadModule(TEST_MODULE);
     EXPECT_EQ(module.machineId(), KH_MACHINE_ID);
-    ASSERT_EQ(module.servers().size(), 4u);
+    ASSERT_EQ(module.servers().size(), 5u);
     EXPECT_EQ(module.servers()[0].className, KH_CLASS_LAYOUT_GENERIC);
     EXPECT_EQ(module.servers()[0].name, "TestPanel");
     ASSERT_EQ(module.servers()[0].tags.size(), 2u);
@@ -33,7 +33,8 @@ TEST(ModuleLoading, ListsTheServerTableWithTags)
     EXPECT_EQ(host.servers().print(), "LayoutGeneric TestPanel 0x10409=\"Test Panel\" 0x409=\"Test Panel\"\n"
                                    "LayoutGeneric TestProbe 0x10409=\"Test Probe\" 0x409=\"Test Probe\"\n"
                                    "DisplacementHandler TestDisplace 0x10409=\"Test Displace\" 0x409=\"Test Displace\"\n"
-                                   "DisplacementInterface TestDisplace 0x10409=\"Test Displace\" 0x409=\"Test Displace\"\n");
+                                   "DisplacementInterface TestDisplace 0x10409=\"Test Displace\" 0x409=\"Test Displace\"\n"
+                                   "MasterHandler TestMaster 0x10409=\"Test Master\" 0x409=\"Test Master\"\n");
 }
 
 TEST(ModuleLoading, RefusesBadModulesWithAClearReason)

@@ -8,6 +8,7 @@
 #include "hostapi/commands.h"
 #include "hostapi/envelopes.h"
 #include "hostapi/handlers.h"
+#include "hostapi/master.h"
 #include "hostapi/messages.h"
 #include "hostapi/module.h"
 #include "hostapi/panels.h"
@@ -322,6 +323,53 @@ int activateDisplaceInterface(int version, KhGlobalFunc g, void *local, void *)
     return KH_ACTIVATE_OK;
 }
 
+
+// A master that keeps every event it hears as text, shown as its description
+// and saved with the scene.
+struct Master {
+    std::string heard = "heard:";
+};
+
+KhInstance masterCreate(void *, KhItemId, const char **) { return new Master; }
+void masterDestroy(KhInstance instance) { delete static_cast<Master *>(instance); }
+const char *masterDescribe(KhInstance instance) { return static_cast<Master *>(instance)->heard.c_str(); }
+const char *masterSave(KhInstance instance, const KhSaveState *state)
+{
+    state->writeString(state->host, static_cast<Master *>(instance)->heard.c_str());
+    return nullptr;
+}
+const char *masterLoad(KhInstance instance, const KhLoadState *state)
+{
+    char line[KH_LOAD_STRING_MAX];
+    if (state->readString(state->host, line, sizeof line) >= 0)
+        static_cast<Master *>(instance)->heard = line;
+    return nullptr;
+}
+int masterEvent(KhInstance instance, const KhMasterEvent *event)
+{
+    std::string &heard = static_cast<Master *>(instance)->heard;
+    heard += " " + std::to_string(event->code);
+    if (event->item != KH_NO_ITEM && items)
+        heard += std::string("(") + items->name(items->host, event->item) + ")";
+    if (event->serverName)
+        heard += std::string("(") + event->serverName + " " + std::to_string(event->serverAction) + ")";
+    return 0;
+}
+
+int activateMaster(int version, KhGlobalFunc g, void *local, void *)
+{
+    if (version != 4)
+        return KH_ACTIVATE_BAD_VERSION;
+    if (int result = acquire(g))
+        return result;
+    if (!local)
+        return KH_ACTIVATE_BAD_GLOBAL;
+    KhMasterHandler &record = *static_cast<KhMasterHandler *>(local);
+    record.instance = {masterCreate, masterDestroy, nullptr, masterLoad, masterSave, masterDescribe};
+    record.event = masterEvent;
+    return KH_ACTIVATE_OK;
+}
+
 void *startup() {
 #ifdef TEST_MODULE_REFUSE_START
     return nullptr;
@@ -343,11 +391,14 @@ const KhTag probeTags[] = {{KH_TAG_USER_NAME, "Test Probe"}, {KH_TAG_NAME_LOCALE
 
 const KhTag displaceTags[] = {{KH_TAG_USER_NAME, "Test Displace"}, {KH_TAG_NAME_LOCALE, "Test Displace"}, {0, nullptr}};
 
+const KhTag masterTags[] = {{KH_TAG_USER_NAME, "Test Master"}, {KH_TAG_NAME_LOCALE, "Test Master"}, {0, nullptr}};
+
 const KhServerRecord servers[] = {
     {KH_CLASS_LAYOUT_GENERIC, "TestPanel", activatePanel, panelTags},
     {KH_CLASS_LAYOUT_GENERIC, "TestProbe", activateProbe, probeTags},
     {KH_CLASS_DISPLACEMENT_HANDLER, "TestDisplace", activateDisplace, displaceTags},
     {KH_CLASS_DISPLACEMENT_INTERFACE, "TestDisplace", activateDisplaceInterface, displaceTags},
+    {KH_CLASS_MASTER_HANDLER, "TestMaster", activateMaster, masterTags},
     {nullptr, nullptr, nullptr, nullptr},
 };
 

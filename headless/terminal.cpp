@@ -1,0 +1,21 @@
+#include "headless/terminal.h"
+
+#if defined(_WIN32)
+#include <cstdio>
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace kestrano::headless {
+
+bool errorOutputIsTerminal()
+{
+#if defined(_WIN32)
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return ::isatty(STDERR_FILENO) != 0;
+#endif
+}
+
+} // namespace kestrano::headless

@@ -1,0 +1,190 @@
+#include "manager/manager_instance.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "host/host_services.h"
+#include "manager/item_tables.h"
+#include "manager/manager_panel.h"
+
+namespace kestrano::manager {
+
+namespace {
+
+constexpr const char *kBlockName = "RERevezuv";
+constexpr const char *kParticleImportWrapper = "VX_ParticleImport";
+constexpr const char *kMeshImportWrapper = "VX_MeshImport";
+constexpr const char *kVersion = "1.5.1";
+
+int itemType(KhItemId item) {
+    const KhItemService *items = host::hostServices().items;
+    return items ? items->type(items->host, item) : -1;
+}
+
+}  // namespace
+
+ManagerInstance::ManagerInstance()
+    : particleExport("VX_ParticleExport", "SettingsNum",
+                     {PositionalItem::Line, PositionalItem::Line, PositionalItem::Line, PositionalItem::Integer,
+                      PositionalItem::Integer, PositionalItem::Integer, PositionalItem::Integer}),
+      sdImport("VX_SDImport", "",
+               {PositionalItem::Line, PositionalItem::Line, PositionalItem::Line, PositionalItem::Integer,
+                PositionalItem::Line, PositionalItem::Integer, PositionalItem::Integer, PositionalItem::Integer}),
+      sdExport("VX_SDExport", "ObjNum",
+               {PositionalItem::Line, PositionalItem::Integer, PositionalItem::Integer, PositionalItem::Integer,
+                PositionalItem::Integer, PositionalItem::Line, PositionalItem::CountedNamedModes}),
+      meshExport("VX_MeshExport", "", {}) {
+    std::snprintf(title_, sizeof title_, "Kestrano Plug-in Manager v%s", kVersion);
+}
+
+ManagerInstance::~ManagerInstance() = default;
+
+std::unique_ptr<ManagerInstance> ManagerInstance::create() {
+    return std::unique_ptr<ManagerInstance>(new ManagerInstance());
+}
+
+void ManagerInstance::save(const KhSaveState &state) const {
+    host::BlockWriter w(state);
+    w.tag(kBlockName);
+    w.tag(kParticleImportWrapper);
+    particleTab.saveKeys(w);
+    w.end();
+    for (const KeptTabBlock *kept : {&particleExport, &sdImport, &sdExport}) {
+        w.tag(kept->blockName());
+        kept->save(w, state);
+        w.end();
+    }
+    w.tag(kMeshImportWrapper);
+    meshTab.saveKeys(w);
+    w.end();
+    w.tag(meshExport.blockName());
+    meshExport.save(w, state);
+    w.end();
+    w.end();
+}
+
+void ManagerInstance::load(const KhLoadState &state) {
+    host::BlockReader reader(state);
+    const std::optional<std::string> first = reader.readLine();
+    if (!first) return;
+    if (*first == kBlockName)
+        loadTagged(reader);
+    else
+        loadPositional(reader, state);
+}
+
+void ManagerInstance::loadTagged(host::BlockReader &reader) {
+    reader.readSettings([&](std::string_view key, std::string_view) {
+        if (key == kParticleImportWrapper) {
+            particleTab.loadKeys(reader);
+            return;
+        }
+        if (key == kMeshImportWrapper) {
+            meshTab.loadKeys(reader);
+            return;
+        }
+        for (KeptTabBlock *kept : {&particleExport, &sdImport, &sdExport, &meshExport})
+            if (key == kept->blockName()) {
+                kept->load(reader);
+                reader.skipToEnd();
+                return;
+            }
+    });
+}
+
+void ManagerInstance::loadPositional(host::BlockReader &reader, const KhLoadState &state) {
+    particleTab.loadPositional(reader, state);
+    for (const KeptTabBlock *kept : {&particleExport, &sdImport, &sdExport}) kept->skipPositional(reader, state);
+    meshTab.loadPositional(reader, state);
+}
+
+void ManagerInstance::openInterface() {
+    if (!panel_) {
+        panel_ = ManagerPanel::create(*this);
+        if (!panel_) return;
+        panel_->showCurrentTab();
+    }
+    panel_->open();
+}
+
+void ManagerInstance::event(const KhMasterEvent &event) {
+    if (event.code == KH_MASTER_EVENT_SCENE_SAVING) meshTab.saveMeshObjects();
+    if (!panel_) return;
+    ManagerPanel &panel = *panel_;
+    const bool onParticleImport = currentTab == ParticleImportTabIndex;
+    const bool onParticleExport = currentTab == ParticleExportTabIndex;
+    const bool onSdExport = currentTab == SdExportTabIndex;
+    const bool onMeshImport = currentTab == MeshImportTabIndex;
+    switch (event.code) {
+    case KH_MASTER_EVENT_TIME_CHANGED:
+        panel.redrawCurrentList();
+        break;
+    case KH_MASTER_EVENT_SELECTION_CHANGED:
+        if (pendingRefresh == kObjectRemoved) {
+            if (onParticleExport) {
+                rebuildParticleItemTable();
+                rebuildGeometryTable();
+            }
+            if (onSdExport) rebuildObjectTable();
+            if (onMeshImport) meshTab.rebuildObjectList();
+        } else if (pendingRefresh == kCameraRemoved) {
+            rebuildCameraTable();
+        }
+        if (pendingRefresh != 0) panel.redrawAll();
+        break;
+    case KH_MASTER_EVENT_ITEM_CHANGED:
+        if (onParticleExport) {
+            rebuildGeometryTable();
+            panel.redrawAll();
+        }
+        if (onSdExport) {
+            rebuildObjectTable();
+            panel.redrawAll();
+        }
+        break;
+    case KH_MASTER_EVENT_ITEM_ADDED:
+        if (onParticleExport) rebuildGeometryTable();
+        if (onSdExport) {
+            const int type = itemType(event.item);
+            if (type == KH_ITEM_CAMERA) rebuildCameraTable();
+            if (type == KH_ITEM_OBJECT) rebuildObjectTable();
+            if (type == KH_ITEM_CAMERA || type == KH_ITEM_OBJECT) panel.redrawAll();
+        }
+        break;
+    case KH_MASTER_EVENT_ITEM_REMOVED: {
+        const int type = itemType(event.item);
+        if (onParticleExport && type == KH_ITEM_OBJECT) {
+            pendingRefresh = kObjectRemoved;
+            itemTables().particleItems.remove(event.item);
+            itemTables().objects.remove(event.item);
+            panel.redrawAll();
+        } else if (onSdExport && type == KH_ITEM_CAMERA) {
+            pendingRefresh = kCameraRemoved;
+            itemTables().cameras.remove(event.item);
+            panel.redrawAll();
+        } else if (onSdExport && type == KH_ITEM_OBJECT) {
+            pendingRefresh = kObjectRemoved;
+            itemTables().objects.remove(event.item);
+            panel.redrawAll();
+        }
+        break;
+    }
+    case KH_MASTER_EVENT_SERVER_CHANGED: {
+        const bool applied = event.serverAction == KH_SERVER_APPLIED || event.serverAction == KH_SERVER_REMOVED;
+        const std::string_view name = event.serverName ? event.serverName : "";
+        if (applied && ((onParticleImport && name == "VX_ParticleImport") || onParticleExport)) {
+            rebuildParticleItemTable();
+            panel.redrawAll();
+        }
+        if (onMeshImport && name == "VX_MeshImport") {
+            meshTab.rebuildObjectList();
+            panel.redrawAll();
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+}  // namespace kestrano::manager

@@ -1,0 +1,43 @@
+#pragma once
+// The manager's tabbed classic panel: six control sets, one shown at a time.
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "host/classic_panel.h"
+
+namespace kestrano::manager {
+
+class ManagerInstance;
+
+class ManagerPanel final : public host::ClassicPanelListener {
+public:
+    /// None when the host gives no panel. `manager` is borrowed and outlives the panel.
+    static std::unique_ptr<ManagerPanel> create(ManagerInstance &manager);
+    ~ManagerPanel() override;
+
+    bool open();
+    /// Draws the current tab's controls, erases every other's, redraws the panel.
+    void showCurrentTab();
+    void redrawAll();
+    /// The list of the tab shown now, redrawn.
+    void redrawCurrentList();
+
+    // host::ClassicPanelListener
+    void clicked(KhClassicControl *control) override;
+    int rowCount(KhClassicControl *list) override;
+    const char *cellText(KhClassicControl *list, int row, int column) override;
+    void rowSelected(KhClassicControl *list, int row, int column) override;
+
+private:
+    explicit ManagerPanel(ManagerInstance &manager) : manager_(manager) {}
+    void switchTab();
+
+    ManagerInstance &manager_;
+    std::unique_ptr<host::ClassicPanel> panel_;
+    KhClassicControl *tabs_ = nullptr;
+    std::array<std::vector<KhClassicControl *>, 6> sets_;
+};
+
+}  // namespace kestrano::manager

@@ -1,0 +1,331 @@
+#include "manager/mesh_import_tab.h"
+
+#include <cstdio>
+#include <optional>
+#include <span>
+
+#include "host/content_path.h"
+#include "host/host_commands.h"
+#include "host/host_messages.h"
+#include "host/host_services.h"
+#include "hostapi/commands.h"
+#include "hostapi/services.h"
+#include "manager/item_tables.h"
+#include "mesh/pending_mesh.h"
+#include "sequence/sequence_path.h"
+#include "sequence/sequence_type.h"
+
+namespace kestrano::manager {
+
+namespace {
+
+enum : unsigned int { FilePath = 39772, Name = 39773, Padding = 39774, ObjectFolder = 39775 };
+
+constexpr const char *kNeedsFile = "Select a mesh sequence first!";
+constexpr const char *kImporter = "VX_MeshImport";
+constexpr const char *kReplacement = "VX_MeshReplacement";
+constexpr int kColumnWidths[] = {100, 200};
+constexpr const char *kColumnTitles[] = {"Name", "Description"};
+constexpr std::size_t kDisplayNameBytes = 64;
+
+void selectItem(KhItemId item) { host::selectItems(std::span<const KhItemId>(&item, 1)); }
+
+// The folder part of a path: up to and including the last '/', or when there
+// is none the last '\'.
+std::string folderOf(std::string_view path) {
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos) slash = path.rfind('\\');
+    return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+}
+
+bool endsWithLwo(std::string_view path) {
+    if (path.size() < 4) return false;
+    std::string_view tail = path.substr(path.size() - 4);
+    const char want[] = ".lwo";
+    for (std::size_t i = 0; i < 4; ++i) {
+        char c = tail[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != want[i]) return false;
+    }
+    return true;
+}
+
+std::string contentRelativeOr(const std::string &text) {
+    const std::string relative = host::contentRelativePath(text);
+    return relative.empty() ? text : relative;
+}
+
+}  // namespace
+
+MeshImportTab::MeshImportTab() { sequence_.Padding = 1; }
+
+void MeshImportTab::saveKeys(host::BlockWriter &writer) const {
+    writer.string("File", sequence_.File);
+    writer.string("Dir", sequence_.Dir);
+    writer.string("Name", sequence_.Name);
+    writer.integer("Padding", sequence_.Padding);
+    writer.string("ObjDir", ObjDir);
+}
+
+void MeshImportTab::loadKeys(host::BlockReader &reader) {
+    reader.readSettings([&](std::string_view key, std::string_view value) {
+        if (key == "File") host::parseString(value, sequence_.File);
+        else if (key == "Dir") host::parseString(value, sequence_.Dir);
+        else if (key == "Name") host::parseString(value, sequence_.Name);
+        else if (key == "ObjDir") host::parseString(value, ObjDir);
+        else if (key == "Padding") host::parseInteger(value, sequence_.Padding);
+    });
+}
+
+void MeshImportTab::loadPositional(host::BlockReader &reader, const KhLoadState &state) {
+    for (core::StringSetting *text : {&sequence_.File, &sequence_.Dir, &sequence_.Name}) {
+        std::optional<std::string> line = reader.readLine();
+        if (!line) return;
+        text->assign(*line);
+    }
+    int value = 0;
+    if (state.readInts == nullptr || state.readInts(state.host, &value, 1) != 1) return;
+    sequence_.Padding = value;
+    if (std::optional<std::string> line = reader.readLine()) ObjDir.assign(*line);
+}
+
+void MeshImportTab::build(host::ClassicPanel &panel, std::vector<KhClassicControl *> &set) {
+    panel_ = &panel;
+    static constexpr KhControlDef kControls[] = {
+        {FilePath, "File Path", "sFileName", 0},
+        {Name, "Name", "sInfo", 0},
+        {Padding, "Padding", "iSliderText", 0},
+        {ObjectFolder, "Object Folder", "sFileName", 0},
+    };
+    form_ = host::FormPanel::create("Voluxa Mesh Import", kControls);
+    if (form_) {
+        form_->fileRequester(FilePath, "Voluxa Mesh File", "*.bin;*.lwo", KH_REQUESTER_LOAD);
+        form_->fileRequester(ObjectFolder, "Object Folder", "", KH_REQUESTER_FOLDER);
+        form_->intRange(Padding, 1, 10, 1);
+        for (unsigned int id : {Name, Padding, ObjectFolder}) form_->enableRule(id, kNeedsFile);
+        showForm();
+        form_->listen(*this);
+        formControl_ = panel.formPanel("VX Mesh File info", form_->handle());
+        panel.move(formControl_, 5, 33);
+        set.push_back(formControl_);
+    }
+    list_ = panel.list("VX Mesh Objects", 304, 5, kColumnWidths);
+    panel.move(list_, 13, 132);
+    addButton_ = panel.button("Add");
+    panel.move(addButton_, 350, 39);
+    editButton_ = panel.button("Edit");
+    panel.move(editButton_, 350, 132);
+    deleteButton_ = panel.button("Delete");
+    panel.move(deleteButton_, 350, 158);
+    for (KhClassicControl *control : {list_, addButton_, editButton_, deleteButton_})
+        if (control) set.push_back(control);
+}
+
+void MeshImportTab::releasePanel() {
+    form_.reset();
+    panel_ = nullptr;
+    formControl_ = list_ = addButton_ = editButton_ = deleteButton_ = nullptr;
+}
+
+void MeshImportTab::showForm() {
+    if (!form_) return;
+    form_->setString(FilePath, sequence_.File.view());
+    form_->setString(Name, sequence_.Name.view());
+    form_->setInt(Padding, sequence_.Padding);
+    form_->setString(ObjectFolder, ObjDir.view());
+}
+
+bool MeshImportTab::clicked(KhClassicControl *control) {
+    if (control == nullptr) return false;
+    if (control == addButton_) add();
+    else if (control == editButton_) edit();
+    else if (control == deleteButton_) remove();
+    else return false;
+    return true;
+}
+
+const char *MeshImportTab::cellText(int row, int column) {
+    if (row < 0) return column >= 0 && column < 2 ? kColumnTitles[column] : nullptr;
+    if (static_cast<std::size_t>(row) >= objects_.size()) return nullptr;
+    const MeshObjectEntry &entry = objects_[static_cast<std::size_t>(row)];
+    if (column == 0) return entry.displayName.c_str();
+    const MeshCounts counts = meshCounts(entry.item);
+    char text[64];
+    std::snprintf(text, sizeof text, "Vertices: %d; Faces: %d", counts.points, counts.polygons);
+    cell_ = text;
+    return cell_.c_str();
+}
+
+void MeshImportTab::rowSelected(int row) {
+    selectedRow_ = row;
+    if (row < 0) {
+        selected_ = KH_NO_ITEM;
+        return;
+    }
+    if (static_cast<std::size_t>(row) < objects_.size()) selected_ = objects_[static_cast<std::size_t>(row)].item;
+}
+
+void MeshImportTab::redrawList() {
+    if (panel_) panel_->redraw(list_);
+}
+
+void MeshImportTab::rebuildObjectList() {
+    objects_.clear();
+    const KhItemService *items = host::hostServices().items;
+    for (KhItemId item : sceneItems(KH_ITEM_OBJECT)) {
+        if (host::serverIndexOnItem(item, KH_CLASS_DISPLACEMENT_HANDLER, kImporter) <= 0) continue;
+        const char *name = items ? items->name(items->host, item) : "";
+        // A long name is cut so that the replacement's mark still shows.
+        const std::string_view mark =
+            host::serverIndexOnItem(item, KH_CLASS_OBJECT_REPLACEMENT, kReplacement) > 0 ? " (R)" : "";
+        objects_.push_back({item, cutName(name ? name : "", kDisplayNameBytes - mark.size()) + std::string(mark)});
+    }
+}
+
+void MeshImportTab::saveMeshObjects() {
+    rebuildObjectList();
+    const KhObjectService *objects = host::hostServices().objects;
+    if (objects == nullptr) return;
+    for (const MeshObjectEntry &entry : objects_) {
+        const char *file = objects->fileName(objects->host, entry.item);
+        if (file == nullptr || !endsWithLwo(file)) continue;
+        sequence::SequenceDescriptor shown;
+        shown.File.assign(file);
+        shown.Padding = sequence::countFrameDigits(shown.File.view());
+        sequence::splitSequencePath(shown);
+        selectItem(entry.item);
+        host::issueCommand("SaveObject %s%s.lwo", shown.Dir.c_str(), shown.Name.c_str());
+    }
+}
+
+bool MeshImportTab::enabled(unsigned int controlId) {
+    return controlId == Name || controlId == Padding || controlId == ObjectFolder ? sequence_.File.nonEmpty() : true;
+}
+
+int MeshImportTab::changed(unsigned int controlId, int event) {
+    if (!form_ || (event != KH_PANEL_EVENT_VALUE && event != KH_PANEL_EVENT_TRACK && event != KH_PANEL_EVENT_HIT))
+        return KH_PANEL_REDRAW_NONE;
+    switch (controlId) {
+    case FilePath: pick(form_->getString(FilePath)); return KH_PANEL_REDRAW_ALL;
+    case Padding:
+        sequence_.Padding = form_->getInt(Padding);
+        if (sequence_.File.isSet()) {
+            sequence::splitSequencePath(sequence_);
+            form_->setString(Name, sequence_.Name.view());
+            SurfaceFile.assign(sequence_.Name.view());
+        }
+        return KH_PANEL_REDRAW_ALL;
+    case ObjectFolder: {
+        const std::string text = form_->getString(ObjectFolder);
+        if (!text.empty() && text.size() <= core::StringSetting::kMaxLength) ObjDir.assign(contentRelativeOr(text));
+        form_->setString(ObjectFolder, ObjDir.view());
+        return KH_PANEL_REDRAW_ALL;
+    }
+    default: return KH_PANEL_REDRAW_NONE;
+    }
+}
+
+void MeshImportTab::pick(const std::string &text) {
+    const auto restore = [&] { form_->setString(FilePath, sequence_.File.view()); };
+    if (text.empty()) {
+        restore();
+        return;
+    }
+    if (text.size() > core::StringSetting::kMaxLength) {
+        // A cut path would name another file.
+        host::hostMessages().error("The selected path is too long.", "Paths may have at most 511 characters.");
+        restore();
+        return;
+    }
+    sequence::SequenceDescriptor probe;
+    probe.Type = sequence_.Type;
+    if (!sequence::detectMeshSequenceType(text, probe, host::hostMessages())) {
+        restore();
+        return;
+    }
+    sequence_.Type = probe.Type;
+    sequence_.File.assign(contentRelativeOr(text));
+    form_->setString(FilePath, sequence_.File.view());
+    sequence_.Padding = sequence::countFrameDigits(sequence_.File.view());
+    form_->setInt(Padding, sequence_.Padding);
+    sequence::splitSequencePath(sequence_);
+    form_->setString(Name, sequence_.Name.view());
+    if (!ObjDir.nonEmpty()) {
+        ObjDir.assign(folderOf(sequence_.File.view()));
+        form_->setString(ObjectFolder, ObjDir.view());
+    }
+    SurfaceFile.assign(sequence_.Name.view());
+}
+
+void MeshImportTab::add() {
+    if (!sequence_.File.nonEmpty()) {
+        host::hostMessages().error("Please select a mesh sequence to import!");
+        return;
+    }
+    // Without its new item the importer would go onto whatever is selected.
+    if (host::issueCommand("AddNull %s", sequence_.Name.c_str()) != KH_COMMAND_OK) {
+        host::hostMessages().error("The item for the mesh sequence could not be added.");
+        return;
+    }
+    // An empty value leaves a pending one as it was.
+    mesh::setPendingMeshFile(sequence_.File.view());
+    if (ObjDir.nonEmpty()) mesh::setPendingObjectFolder(ObjDir.view());
+    if (host::issueCommand("ApplyServer %s %s", KH_CLASS_DISPLACEMENT_HANDLER, kImporter) != KH_COMMAND_OK) {
+        // Values no importer took must not reach the next one the artist applies.
+        mesh::takePendingMeshFile();
+        mesh::takePendingObjectFolder();
+        host::hostMessages().error("The mesh importer could not be applied to the new item.");
+        return;
+    }
+    host::issueCommand("ApplyServer %s %s", KH_CLASS_OBJECT_REPLACEMENT, kReplacement);
+    sequence_.File = core::StringSetting{};
+    sequence_.File.createEmpty();
+    sequence_.Name = core::StringSetting{};
+    sequence_.Name.assign(" ");
+    if (ObjDir.isSet()) {
+        ObjDir = core::StringSetting{};
+        ObjDir.createEmpty();
+    }
+    if (form_) {
+        form_->setString(FilePath, sequence_.File.view());
+        form_->setString(Name, sequence_.Name.view());
+        form_->setString(ObjectFolder, ObjDir.view());
+        if (panel_) panel_->redraw(formControl_);
+    }
+    rebuildObjectList();
+    redrawList();
+    rowSelected(selectedRow_);
+    host::issueCommand("EditServer %s %d", KH_CLASS_DISPLACEMENT_HANDLER, 1);
+}
+
+void MeshImportTab::edit() {
+    if (selected_ == KH_NO_ITEM) {
+        host::hostMessages().error("Please select a mesh object to edit!");
+        return;
+    }
+    selectItem(selected_);
+    const int index = host::serverIndexOnItem(selected_, KH_CLASS_DISPLACEMENT_HANDLER, kImporter);
+    if (index > 0)
+        host::issueCommand("EditServer %s %d", KH_CLASS_DISPLACEMENT_HANDLER, index);
+    else
+        host::hostMessages().error("The selected item does not have the mesh importer plug-in!");
+}
+
+void MeshImportTab::remove() {
+    if (selected_ == KH_NO_ITEM) {
+        host::hostMessages().error("Please select a mesh object to remove!");
+        return;
+    }
+    selectItem(selected_);
+    // The object keeps its geometry; it stops being a mesh sequence.
+    const int index = host::serverIndexOnItem(selected_, KH_CLASS_DISPLACEMENT_HANDLER, kImporter);
+    if (index > 0) host::issueCommand("RemoveServer %s %d", KH_CLASS_DISPLACEMENT_HANDLER, index);
+    const int replacement = host::serverIndexOnItem(selected_, KH_CLASS_OBJECT_REPLACEMENT, kReplacement);
+    if (replacement > 0) host::issueCommand("RemoveServer %s %d", KH_CLASS_OBJECT_REPLACEMENT, replacement);
+    host::issueCommand("ClearSelected 1");
+    rebuildObjectList();
+    redrawList();
+    rowSelected(selectedRow_);
+}
+
+}  // namespace kestrano::manager

@@ -1,0 +1,258 @@
+#include "manager/particle_import_tab.h"
+
+#include <cstdint>
+#include <span>
+
+#include "core/string_setting.h"
+#include "host/content_path.h"
+#include "host/host_commands.h"
+#include "host/host_messages.h"
+#include "hostapi/commands.h"
+#include "hostapi/services.h"
+#include "particle_import/particle_system_registry.h"
+#include "particle_import/pending_import.h"
+#include "sequence/frame_file_type.h"
+#include "sequence/sequence_path.h"
+#include "sequence/sequence_type.h"
+
+namespace kestrano::manager {
+
+namespace {
+
+enum : unsigned int { FilePath = 33776, Name = 33777, Padding = 33778 };
+
+constexpr const char *kNeedsFile = "Select a particle file sequence first!";
+constexpr const char *kImporter = "VX_ParticleImport";
+constexpr const char *kChoices[] = {"HyperVoxels", "Partigons"};
+constexpr int kPartigons = 1;
+constexpr int kColumnWidths[] = {150, 150};
+constexpr const char *kColumnTitles[] = {"Name", "Description"};
+
+void selectItem(KhItemId item) { host::selectItems(std::span<const KhItemId>(&item, 1)); }
+
+const char *frameSuffix(const particle_import::ParticleSystemRecord &record) {
+    if (record.currentFrame == nullptr) return "";
+    switch (record.currentFrame->type()) {
+    case sequence::ParticleBin: return " (bin)";
+    case sequence::ParticleProxy: return " (proxy)";
+    default: return "";
+    }
+}
+
+}  // namespace
+
+ParticleImportTab::ParticleImportTab() { sequence_.Padding = 1; }
+
+void ParticleImportTab::saveKeys(host::BlockWriter &writer) const {
+    writer.string("File", sequence_.File);
+    writer.string("Dir", sequence_.Dir);
+    writer.string("Name", sequence_.Name);
+    writer.integer("Padding", sequence_.Padding);
+}
+
+void ParticleImportTab::loadKeys(host::BlockReader &reader) {
+    reader.readSettings([&](std::string_view key, std::string_view value) {
+        if (key == "File") host::parseString(value, sequence_.File);
+        else if (key == "Dir") host::parseString(value, sequence_.Dir);
+        else if (key == "Name") host::parseString(value, sequence_.Name);
+        else if (key == "Padding") host::parseInteger(value, sequence_.Padding);
+    });
+}
+
+void ParticleImportTab::loadPositional(host::BlockReader &reader, const KhLoadState &state) {
+    for (core::StringSetting *text : {&sequence_.File, &sequence_.Dir, &sequence_.Name}) {
+        std::optional<std::string> line = reader.readLine();
+        if (!line) return;
+        text->assign(*line);
+    }
+    int value = 0;
+    if (state.readInts != nullptr && state.readInts(state.host, &value, 1) == 1) sequence_.Padding = value;
+}
+
+void ParticleImportTab::build(host::ClassicPanel &panel, std::vector<KhClassicControl *> &set) {
+    panel_ = &panel;
+    static constexpr KhControlDef kControls[] = {
+        {FilePath, "File path", "sFileName", 0},
+        {Name, "Name", "sInfo", 0},
+        {Padding, "Padding", "iSliderText", 0},
+    };
+    form_ = host::FormPanel::create("Voluxa Particle Import", kControls);
+    if (form_) {
+        form_->fileRequester(FilePath, "Voluxa Particle File", "*.bin;*.pxy", KH_REQUESTER_LOAD);
+        form_->intRange(Padding, 1, 10, 1);
+        static constexpr unsigned int kGroup[] = {FilePath, Name, Padding};
+        form_->group("Particle File", kGroup);
+        form_->enableRule(Name, kNeedsFile);
+        form_->enableRule(Padding, kNeedsFile);
+        showForm();
+        form_->listen(*this);
+        formControl_ = panel.formPanel("VX Particle File info", form_->handle());
+        set.push_back(formControl_);
+    }
+    importAs_ = panel.popup("Import As", kChoices);
+    panel.move(importAs_, 136, 104);
+    list_ = panel.list("VX Particle Systems", 304, 5, kColumnWidths);
+    panel.move(list_, 12, 129);
+    addButton_ = panel.button("Add");
+    panel.move(addButton_, 350, 36);
+    editButton_ = panel.button("Edit");
+    panel.move(editButton_, 350, 129);
+    deleteButton_ = panel.button("Delete");
+    panel.move(deleteButton_, 350, 155);
+    for (KhClassicControl *control : {importAs_, list_, addButton_, editButton_, deleteButton_})
+        if (control) set.push_back(control);
+}
+
+void ParticleImportTab::releasePanel() {
+    form_.reset();
+    panel_ = nullptr;
+    formControl_ = importAs_ = list_ = addButton_ = editButton_ = deleteButton_ = nullptr;
+}
+
+void ParticleImportTab::showForm() {
+    if (!form_) return;
+    form_->setString(FilePath, sequence_.File.view());
+    form_->setString(Name, sequence_.Name.view());
+    form_->setInt(Padding, sequence_.Padding);
+}
+
+bool ParticleImportTab::clicked(KhClassicControl *control) {
+    if (control == nullptr) return false;
+    if (control == addButton_) add();
+    else if (control == editButton_) edit();
+    else if (control == deleteButton_) remove();
+    else return control == importAs_;
+    return true;
+}
+
+int ParticleImportTab::rowCount() const { return static_cast<int>(particle_import::particleSystemCount()); }
+
+const char *ParticleImportTab::cellText(int row, int column) {
+    if (row < 0) return column >= 0 && column < 2 ? kColumnTitles[column] : nullptr;
+    const particle_import::ParticleSystemRecord *record =
+        particle_import::particleSystemAt(static_cast<std::size_t>(row));
+    if (record == nullptr) return nullptr;
+    cell_ = column == 0 ? record->itemName + frameSuffix(*record) : record->description;
+    return cell_.c_str();
+}
+
+void ParticleImportTab::rowSelected(int row) {
+    selectedRow_ = row;
+    const particle_import::ParticleSystemRecord *record =
+        row < 0 ? nullptr : particle_import::particleSystemAt(static_cast<std::size_t>(row));
+    selected_ = record ? record->item : KH_NO_ITEM;
+}
+
+void ParticleImportTab::redrawList() {
+    if (panel_) panel_->redraw(list_);
+}
+
+bool ParticleImportTab::enabled(unsigned int controlId) {
+    return controlId == Name || controlId == Padding ? sequence_.File.nonEmpty() : true;
+}
+
+int ParticleImportTab::changed(unsigned int controlId, int event) {
+    if (!form_ || (event != KH_PANEL_EVENT_VALUE && event != KH_PANEL_EVENT_TRACK && event != KH_PANEL_EVENT_HIT))
+        return KH_PANEL_REDRAW_NONE;
+    if (controlId == FilePath) {
+        pick(form_->getString(FilePath));
+        return KH_PANEL_REDRAW_ALL;
+    }
+    if (controlId == Padding) {
+        sequence_.Padding = form_->getInt(Padding);
+        if (sequence_.File.isSet()) {
+            sequence::splitSequencePath(sequence_);
+            form_->setString(Name, sequence_.Name.view());
+        }
+        return KH_PANEL_REDRAW_ALL;
+    }
+    return KH_PANEL_REDRAW_NONE;
+}
+
+bool ParticleImportTab::pick(const std::string &text) {
+    if (text.empty()) {
+        sequence_.File = core::StringSetting{};
+        return true;
+    }
+    if (text.size() > core::StringSetting::kMaxLength) {
+        // A cut path would name another file.
+        host::hostMessages().error("The selected path is too long.", "Paths may have at most 511 characters.");
+        form_->setString(FilePath, sequence_.File.view());
+        return false;
+    }
+    sequence::SequenceDescriptor probe;
+    probe.Type = sequence_.Type;
+    if (!sequence::detectParticleSequenceType(text, probe, host::hostMessages())) {
+        form_->setString(FilePath, sequence_.File.view());
+        return false;
+    }
+    sequence_.Type = probe.Type;
+    const std::string relative = host::contentRelativePath(text);
+    if (!sequence_.File.isSet()) sequence_.File.createEmpty();
+    sequence_.File.assign(relative.empty() ? text : relative);
+    form_->setString(FilePath, sequence_.File.view());
+    sequence_.Padding = sequence::countFrameDigits(sequence_.File.view());
+    form_->setInt(Padding, sequence_.Padding);
+    sequence::splitSequencePath(sequence_);
+    form_->setString(Name, sequence_.Name.view());
+    return true;
+}
+
+void ParticleImportTab::add() {
+    if (!sequence_.File.nonEmpty()) {
+        host::hostMessages().error("Please select a particle file sequence to import!");
+        return;
+    }
+    const bool partigons = panel_ && panel_->getInt(importAs_) == kPartigons;
+    // Without its new item the importer would go onto whatever is selected.
+    if (host::issueCommand(partigons ? "AddPartigon VX_%s" : "AddNull VX_%s", sequence_.Name.c_str()) !=
+        KH_COMMAND_OK) {
+        host::hostMessages().error("The item for the particle sequence could not be added.");
+        return;
+    }
+    particle_import::setPendingImportPath(sequence_.File.view());
+    if (host::issueCommand("ApplyServer %s %s", KH_CLASS_DISPLACEMENT_HANDLER, kImporter) != KH_COMMAND_OK) {
+        // A path no importer took must not reach the next one the artist applies.
+        particle_import::takePendingImportPath();
+        host::hostMessages().error("The particle importer could not be applied to the new item.");
+        return;
+    }
+    sequence_.File = core::StringSetting{};
+    sequence_.File.createEmpty();
+    if (form_) {
+        form_->setString(FilePath, "");
+        if (panel_) panel_->redraw(formControl_);
+    }
+    redrawList();
+    rowSelected(selectedRow_);
+    host::issueCommand("EditServer %s %d", KH_CLASS_DISPLACEMENT_HANDLER, 1);
+}
+
+void ParticleImportTab::edit() {
+    if (selected_ == KH_NO_ITEM) {
+        host::hostMessages().error("Please select an item to edit!");
+        return;
+    }
+    selectItem(selected_);
+    const int index = host::serverIndexOnItem(selected_, KH_CLASS_DISPLACEMENT_HANDLER, kImporter);
+    if (index > 0)
+        host::issueCommand("EditServer %s %d", KH_CLASS_DISPLACEMENT_HANDLER, index);
+    else
+        host::hostMessages().error("The selected item does not have the particle importer plug-in!");
+}
+
+void ParticleImportTab::remove() {
+    if (selected_ == KH_NO_ITEM) {
+        host::hostMessages().error("Please select an item to remove!");
+        return;
+    }
+    selectItem(selected_);
+    const int index = host::serverIndexOnItem(selected_, KH_CLASS_DISPLACEMENT_HANDLER, kImporter);
+    if (index <= 0) return;
+    host::issueCommand("RemoveServer %s %d", KH_CLASS_DISPLACEMENT_HANDLER, index);
+    host::issueCommand("ClearSelected 1");
+    redrawList();
+    rowSelected(selectedRow_);
+}
+
+}  // namespace kestrano::manager

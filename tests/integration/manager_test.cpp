@@ -1,0 +1,669 @@
+// RERevezuv through the headless host: the manager's panel and its tab
+// switch, one particle import from its tab to frames in the host's particle
+// system, the tab's list and buttons, and the manager's saved block.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "headless/host.h"
+#include "headless/host_error.h"
+#include "headless/script.h"
+#include "sequence/particle_bin.h"
+#include "tests/support/counted_meshes.h"
+#include "tests/support/temp_folder.h"
+
+namespace kestrano::headless {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char *kManagerTitle = "Kestrano Plug-in Manager";
+
+void writeFrame(const fs::path &path, int count) {
+    auto frame = std::make_unique<sequence::ParticleBinFrame>();
+    frame->header.identifier = sequence::kParticleBinMagic;
+    frame->header.version = 12;
+    frame->header.count = count;
+    frame->particles.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        frame->particles[static_cast<std::size_t>(i)].id = i;
+        frame->particles[static_cast<std::size_t>(i)].position[0] = static_cast<float>(i);
+    }
+    ASSERT_TRUE(sequence::writeParticleBin(path.generic_string(), *frame).ok());
+}
+
+std::vector<std::string> readLines(const fs::path &path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+void writeLines(const fs::path &path, const std::vector<std::string> &lines) {
+    std::ofstream out(path);
+    for (const std::string &line : lines) out << line << '\n';
+}
+
+/// The manager's saved lines in a scene file, without their "| " prefix.
+std::vector<std::string> managerBlock(const std::vector<std::string> &scene) {
+    std::vector<std::string> block;
+    bool inside = false;
+    for (const std::string &line : scene) {
+        if (line == "Server MasterHandler RERevezuv") inside = true;
+        else if (inside && line == "EndServer") break;
+        else if (inside && line.rfind("| ", 0) == 0) block.push_back(line.substr(2));
+    }
+    return block;
+}
+
+/// A scene whose manager block is `block`.
+std::vector<std::string> sceneWithManager(const std::vector<std::string> &block) {
+    std::vector<std::string> scene = {"KestranoScene 1", "FramesPerSecond 30", "Preview 0 60", "Time 0",
+                                      "Server MasterHandler RERevezuv"};
+    for (const std::string &line : block) scene.push_back("| " + line);
+    scene.push_back("EndServer");
+    return scene;
+}
+
+class Manager : public ::testing::Test {
+public:
+    void SetUp() override {
+        folder = testing::freshTestFolder();
+        startHost();
+    }
+
+    void startHost() {
+        host.reset();
+        host = std::make_unique<Host>();
+        host->loadModule(KESTRANO_MODULE_PATH);
+    }
+
+    /// The manager added to the scene and its panel opened.
+    void openManager(bool add = true) {
+        if (add) {
+            ASSERT_EQ(host->runCommand("ApplyServer MasterHandler RERevezuv"), KH_COMMAND_OK);
+        }
+        ASSERT_EQ(host->runCommand("EditServer MasterHandler 1"), KH_COMMAND_OK);
+        panel = host->classicPanels().openPanel();
+        ASSERT_NE(panel, nullptr);
+        ASSERT_EQ(panel->title(), kManagerTitle);
+    }
+
+    FormPanelModel &particleForm() {
+        FormPanelModel *form = panel->formWith("File path");
+        EXPECT_NE(form, nullptr);
+        return *form;
+    }
+
+    std::vector<std::vector<std::string>> particleRows() {
+        return panel->rows(*panel->control("VX Particle Systems"));
+    }
+
+    std::vector<std::string> commandsSince(std::size_t first) const {
+        std::vector<std::string> texts = host->commands().texts();
+        return {texts.begin() + static_cast<std::ptrdiff_t>(std::min(first, texts.size())), texts.end()};
+    }
+
+    std::vector<std::string> errors() const {
+        std::vector<std::string> out;
+        for (const Message &m : host->messages().ofKind(MessageKind::Error)) out.push_back(m.first);
+        return out;
+    }
+
+    /// A sequence fluid0001.bin .. fluid0003.bin with 5, 6 and 7 particles.
+    fs::path writeSequence() {
+        for (int frame = 1; frame <= 3; ++frame) {
+            char name[32];
+            std::snprintf(name, sizeof name, "fluid%04d.bin", frame);
+            writeFrame(folder / name, 4 + frame);
+        }
+        return folder / "fluid0001.bin";
+    }
+
+    fs::path folder;
+    std::unique_ptr<Host> host;
+    ClassicPanelModel *panel = nullptr;
+};
+
+TEST_F(Manager, NewManagerShowsItsTitleAndTheParticleImportTabAtItsPlaces) {
+    ASSERT_EQ(host->runCommand("ApplyServer MasterHandler RERevezuv"), KH_COMMAND_OK);
+    EXPECT_EQ(host->masters().describe(), "MasterHandler 1 RERevezuv: Kestrano Plug-in Manager v1.5.1\n");
+    openManager(false);
+    EXPECT_EQ(panel->width(), 450);
+    EXPECT_EQ(panel->height(), 440);
+    const ClassicControl *tabs = panel->control("Plug-ins", "TabChoiceControl");
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->choices, (std::vector<std::string>{"Particle Import", "Particle Export", "SD Import", "SD Export",
+                                                       "Mesh Import", "Mesh Export"}));
+    struct Place {
+        const char *label, *kind;
+        int x, y;
+    };
+    const Place places[] = {
+        {"Import As", "PopupControl", 136, 104}, {"VX Particle Systems", "MultiListBoxControl", 12, 129},
+        {"Add", "ButtonControl", 350, 36},       {"Edit", "ButtonControl", 350, 129},
+        {"Delete", "ButtonControl", 350, 155},
+    };
+    for (const Place &p : places) {
+        const ClassicControl *control = panel->control(p.label, p.kind);
+        ASSERT_NE(control, nullptr) << p.label;
+        EXPECT_EQ(control->x, p.x) << p.label;
+        EXPECT_EQ(control->y, p.y) << p.label;
+        EXPECT_TRUE(control->drawn) << p.label;
+    }
+    const ClassicControl *list = panel->control("VX Particle Systems");
+    EXPECT_EQ(list->width, 304);
+    EXPECT_EQ(list->visibleRows, 5);
+    EXPECT_EQ(list->columnWidths, (std::vector<int>{150, 150}));
+    EXPECT_EQ(panel->control("Import As")->choices, (std::vector<std::string>{"HyperVoxels", "Partigons"}));
+    EXPECT_NE(panel->control("VX Particle File info", "XPanelControl"), nullptr);
+    EXPECT_EQ(particleForm().title(), "Voluxa Particle Import");
+    EXPECT_EQ(particleForm().intValue("Padding"), 1);
+    EXPECT_FALSE(particleForm().enabled("Name"));
+}
+
+TEST_F(Manager, TabSwitchShowsOnlyTheChosenTabsControls) {
+    openManager();
+    ASSERT_EQ(panel->chooseTab("Mesh Import"), ClickResult::Applied);
+    EXPECT_EQ(panel->tab(), "Mesh Import");
+    for (const char *label : {"VX Particle File info", "Import As", "VX Particle Systems"})
+        EXPECT_FALSE(panel->control(label)->drawn) << label;
+    for (const char *label : {"VX Mesh File info", "VX Mesh Objects"})
+        EXPECT_TRUE(panel->control(label)->drawn) << label;
+    EXPECT_EQ(panel->control("Add")->y, 39);  // the Mesh Import tab's, in view
+    ASSERT_EQ(panel->chooseTab("Particle Import"), ClickResult::Applied);
+    for (const char *label : {"VX Particle File info", "Import As", "VX Particle Systems"})
+        EXPECT_TRUE(panel->control(label)->drawn) << label;
+    for (const char *label : {"VX Mesh File info", "VX Mesh Objects"})
+        EXPECT_FALSE(panel->control(label)->drawn) << label;
+    EXPECT_EQ(panel->control("Add")->y, 36);
+    // Switching to a tab whose controls are not built yet erases every tab's.
+    ASSERT_EQ(panel->chooseTab("SD Export"), ClickResult::Applied);
+    for (const auto &control : panel->controls())
+        EXPECT_EQ(control->drawn, control->label == "Plug-ins") << control->label;
+    EXPECT_EQ(panel->press("Add"), ClickResult::Erased);
+    EXPECT_TRUE(panel->control("Plug-ins")->drawn);
+}
+
+// The road of one particle import, from the tab to frames in the host.
+TEST_F(Manager, ParticleAddMakesTheItemAndTheImporterThatStepsFrames) {
+    const fs::path picked = writeSequence();
+    openManager();
+    ASSERT_EQ(particleForm().set("File path", picked.generic_string()), PanelAction::Applied);
+    EXPECT_EQ(particleForm().stringValue("Name"), "fluid");
+    EXPECT_EQ(particleForm().intValue("Padding"), 4);
+    ASSERT_EQ(panel->choose("Import As", "Partigons"), ClickResult::Applied);
+    const std::size_t before = host->commands().texts().size();
+    ASSERT_EQ(panel->press("Add"), ClickResult::Applied);
+
+    std::vector<std::string> sent = commandsSince(before);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front(), "AddPartigon VX_fluid");
+    EXPECT_EQ(sent.at(1), "ApplyServer DisplacementHandler VX_ParticleImport");
+    EXPECT_EQ(sent.back(), "EditServer DisplacementHandler 1");
+    EXPECT_TRUE(errors().empty());
+
+    const SceneItem *item = host->scene().findByName("VX_fluid");
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->partigon);
+    FormPanelModel *importer = host->openPanel("Voluxa Particle Import");
+    ASSERT_NE(importer, nullptr);
+    EXPECT_NE(importer, &particleForm());
+    EXPECT_EQ(importer->stringValue("File Path"), picked.generic_string());
+    EXPECT_EQ(particleForm().stringValue("File path"), "");
+    EXPECT_EQ(particleForm().stringValue("Name"), "fluid");
+
+    for (int frame = 1; frame <= 3; ++frame) {
+        host->goToFrame(frame);
+        const auto systems = host->particles().systemsOf(item->id);
+        ASSERT_EQ(systems.size(), 1u);
+        EXPECT_EQ(systems[0]->count, 4 + frame) << "frame " << frame;
+        const auto rows = particleRows();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0][0], "VX_fluid (bin)");
+        EXPECT_NE(rows[0][1].find(std::to_string(4 + frame)), std::string::npos) << rows[0][1];
+    }
+}
+
+TEST_F(Manager, ParticleTabRefusesActionsWithoutWhatTheyNeed) {
+    openManager();
+    struct Case {
+        const char *button, *error;
+    };
+    const Case cases[] = {
+        {"Add", "Please select a particle file sequence to import!"},
+        {"Edit", "Please select an item to edit!"},
+        {"Delete", "Please select an item to remove!"},
+    };
+    for (const Case &c : cases) {
+        host->messages().clear();
+        const std::size_t before = host->commands().texts().size();
+        ASSERT_EQ(panel->press(c.button), ClickResult::Applied) << c.button;
+        EXPECT_EQ(errors(), std::vector<std::string>{c.error}) << c.button;
+        EXPECT_TRUE(commandsSince(before).empty()) << c.button;
+    }
+}
+
+TEST_F(Manager, ParticleListFollowsCreationOrderAndSelectionPicksTheRowsItem) {
+    const KhItemId earlier = host->scene().addObject("Earlier");
+    const KhItemId later = host->scene().addObject("Later");
+    for (KhItemId item : {later, earlier}) {
+        host->scene().select(item);
+        ASSERT_EQ(host->runCommand("ApplyServer DisplacementHandler VX_ParticleImport"), KH_COMMAND_OK);
+    }
+    openManager();
+    auto rows = particleRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][0], "Later");
+    EXPECT_EQ(rows[1][0], "Earlier");
+    struct Case {
+        int row;
+        KhItemId item;
+    };
+    for (const Case &c : {Case{1, earlier}, Case{0, later}}) {
+        ASSERT_EQ(panel->clickList("VX Particle Systems", c.row, 0), ClickResult::Applied);
+        host->scene().clearSelection();
+        ASSERT_EQ(panel->press("Edit"), ClickResult::Applied);
+        EXPECT_EQ(host->scene().selection(), std::vector<KhItemId>{c.item}) << c.row;
+        EXPECT_EQ(host->commands().texts().back(), "EditServer DisplacementHandler 1");
+    }
+
+    // Delete takes the selected row's importer off its item.
+    ASSERT_EQ(panel->clickList("VX Particle Systems", 0, 1), ClickResult::Applied);
+    ASSERT_EQ(panel->press("Delete"), ClickResult::Applied);
+    EXPECT_EQ(host->commands().texts().back(), "ClearSelected 1");
+    rows = particleRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0], "Earlier");
+}
+
+TEST_F(Manager, DeleteOnAnItemWithoutTheImporterStopsAfterSelectingIt) {
+    const KhItemId item = host->scene().addObject("Plain");
+    host->scene().select(item);
+    ASSERT_EQ(host->runCommand("ApplyServer DisplacementHandler VX_ParticleImport"), KH_COMMAND_OK);
+    openManager();
+    ASSERT_EQ(panel->clickList("VX Particle Systems", 0, 0), ClickResult::Applied);
+    // The importer goes by another way; the tab still holds its item.
+    ASSERT_EQ(host->runCommand("RemoveServer DisplacementHandler 1"), KH_COMMAND_OK);
+    const std::size_t before = host->commands().texts().size();
+    ASSERT_EQ(panel->press("Delete"), ClickResult::Applied);
+    char select[32];
+    std::snprintf(select, sizeof select, "SelectItem 0x%x", static_cast<unsigned>(item));
+    EXPECT_EQ(commandsSince(before), std::vector<std::string>{select});
+    host->messages().clear();
+    ASSERT_EQ(panel->press("Edit"), ClickResult::Applied);
+    EXPECT_EQ(errors(), std::vector<std::string>{"The selected item does not have the particle importer plug-in!"});
+}
+
+TEST_F(Manager, SavedBlockNestsEveryTabAndLoadsBack) {
+    const fs::path picked = writeSequence();
+    openManager();
+    ASSERT_EQ(particleForm().set("File path", picked.generic_string()), PanelAction::Applied);
+    ASSERT_EQ(particleForm().set("Padding", 3), PanelAction::Applied);
+    const fs::path scene = folder / "scene.lws";
+    host->saveScene(scene.generic_string());
+    const std::vector<std::string> block = managerBlock(readLines(scene));
+    const std::string file = picked.generic_string();
+    const std::string dir = folder.generic_string() + "/";
+    const std::vector<std::string> expected = {
+        "RERevezuv",
+        "VX_ParticleImport", "File " + file, "Dir " + dir, "Name fluid0", "Padding 3", "End",
+        "VX_ParticleExport", "VX_ParticleExport", "End", "End",
+        "VX_SDImport", "VX_SDImport", "End", "End",
+        "VX_SDExport", "VX_SDExport", "End", "End",
+        "VX_MeshImport", "File ", "Dir ", "Name ", "Padding 1", "ObjDir ", "End",
+        "VX_MeshExport", "VX_MeshExport", "End", "End",
+        "End",
+    };
+    EXPECT_EQ(block, expected);
+
+    startHost();
+    host->loadScene(scene.generic_string());
+    openManager(false);
+    EXPECT_EQ(particleForm().stringValue("File path"), file);
+    EXPECT_EQ(particleForm().stringValue("Name"), "fluid0");
+    EXPECT_EQ(particleForm().intValue("Padding"), 3);
+}
+
+// Tabs whose settings are kept line for line come back whole, whatever the
+// order of the wrappers, and unknown lines are passed over.
+TEST_F(Manager, WrappersInAnotherOrderLoadEveryTabAndSaveThemBackWhole) {
+    const std::vector<std::string> sdExport = {"VX_SDExport", "File /out/anim.sd", "ObjNum 2", "ObjId 10000001",
+                                               "ObjMode 1", "End", "ObjId 10000002", "ObjMode 0", "End", "End"};
+    const std::vector<std::string> sdImport = {"VX_SDImport", "CameraPath /in/cam.sd", "CreateObjects 1", "End"};
+    const std::vector<std::string> particleExport = {"VX_ParticleExport", "Dir /out/", "SettingsNum 1", "Name a",
+                                                     "End", "End"};
+    std::vector<std::string> block = {"RERevezuv", "VX_MeshImport", "ObjDir /objects/", "File /sim/mesh0001.bin",
+                                      "Name mesh", "Padding 4", "End", "SomethingNew 7"};
+    for (const auto *inner : {&sdExport, &sdImport, &particleExport}) {
+        block.push_back(inner->front());
+        block.insert(block.end(), inner->begin(), inner->end());
+        block.push_back("End");
+    }
+    for (const char *line : {"VX_ParticleImport", "Padding 2", "Name drops", "File /sim/drops01.bin", "End", "End"})
+        block.push_back(line);
+    const fs::path scene = folder / "reordered.lws";
+    writeLines(scene, sceneWithManager(block));
+    host->loadScene(scene.generic_string());
+    ASSERT_EQ(host->masters().masters().size(), 1u);
+
+    const fs::path again = folder / "again.lws";
+    host->saveScene(again.generic_string());
+    const std::vector<std::string> saved = managerBlock(readLines(again));
+    const auto wrapped = [](const std::vector<std::string> &inner) {
+        std::vector<std::string> out{inner.front()};
+        out.insert(out.end(), inner.begin(), inner.end());
+        out.push_back("End");
+        return out;
+    };
+    std::vector<std::string> expected = {"RERevezuv", "VX_ParticleImport", "File /sim/drops01.bin", "Dir ",
+                                         "Name drops", "Padding 2", "End"};
+    for (const auto *inner : {&particleExport, &sdImport, &sdExport}) {
+        const auto lines = wrapped(*inner);
+        expected.insert(expected.end(), lines.begin(), lines.end());
+    }
+    for (const char *line : {"VX_MeshImport", "File /sim/mesh0001.bin", "Dir ", "Name mesh", "Padding 4",
+                             "ObjDir /objects/", "End", "VX_MeshExport", "VX_MeshExport", "End", "End", "End"})
+        expected.push_back(line);
+    EXPECT_EQ(saved, expected);
+}
+
+TEST_F(Manager, OlderPositionalBlockLoadsBothImportTabs) {
+    const std::vector<std::string> block = {
+        "older",                                                        // passed over
+        "/sim/drops0001.bin", "/sim/", "drops", "4",                    // Particle Import
+        "first", "/out/", "parts", "4", "1", "50", "1",                 // Particle Export
+        "dropped", "/in/cam.sd", "/in/objects.sd", "1", "/in/obj/", "0", "1", "1",  // SD Import
+        "/out/anim.sd", "1", "100", "1", "1", "Camera", "2", "Cube", "1", "Ball", "0",  // SD Export
+        "/sim/mesh0001.bin", "/sim/", "mesh", "4", "/objects/",         // Mesh Import
+    };
+    const fs::path scene = folder / "older.lws";
+    writeLines(scene, sceneWithManager(block));
+    host->loadScene(scene.generic_string());
+    const fs::path again = folder / "again.lws";
+    host->saveScene(again.generic_string());
+    const std::vector<std::string> saved = managerBlock(readLines(again));
+    const std::vector<std::string> particle = {"VX_ParticleImport", "File /sim/drops0001.bin", "Dir /sim/",
+                                               "Name drops", "Padding 4", "End"};
+    const std::vector<std::string> mesh = {"VX_MeshImport", "File /sim/mesh0001.bin", "Dir /sim/", "Name mesh",
+                                           "Padding 4", "ObjDir /objects/", "End"};
+    ASSERT_GT(saved.size(), particle.size() + 1);
+    EXPECT_EQ(std::vector<std::string>(saved.begin() + 1, saved.begin() + 1 + static_cast<std::ptrdiff_t>(particle.size())),
+              particle);
+    auto meshAt = std::find(saved.begin(), saved.end(), "VX_MeshImport");
+    ASSERT_NE(meshAt, saved.end());
+    EXPECT_EQ(std::vector<std::string>(meshAt, meshAt + static_cast<std::ptrdiff_t>(mesh.size())), mesh);
+}
+
+
+// ---- Mesh Import tab
+
+class MeshTab : public Manager {
+public:
+    void SetUp() override {
+        Manager::SetUp();
+        openManager();
+        ASSERT_EQ(panel->chooseTab("Mesh Import"), ClickResult::Applied);
+    }
+    FormPanelModel &meshForm() {
+        FormPanelModel *form = panel->formWith("Object Folder");
+        EXPECT_NE(form, nullptr);
+        return *form;
+    }
+    std::vector<std::vector<std::string>> meshRows() { return panel->rows(*panel->control("VX Mesh Objects")); }
+    /// An object listed as carrying the mesh importer (and the replacement).
+    KhItemId meshObject(const std::string &name, bool replaced) {
+        const KhItemId item = host->scene().addObject(name);
+        host->scene().applyServer(item, "DisplacementHandler", "VX_MeshImport");
+        if (replaced) host->scene().applyServer(item, "ObjReplacementHandler", "VX_MeshReplacement");
+        return item;
+    }
+    std::string selectCommand(KhItemId item) {
+        char text[32];
+        std::snprintf(text, sizeof text, "SelectItem 0x%x", static_cast<unsigned>(item));
+        return text;
+    }
+};
+
+TEST_F(MeshTab, ControlsStandAtTheirPlacesAndOnlyOnTheirTab) {
+    struct Place {
+        const char *label, *kind;
+        int x, y;
+    };
+    const Place places[] = {
+        {"VX Mesh File info", "XPanelControl", 5, 33}, {"VX Mesh Objects", "MultiListBoxControl", 13, 132},
+        {"Add", "ButtonControl", 350, 39},             {"Edit", "ButtonControl", 350, 132},
+        {"Delete", "ButtonControl", 350, 158},
+    };
+    for (const Place &p : places) {
+        const ClassicControl *drawn = nullptr;
+        for (const auto &control : panel->controls())
+            if (control->label == p.label && control->kind == p.kind && control->drawn) drawn = control.get();
+        ASSERT_NE(drawn, nullptr) << p.label;
+        EXPECT_EQ(drawn->x, p.x) << p.label;
+        EXPECT_EQ(drawn->y, p.y) << p.label;
+    }
+    EXPECT_EQ(panel->control("VX Mesh Objects")->columnWidths, (std::vector<int>{100, 200}));
+    EXPECT_FALSE(panel->control("VX Particle Systems")->drawn);
+    EXPECT_EQ(meshForm().title(), "Voluxa Mesh Import");
+    EXPECT_FALSE(meshForm().enabled("Object Folder"));
+}
+
+TEST_F(MeshTab, PickingFillsNamePaddingAndAnEmptyObjectFolder) {
+    struct Case {
+        const char *folderBefore;  // set after a first pick; "" for none
+        const char *picked;
+        const char *name;
+        int padding;
+        const char *folder;
+    };
+    const Case cases[] = {
+        {"", "C:\\sim\\fluid0001.bin", "fluid", 4, "C:\\sim\\"},
+        {"", "/sim/wave12.lwo", "wave", 2, "/sim/"},
+        {"/kept/", "/sim/fluid0001.lwo", "fluid", 4, "/kept/"},
+    };
+    for (const Case &c : cases) {
+        startHost();
+        SetUp();
+        if (*c.folderBefore) {
+            ASSERT_EQ(meshForm().set("File Path", "/first/a0001.lwo"), PanelAction::Applied);
+            ASSERT_EQ(meshForm().set("Object Folder", c.folderBefore), PanelAction::Applied);
+        }
+        ASSERT_EQ(meshForm().set("File Path", c.picked), PanelAction::Applied) << c.picked;
+        EXPECT_EQ(meshForm().stringValue("File Path"), c.picked);
+        EXPECT_EQ(meshForm().stringValue("Name"), c.name) << c.picked;
+        EXPECT_EQ(meshForm().intValue("Padding"), c.padding) << c.picked;
+        EXPECT_EQ(meshForm().stringValue("Object Folder"), c.folder) << c.picked;
+    }
+    // A particle sequence is no mesh: the pick is refused and nothing changes.
+    const fs::path particles = writeSequence();
+    ASSERT_EQ(meshForm().set("File Path", particles.generic_string()), PanelAction::Applied);
+    EXPECT_EQ(meshForm().stringValue("File Path"), "/sim/fluid0001.lwo");
+}
+
+TEST_F(MeshTab, ListShowsEveryMeshObjectWithCountsAndItsReplacementMark) {
+    std::vector<KhItemId> items;
+    testing::CountedMeshes meshes;
+    host->surfaces().setMeshSource(meshes.source());
+    for (int i = 0; i < 200; ++i) {
+        items.push_back(meshObject("Mesh" + std::to_string(i), i % 20 == 0));
+        meshes.set(items.back(), 3 * i, i);
+    }
+    host->scene().addObject("Plain");
+    const std::string longName(70, 'n');
+    meshObject(longName, true);
+    EXPECT_TRUE(meshRows().empty());  // listed when the tab is shown
+    ASSERT_EQ(panel->chooseTab("Mesh Import"), ClickResult::Applied);
+    const auto rows = meshRows();
+    ASSERT_EQ(rows.size(), 201u);
+    // A 64-byte name buffer: the name is cut so that the mark still shows.
+    EXPECT_EQ(rows[200][0], longName.substr(0, 59) + " (R)");
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"Mesh0 (R)", "Vertices: 0; Faces: 0"}));
+    EXPECT_EQ(rows[1], (std::vector<std::string>{"Mesh1", "Vertices: 3; Faces: 1"}));
+    EXPECT_EQ(rows[199], (std::vector<std::string>{"Mesh199", "Vertices: 597; Faces: 199"}));
+
+    ASSERT_EQ(panel->clickList("VX Mesh Objects", 150, 0), ClickResult::Applied);
+    ASSERT_EQ(panel->press("Edit"), ClickResult::Applied);
+    const auto sent = host->commands().texts();
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(sent[sent.size() - 2], selectCommand(items[150]));
+    EXPECT_EQ(sent.back(), "EditServer DisplacementHandler 1");
+
+    ASSERT_EQ(panel->press("Delete"), ClickResult::Applied);
+    EXPECT_EQ(host->commands().texts().back(), "ClearSelected 1");
+    const auto after = meshRows();
+    ASSERT_EQ(after.size(), 200u);
+    EXPECT_EQ(after[150][0], "Mesh151");
+    host->surfaces().setMeshSource(nullptr);  // the counts go with this test
+}
+
+TEST_F(MeshTab, ButtonsRefuseWithoutWhatTheyNeed) {
+    struct Case {
+        const char *button, *error;
+    };
+    const Case cases[] = {
+        {"Add", "Please select a mesh sequence to import!"},
+        {"Edit", "Please select a mesh object to edit!"},
+        {"Delete", "Please select a mesh object to remove!"},
+    };
+    for (const Case &c : cases) {
+        host->messages().clear();
+        const std::size_t before = host->commands().texts().size();
+        ASSERT_EQ(panel->press(c.button), ClickResult::Applied) << c.button;
+        EXPECT_EQ(errors(), std::vector<std::string>{c.error}) << c.button;
+        EXPECT_TRUE(commandsSince(before).empty()) << c.button;
+    }
+    // An object that lost its importer is no longer one to edit.
+    const KhItemId item = meshObject("Gone", false);
+    ASSERT_EQ(panel->chooseTab("Mesh Import"), ClickResult::Applied);
+    ASSERT_EQ(panel->clickList("VX Mesh Objects", 0, 0), ClickResult::Applied);
+    host->scene().find(item)->servers.clear();
+    host->messages().clear();
+    ASSERT_EQ(panel->press("Edit"), ClickResult::Applied);
+    EXPECT_EQ(errors(), std::vector<std::string>{"The selected item does not have the mesh importer plug-in!"});
+}
+
+TEST_F(MeshTab, AddMakesTheItemWithBothMeshServersAndListsIt) {
+    ASSERT_EQ(meshForm().set("File Path", "/sim/fluid0001.lwo"), PanelAction::Applied);
+    ASSERT_EQ(meshForm().set("Object Folder", "/objects/"), PanelAction::Applied);
+    const std::size_t before = host->commands().texts().size();
+    ASSERT_EQ(panel->press("Add"), ClickResult::Applied);
+    std::vector<std::string> sent;
+    for (const std::string &text : commandsSince(before))
+        if (text.rfind("AddNull", 0) == 0 || text.rfind("ApplyServer", 0) == 0 || text.rfind("EditServer", 0) == 0)
+            sent.push_back(text);
+    ASSERT_GE(sent.size(), 4u);
+    EXPECT_EQ(sent[0], "AddNull fluid");
+    EXPECT_EQ(sent[1], "ApplyServer DisplacementHandler VX_MeshImport");
+    EXPECT_EQ(sent[2], "ApplyServer ObjReplacementHandler VX_MeshReplacement");
+    EXPECT_EQ(sent.back(), "EditServer DisplacementHandler 1");
+    EXPECT_EQ(meshForm().stringValue("File Path"), "");
+    EXPECT_EQ(meshForm().stringValue("Object Folder"), "");
+    EXPECT_EQ(meshForm().stringValue("Name"), " ");
+    const auto rows = meshRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0], "fluid (R)");
+}
+
+TEST_F(MeshTab, SceneSaveSavesObjectsShownFromObjectFilesUnderTheirBaseName) {
+    struct Case {
+        const char *objectFile;
+        const char *saved;  // "" for none
+    };
+    const Case cases[] = {
+        {"C:\\sim\\fluid0012.lwo", "SaveObject C:\\sim\\fluid.lwo"},
+        {"/sim/WAVE0003.LWO", "SaveObject /sim/WAVE.lwo"},
+        {"/sim/fluid0012.bin", ""},
+    };
+    std::vector<std::string> expected;
+    for (const Case &c : cases) {
+        const KhItemId item = meshObject(std::string("Object ") + c.objectFile, false);
+        host->surfaces().setObjectFile(item, c.objectFile);
+        if (*c.saved) {
+            expected.push_back(selectCommand(item));
+            expected.push_back(c.saved);
+        }
+    }
+    host->scene().addObject("Other");
+    host->surfaces().setObjectFile(host->scene().findByName("Other")->id, "/sim/other0001.lwo");
+    const std::size_t before = host->commands().texts().size();
+    host->saveScene((folder / "meshes.lws").generic_string());
+    EXPECT_EQ(commandsSince(before), expected);
+}
+
+TEST_F(MeshTab, TabValuesSaveAndLoadBack) {
+    ASSERT_EQ(meshForm().set("File Path", "/sim/fluid0001.lwo"), PanelAction::Applied);
+    ASSERT_EQ(meshForm().set("Object Folder", "/objects/"), PanelAction::Applied);
+    ASSERT_EQ(meshForm().set("Padding", 3), PanelAction::Applied);
+    const fs::path scene = folder / "mesh.lws";
+    host->saveScene(scene.generic_string());
+    startHost();
+    host->loadScene(scene.generic_string());
+    openManager(false);
+    struct Case {
+        const char *label, *value;
+    };
+    for (const Case &c : {Case{"File Path", "/sim/fluid0001.lwo"}, Case{"Name", "fluid0"}, Case{"Padding", "3"},
+                          Case{"Object Folder", "/objects/"}})
+        EXPECT_EQ(meshForm().displayed(c.label), c.value) << c.label;
+}
+
+
+// ---- Script verbs in their published forms
+
+std::string runScript(const std::string &text) {
+    std::ostringstream out;
+    ScriptRunner runner(HostKind::Layout, out);
+    std::istringstream in(text);
+    runner.run(in, "manager.script");
+    return out.str();
+}
+
+TEST(ManagerScript, VerbsReachTheClassicPanelItsFormsAndItsLists) {
+    const fs::path folder = testing::freshTestFolder();
+    for (int frame = 1; frame <= 2; ++frame) writeFrame(folder / ("fluid000" + std::to_string(frame) + ".bin"), 3);
+    const std::string opened = std::string("module ") + KESTRANO_MODULE_PATH +
+                               "\ncommand ApplyServer MasterHandler RERevezuv\ncommand EditServer MasterHandler 1\n";
+    const std::string out = runScript(opened + "set File path = " + (folder / "fluid0001.bin").generic_string() +
+                                      "\nset Import As = Partigons\npress Add\ngoto 2\n"
+                                      "press Kestrano Plug-in Manager: Edit\n"
+                                      "list-click VX Particle Systems 0\npanel-json\ntab Mesh Import\npanel-json\n");
+    const std::size_t first = out.find("{\"title\": \"Kestrano Plug-in Manager\"");
+    ASSERT_NE(first, std::string::npos) << out;
+    const std::string particleTab = out.substr(first, out.find('\n', first) - first);
+    EXPECT_NE(particleTab.find("\"tab\": \"Particle Import\""), std::string::npos) << particleTab;
+    EXPECT_NE(particleTab.find("\"value\": \"Partigons\""), std::string::npos) << particleTab;
+    EXPECT_NE(particleTab.find("\"value\": 0, \"drawn\": true, \"rows\": [[\"VX_fluid (bin)\""), std::string::npos)
+        << particleTab;
+    const std::size_t second = out.find("{\"title\"", first + 1);
+    ASSERT_NE(second, std::string::npos) << out;
+    EXPECT_NE(out.find("\"tab\": \"Mesh Import\"", second), std::string::npos);
+
+    struct Case {
+        const char *line, *complaint;
+    };
+    const Case refused[] = {
+        {"tab Nowhere", "no such choice"},
+        {"list-click VX Particle Systems", "LABEL ROW"},
+        {"list-click Missing List 0", "no such control"},
+        {"press Kestrano Plug-in Manager: Missing", "no such control"},
+    };
+    for (const Case &c : refused) {
+        try {
+            runScript(opened + c.line + "\n");
+            ADD_FAILURE() << c.line << " was not refused";
+        } catch (const HostError &error) {
+            EXPECT_NE(std::string(error.what()).find(c.complaint), std::string::npos) << c.line << ": " << error.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kestrano::headless
