@@ -25,6 +25,7 @@ namespace {
 
 using namespace kestrano;
 using namespace kestrano::particle_import;
+using namespace kestrano::particle_system;
 
 constexpr int kParticles = 1'000'000;
 

@@ -9,8 +9,8 @@
 #include "host/host_messages.h"
 #include "hostapi/commands.h"
 #include "hostapi/services.h"
-#include "particle_import/particle_system_registry.h"
 #include "particle_import/pending_import.h"
+#include "particle_system/particle_system_registry.h"
 #include "sequence/frame_file_type.h"
 #include "sequence/sequence_path.h"
 #include "sequence/sequence_type.h"
@@ -30,7 +30,7 @@ constexpr const char *kColumnTitles[] = {"Name", "Description"};
 
 void selectItem(KhItemId item) { host::selectItems(std::span<const KhItemId>(&item, 1)); }
 
-const char *frameSuffix(const particle_import::ParticleSystemRecord &record) {
+const char *frameSuffix(const particle_system::ParticleSystemRecord &record) {
     if (record.currentFrame == nullptr) return "";
     switch (record.currentFrame->type()) {
     case sequence::ParticleBin: return " (bin)";
@@ -125,12 +125,12 @@ bool ParticleImportTab::clicked(KhClassicControl *control) {
     return true;
 }
 
-int ParticleImportTab::rowCount() const { return static_cast<int>(particle_import::particleSystemCount()); }
+int ParticleImportTab::rowCount() const { return static_cast<int>(particle_system::particleSystemCount()); }
 
 const char *ParticleImportTab::cellText(int row, int column) {
     if (row < 0) return column >= 0 && column < 2 ? kColumnTitles[column] : nullptr;
-    const particle_import::ParticleSystemRecord *record =
-        particle_import::particleSystemAt(static_cast<std::size_t>(row));
+    const particle_system::ParticleSystemRecord *record =
+        particle_system::particleSystemAt(static_cast<std::size_t>(row));
     if (record == nullptr) return nullptr;
     cell_ = column == 0 ? record->itemName + frameSuffix(*record) : record->description;
     return cell_.c_str();
@@ -138,8 +138,8 @@ const char *ParticleImportTab::cellText(int row, int column) {
 
 void ParticleImportTab::rowSelected(int row) {
     selectedRow_ = row;
-    const particle_import::ParticleSystemRecord *record =
-        row < 0 ? nullptr : particle_import::particleSystemAt(static_cast<std::size_t>(row));
+    const particle_system::ParticleSystemRecord *record =
+        row < 0 ? nullptr : particle_system::particleSystemAt(static_cast<std::size_t>(row));
     selected_ = record ? record->item : KH_NO_ITEM;
 }
 

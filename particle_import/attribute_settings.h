@@ -26,7 +26,8 @@ struct IntAttribute {
     std::int32_t value = 0;
 };
 
-/// The fifteen overrides, in the order the saved block and the panel list them.
+/// The overrides; kParticleAttributes (particle_attributes.h) gives their
+/// keys, labels and order.
 struct AttributeSettings {
     VectorAttribute velocity;
     VectorAttribute force;

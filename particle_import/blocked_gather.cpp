@@ -10,18 +10,18 @@ namespace kestrano::particle_import {
 
 BlendedFields blendedFieldsOf(const sequence::ParticleRecord &r) {
     BlendedFields f;
-    float *at = f.values;
-    const auto put = [&at](const float *v, std::size_t count) {
-        std::memcpy(at, v, count * sizeof(float));
-        at += count;
-    };
-    put(r.position, 3);
-    put(r.velocity, 3);
-    put(r.force, 3);
-    put(r.vorticity, 3);
-    put(r.normal, 3);
-    put(r.texture, 3);
-    for (const float v : {r.age, r.isolation, r.viscosity, r.density, r.pressure, r.mass, r.temperature}) put(&v, 1);
+    std::memcpy(f.values, r.position, sizeof r.position);
+    forEachAttribute([&](auto k) {
+        constexpr ParticleAttribute a = kParticleAttributes[decltype(k)::value];
+        constexpr int at = blendedOffset(decltype(k)::value);
+        if constexpr (a.blend == Blend::Lerp && a.kind == AttributeKind::Vector) {
+            constexpr auto field = a.vectorField;
+            std::memcpy(f.values + at, r.*field, sizeof(float) * 3);
+        } else if constexpr (a.blend == Blend::Lerp) {
+            constexpr auto field = a.scalarField;
+            f.values[at] = r.*field;
+        }
+    });
     return f;
 }
 

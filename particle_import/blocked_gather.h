@@ -9,17 +9,18 @@
 #include <memory>
 #include <vector>
 
+#include "particle_import/particle_attributes.h"
 #include "sequence/particle_record.h"
 
 namespace kestrano::particle_import {
 
 /// The fields of a .bin particle that a blend between frames changes, in the
-/// order they are blended: position, velocity, force, vorticity, normal,
-/// texture, then age, isolation, viscosity, density, pressure, mass, temperature.
+/// order they are blended: the position, then each lerped attribute in table
+/// order (100 bytes with today's attributes).
 struct BlendedFields {
-    float values[25];
+    float values[blendedFloatCount()];
 };
-static_assert(sizeof(BlendedFields) == 100);
+static_assert(sizeof(BlendedFields) == blendedFloatCount() * sizeof(float));
 
 /// Copies the blended fields of `r`, bit for bit.
 BlendedFields blendedFieldsOf(const sequence::ParticleRecord &r);

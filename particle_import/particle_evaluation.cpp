@@ -9,10 +9,14 @@
 #include <vector>
 
 #include "particle_import/blocked_gather.h"
+#include "particle_import/particle_attributes.h"
 #include "sequence/cache_element.h"
 #include "sequence/particle_record.h"
 
 namespace kestrano::particle_import {
+
+using namespace particle_system;
+
 namespace {
 
 using sequence::FrameHandle;
@@ -53,6 +57,57 @@ void writeRule(ParticleOutput &out, int row, int i, const IntAttribute &a, std::
 }
 
 std::int32_t low32(std::int64_t id) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(id)); }
+
+/// Lerps every blended attribute of `p` towards `q` (not the position).
+void blendAttributes(ParticleRecord &p, const ParticleRecord &q, float x) {
+    forEachAttribute([&](auto k) {
+        constexpr ParticleAttribute a = kParticleAttributes[decltype(k)::value];
+        if constexpr (a.blend == Blend::Lerp && a.kind == AttributeKind::Vector) {
+            constexpr auto field = a.vectorField;
+            lerp3(p.*field, q.*field, x);
+        } else if constexpr (a.blend == Blend::Lerp) {
+            constexpr auto field = a.scalarField;
+            p.*field = lerp(p.*field, q.*field, x);
+        }
+    });
+}
+
+/// The blend above, from a partner's fields gathered in BlendedFields order.
+void blendAttributes(ParticleRecord &p, const float *q, float x) {
+    lerp3(p.position, q, x);
+    forEachAttribute([&](auto k) {
+        constexpr ParticleAttribute a = kParticleAttributes[decltype(k)::value];
+        constexpr int at = blendedOffset(decltype(k)::value);
+        if constexpr (a.blend == Blend::Lerp && a.kind == AttributeKind::Vector) {
+            constexpr auto field = a.vectorField;
+            lerp3(p.*field, q + at, x);
+        } else if constexpr (a.blend == Blend::Lerp) {
+            constexpr auto field = a.scalarField;
+            p.*field = lerp(p.*field, q[at], x);
+        }
+    });
+}
+
+/// Every attribute of a .bin particle through its rule.
+void writeAttributes(ParticleOutput &out, int i, const AttributeSettings &settings, const ParticleRecord &p) {
+    forEachAttribute([&](auto k) {
+        constexpr ParticleAttribute a = kParticleAttributes[decltype(k)::value];
+        constexpr int row = a.row;
+        if constexpr (a.kind == AttributeKind::Vector) {
+            constexpr auto setting = a.vectorSetting;
+            constexpr auto field = a.vectorField;
+            writeRule(out, row, i, settings.*setting, p.*field);
+        } else if constexpr (a.kind == AttributeKind::Scalar) {
+            constexpr auto setting = a.scalarSetting;
+            constexpr auto field = a.scalarField;
+            writeRule(out, row, i, settings.*setting, p.*field);
+        } else {
+            constexpr auto setting = a.integerSetting;
+            constexpr auto field = a.integerField;
+            writeRule(out, row, i, settings.*setting, field(p));
+        }
+    });
+}
 
 /// What every frame type shares: where the particle goes once its type-specific
 /// values are written.
@@ -166,57 +221,15 @@ private:
         const bool usable = blending_ && neighbourUsable(j);
         if (usable) {
             if (gather_) {
-                if (const BlendedFields *q = gather_->find(j)) blend(p, q->values);
+                if (const BlendedFields *q = gather_->find(j)) blendAttributes(p, q->values, x_);
             } else if (const std::int32_t k = pairOf(j); k >= 0) {
                 const ParticleRecord &q = neighbourFrame_->particles[static_cast<std::size_t>(k)];
                 lerp3(p.position, q.position, x_);
-                lerp3(p.velocity, q.velocity, x_);
-                lerp3(p.force, q.force, x_);
-                lerp3(p.vorticity, q.vorticity, x_);
-                lerp3(p.normal, q.normal, x_);
-                lerp3(p.texture, q.texture, x_);
-                p.age = lerp(p.age, q.age, x_);
-                p.isolation = lerp(p.isolation, q.isolation, x_);
-                p.viscosity = lerp(p.viscosity, q.viscosity, x_);
-                p.density = lerp(p.density, q.density, x_);
-                p.pressure = lerp(p.pressure, q.pressure, x_);
-                p.mass = lerp(p.mass, q.mass, x_);
-                p.temperature = lerp(p.temperature, q.temperature, x_);
+                blendAttributes(p, q, x_);
             }
         }
-        writeRule(out_, kRowVelocity, i, a_.velocity, p.velocity);
-        writeRule(out_, kRowId, i, a_.id, low32(p.id));
-        writeRule(out_, kRowForce, i, a_.force, p.force);
-        writeRule(out_, kRowVorticity, i, a_.vorticity, p.vorticity);
-        writeRule(out_, kRowNormal, i, a_.normal, p.normal);
-        writeRule(out_, kRowNeighbors, i, a_.neighbors, p.neighbors);
-        writeRule(out_, kRowTexture, i, a_.texture, p.texture);
-        writeRule(out_, kRowInfo, i, a_.info, static_cast<std::int32_t>(p.info));
-        writeRule(out_, kRowAge, i, a_.age, p.age);
-        writeRule(out_, kRowIsolation, i, a_.isolation, p.isolation);
-        writeRule(out_, kRowViscosity, i, a_.viscosity, p.viscosity);
-        writeRule(out_, kRowDensity, i, a_.density, p.density);
-        writeRule(out_, kRowPressure, i, a_.pressure, p.pressure);
-        writeRule(out_, kRowMass, i, a_.mass, p.mass);
-        writeRule(out_, kRowTemperature, i, a_.temperature, p.temperature);
+        writeAttributes(out_, i, a_, p);
         finishParticle(out_, i, p.position, p.velocity, x_, blending_ && !usable, matrix_);
-    }
-
-    /// The blend above, from a partner's fields gathered in BlendedFields order.
-    void blend(ParticleRecord &p, const float *q) const {
-        lerp3(p.position, q + 0, x_);
-        lerp3(p.velocity, q + 3, x_);
-        lerp3(p.force, q + 6, x_);
-        lerp3(p.vorticity, q + 9, x_);
-        lerp3(p.normal, q + 12, x_);
-        lerp3(p.texture, q + 15, x_);
-        p.age = lerp(p.age, q[18], x_);
-        p.isolation = lerp(p.isolation, q[19], x_);
-        p.viscosity = lerp(p.viscosity, q[20], x_);
-        p.density = lerp(p.density, q[21], x_);
-        p.pressure = lerp(p.pressure, q[22], x_);
-        p.mass = lerp(p.mass, q[23], x_);
-        p.temperature = lerp(p.temperature, q[24], x_);
     }
 
     void computeProxy(const sequence::ParticleProxyFrame &f, std::int32_t j, int i) {
@@ -237,37 +250,24 @@ private:
         finishParticle(out_, i, position, velocity, x_, blending_ && !usable, matrix_);
     }
 
-    // Rows are found (or added) once per frame, not once per particle.
-    void prepareChannels(const sequence::ParticleCacheFrame &f) {
-        rows_.clear();
-        kinds_.clear();
-        for (const sequence::CacheChannel &c : f.channels) {
-            const bool vector = sequence::isCacheVectorType(c.elementType);
-            const Kind kind = kindOf(c.name);
-            kinds_.push_back(kind);
-            // The colour buffer is never written, whatever a file calls its channels.
-            rows_.push_back(kind == Kind::Color ? -1 : out_.rowForChannel(c.name, vector));
-        }
-        idChannel_ = sequence::findCacheChannel(f, "id");
-    }
-
-    enum class Kind {
-        Position, Velocity, Force, Vorticity, Normal, Texture, Neighbors, Info, Id,
-        Age, Isolation, Viscosity, Density, Pressure, Mass, Temperature, Color, Other
+    /// Where one channel of a cache frame goes, found once per frame.
+    struct ChannelWrite {
+        int row;                             // channel-table row; -1: written nowhere
+        int fixedRow;                        // the fixed row of its name; -1 for another name
+        const ParticleAttribute *attribute;  // the attribute of its name, or null
     };
 
-    static Kind kindOf(const std::string &name) {
-        static constexpr struct { const char *name; Kind kind; } kNames[] = {
-            {"position", Kind::Position}, {"velocity", Kind::Velocity},     {"force", Kind::Force},
-            {"vorticity", Kind::Vorticity}, {"normal", Kind::Normal},       {"texture", Kind::Texture},
-            {"neighbors", Kind::Neighbors}, {"infobit", Kind::Info},        {"id", Kind::Id},
-            {"age", Kind::Age},           {"isolation", Kind::Isolation},   {"viscosity", Kind::Viscosity},
-            {"density", Kind::Density},   {"pressure", Kind::Pressure},     {"mass", Kind::Mass},
-            {"temperature", Kind::Temperature}, {"color", Kind::Color},
-        };
-        for (const auto &n : kNames)
-            if (name == n.name) return n.kind;
-        return Kind::Other;
+    // Rows are found (or added) once per frame, not once per particle.
+    void prepareChannels(const sequence::ParticleCacheFrame &f) {
+        writes_.clear();
+        for (const sequence::CacheChannel &c : f.channels) {
+            const bool vector = sequence::isCacheVectorType(c.elementType);
+            const int fixedRow = fixedRowNamed(c.name);
+            // The colour buffer is never written, whatever a file calls its channels.
+            const int row = fixedRow == kRowColor ? -1 : out_.rowForChannel(c.name, vector);
+            writes_.push_back({row, fixedRow, attributeForChannel(c.name)});
+        }
+        idChannel_ = sequence::findCacheChannel(f, "id");
     }
 
     void computeCache(const sequence::ParticleCacheFrame &f, std::int32_t j, int i) {
@@ -280,78 +280,41 @@ private:
         float velocity[3] = {0, 0, 0};
         for (std::size_t c = 0; c < f.channels.size(); ++c) {
             const sequence::CacheChannel &channel = f.channels[c];
-            const int row = rows_[c];
+            const ChannelWrite &w = writes_[c];
+            const ParticleAttribute *a = w.attribute;
             const sequence::CacheChannel *paired = other && c < other->channels.size() ? &other->channels[c] : nullptr;
-            const Kind kind = kinds_[c];
             // Counts, bits and ids are whole numbers: a trip through float would change large ids.
-            if (kind == Kind::Neighbors || kind == Kind::Info || kind == Kind::Id) {
-                if (row < 0) continue;
-                const std::int32_t value = channel.integer(uj);
-                const IntAttribute &a = kind == Kind::Neighbors ? a_.neighbors : kind == Kind::Info ? a_.info : a_.id;
-                writeRule(out_, row, i, a, value);
+            if (a != nullptr && a->kind == AttributeKind::Integer) {
+                if (w.row >= 0) writeRule(out_, w.row, i, a_.*a->integerSetting, channel.integer(uj));
                 continue;
             }
-            if (sequence::isCacheVectorType(channel.elementType)) {
-                std::array<float, 3> v = channel.vector(uj);
-                if (paired) {
-                    const std::array<float, 3> q = paired->vector(static_cast<std::size_t>(k));
-                    for (int n = 0; n < 3; ++n) v[static_cast<std::size_t>(n)] = lerp(v[static_cast<std::size_t>(n)], q[static_cast<std::size_t>(n)], x_);
-                }
-                writeCacheVector(kind, row, i, v.data(), position, velocity);
+            // A vector stored as one number reads as zeros, a number stored as a vector as 0.
+            float v[3] = {0, 0, 0};
+            float number = 0;
+            const bool vectorChannel = sequence::isCacheVectorType(channel.elementType);
+            if (vectorChannel) {
+                const std::array<float, 3> read = channel.vector(uj);
+                const std::array<float, 3> q = paired ? paired->vector(static_cast<std::size_t>(k)) : read;
+                for (std::size_t n = 0; n < 3; ++n) v[n] = paired ? lerp(read[n], q[n], x_) : read[n];
             } else {
-                float v = channel.number(uj);
-                if (paired) v = lerp(v, paired->number(static_cast<std::size_t>(k)), x_);
-                const float asVector[3] = {v, 0, 0};
-                switch (kind) {
-                case Kind::Position: case Kind::Velocity: case Kind::Force: case Kind::Vorticity:
-                case Kind::Normal: case Kind::Texture:
-                    // A vector attribute stored as one number reads as zeros.
-                    {
-                        static constexpr float kZero[3] = {0, 0, 0};
-                        writeCacheVector(kind, row, i, kZero, position, velocity);
-                    }
-                    break;
-                default: writeCacheScalar(kind, row, i, v, asVector); break;
-                }
+                number = channel.number(uj);
+                if (paired) number = lerp(number, paired->number(static_cast<std::size_t>(k)), x_);
             }
+            if (w.fixedRow == kRowPosition)
+                for (int n = 0; n < 3; ++n) position[n] = v[n];
+            if (w.fixedRow == kRowVelocity)
+                for (int n = 0; n < 3; ++n) velocity[n] = v[n];
+            if (w.row < 0) continue;
+            if (a != nullptr && a->kind == AttributeKind::Vector)
+                writeRule(out_, w.row, i, a_.*a->vectorSetting, v);
+            else if (a != nullptr)
+                writeRule(out_, w.row, i, a_.*a->scalarSetting, number);
+            else if (w.fixedRow < 0 && vectorChannel)
+                out_.writeVector(w.row, i, v);
+            else if (w.fixedRow < 0)
+                out_.writeScalar(w.row, i, number);
         }
         finishParticle(out_, i, position, velocity, x_, blending_ && !usable, matrix_);
-    }
-
-    void writeCacheVector(Kind kind, int row, int i, const float v[3], float position[3], float velocity[3]) {
-        switch (kind) {
-        case Kind::Position:
-            for (int n = 0; n < 3; ++n) position[n] = v[n];
-            break;
-        case Kind::Velocity:
-            for (int n = 0; n < 3; ++n) velocity[n] = v[n];
-            if (row >= 0) writeRule(out_, row, i, a_.velocity, v);
-            break;
-        case Kind::Force: if (row >= 0) writeRule(out_, row, i, a_.force, v); break;
-        case Kind::Vorticity: if (row >= 0) writeRule(out_, row, i, a_.vorticity, v); break;
-        case Kind::Normal: if (row >= 0) writeRule(out_, row, i, a_.normal, v); break;
-        case Kind::Texture: if (row >= 0) writeRule(out_, row, i, a_.texture, v); break;
-        case Kind::Other: if (row >= 0) out_.writeVector(row, i, v); break;
-        default:
-            // A scalar attribute stored as a vector reads as one number: 0.
-            writeCacheScalar(kind, row, i, 0.0f, v);
-            break;
-        }
-    }
-
-    void writeCacheScalar(Kind kind, int row, int i, float v, const float asVector[3]) {
-        if (row < 0) return;
-        switch (kind) {
-        case Kind::Age: writeRule(out_, row, i, a_.age, v); break;
-        case Kind::Isolation: writeRule(out_, row, i, a_.isolation, v); break;
-        case Kind::Viscosity: writeRule(out_, row, i, a_.viscosity, v); break;
-        case Kind::Density: writeRule(out_, row, i, a_.density, v); break;
-        case Kind::Pressure: writeRule(out_, row, i, a_.pressure, v); break;
-        case Kind::Mass: writeRule(out_, row, i, a_.mass, v); break;
-        case Kind::Temperature: writeRule(out_, row, i, a_.temperature, v); break;
-        case Kind::Other: out_.writeScalar(row, i, v); (void)asVector; break;
-        default: break;
-        }
     }
 
     const FrameHandle &handle_;
@@ -364,8 +327,7 @@ private:
     const AttributeSettings &a_;
     const ItemMatrix &matrix_;
     ParticleOutput &out_;
-    std::vector<int> rows_;
-    std::vector<Kind> kinds_;
+    std::vector<ChannelWrite> writes_;
     const sequence::CacheChannel *idChannel_ = nullptr;
     std::vector<std::int32_t> pairs_;
     std::unique_ptr<BlockedGather> gather_;  // large .bin neighbours only

@@ -5,8 +5,8 @@
 
 #include "particle_import/attribute_settings.h"
 #include "particle_import/frame_cache.h"
-#include "particle_import/item_matrix.h"
-#include "particle_import/particle_output.h"
+#include "particle_system/item_matrix.h"
+#include "particle_system/particle_output.h"
 #include "sequence/frame_handle.h"
 
 namespace kestrano::particle_import {
@@ -23,6 +23,7 @@ namespace kestrano::particle_import {
 /// Positions go through `matrix`; the other vectors do not. A neighbour of
 /// another frame type than `frame` counts as none.
 void applyFrame(const sequence::FrameHandle *frame, const CachedFrame *neighbour, float x,
-                const AttributeSettings &attributes, const ItemMatrix &matrix, ParticleOutput &out);
+                const AttributeSettings &attributes, const particle_system::ItemMatrix &matrix,
+                particle_system::ParticleOutput &out);
 
 }  // namespace kestrano::particle_import

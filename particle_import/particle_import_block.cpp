@@ -7,47 +7,10 @@
 #include <vector>
 
 #include "host/saved_block.h"
+#include "particle_import/particle_attributes.h"
 
 namespace kestrano::particle_import {
 namespace {
-
-enum class ValueKind { Vector, Float, Int };
-
-/// One override's keys and where its mode and value live.
-struct AttributeField {
-    const char *modeKey;
-    const char *valueKey;
-    ValueKind kind;
-    std::int32_t *mode;
-    float *floats;          // Vector: three, Float: one
-    std::int32_t *integer;  // Int
-};
-
-// The viscosity mode's key sits between "Isolation" and "Viscosity" like every
-// other mode key; blocks that saved the mode under "Viscosity" too are read by
-// loadParticleImportBlock.
-constexpr const char *kViscosityModeKey = "ViscosityMode";
-
-std::array<AttributeField, 15> attributeFields(AttributeSettings &a) {
-    using V = ValueKind;
-    return {{
-        {"VelocityMode", "Velocity", V::Vector, &a.velocity.mode, a.velocity.value, nullptr},
-        {"ForceMode", "Force", V::Vector, &a.force.mode, a.force.value, nullptr},
-        {"VorticityMode", "Vorticity", V::Vector, &a.vorticity.mode, a.vorticity.value, nullptr},
-        {"NormalMode", "Normal", V::Vector, &a.normal.mode, a.normal.value, nullptr},
-        {"NeighborMode", "Neightbor", V::Int, &a.neighbors.mode, nullptr, &a.neighbors.value},
-        {"TextureMode", "Texture", V::Vector, &a.texture.mode, a.texture.value, nullptr},
-        {"InfoMode", "Info", V::Int, &a.info.mode, nullptr, &a.info.value},
-        {"AgeMode", "Age", V::Float, &a.age.mode, &a.age.value, nullptr},
-        {"IsolationMode", "Isolation", V::Float, &a.isolation.mode, &a.isolation.value, nullptr},
-        {kViscosityModeKey, "Viscosity", V::Float, &a.viscosity.mode, &a.viscosity.value, nullptr},
-        {"DensityMode", "Density", V::Float, &a.density.mode, &a.density.value, nullptr},
-        {"PressureMode", "Pressure", V::Float, &a.pressure.mode, &a.pressure.value, nullptr},
-        {"MassMode", "Mass", V::Float, &a.mass.mode, &a.mass.value, nullptr},
-        {"TemperatureMode", "Temperature", V::Float, &a.temperature.mode, &a.temperature.value, nullptr},
-        {"IdMode", "ID", V::Int, &a.id.mode, nullptr, &a.id.value},
-    }};
-}
 
 struct IntegerKey {
     const char *key;
@@ -75,24 +38,23 @@ std::int32_t &field(ParticleImportSettings &s, const IntegerKey &k) {
     return k.settingsField ? s.*(k.settingsField) : s.sequence.*(k.sequenceField);
 }
 
-void writeValue(host::BlockWriter &w, const AttributeField &f) {
-    switch (f.kind) {
-    case ValueKind::Vector: w.vector(f.valueKey, f.floats); break;
-    case ValueKind::Float: w.real(f.valueKey, *f.floats); break;
-    case ValueKind::Int: w.integer(f.valueKey, *f.integer); break;
+void writeValue(host::BlockWriter &w, const ParticleAttribute &a, const AttributeSlot &slot) {
+    switch (a.kind) {
+    case AttributeKind::Vector: w.vector(a.valueKey, slot.floats); break;
+    case AttributeKind::Scalar: w.real(a.valueKey, *slot.floats); break;
+    case AttributeKind::Integer: w.integer(a.valueKey, *slot.integer); break;
     }
 }
 
-void parseValue(const AttributeField &f, std::string_view text) {
-    switch (f.kind) {
-    case ValueKind::Vector: host::parseVector(text, f.floats); break;
-    case ValueKind::Float: host::parseReal(text, *f.floats); break;
-    case ValueKind::Int: host::parseInteger(text, *f.integer); break;
+void parseValue(const ParticleAttribute &a, const AttributeSlot &slot, std::string_view text) {
+    switch (a.kind) {
+    case AttributeKind::Vector: host::parseVector(text, slot.floats); break;
+    case AttributeKind::Scalar: host::parseReal(text, *slot.floats); break;
+    case AttributeKind::Integer: host::parseInteger(text, *slot.integer); break;
     }
 }
 
 void loadTagged(ParticleImportSettings &s, host::BlockReader &reader, const std::function<void()> &loadEnvelope) {
-    std::array<AttributeField, 15> fields = attributeFields(s.attributes);
     // The value is the last of two "Viscosity" lines: blocks that carry two
     // saved the mode in the first.
     std::vector<std::string> viscosityLines;
@@ -113,9 +75,10 @@ void loadTagged(ParticleImportSettings &s, host::BlockReader &reader, const std:
             if (k.settingsField == &ParticleImportSettings::playback && parsed != 0 && loadEnvelope) loadEnvelope();
             return;
         }
-        for (const AttributeField &f : fields) {
-            if (key == f.modeKey) return void(host::parseInteger(value, *f.mode));
-            if (key == f.valueKey) return parseValue(f, value);
+        for (const ParticleAttribute &a : kParticleAttributes) {
+            const AttributeSlot slot = slotOf(s.attributes, a);
+            if (key == a.modeKey) return void(host::parseInteger(value, *slot.mode));
+            if (key == a.valueKey) return parseValue(a, slot, value);
         }
     });
     if (viscosityLines.size() == 2) {
@@ -161,11 +124,11 @@ void loadPositional(ParticleImportSettings &s, host::BlockReader &reader, const 
                             &s.sequence.InvertSeq,  &s.sequence.LockCurrent, &s.sequence.LockLast};
     for (std::int32_t *value : ints)
         if (!readInt(*value)) return;
-    for (const AttributeField &f : attributeFields(s.attributes)) {
-        if (!readInt(*f.mode)) return;
-        const bool read = f.kind == ValueKind::Vector ? readFloats(f.floats, 3)
-                          : f.kind == ValueKind::Float ? readFloats(f.floats, 1)
-                                                       : readInt(*f.integer);
+    for (const ParticleAttribute &a : kParticleAttributes) {
+        const AttributeSlot slot = slotOf(s.attributes, a);
+        if (!readInt(*slot.mode)) return;
+        const bool read =
+            a.kind == AttributeKind::Integer ? readInt(*slot.integer) : readFloats(slot.floats, a.components());
         if (!read) return;
     }
     readInt(s.sequence.Type);
@@ -188,9 +151,10 @@ void saveParticleImportBlock(const ParticleImportSettings &settings, const KhSav
     w.string("Name", s.sequence.Name);
     for (const IntegerKey &k : kIntegerKeys) w.integer(k.key, field(s, k));
     if (s.playback != 0 && saveEnvelope) saveEnvelope();
-    for (const AttributeField &f : attributeFields(s.attributes)) {
-        w.integer(f.modeKey, *f.mode);
-        writeValue(w, f);
+    for (const ParticleAttribute &a : kParticleAttributes) {
+        const AttributeSlot slot = slotOf(s.attributes, a);
+        w.integer(a.modeKey, *slot.mode);
+        writeValue(w, a, slot);
     }
     w.end();
 }

@@ -10,7 +10,7 @@
 #include "particle_import/particle_evaluation.h"
 #include "particle_import/particle_import_block.h"
 #include "particle_import/particle_import_panel.h"
-#include "particle_import/particle_system_registry.h"
+#include "particle_system/particle_system_registry.h"
 #include "particle_import/pending_import.h"
 #include "particle_import/sequence_on_disk.h"
 #include "sequence/frame_mapping.h"
@@ -64,7 +64,7 @@ std::unique_ptr<ParticleImportInstance> ParticleImportInstance::create(KhItemId 
             envelopes->create(envelopes->host, self->channelGroup_, "Playback", KH_ENVELOPE_PERCENT);
     }
     self->record_.build(item);
-    self->registryNumber_ = registerParticleSystem(self->record_);
+    self->registryNumber_ = particle_system::registerParticleSystem(self->record_);
     self->rebuildCaches(true, true);
     // Without the interface service nothing can be selected, and the display
     // would go on whatever item happens to be selected.
@@ -76,7 +76,7 @@ std::unique_ptr<ParticleImportInstance> ParticleImportInstance::create(KhItemId 
     }
     self->takePendingPath();
     if (services.ring != nullptr)
-        services.ring->attach(services.ring->host, kRingTopic, &self->record_, ParticleSystemRecord::ringListener);
+        services.ring->attach(services.ring->host, kRingTopic, &self->record_, particle_system::ParticleSystemRecord::ringListener);
     return self;
 }
 
@@ -101,7 +101,7 @@ ParticleImportInstance::~ParticleImportInstance() {
     const host::HostServices &services = host::hostServices();
     if (services.ring != nullptr) services.ring->detach(services.ring->host, kRingTopic, &record_);
     record_.destroySystem();
-    unregisterParticleSystem(registryNumber_);
+    particle_system::unregisterParticleSystem(registryNumber_);
     primary_.free();
     neighbour_.free();
     if (const KhEnvelopeService *envelopes = services.envelopes) {
@@ -261,7 +261,7 @@ void ParticleImportInstance::apply(const CachedFrame *frame, const CachedFrame *
         record_.setDescription(nullptr);
         return;
     }
-    const ItemMatrix matrix = record_.takeItemTransform(item_);
+    const particle_system::ItemMatrix matrix = record_.takeItemTransform(item_);
     applyFrame(frame->frame(), neighbour, x, settings_.attributes, matrix, record_);
     record_.markChanged();
     record_.currentFrame = frame->frame();

@@ -13,7 +13,7 @@
 #include "hostapi/states.h"
 #include "particle_import/frame_cache.h"
 #include "particle_import/particle_import_settings.h"
-#include "particle_import/particle_system_record.h"
+#include "particle_system/particle_system_record.h"
 
 namespace kestrano::particle_import {
 
@@ -48,8 +48,8 @@ public:
 
     ParticleImportSettings &settings() { return settings_; }
     const ParticleImportSettings &settings() const { return settings_; }
-    ParticleSystemRecord &record() { return record_; }
-    const ParticleSystemRecord &record() const { return record_; }
+    particle_system::ParticleSystemRecord &record() { return record_; }
+    const particle_system::ParticleSystemRecord &record() const { return record_; }
     KhItemId item() const { return item_; }
     KhChannelGroup *channelGroup() const { return channelGroup_; }
     KhEnvelope *playbackEnvelope() const { return playbackEnvelope_; }
@@ -79,7 +79,7 @@ private:
     void noteBudgetReached(std::uint64_t budget);
 
     KhItemId item_;
-    ParticleSystemRecord record_;
+    particle_system::ParticleSystemRecord record_;
     int registryNumber_ = -1;
     std::int32_t currentSceneFrame_ = -1;
     FrameCache primary_;

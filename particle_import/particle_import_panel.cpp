@@ -8,6 +8,7 @@
 #include "host/host_messages.h"
 #include "host/host_services.h"
 #include "hostapi/services.h"
+#include "particle_import/particle_attributes.h"
 #include "particle_import/particle_import_instance.h"
 #include "particle_import/sequence_on_disk.h"
 #include "sequence/frame_format.h"
@@ -47,61 +48,31 @@ constexpr const char *kNeedsPlayback =
 constexpr const char *kNeedsAdd = "Value can be set only at Add mode";
 constexpr const char *kDisplayServer = "VX_ParticleDisplay";
 
-enum class ValueType { Vector, Float, Int };
+// The panel lists the vector attributes first (its "vector" tab), then the
+// rest (its "scalar" tab), each in table order: panel position k shows row
+// kPanelOrder[k].
+constexpr std::array<std::size_t, kAttributeCount> panelOrder() {
+    std::array<std::size_t, kAttributeCount> order{};
+    std::size_t k = 0;
+    for (const bool vectors : {true, false})
+        for (std::size_t r = 0; r < kAttributeCount; ++r)
+            if ((kParticleAttributes[r].kind == AttributeKind::Vector) == vectors) order[k++] = r;
+    return order;
+}
+constexpr std::array<std::size_t, kAttributeCount> kPanelOrder = panelOrder();
 
-struct AttributeControl {
-    const char *label;
-    ValueType type;
-    bool vectorTab;
-};
-
-// Panel order, which differs from the saved order.
-constexpr std::array<AttributeControl, 15> kAttributes = {{
-    {"Velocity", ValueType::Vector, true},
-    {"Force", ValueType::Vector, true},
-    {"Vorticity", ValueType::Vector, true},
-    {"Normal", ValueType::Vector, true},
-    {"Texture Vector", ValueType::Vector, true},
-    {"Number of Neighbors", ValueType::Int, false},
-    {"Information Bits", ValueType::Int, false},
-    {"Age", ValueType::Float, false},
-    {"Isolation Time", ValueType::Float, false},
-    {"Viscosity", ValueType::Float, false},
-    {"Density", ValueType::Float, false},
-    {"Pressure", ValueType::Float, false},
-    {"Mass", ValueType::Float, false},
-    {"Temperature", ValueType::Float, false},
-    {"Particle ID", ValueType::Int, false},
-}};
+const ParticleAttribute &panelAttribute(std::size_t k) { return kParticleAttributes[kPanelOrder[k]]; }
 
 constexpr unsigned int modeId(std::size_t k) { return FirstAttribute + 2 * static_cast<unsigned int>(k); }
 constexpr unsigned int valueId(std::size_t k) { return modeId(k) + 1; }
 
-/// The mode and value of panel attribute k.
-struct AttributeRef {
-    std::int32_t *mode;
-    float *floats;
-    std::int32_t *integer;
-};
-
-AttributeRef attributeRef(AttributeSettings &a, std::size_t k) {
-    switch (k) {
-    case 0: return {&a.velocity.mode, a.velocity.value, nullptr};
-    case 1: return {&a.force.mode, a.force.value, nullptr};
-    case 2: return {&a.vorticity.mode, a.vorticity.value, nullptr};
-    case 3: return {&a.normal.mode, a.normal.value, nullptr};
-    case 4: return {&a.texture.mode, a.texture.value, nullptr};
-    case 5: return {&a.neighbors.mode, nullptr, &a.neighbors.value};
-    case 6: return {&a.info.mode, nullptr, &a.info.value};
-    case 7: return {&a.age.mode, &a.age.value, nullptr};
-    case 8: return {&a.isolation.mode, &a.isolation.value, nullptr};
-    case 9: return {&a.viscosity.mode, &a.viscosity.value, nullptr};
-    case 10: return {&a.density.mode, &a.density.value, nullptr};
-    case 11: return {&a.pressure.mode, &a.pressure.value, nullptr};
-    case 12: return {&a.mass.mode, &a.mass.value, nullptr};
-    case 13: return {&a.temperature.mode, &a.temperature.value, nullptr};
-    default: return {&a.id.mode, nullptr, &a.id.value};
+const char *valueControlType(AttributeKind kind) {
+    switch (kind) {
+    case AttributeKind::Vector: return "float3";
+    case AttributeKind::Scalar: return "float";
+    case AttributeKind::Integer: break;
     }
+    return "integer";
 }
 
 std::string nameWithType(const sequence::SequenceDescriptor &d) {
@@ -141,12 +112,10 @@ std::unique_ptr<ParticleImportPanel> ParticleImportPanel::create(ParticleImportI
         {DamagedFrameInfo, "Damaged Frame", "sInfo", 0},
     };
     const std::size_t setupCount = controls.size();
-    for (std::size_t k = 0; k < kAttributes.size(); ++k) {
-        const AttributeControl &a = kAttributes[k];
+    for (std::size_t k = 0; k < kAttributeCount; ++k) {
+        const ParticleAttribute &a = panelAttribute(k);
         controls.push_back({modeId(k), a.label, "iPopChoice", 0});
-        controls.push_back({valueId(k), "",
-                            a.type == ValueType::Vector ? "float3" : a.type == ValueType::Float ? "float" : "integer",
-                            0});
+        controls.push_back({valueId(k), "", valueControlType(a.kind), 0});
     }
 
     std::unique_ptr<ParticleImportPanel> self(new ParticleImportPanel(instance));
@@ -164,12 +133,12 @@ std::unique_ptr<ParticleImportPanel> ParticleImportPanel::create(ParticleImportI
 
     std::vector<unsigned int> setup, particles, vectorTab, scalarTab;
     for (std::size_t i = 0; i < setupCount; ++i) setup.push_back(controls[i].id);
-    for (std::size_t k = 0; k < kAttributes.size(); ++k) {
+    for (std::size_t k = 0; k < kAttributeCount; ++k) {
         p.choices(modeId(k), kAttributeModes);
         p.enableRule(valueId(k), kNeedsAdd);
         for (unsigned int id : {modeId(k), valueId(k)}) {
             particles.push_back(id);
-            (kAttributes[k].vectorTab ? vectorTab : scalarTab).push_back(id);
+            (panelAttribute(k).kind == AttributeKind::Vector ? vectorTab : scalarTab).push_back(id);
         }
     }
     p.tab("Setup", setup);
@@ -214,17 +183,17 @@ void ParticleImportPanel::fill() {
     p.setInt(ViewportInterpolation, s.interpolation);
     p.setString(DamagedFrameInfo, instance_.lastDamagedText());
     AttributeSettings attributes = s.attributes;
-    for (std::size_t k = 0; k < kAttributes.size(); ++k) {
-        const AttributeRef a = attributeRef(attributes, k);
+    for (std::size_t k = 0; k < kAttributeCount; ++k) {
+        const AttributeSlot a = slotOf(attributes, panelAttribute(k));
         p.setInt(modeId(k), *a.mode);
-        switch (kAttributes[k].type) {
-        case ValueType::Vector: {
+        switch (panelAttribute(k).kind) {
+        case AttributeKind::Vector: {
             const double v[3] = {a.floats[0], a.floats[1], a.floats[2]};
             p.setVector(valueId(k), v);
             break;
         }
-        case ValueType::Float: p.setFloat(valueId(k), *a.floats); break;
-        case ValueType::Int: p.setInt(valueId(k), *a.integer); break;
+        case AttributeKind::Scalar: p.setFloat(valueId(k), *a.floats); break;
+        case AttributeKind::Integer: p.setInt(valueId(k), *a.integer); break;
         }
     }
 }
@@ -240,9 +209,9 @@ bool ParticleImportPanel::enabled(unsigned int id) {
     case ViewportInterpolation: return s.playback != 0;
     default: break;
     }
-    if (id >= FirstAttribute && id < modeId(kAttributes.size()) && (id - FirstAttribute) % 2 == 1) {
+    if (id >= FirstAttribute && id < modeId(kAttributeCount) && (id - FirstAttribute) % 2 == 1) {
         AttributeSettings attributes = s.attributes;
-        return *attributeRef(attributes, (id - FirstAttribute) / 2).mode == kAttributeAdd;
+        return *slotOf(attributes, panelAttribute((id - FirstAttribute) / 2)).mode == kAttributeAdd;
     }
     return true;
 }
@@ -312,21 +281,21 @@ int ParticleImportPanel::changed(unsigned int id, int event) {
     case Display: editDisplay(); return KH_PANEL_REDRAW_NONE;
     default: break;
     }
-    if (id >= FirstAttribute && id < modeId(kAttributes.size())) {
+    if (id >= FirstAttribute && id < modeId(kAttributeCount)) {
         const std::size_t k = (id - FirstAttribute) / 2;
-        const AttributeRef a = attributeRef(s.attributes, k);
+        const AttributeSlot a = slotOf(s.attributes, panelAttribute(k));
         if (id == modeId(k)) {
             *a.mode = p.getInt(id);
         } else {
-            switch (kAttributes[k].type) {
-            case ValueType::Vector: {
+            switch (panelAttribute(k).kind) {
+            case AttributeKind::Vector: {
                 double v[3];
                 p.getVector(id, v);
                 for (int n = 0; n < 3; ++n) a.floats[n] = static_cast<float>(v[n]);
                 break;
             }
-            case ValueType::Float: *a.floats = static_cast<float>(p.getFloat(id)); break;
-            case ValueType::Int: *a.integer = p.getInt(id); break;
+            case AttributeKind::Scalar: *a.floats = static_cast<float>(p.getFloat(id)); break;
+            case AttributeKind::Integer: *a.integer = p.getInt(id); break;
             }
         }
     }

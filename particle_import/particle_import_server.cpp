@@ -3,12 +3,12 @@
 #include "host/server_activation.h"
 #include "particle_import/particle_import_instance.h"
 #include "particle_import/particle_import_panel.h"
-#include "particle_import/particle_system_registry.h"
+#include "particle_system/particle_system_registry.h"
 
 namespace kestrano::particle_import {
 
 // The registry exists before the first instance, so it outlives them all.
-void ParticleImportServer::activated() { particleSystemRegistry(); }
+void ParticleImportServer::activated() { particle_system::particleSystemRegistry(); }
 
 std::unique_ptr<ParticleImportInstance> ParticleImportServer::create(KhItemId item) {
     return ParticleImportInstance::create(item);

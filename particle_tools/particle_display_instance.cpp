@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "host/host_services.h"
-#include "particle_import/particle_system_registry.h"
+#include "particle_system/particle_system_registry.h"
 #include "particle_tools/host_particle_values.h"
 #include "particle_tools/particle_display_draw.h"
 #include "particle_tools/particle_display_panel.h"
@@ -73,7 +73,7 @@ void ParticleDisplayInstance::draw(const KhCustomObjectAccess &access) const {
         }
         if (settings_.displayMode != kDisplayParticles && settings_.displayMode != kDisplayCircles) continue;
         if (ps->count(ps->host, system) < 1) continue;
-        const particle_import::ParticleSystemRecord *record = particle_import::findParticleSystem(system);
+        const particle_system::ParticleSystemRecord *record = particle_system::findParticleSystem(system);
         if (record == nullptr) continue;
         HostParticleValues values(*ps, system,
                                   {record->positionBuffer, record->velocityBuffer, record->pressureBuffer,

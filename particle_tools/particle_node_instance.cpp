@@ -6,7 +6,7 @@
 
 #include "host/host_messages.h"
 #include "host/host_services.h"
-#include "particle_import/particle_system_registry.h"
+#include "particle_system/particle_system_registry.h"
 #include "particle_tools/particle_node_panel.h"
 #include "particle_tools/particle_spot_match.h"
 
@@ -86,7 +86,7 @@ void ParticleNodeInstance::newTime() {
     link_ = nullptr;
     const KhParticleService *ps = host::hostServices().particles;
     if (object_ != KH_NO_ITEM && ps != nullptr)
-        link_ = particle_import::findParticleSystem(firstSystemOf(*ps, object_));
+        link_ = particle_system::findParticleSystem(firstSystemOf(*ps, object_));
     if (link_ == nullptr) host::hostMessages().error(kNotAttached);
     refreshIndex();
 }
@@ -94,9 +94,9 @@ void ParticleNodeInstance::newTime() {
 std::optional<ParticleNodeInstance::IndexKey> ParticleNodeInstance::currentKey() const {
     const KhParticleService *ps = host::hostServices().particles;
     // The importer may have gone since the last new time.
-    if (link_ == nullptr || ps == nullptr || !particle_import::particleSystemRegistry().contains(link_))
+    if (link_ == nullptr || ps == nullptr || !particle_system::particleSystemRegistry().contains(link_))
         return std::nullopt;
-    const particle_import::ParticleSystemRecord &record = *link_;
+    const particle_system::ParticleSystemRecord &record = *link_;
     if (record.system == nullptr || record.positionBuffer == nullptr) return std::nullopt;
     return IndexKey{&record,
                     record.system,

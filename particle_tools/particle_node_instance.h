@@ -9,7 +9,7 @@
 
 #include "hostapi/nodes.h"
 #include "hostapi/scene.h"
-#include "particle_import/particle_system_record.h"
+#include "particle_system/particle_system_record.h"
 #include "particle_tools/particle_node_outputs.h"
 #include "particle_tools/particle_spot_index.h"
 
@@ -44,14 +44,14 @@ public:
     /// Sets the epsilon and its square, and rebuilds the index for them.
     void setEpsilon(float epsilon);
     KhItemId object() const { return object_; }
-    const particle_import::ParticleSystemRecord *link() const { return link_; }
+    const particle_system::ParticleSystemRecord *link() const { return link_; }
 
     void setPanel(std::unique_ptr<ParticleNodePanel> panel);
 
 private:
     // What the index was built from: rebuilt when any of it differs.
     struct IndexKey {
-        const particle_import::ParticleSystemRecord *record = nullptr;
+        const particle_system::ParticleSystemRecord *record = nullptr;
         KhParticleSystem *system = nullptr;
         std::uint64_t changeStamp = 0;
         int count = -1;
@@ -75,7 +75,7 @@ private:
     std::array<KhNodeOutput *, kNodeOutputCount> outputs_{};
     float epsilon_ = kDefaultEpsilon;
     float squaredEpsilon_ = kDefaultEpsilon * kDefaultEpsilon;
-    particle_import::ParticleSystemRecord *link_ = nullptr;
+    particle_system::ParticleSystemRecord *link_ = nullptr;
     IndexKey indexKey_;
     bool indexBuilt_ = false;
     ParticleSpotIndex index_;

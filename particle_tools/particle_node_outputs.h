@@ -5,7 +5,7 @@
 #include <array>
 
 #include "hostapi/nodes.h"
-#include "particle_import/particle_system_record.h"
+#include "particle_system/particle_system_record.h"
 
 namespace kestrano::particle_tools {
 
@@ -21,29 +21,29 @@ struct NodeOutputDef {
     const char *name;
     int connectionType;
     OutputForm form;
-    KhParticleBuffer *particle_import::ParticleSystemRecord::*buffer;
+    KhParticleBuffer *particle_system::ParticleSystemRecord::*buffer;
 };
 
 inline constexpr std::size_t kNodeOutputCount = 17;
 
 inline constexpr std::array<NodeOutputDef, kNodeOutputCount> kNodeOutputs = {{
-    {"Position", KH_CONNECTION_VECTOR, OutputForm::Vector, &particle_import::ParticleSystemRecord::positionBuffer},
-    {"Velocity", KH_CONNECTION_VECTOR, OutputForm::Vector, &particle_import::ParticleSystemRecord::velocityBuffer},
-    {"Force", KH_CONNECTION_VECTOR, OutputForm::Vector, &particle_import::ParticleSystemRecord::forceBuffer},
-    {"Vorticity", KH_CONNECTION_VECTOR, OutputForm::Vector, &particle_import::ParticleSystemRecord::vorticityBuffer},
-    {"Normal", KH_CONNECTION_VECTOR, OutputForm::Vector, &particle_import::ParticleSystemRecord::normalBuffer},
-    {"Neighbor", KH_CONNECTION_INTEGER, OutputForm::Integer, &particle_import::ParticleSystemRecord::neighborsBuffer},
-    {"Texture", KH_CONNECTION_VECTOR, OutputForm::Vector, &particle_import::ParticleSystemRecord::textureBuffer},
-    {"Info", KH_CONNECTION_INTEGER, OutputForm::Integer, &particle_import::ParticleSystemRecord::infoBuffer},
-    {"Age", KH_CONNECTION_SCALAR, OutputForm::Scalar, &particle_import::ParticleSystemRecord::ageBuffer},
-    {"Isolation", KH_CONNECTION_SCALAR, OutputForm::Scalar, &particle_import::ParticleSystemRecord::isolationBuffer},
-    {"Viscosity", KH_CONNECTION_SCALAR, OutputForm::Scalar, &particle_import::ParticleSystemRecord::viscosityBuffer},
-    {"Density", KH_CONNECTION_SCALAR, OutputForm::Scalar, &particle_import::ParticleSystemRecord::densityBuffer},
-    {"Pressure", KH_CONNECTION_SCALAR, OutputForm::Scalar, &particle_import::ParticleSystemRecord::pressureBuffer},
-    {"Mass", KH_CONNECTION_SCALAR, OutputForm::Scalar, &particle_import::ParticleSystemRecord::massBuffer},
-    {"Temperature", KH_CONNECTION_SCALAR, OutputForm::Scalar, &particle_import::ParticleSystemRecord::temperatureBuffer},
-    {"Id", KH_CONNECTION_INTEGER, OutputForm::Integer, &particle_import::ParticleSystemRecord::idBuffer},
-    {"State", KH_CONNECTION_INTEGER, OutputForm::Byte, &particle_import::ParticleSystemRecord::enableBuffer},
+    {"Position", KH_CONNECTION_VECTOR, OutputForm::Vector, &particle_system::ParticleSystemRecord::positionBuffer},
+    {"Velocity", KH_CONNECTION_VECTOR, OutputForm::Vector, &particle_system::ParticleSystemRecord::velocityBuffer},
+    {"Force", KH_CONNECTION_VECTOR, OutputForm::Vector, &particle_system::ParticleSystemRecord::forceBuffer},
+    {"Vorticity", KH_CONNECTION_VECTOR, OutputForm::Vector, &particle_system::ParticleSystemRecord::vorticityBuffer},
+    {"Normal", KH_CONNECTION_VECTOR, OutputForm::Vector, &particle_system::ParticleSystemRecord::normalBuffer},
+    {"Neighbor", KH_CONNECTION_INTEGER, OutputForm::Integer, &particle_system::ParticleSystemRecord::neighborsBuffer},
+    {"Texture", KH_CONNECTION_VECTOR, OutputForm::Vector, &particle_system::ParticleSystemRecord::textureBuffer},
+    {"Info", KH_CONNECTION_INTEGER, OutputForm::Integer, &particle_system::ParticleSystemRecord::infoBuffer},
+    {"Age", KH_CONNECTION_SCALAR, OutputForm::Scalar, &particle_system::ParticleSystemRecord::ageBuffer},
+    {"Isolation", KH_CONNECTION_SCALAR, OutputForm::Scalar, &particle_system::ParticleSystemRecord::isolationBuffer},
+    {"Viscosity", KH_CONNECTION_SCALAR, OutputForm::Scalar, &particle_system::ParticleSystemRecord::viscosityBuffer},
+    {"Density", KH_CONNECTION_SCALAR, OutputForm::Scalar, &particle_system::ParticleSystemRecord::densityBuffer},
+    {"Pressure", KH_CONNECTION_SCALAR, OutputForm::Scalar, &particle_system::ParticleSystemRecord::pressureBuffer},
+    {"Mass", KH_CONNECTION_SCALAR, OutputForm::Scalar, &particle_system::ParticleSystemRecord::massBuffer},
+    {"Temperature", KH_CONNECTION_SCALAR, OutputForm::Scalar, &particle_system::ParticleSystemRecord::temperatureBuffer},
+    {"Id", KH_CONNECTION_INTEGER, OutputForm::Integer, &particle_system::ParticleSystemRecord::idBuffer},
+    {"State", KH_CONNECTION_INTEGER, OutputForm::Byte, &particle_system::ParticleSystemRecord::enableBuffer},
 }};
 
 }  // namespace kestrano::particle_tools

@@ -381,6 +381,107 @@ TEST_F(ParticleImport, SettingsChangedInThePanelSurviveSaveAndLoad) {
     expectNear(vector("velocity", 0), {0, 0, 0}, "velocity");
 }
 
+/// One attribute override as the artist and the scene file see it.
+struct AttributeCase {
+    const char *label;       // the mode choice; its value control follows it unlabelled
+    const char *tab;
+    const char *valueType;
+    const char *modeKey;
+    const char *valueKey;
+    const char *buffer;
+    const char *entered;     // typed into the value control
+    const char *savedValue;  // as the value line holds it
+    Vec shown;               // in the buffer (an integer attribute: its first component)
+};
+
+// The overrides in panel order.
+const AttributeCase kAttributeCases[] = {
+    {"Velocity", "vector", "float3", "VelocityMode", "Velocity", "velocity", "1 2 3", "1.000000 2.000000 3.000000",
+     {1, 2, 3}},
+    {"Force", "vector", "float3", "ForceMode", "Force", "force", "4 5 6", "4.000000 5.000000 6.000000", {4, 5, 6}},
+    {"Vorticity", "vector", "float3", "VorticityMode", "Vorticity", "vorticity", "7 8 9", "7.000000 8.000000 9.000000",
+     {7, 8, 9}},
+    {"Normal", "vector", "float3", "NormalMode", "Normal", "normal", "0.5 0.25 0.125", "0.500000 0.250000 0.125000",
+     {0.5f, 0.25f, 0.125f}},
+    {"Texture Vector", "vector", "float3", "TextureMode", "Texture", "texture", "-1 -2 -3",
+     "-1.000000 -2.000000 -3.000000", {-1, -2, -3}},
+    {"Number of Neighbors", "scalar", "integer", "NeighborMode", "Neightbor", "num_of_neighbors", "42", "42", {42}},
+    {"Information Bits", "scalar", "integer", "InfoMode", "Info", "info", "5", "5", {5}},
+    {"Age", "scalar", "float", "AgeMode", "Age", "age", "3.5", "3.500000", {3.5f}},
+    {"Isolation Time", "scalar", "float", "IsolationMode", "Isolation", "isolation", "1.25", "1.250000", {1.25f}},
+    {"Viscosity", "scalar", "float", "ViscosityMode", "Viscosity", "viscosity", "0.75", "0.750000", {0.75f}},
+    {"Density", "scalar", "float", "DensityMode", "Density", "density", "9.5", "9.500000", {9.5f}},
+    {"Pressure", "scalar", "float", "PressureMode", "Pressure", "pressure", "7.5", "7.500000", {7.5f}},
+    {"Mass", "scalar", "float", "MassMode", "Mass", "mass", "5.25", "5.250000", {5.25f}},
+    {"Temperature", "scalar", "float", "TemperatureMode", "Temperature", "temperature", "-4.5", "-4.500000", {-4.5f}},
+    {"Particle ID", "scalar", "integer", "IdMode", "ID", "id", "77", "77", {77}},
+};
+
+TEST_F(ParticleImport, EveryAttributeOverrideGoesFromItsControlsToItsKeysAndItsBuffer) {
+    writeNumberedFrames(*this, 0, 1);
+    addImporter(frame(0));
+    const std::vector<FormControl> &controls = panel->controls();
+    std::vector<unsigned int> valueIds;
+    auto after = controls.begin();
+    for (const AttributeCase &c : kAttributeCases) {
+        SCOPED_TRACE(c.label);
+        const auto mode =
+            std::find_if(after, controls.end(), [&](const FormControl &f) { return f.label == c.label; });
+        ASSERT_NE(mode, controls.end()) << "missing, or out of the panel's order";
+        after = mode + 1;
+        ASSERT_NE(mode + 1, controls.end());
+        const FormControl &value = *(mode + 1);
+        EXPECT_EQ(mode->type, "iPopChoice");
+        EXPECT_EQ(mode->tab, c.tab);
+        EXPECT_EQ(value.label, "");
+        EXPECT_EQ(value.type, c.valueType);
+        EXPECT_EQ(value.tab, c.tab);
+        valueIds.push_back(value.id);
+        const std::string valueControl = "#" + std::to_string(value.id);
+        EXPECT_FALSE(panel->enabled(valueControl)) << "Keep";
+        set(c.label, "Add");
+        EXPECT_TRUE(panel->enabled(valueControl)) << "Add";
+        set(valueControl, c.entered);
+    }
+    host->goToFrame(1);
+    ASSERT_EQ(count(), 1);
+    const fs::path scenePath = folder / "attributes.kscene";
+    host->saveScene(scenePath.generic_string());
+    const std::vector<std::string> block = importerBlock(readLines(scenePath));
+    for (const AttributeCase &c : kAttributeCases) {
+        SCOPED_TRACE(c.label);
+        const auto modeLine = std::find(block.begin(), block.end(), std::string(c.modeKey) + " 1");
+        ASSERT_NE(modeLine, block.end());
+        ASSERT_NE(modeLine + 1, block.end());
+        EXPECT_EQ(*(modeLine + 1), std::string(c.valueKey) + " " + c.savedValue);
+        if (std::string(c.valueType) == "integer")
+            EXPECT_EQ(integer(c.buffer, 0), static_cast<std::int32_t>(c.shown[0]));
+        else if (std::string(c.valueType) == "float")
+            EXPECT_FLOAT_EQ(scalar(c.buffer, 0), c.shown[0]);
+        else
+            expectNear(vector(c.buffer, 0), c.shown, c.buffer);
+    }
+
+    startHost();
+    host->loadScene(scenePath.generic_string());
+    item = host->scene().findByName("VX_fluid")->id;
+    openPanel();
+    for (std::size_t k = 0; k < std::size(kAttributeCases); ++k) {
+        const AttributeCase &c = kAttributeCases[k];
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(panel->intValue(c.label), 1);
+        const std::string valueControl = "#" + std::to_string(valueIds[k]);
+        if (std::string(c.valueType) == "float3") {
+            const std::array<double, 3> v = panel->vectorValue(valueControl);
+            for (std::size_t n = 0; n < 3; ++n) EXPECT_FLOAT_EQ(static_cast<float>(v[n]), c.shown[n]);
+        } else if (std::string(c.valueType) == "float") {
+            EXPECT_FLOAT_EQ(static_cast<float>(panel->floatValue(valueControl)), c.shown[0]);
+        } else {
+            EXPECT_EQ(panel->intValue(valueControl), static_cast<int>(c.shown[0]));
+        }
+    }
+}
+
 TEST_F(ParticleImport, ClearingTheFilePathEmptiesTheSystemAtOnce) {
     writeNumberedFrames(*this, 0, 3);
     addImporter(frame(0));

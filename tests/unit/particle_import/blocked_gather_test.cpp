@@ -16,6 +16,8 @@
 namespace kestrano::particle_import {
 namespace {
 
+using namespace particle_system;
+
 // Every blended field different, so that a field read from the wrong place shows.
 sequence::ParticleRecord randomParticle(std::int64_t id, std::mt19937 &random) {
     std::uniform_real_distribution<float> value(-1000.0f, 1000.0f);

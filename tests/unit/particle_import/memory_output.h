@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "particle_import/particle_output.h"
+#include "particle_system/particle_output.h"
 
 namespace kestrano::testing {
 
-class MemoryOutput final : public particle_import::ParticleOutput {
+class MemoryOutput final : public particle_system::ParticleOutput {
 public:
     struct Value {
         std::array<float, 4> f{};
@@ -26,7 +26,7 @@ public:
     };
 
     MemoryOutput() {
-        for (const char *name : particle_import::kFixedRowNames) rows.push_back({name, false, {}});
+        for (const char *name : particle_system::kFixedRowNames) rows.push_back({name, false, {}});
     }
 
     int particleCount() override { return count; }

@@ -13,6 +13,8 @@
 namespace kestrano::particle_import {
 namespace {
 
+using namespace particle_system;
+
 using testing::binParticle;
 using testing::MemoryOutput;
 
@@ -239,6 +241,70 @@ TEST_F(ParticleEvaluation, CacheFramesWriteChannelsByNameAndAddRowsOnce) {
     EXPECT_FLOAT_EQ(out.row("curvature")->values[0].f[0], 1.5f + 0.5f * (11.5f - 1.5f));
     EXPECT_FLOAT_EQ(scalar(out, kRowAge, 1), 4 + 0.5f * (14 - 4));
     EXPECT_EQ(integer(out, kRowId, 0), 20000001);
+}
+
+// A channel named like an attribute but stored in another shape: vectors read
+// from one number are zeros, numbers read from a vector are 0, whole numbers
+// come from any type; "color" is never written, other names get a row.
+TEST_F(ParticleEvaluation, CacheChannelsOfAnotherShapeWriteWhatTheirShapeReads) {
+    using testing::cacheElements;
+    struct Case {
+        const char *label;
+        const char *channel;
+        std::uint32_t type;
+        std::vector<unsigned char> element;
+        bool written;
+        std::array<float, 3> vector;  // a float row's values
+        std::int32_t whole;           // an integer row's value
+        bool integerRow;
+    };
+    const Case cases[] = {
+        {"vector from one number", "force", 9, cacheElements<float>(std::vector<float>{2.5f}), true, {0, 0, 0}, 0,
+         false},
+        {"vector from two floats", "texture", 3, cacheElements<float>(std::vector<float>{1, 2}), true, {1, 2, 0}, 0,
+         false},
+        {"vector from doubles", "normal", 2, cacheElements<double>(std::vector<double>{0.5, 1.5, 2.5}), true,
+         {0.5f, 1.5f, 2.5f}, 0, false},
+        {"number from a vector", "pressure", 1, cacheElements<float>(std::vector<float>{1, 2, 3}), true, {0, 0, 0}, 0,
+         false},
+        {"number from a double", "temperature", 10, cacheElements<double>(std::vector<double>{7.25}), true,
+         {7.25f, 0, 0}, 0, false},
+        {"count from an int", "neighbors", 7, cacheElements<std::int32_t>(std::vector<std::int32_t>{42}), true, {}, 42,
+         true},
+        {"count from a float, truncated", "neighbors", 9, cacheElements<float>(std::vector<float>{41.7f}), true, {}, 41,
+         true},
+        {"bits from a vector", "infobit", 1, cacheElements<float>(std::vector<float>{5, 6, 7}), true, {}, 0, true},
+        {"velocity from one number", "velocity", 9, cacheElements<float>(std::vector<float>{3}), true, {0, 0, 0}, 0,
+         false},
+        {"colour never written", "color", 11, cacheElements<float>(std::vector<float>{1, 1, 1, 1}), false, {}, 0,
+         false},
+        {"another vector", "spin", 1, cacheElements<float>(std::vector<float>{4, 5, 6}), true, {4, 5, 6}, 0, false},
+        {"another number", "spin", 9, cacheElements<float>(std::vector<float>{8}), true, {8, 0, 0}, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        testing::CacheFixture f;
+        f.count = 1;
+        f.channels.push_back(testing::cacheChannel("id", 7, cacheElements<std::int32_t>(std::vector<std::int32_t>{3})));
+        f.channels.push_back(testing::cacheChannel(c.channel, c.type, c.element));
+        testing::writeBytes(folder.file("shape.vpc"), testing::cacheFixtureFile(f));
+        const auto frame = testing::cachedFrame(5, folder.file("shape.vpc"));
+        ASSERT_TRUE(frame && frame->frame());
+        MemoryOutput out;
+        applyFrame(frame->frame(), nullptr, 0.0f, keep, identity, out);
+        ASSERT_EQ(out.count, 1);
+        const MemoryOutput::Row *row = out.row(c.channel);
+        ASSERT_NE(row, nullptr);
+        ASSERT_EQ(row->values.size(), 1u);
+        EXPECT_EQ(row->values[0].written, c.written);
+        if (c.integerRow) {
+            EXPECT_EQ(row->values[0].i, c.whole);
+        } else if (c.written) {
+            EXPECT_EQ((std::array<float, 3>{row->values[0].f[0], row->values[0].f[1], row->values[0].f[2]}), c.vector);
+        }
+        EXPECT_EQ(integer(out, kRowId, 0), 3);
+        EXPECT_EQ(vec(out, kRowPosition, 0), (std::array<float, 3>{0, 0, 0})) << "no position channel";
+    }
 }
 
 TEST_F(ParticleEvaluation, ANeighbourOfAnotherTypeCountsAsNone) {

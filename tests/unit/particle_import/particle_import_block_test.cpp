@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "particle_import/particle_attributes.h"
 #include "tests/support/line_states.h"
 #include "tests/support/typed_line_states.h"
 
@@ -230,6 +232,77 @@ TEST(ParticleImportBlock, PositionalBlocksStopCleanly) {
     loadParticleImportBlock(s, untyped.state, {});
     EXPECT_EQ(s.sequence.File.view(), "f.bin");
     EXPECT_EQ(s.sequence.Padding, 1);
+}
+
+/// Every mode and value of every attribute, flattened, for exact comparison.
+std::vector<float> attributeValues(ParticleImportSettings s) {
+    std::vector<float> out;
+    for (const ParticleAttribute &a : kParticleAttributes) {
+        const AttributeSlot slot = slotOf(s.attributes, a);
+        out.push_back(static_cast<float>(*slot.mode));
+        if (slot.integer) out.push_back(static_cast<float>(*slot.integer));
+        for (int k = 0; slot.floats && k < a.components(); ++k) out.push_back(slot.floats[k]);
+    }
+    return out;
+}
+
+/// The value as a saved line shows it and as the positional form holds it.
+std::string valueText(const ParticleAttribute &a, ParticleImportSettings s) {
+    const AttributeSlot slot = slotOf(s.attributes, a);
+    char text[128];
+    if (slot.integer)
+        std::snprintf(text, sizeof text, "%d", *slot.integer);
+    else if (a.components() == 3)
+        std::snprintf(text, sizeof text, "%f %f %f", slot.floats[0], slot.floats[1], slot.floats[2]);
+    else
+        std::snprintf(text, sizeof text, "%f", slot.floats[0]);
+    return text;
+}
+
+// One attribute set at a time, so that a row whose keys another setting also
+// reads, or whose value is written in one shape and read in another, shows as
+// that attribute (or another) coming back wrong.
+TEST(ParticleImportBlock, EveryAttributeRoundTripsAloneThroughBothForms) {
+    for (std::size_t r = 0; r < kAttributeCount; ++r) {
+        const ParticleAttribute &a = kParticleAttributes[r];
+        SCOPED_TRACE(a.valueKey);
+        ParticleImportSettings set = defaults();
+        set.sequence.File.assign("a0001.bin");
+        const AttributeSlot slot = slotOf(set.attributes, a);
+        const float n = static_cast<float>(r);
+        *slot.mode = kAttributeNo;
+        if (slot.integer) *slot.integer = 1000 + static_cast<std::int32_t>(r);
+        const float values[3] = {n + 0.5f, -(n + 0.25f), 2 * n + 0.125f};
+        for (int k = 0; slot.floats && k < a.components(); ++k) slot.floats[k] = values[k];
+
+        LineSaveState saved;
+        saveParticleImportBlock(set, saved.state, {});
+        const std::string modeLine = std::string(a.modeKey) + " 2";
+        std::size_t at = 0;
+        while (at < saved.lines.size() && saved.lines[at] != modeLine) ++at;
+        ASSERT_LT(at + 1, saved.lines.size()) << "no line " << modeLine;
+        EXPECT_EQ(saved.lines[at + 1], std::string(a.valueKey) + " " + valueText(a, set));
+
+        LineLoadState tagged(saved.lines);
+        ParticleImportSettings fromTagged = defaults();
+        loadParticleImportBlock(fromTagged, tagged.state, {});
+        EXPECT_EQ(attributeValues(fromTagged), attributeValues(set)) << "tagged form";
+        EXPECT_EQ(fromTagged.sequence.File.view(), "a0001.bin");
+        EXPECT_EQ(fromTagged.sequence.Core, set.sequence.Core);
+
+        std::vector<std::string> positional = {"older", "a0001.bin", "dir/", "a", "4", "0", "5", "0", "60",
+                                               "0",     "0",         "0",    "0"};
+        for (const ParticleAttribute &b : kParticleAttributes) {
+            positional.push_back(std::to_string(*slotOf(set.attributes, b).mode));
+            positional.push_back(valueText(b, set));
+        }
+        positional.push_back("1");
+        TypedLineLoadState load(positional);
+        ParticleImportSettings fromPositional = defaults();
+        loadParticleImportBlock(fromPositional, load.state, {});
+        EXPECT_EQ(attributeValues(fromPositional), attributeValues(set)) << "positional form";
+        EXPECT_EQ(fromPositional.sequence.Type, 1) << "the type follows the last attribute";
+    }
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 
 #include "core/item_list.h"
 #include "hostapi/particles.h"
-#include "particle_import/particle_system_record.h"
+#include "particle_system/particle_system_record.h"
 
-namespace kestrano::particle_import {
+namespace kestrano::particle_system {
 
 /// The registry, created empty at first use and kept until unloading. Its
 /// records are borrowed from their importers.
@@ -25,4 +25,4 @@ ParticleSystemRecord *findParticleSystem(const KhParticleSystem *system);
 ParticleSystemRecord *particleSystemAt(std::size_t position);
 std::size_t particleSystemCount();
 
-}  // namespace kestrano::particle_import
+}  // namespace kestrano::particle_system

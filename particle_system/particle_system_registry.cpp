@@ -1,6 +1,6 @@
-#include "particle_import/particle_system_registry.h"
+#include "particle_system/particle_system_registry.h"
 
-namespace kestrano::particle_import {
+namespace kestrano::particle_system {
 
 core::ItemList<ParticleSystemRecord> &particleSystemRegistry() {
     static core::ItemList<ParticleSystemRecord> registry;
@@ -24,4 +24,4 @@ ParticleSystemRecord *particleSystemAt(std::size_t position) { return particleSy
 
 std::size_t particleSystemCount() { return particleSystemRegistry().count(); }
 
-}  // namespace kestrano::particle_import
+}  // namespace kestrano::particle_system

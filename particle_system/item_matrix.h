@@ -1,7 +1,7 @@
 #pragma once
 // The item-to-world transform that imported positions go through.
 
-namespace kestrano::particle_import {
+namespace kestrano::particle_system {
 
 /// Maps p to position + p.x * right + p.y * up + p.z * forward (the fourth row
 /// of the 4 x 4 matrix is 0, 0, 0, 1). The default is the identity.
@@ -27,4 +27,4 @@ struct ItemMatrix {
     }
 };
 
-}  // namespace kestrano::particle_import
+}  // namespace kestrano::particle_system

@@ -1,4 +1,4 @@
-#include "particle_import/particle_system_record.h"
+#include "particle_system/particle_system_record.h"
 
 #include <atomic>
 #include <climits>
@@ -6,7 +6,7 @@
 
 #include "host/host_services.h"
 
-namespace kestrano::particle_import {
+namespace kestrano::particle_system {
 namespace {
 
 constexpr const char *kRingTopic = "psystem_ring";
@@ -28,6 +28,51 @@ const char *fluidTypeName(std::int32_t type) {
     }
 }
 
+/// A buffer every system has: a standard one got by its flag, or a named one
+/// added; with the channel-table row it fills (-1: none).
+struct FixedBuffer {
+    KhParticleBuffer *ParticleSystemRecord::*member;
+    unsigned int standardFlag;  // 0: a named buffer
+    const char *bufferName;
+    int dataType;
+    int components;
+    int row;
+};
+
+using R = ParticleSystemRecord;
+
+// In the order the host is asked for them, which differs from the rows' order.
+constexpr FixedBuffer kFixedBuffers[] = {
+    {&R::idBuffer, KH_PARTICLE_ID, nullptr, KH_BUFFER_INT, 1, kRowId},
+    {&R::positionBuffer, KH_PARTICLE_POSITION, nullptr, KH_BUFFER_FLOAT, 3, kRowPosition},
+    {&R::velocityBuffer, KH_PARTICLE_VELOCITY, nullptr, KH_BUFFER_FLOAT, 3, kRowVelocity},
+    {&R::forceBuffer, 0, "force", KH_BUFFER_FLOAT, 3, kRowForce},
+    {&R::vorticityBuffer, 0, "vorticity", KH_BUFFER_FLOAT, 3, kRowVorticity},
+    {&R::normalBuffer, 0, "normal", KH_BUFFER_FLOAT, 3, kRowNormal},
+    {&R::neighborsBuffer, 0, "num_of_neighbors", KH_BUFFER_INT, 1, kRowNeighbors},
+    {&R::textureBuffer, 0, "texture", KH_BUFFER_FLOAT, 3, kRowTexture},
+    {&R::infoBuffer, 0, "info", KH_BUFFER_INT, 1, kRowInfo},
+    {&R::ageBuffer, KH_PARTICLE_AGE, nullptr, KH_BUFFER_FLOAT, 1, kRowAge},
+    {&R::isolationBuffer, 0, "isolation", KH_BUFFER_FLOAT, 1, kRowIsolation},
+    {&R::viscosityBuffer, 0, "viscosity", KH_BUFFER_FLOAT, 1, kRowViscosity},
+    {&R::densityBuffer, 0, "density", KH_BUFFER_FLOAT, 1, kRowDensity},
+    {&R::pressureBuffer, KH_PARTICLE_PRESSURE, nullptr, KH_BUFFER_FLOAT, 1, kRowPressure},
+    {&R::temperatureBuffer, KH_PARTICLE_TEMPERATURE, nullptr, KH_BUFFER_FLOAT, 1, kRowTemperature},
+    {&R::massBuffer, KH_PARTICLE_MASS, nullptr, KH_BUFFER_FLOAT, 1, kRowMass},
+    {&R::colorBuffer, KH_PARTICLE_RGBA, nullptr, KH_BUFFER_FLOAT, 4, kRowColor},
+    {&R::enableBuffer, KH_PARTICLE_ENABLE, nullptr, KH_BUFFER_BYTE, 1, -1},
+};
+
+constexpr bool everyFixedRowOnce() {
+    int seen[kFirstExtraRow] = {};
+    for (const FixedBuffer &b : kFixedBuffers)
+        if (b.row >= 0) ++seen[b.row];
+    for (int count : seen)
+        if (count != 1) return false;
+    return true;
+}
+static_assert(everyFixedRowOnce(), "each fixed channel row has exactly one buffer");
+
 }  // namespace
 
 void ParticleSystemRecord::markChanged() {
@@ -46,43 +91,16 @@ void ParticleSystemRecord::build(KhItemId forItem) {
         system = ps->create(ps->host, kSystemBufferFlags, KH_PARTICLE_TYPE_POINT);
         if (system != nullptr) ps->attach(ps->host, system, item);
     }
-    const auto standard = [&](unsigned int flag) -> KhParticleBuffer * {
-        return system ? ps->standardBuffer(ps->host, system, flag) : nullptr;
-    };
-    const auto named = [&](const char *name, int type, int components) -> KhParticleBuffer * {
-        return system ? ps->addBuffer(ps->host, system, name, type, components) : nullptr;
-    };
-    idBuffer = standard(KH_PARTICLE_ID);
-    positionBuffer = standard(KH_PARTICLE_POSITION);
-    velocityBuffer = standard(KH_PARTICLE_VELOCITY);
-    forceBuffer = named("force", KH_BUFFER_FLOAT, 3);
-    vorticityBuffer = named("vorticity", KH_BUFFER_FLOAT, 3);
-    normalBuffer = named("normal", KH_BUFFER_FLOAT, 3);
-    neighborsBuffer = named("num_of_neighbors", KH_BUFFER_INT, 1);
-    textureBuffer = named("texture", KH_BUFFER_FLOAT, 3);
-    infoBuffer = named("info", KH_BUFFER_INT, 1);
-    ageBuffer = standard(KH_PARTICLE_AGE);
-    isolationBuffer = named("isolation", KH_BUFFER_FLOAT, 1);
-    viscosityBuffer = named("viscosity", KH_BUFFER_FLOAT, 1);
-    densityBuffer = named("density", KH_BUFFER_FLOAT, 1);
-    pressureBuffer = standard(KH_PARTICLE_PRESSURE);
-    temperatureBuffer = standard(KH_PARTICLE_TEMPERATURE);
-    massBuffer = standard(KH_PARTICLE_MASS);
-    colorBuffer = standard(KH_PARTICLE_RGBA);
-    enableBuffer = standard(KH_PARTICLE_ENABLE);
-
-    const ChannelTableRow rows[kFirstExtraRow] = {
-        {"position", positionBuffer, KH_BUFFER_FLOAT, 3},    {"velocity", velocityBuffer, KH_BUFFER_FLOAT, 3},
-        {"force", forceBuffer, KH_BUFFER_FLOAT, 3},          {"vorticity", vorticityBuffer, KH_BUFFER_FLOAT, 3},
-        {"normal", normalBuffer, KH_BUFFER_FLOAT, 3},        {"texture", textureBuffer, KH_BUFFER_FLOAT, 3},
-        {"neighbors", neighborsBuffer, KH_BUFFER_INT, 1},    {"infobit", infoBuffer, KH_BUFFER_INT, 1},
-        {"age", ageBuffer, KH_BUFFER_FLOAT, 1},              {"isolation", isolationBuffer, KH_BUFFER_FLOAT, 1},
-        {"viscosity", viscosityBuffer, KH_BUFFER_FLOAT, 1},  {"density", densityBuffer, KH_BUFFER_FLOAT, 1},
-        {"pressure", pressureBuffer, KH_BUFFER_FLOAT, 1},    {"mass", massBuffer, KH_BUFFER_FLOAT, 1},
-        {"temperature", temperatureBuffer, KH_BUFFER_FLOAT, 1}, {"id", idBuffer, KH_BUFFER_INT, 1},
-        {"color", colorBuffer, KH_BUFFER_FLOAT, 4},
-    };
-    channels.assign(std::begin(rows), std::end(rows));
+    channels.assign(kFirstExtraRow, ChannelTableRow{});
+    for (const FixedBuffer &b : kFixedBuffers) {
+        KhParticleBuffer *buffer = nullptr;
+        if (system != nullptr)
+            buffer = b.standardFlag != 0 ? ps->standardBuffer(ps->host, system, b.standardFlag)
+                                         : ps->addBuffer(ps->host, system, b.bufferName, b.dataType, b.components);
+        this->*b.member = buffer;
+        if (b.row >= 0)
+            channels[static_cast<std::size_t>(b.row)] = {kFixedRowNames[b.row], buffer, b.dataType, b.components};
+    }
 }
 
 void ParticleSystemRecord::destroySystem() {
@@ -217,4 +235,4 @@ void ParticleSystemRecord::writeEnabled(int index) {
     }
 }
 
-}  // namespace kestrano::particle_import
+}  // namespace kestrano::particle_system

@@ -6,35 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
-namespace kestrano::particle_import {
+#include "particle_system/channel_rows.h"
 
-/// Fixed rows of the channel table; rows from kFirstExtraRow on are added for
-/// channels that compressed-cache frames bring.
-enum ChannelRow : int {
-    kRowPosition = 0,
-    kRowVelocity,
-    kRowForce,
-    kRowVorticity,
-    kRowNormal,
-    kRowTexture,
-    kRowNeighbors,
-    kRowInfo,
-    kRowAge,
-    kRowIsolation,
-    kRowViscosity,
-    kRowDensity,
-    kRowPressure,
-    kRowMass,
-    kRowTemperature,
-    kRowId,
-    kRowColor,
-    kFirstExtraRow,
-};
-
-/// Names of the fixed rows, which are the channel names of cache frames.
-inline constexpr const char *kFixedRowNames[kFirstExtraRow] = {
-    "position", "velocity",  "force",     "vorticity", "normal",   "texture", "neighbors", "infobit", "age",
-    "isolation", "viscosity", "density", "pressure",  "mass", "temperature", "id",      "color"};
+namespace kestrano::particle_system {
 
 /// The particles of one system, addressed by index and channel-table row.
 class ParticleOutput {
@@ -54,4 +28,4 @@ public:
     virtual void writeEnabled(int index) = 0;
 };
 
-}  // namespace kestrano::particle_import
+}  // namespace kestrano::particle_system

@@ -9,11 +9,11 @@
 
 #include "hostapi/particles.h"
 #include "hostapi/scene.h"
-#include "particle_import/item_matrix.h"
-#include "particle_import/particle_output.h"
+#include "particle_system/item_matrix.h"
+#include "particle_system/particle_output.h"
 #include "sequence/frame_handle.h"
 
-namespace kestrano::particle_import {
+namespace kestrano::particle_system {
 
 /// Buffer flags of the system: position, velocity, age, pressure,
 /// temperature, mass, id, enable and colour-and-alpha.
@@ -110,4 +110,4 @@ private:
     void write(int row, int index, const void *value);
 };
 
-}  // namespace kestrano::particle_import
+}  // namespace kestrano::particle_system
