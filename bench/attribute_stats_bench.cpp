@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <random>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "particle_tools/particle_attribute_stats.h"
@@ -29,9 +29,10 @@ const fs::path &sequenceFolder() {
             char name[32];
             std::snprintf(name, sizeof name, "fluid%04d.bin", f);
             const fs::path path = dir / name;
-            if (fs::exists(path)) continue;
+            if (fs::exists(path))
+                continue;
             const std::string framePath = path.string();
-        auto frame = std::make_unique<sequence::ParticleBinFrame>();
+            auto frame = std::make_unique<sequence::ParticleBinFrame>();
             frame->header.identifier = sequence::kParticleBinMagic;
             frame->header.version = 9;
             frame->header.count = kParticles;
@@ -61,7 +62,8 @@ void CalculateMinMaxTenFrames(benchmark::State &state) {
     for (auto _ : state) {
         particle_tools::ParticleAttributeStats stats;
         const int read = particle_tools::calculateAttributeStats(d, 1, kFrames, stats);
-        if (read != kFrames) state.SkipWithError("frames missing");
+        if (read != kFrames)
+            state.SkipWithError("frames missing");
         benchmark::DoNotOptimize(stats);
     }
 }

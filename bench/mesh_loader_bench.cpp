@@ -173,9 +173,21 @@ void BM_LoadThroughMeshLoaderCountingHost(benchmark::State &state) {
     char failure[256];
     for (auto _ : state) {
         Counts counts;
-        KhObjectImport record{KH_OBJECT_NOT_RECOGNISED, path.c_str(), failure, sizeof failure, &counts,
-                              countDone, countLayer, countPivot, countPoint, countMap, countValue,
-                              countPolygon, countTag, countSurface, countImage};
+        KhObjectImport record{KH_OBJECT_NOT_RECOGNISED,
+                              path.c_str(),
+                              failure,
+                              sizeof failure,
+                              &counts,
+                              countDone,
+                              countLayer,
+                              countPivot,
+                              countPoint,
+                              countMap,
+                              countValue,
+                              countPolygon,
+                              countTag,
+                              countSurface,
+                              countImage};
         host.activate(KH_CLASS_OBJECT_LOADER, "VX_MeshLoader", 3, &record);
         if (record.result != KH_OBJECT_LOADED || counts.polygons != kTriangles)
             return state.SkipWithError("the load failed");

@@ -49,7 +49,8 @@ struct CacheBenchFile {
         f.count = kParticles;
         f.channels.push_back(testing::cacheChannel("position", 1, testing::cacheElements<float>(position)));
         f.channels.push_back(testing::cacheChannel("velocity", 1, testing::cacheElements<float>(velocity)));
-        f.channels.push_back(testing::cacheChannel("id", 7, testing::cacheElements<std::int32_t>(testing::sequentialIds(kParticles))));
+        f.channels.push_back(
+            testing::cacheChannel("id", 7, testing::cacheElements<std::int32_t>(testing::sequentialIds(kParticles))));
         for (const auto &c : f.channels) {
             blocks.push_back(testing::compressCacheBlock(c.elements));
             inflatedSizes.push_back(c.elements.size());

@@ -50,8 +50,9 @@ sequence::ParticleRecord particle(std::int64_t id, float shift) {
 
 bool writeFrame(const std::string &path, const std::vector<sequence::ParticleRecord> &particles) {
     const std::string framePath = path;
-        auto frame = std::make_unique<sequence::ParticleBinFrame>();
-    if (!frame) return false;
+    auto frame = std::make_unique<sequence::ParticleBinFrame>();
+    if (!frame)
+        return false;
     frame->header.identifier = sequence::kParticleBinMagic;
     frame->header.version = 12;
     frame->header.fluidType = 8;
@@ -70,8 +71,10 @@ public:
     int addParticle() override {
         const std::size_t need = static_cast<std::size_t>(count_ + 1) * 4;
         for (auto &row : rows_)
-            if (row.size() < need) row.resize(std::max(need, row.size() * 2));
-        if (enabled_.size() <= static_cast<std::size_t>(count_)) enabled_.resize(std::max<std::size_t>(16, enabled_.size() * 2));
+            if (row.size() < need)
+                row.resize(std::max(need, row.size() * 2));
+        if (enabled_.size() <= static_cast<std::size_t>(count_))
+            enabled_.resize(std::max<std::size_t>(16, enabled_.size() * 2));
         return count_++;
     }
     int rowForChannel(std::string_view, bool) override { return -1; }
@@ -100,14 +103,18 @@ struct Frames {
         const std::filesystem::path folder = benchFolder();
         std::vector<sequence::ParticleRecord> first, second;
         first.reserve(kParticles);
-        for (int j = 0; j < kParticles; ++j) first.push_back(particle(j, 0.0f));
+        for (int j = 0; j < kParticles; ++j)
+            first.push_back(particle(j, 0.0f));
         second = first;
-        for (auto &r : second) r.position[0] += 1.0f;
+        for (auto &r : second)
+            r.position[0] += 1.0f;
         const std::string a = (folder / "a.bin").string(), b = (folder / "b.bin").string(),
                           c = (folder / "c.bin").string();
-        if (!writeFrame(c, second)) return;
+        if (!writeFrame(c, second))
+            return;
         std::shuffle(second.begin(), second.end(), std::mt19937(11));
-        if (!writeFrame(a, first) || !writeFrame(b, second)) return;
+        if (!writeFrame(a, first) || !writeFrame(b, second))
+            return;
         const auto load = [](const std::string &path) -> std::unique_ptr<sequence::FrameHandle> {
             auto loaded = sequence::loadFrameHandle(0, path, 100);
             return loaded ? std::move(loaded).value() : nullptr;
@@ -116,7 +123,8 @@ struct Frames {
         neighbour = std::make_unique<CachedFrame>(1, load(b));
         sameOrderNeighbour = std::make_unique<CachedFrame>(1, load(c));
         std::error_code ignored;
-        for (const std::string &path : {a, b, c}) std::filesystem::remove(path, ignored);
+        for (const std::string &path : {a, b, c})
+            std::filesystem::remove(path, ignored);
     }
     std::unique_ptr<CachedFrame> frame, neighbour, sameOrderNeighbour;
 };
@@ -135,7 +143,8 @@ void applyInMode(benchmark::State &state, bool deform, float x, bool freshIndex,
     VectorOutput out;
     AttributeSettings keep;
     ItemMatrix matrix;
-    applyFrame(f.frame->frame(), nullptr, 0.0f, keep, matrix, out);  // the system holds the particles, as between frames
+    applyFrame(f.frame->frame(), nullptr, 0.0f, keep, matrix,
+               out);  // the system holds the particles, as between frames
     for (auto _ : state) {
         if (deform && freshIndex) {
             // Every new frame brings a new neighbour, whose index is built once.
@@ -178,7 +187,8 @@ void BM_AllFramesCacheMemory(benchmark::State &state) {
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     std::vector<sequence::ParticleRecord> particles;
-    for (int j = 0; j < kCount; ++j) particles.push_back(particle(j, 0.0f));
+    for (int j = 0; j < kCount; ++j)
+        particles.push_back(particle(j, 0.0f));
     std::uintmax_t fileBytes = 0;
     for (int f = 0; f < kFrames; ++f) {
         char name[32];

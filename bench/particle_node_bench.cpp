@@ -39,7 +39,8 @@ const Scene &scene() {
         std::mt19937 random(42);
         // A 2 × 2 × 2 block: about one and a half particles per epsilon cube.
         std::uniform_real_distribution<float> at(-1.0f, 1.0f);
-        for (int i = 0; i < 3 * kParticles; ++i) made.positions.push_back(at(random));
+        for (int i = 0; i < 3 * kParticles; ++i)
+            made.positions.push_back(at(random));
         made.index.build(made.positions, kEpsilon, kSquared);
         std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
         std::vector<std::array<float, 3>> spots;
@@ -47,18 +48,23 @@ const Scene &scene() {
             const std::size_t i = random() % kParticles;
             float d[3] = {unit(random), unit(random), unit(random)};
             const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-            if (length == 0.0f) continue;
+            if (length == 0.0f)
+                continue;
             const float r = 0.9f * kEpsilon * std::cbrt((unit(random) + 1.0f) / 2.0f);
             std::array<float, 3> spot;
-            for (int a = 0; a < 3; ++a) spot[a] = made.positions[3 * i + a] + d[a] / length * r;
-            if (made.index.firstMatch(spot.data()) >= 0) spots.push_back(spot);
+            for (int a = 0; a < 3; ++a)
+                spot[a] = made.positions[3 * i + a] + d[a] / length * r;
+            if (made.index.firstMatch(spot.data()) >= 0)
+                spots.push_back(spot);
         }
         while (spots.size() < kSpots) {
             const std::array<float, 3> spot = {at(random), at(random), at(random)};
-            if (made.index.firstMatch(spot.data()) < 0) spots.push_back(spot);
+            if (made.index.firstMatch(spot.data()) < 0)
+                spots.push_back(spot);
         }
         std::shuffle(spots.begin(), spots.end(), random);
-        for (const auto &spot : spots) made.spots.insert(made.spots.end(), spot.begin(), spot.end());
+        for (const auto &spot : spots)
+            made.spots.insert(made.spots.end(), spot.begin(), spot.end());
         return made;
     }();
     return s;
@@ -68,7 +74,8 @@ void BM_ShadeWithIndex(benchmark::State &state) {
     const Scene &s = scene();
     for (auto _ : state) {
         long sum = 0;
-        for (int k = 0; k < kSpots; ++k) sum += s.index.firstMatch(&s.spots[3 * static_cast<std::size_t>(k)]);
+        for (int k = 0; k < kSpots; ++k)
+            sum += s.index.firstMatch(&s.spots[3 * static_cast<std::size_t>(k)]);
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * kSpots);
@@ -103,8 +110,10 @@ public:
     explicit MemoryValues(int n) : position_(3 * static_cast<std::size_t>(n)), velocity_(position_.size()) {
         std::mt19937 random(3);
         std::uniform_real_distribution<float> value(-2.0f, 2.0f);
-        for (float &v : position_) v = value(random);
-        for (float &v : velocity_) v = value(random);
+        for (float &v : position_)
+            v = value(random);
+        for (float &v : velocity_)
+            v = value(random);
     }
     int count() override { return static_cast<int>(position_.size() / 3); }
     void position(int i, float out[3]) override { copy(position_, i, out); }

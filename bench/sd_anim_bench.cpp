@@ -187,7 +187,8 @@ void openPreadClose(benchmark::State &state) {
     for (auto _ : state) {
         const std::int32_t frame = frames[next++ % frames.size()];
         const int fd = ::open(file.path.c_str(), O_RDONLY);
-        const ssize_t got = ::pread(fd, buffer.data(), size, static_cast<off_t>(*file.table.recordPosition(kObjects - 1, frame)));
+        const ssize_t got =
+            ::pread(fd, buffer.data(), size, static_cast<off_t>(*file.table.recordPosition(kObjects - 1, frame)));
         ::close(fd);
         benchmark::DoNotOptimize(got);
     }

@@ -82,7 +82,8 @@ const BenchSequence &benchSequence() {
 }
 
 void setBytes(benchmark::State &state, const BenchSequence &s) {
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kFrames * static_cast<std::int64_t>(s.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kFrames *
+                            static_cast<std::int64_t>(s.size()));
 }
 
 void BM_CheckSequence(benchmark::State &state) {

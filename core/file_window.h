@@ -18,7 +18,8 @@ template <ByteOrder Order>
 class BasicFileWindow {
 public:
     /// Each refill reads at least `windowBytes` (more when a request needs it).
-    BasicFileWindow(InputFile &file, std::size_t windowBytes) : file_(file), windowBytes_(std::max<std::size_t>(windowBytes, 1)) {}
+    BasicFileWindow(InputFile &file, std::size_t windowBytes)
+        : file_(file), windowBytes_(std::max<std::size_t>(windowBytes, 1)) {}
 
     /// A cursor over the `n` bytes at `offset`. Bytes past the end of the file
     /// are not in it: the cursor reads them as zeros and reports a short read.

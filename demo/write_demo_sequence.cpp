@@ -50,7 +50,8 @@ ParticleRecord demoParticle(int index, int count, int frame) {
 // The header's minimum, maximum and average of speed, pressure and temperature,
 // as the simulator declares them; the viewport colours particles along them.
 void fillValueRanges(kestrano::sequence::ParticleBinHeader &h, const std::vector<ParticleRecord> &particles) {
-    if (particles.empty()) return;
+    if (particles.empty())
+        return;
     const auto range = [&](float out[3], auto valueOf) {
         float low = valueOf(particles.front()), high = low;
         double sum = 0;
@@ -107,7 +108,8 @@ int main(int argc, char **argv) {
         const int present = count / 2 + (count - count / 2) * f / frames;
         h.count = present;
         frame->particles.reserve(static_cast<std::size_t>(present));
-        for (int i = 0; i < present; ++i) frame->particles.push_back(demoParticle(i, count, f));
+        for (int i = 0; i < present; ++i)
+            frame->particles.push_back(demoParticle(i, count, f));
         fillValueRanges(h, frame->particles);
         if (!kestrano::sequence::writeParticleBin(path, *frame).ok()) {
             std::fprintf(stderr, "cannot write %s\n", path.c_str());

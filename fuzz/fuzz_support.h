@@ -17,8 +17,7 @@ namespace kestrano::fuzz {
     std::abort();
 }
 
-#define KESTRANO_FUZZ_CHECK(condition) \
-    ((condition) ? void(0) : ::kestrano::fuzz::fail(#condition, __FILE__, __LINE__))
+#define KESTRANO_FUZZ_CHECK(condition) ((condition) ? void(0) : ::kestrano::fuzz::fail(#condition, __FILE__, __LINE__))
 
 /// One file per process holding the current input, rewritten for every run
 /// and removed when the process ends. In /dev/shm where there is one, so

@@ -36,7 +36,8 @@ struct Lines {
     }
     static int readString(void *self, char *buffer, int size) {
         const std::string *line = static_cast<Lines *>(self)->take();
-        if (line == nullptr) return -1;
+        if (line == nullptr)
+            return -1;
         const std::size_t n = std::min(line->size(), static_cast<std::size_t>(size - 1));
         std::memcpy(buffer, line->data(), n);
         buffer[n] = '\0';
@@ -45,14 +46,17 @@ struct Lines {
     template <typename T>
     static int readNumbers(void *self, T *values, int count) {
         const std::string *line = static_cast<Lines *>(self)->take();
-        if (line == nullptr) return -1;
+        if (line == nullptr)
+            return -1;
         const char *at = line->data(), *end = at + line->size();
         int read = 0;
         while (read < count) {
-            while (at < end && *at == ' ') ++at;
+            while (at < end && *at == ' ')
+                ++at;
             T value{};
             const auto [stop, error] = std::from_chars(at, end, value);
-            if (error != std::errc() || stop == at) break;
+            if (error != std::errc() || stop == at)
+                break;
             values[read++] = value;
             at = stop;
         }
@@ -92,14 +96,16 @@ void roundTrip(const std::vector<std::string> &input, Load load, Save save) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    if (size < 1) return 0;
+    if (size < 1)
+        return 0;
     const std::uint8_t which = data[0] % 3;
     std::vector<std::string> lines;
     std::string_view text(reinterpret_cast<const char *>(data + 1), size - 1);
     while (!text.empty() && lines.size() < 4096) {
         const std::size_t end = text.find('\n');
         lines.emplace_back(text.substr(0, end));
-        if (end == std::string_view::npos) break;
+        if (end == std::string_view::npos)
+            break;
         text.remove_prefix(end + 1);
     }
     switch (which) {

@@ -64,16 +64,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             c = static_cast<std::int32_t>(in.u32() % pointCount);
         faces.push_back(f);
     }
-    const auto bytes = objectFileBytes(points, uv ? std::optional<std::string_view>("VX UV Mapping") : std::nullopt, uvs, faces);
+    const auto bytes =
+        objectFileBytes(points, uv ? std::optional<std::string_view>("VX UV Mapping") : std::nullopt, uvs, faces);
     KESTRANO_FUZZ_CHECK(bytes.has_value());
-    KESTRANO_FUZZ_CHECK(bytes->size() == 8 + formSize(pointCount, uv ? std::optional<std::uint64_t>(13) : std::nullopt, faces));
+    KESTRANO_FUZZ_CHECK(bytes->size() ==
+                        8 + formSize(pointCount, uv ? std::optional<std::uint64_t>(13) : std::nullopt, faces));
     const auto read = parseLwoFrame(*bytes);
     KESTRANO_FUZZ_CHECK(read.ok());
     KESTRANO_FUZZ_CHECK(read->vertices.size() == pointCount && read->hasTexture() == uv && !read->hasVelocity());
     for (std::size_t i = 0; i < pointCount; ++i) {
         KESTRANO_FUZZ_CHECK(std::memcmp(read->vertices[i].position, &points[3 * i], 12) == 0);
         if (uv)
-            KESTRANO_FUZZ_CHECK(std::memcmp(read->vertices[i].texture, &uvs[2 * i], 8) == 0 && read->vertices[i].texture[2] == 0);
+            KESTRANO_FUZZ_CHECK(std::memcmp(read->vertices[i].texture, &uvs[2 * i], 8) == 0 &&
+                                read->vertices[i].texture[2] == 0);
     }
     KESTRANO_FUZZ_CHECK(read->faces.size() == faces.size() && read->droppedFaces == 0);
     for (std::size_t t = 0; t < faces.size(); ++t)

@@ -116,7 +116,8 @@ void check(const Input &in, const Layout &l, std::int32_t level, const MeshFrame
     for (std::int32_t slot = 0; slot < selection.kept; ++slot) {
         const std::int32_t index = selection.thinning ? selection.positions[static_cast<std::size_t>(slot)] : slot;
         const std::uint64_t base = l.faces + 12 * static_cast<std::uint64_t>(index);
-        const std::int32_t c[3] = {in.at<std::int32_t>(base + 8), in.at<std::int32_t>(base + 4), in.at<std::int32_t>(base)};
+        const std::int32_t c[3] = {in.at<std::int32_t>(base + 8), in.at<std::int32_t>(base + 4),
+                                   in.at<std::int32_t>(base)};
         bool inside = true;
         for (const std::int32_t x : c)
             inside = inside && x >= 0 && x < l.v;

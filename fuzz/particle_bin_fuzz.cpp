@@ -50,7 +50,8 @@ void checkRecord(const Input &in, std::size_t recordSize, std::int32_t index, co
     KESTRANO_FUZZ_CHECK(r.neighbors == in.at<std::int32_t>(base + 60));
     KESTRANO_FUZZ_CHECK(r.info == in.at<std::uint16_t>(base + 76));
     KESTRANO_FUZZ_CHECK(sameBits(r.temperature, in.at<float>(base + 102)));
-    const std::int64_t id = recordSize == 114 ? in.at<std::int64_t>(base + 106) : std::int64_t{in.at<std::int32_t>(base + 106)};
+    const std::int64_t id =
+        recordSize == 114 ? in.at<std::int64_t>(base + 106) : std::int64_t{in.at<std::int32_t>(base + 106)};
     KESTRANO_FUZZ_CHECK(r.id == id);
 }
 
@@ -80,8 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         KESTRANO_FUZZ_CHECK(fluidNameText(h).size() <= sizeof h.fluidName);
 
         const std::size_t recordSize = particleBinRecordSize(h.version);
-        const std::size_t inFile = size > kParticleBinHeaderSize ? (size - kParticleBinHeaderSize + recordSize - 1) / recordSize : 0;
-        const auto total = static_cast<std::int32_t>(h.count > 0 ? std::min<std::size_t>(inFile, static_cast<std::size_t>(h.count)) : 0);
+        const std::size_t inFile =
+            size > kParticleBinHeaderSize ? (size - kParticleBinHeaderSize + recordSize - 1) / recordSize : 0;
+        const auto total = static_cast<std::int32_t>(
+            h.count > 0 ? std::min<std::size_t>(inFile, static_cast<std::size_t>(h.count)) : 0);
         const LevelOfDetailSelection selection = selectLevelOfDetail(total, static_cast<float>(level));
         KESTRANO_FUZZ_CHECK(frame->particles.size() == static_cast<std::size_t>(selection.kept));
         for (std::size_t slot = 0; slot < frame->particles.size(); ++slot) {
@@ -115,7 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         KESTRANO_FUZZ_CHECK(kept == static_cast<std::int32_t>(frame->particles.size()));
         for (std::int32_t i = 0; i < std::min(kept, 64); ++i) {
             const std::int32_t id = particleIdentifier(handle.get(), i);
-            KESTRANO_FUZZ_CHECK(id == static_cast<std::int32_t>(static_cast<std::uint32_t>(frame->particles[static_cast<std::size_t>(i)].id)));
+            KESTRANO_FUZZ_CHECK(id == static_cast<std::int32_t>(static_cast<std::uint32_t>(
+                                          frame->particles[static_cast<std::size_t>(i)].id)));
             const std::int32_t first = findParticleIdentifier(handle.get(), id);
             if (frame->particles[static_cast<std::size_t>(i)].id == id)
                 KESTRANO_FUZZ_CHECK(first >= 0 && first <= i);

@@ -129,7 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             KESTRANO_FUZZ_CHECK(read.name == channels[i].name && read.elementType == channels[i].type);
             KESTRANO_FUZZ_CHECK(read.elementCount == count);
             if (count > 0)
-                KESTRANO_FUZZ_CHECK(std::memcmp(read.data.get(), channels[i].elements.data(), channels[i].elements.size()) == 0);
+                KESTRANO_FUZZ_CHECK(
+                    std::memcmp(read.data.get(), channels[i].elements.data(), channels[i].elements.size()) == 0);
         }
     }
     return 0;

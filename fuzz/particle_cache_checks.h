@@ -40,7 +40,8 @@ inline void checkChannels(const ParticleCacheFrame &frame, std::uint64_t fileSiz
         float sink = 0;
         for (std::size_t j = 0; j <= c.elementCount; ++j) {  // one past the end reads as zero
             const auto v = c.vector(j);
-            sink += c.number(j) + v[0] + v[1] + v[2] + static_cast<float>(c.integer(j)) + static_cast<float>(c.unsigned64(j));
+            sink += c.number(j) + v[0] + v[1] + v[2] + static_cast<float>(c.integer(j)) +
+                    static_cast<float>(c.unsigned64(j));
         }
         KESTRANO_FUZZ_CHECK(c.element(c.elementCount) == nullptr);
         (void)sink;

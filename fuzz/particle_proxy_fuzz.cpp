@@ -67,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::size_t recordSize = 0;
         if (version >= kParticleProxyMinVersion && count > 0) {
             recordSize = particleProxyRecordSize(version);
-            const std::size_t inFile = size > kParticleProxyHeaderSize ? (size - kParticleProxyHeaderSize + recordSize - 1) / recordSize : 0;
+            const std::size_t inFile =
+                size > kParticleProxyHeaderSize ? (size - kParticleProxyHeaderSize + recordSize - 1) / recordSize : 0;
             total = static_cast<std::int32_t>(std::min<std::size_t>(inFile, static_cast<std::size_t>(count)));
         }
         const LevelOfDetailSelection selection = selectLevelOfDetail(total, static_cast<float>(level));

@@ -187,7 +187,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     KESTRANO_FUZZ_CHECK(host::parseReal(core::formatFixed(loaded.scale), scale) && sameBits(scale, reloaded.scale));
     for (int k = 0; k < 3; ++k) {
         float component = -1.0f;
-        KESTRANO_FUZZ_CHECK(host::parseReal(core::formatFixed(loaded.colour[k]), component) && sameBits(component, reloaded.colour[k]));
+        KESTRANO_FUZZ_CHECK(host::parseReal(core::formatFixed(loaded.colour[k]), component) &&
+                            sameBits(component, reloaded.colour[k]));
     }
     return 0;
 }

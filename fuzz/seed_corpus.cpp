@@ -140,9 +140,11 @@ int main(int argc, char **argv) {
     ok &= write(out, "particle_cache", "standard-6.vpc", cacheFixtureFile(standardCacheFixture(sequentialIds(6))));
     CacheFixture wide;
     wide.count = 2;
-    wide.channels.push_back(cacheChannel("double3", 2, cacheElements<double>(std::vector<double>{1.5, 2.5, 3.5, -1, -2, -3})));
+    wide.channels.push_back(
+        cacheChannel("double3", 2, cacheElements<double>(std::vector<double>{1.5, 2.5, 3.5, -1, -2, -3})));
     wide.channels.push_back(cacheChannel("float2", 3, cacheElements<float>(std::vector<float>{4, 5, 6, 7})));
-    wide.channels.push_back(cacheChannel("float4", 11, cacheElements<float>(std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8})));
+    wide.channels.push_back(
+        cacheChannel("float4", 11, cacheElements<float>(std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8})));
     wide.channels.push_back(cacheChannel("id", 10, cacheElements<double>(std::vector<double>{4, 9})));
     ok &= write(out, "particle_cache", "wide-types.vpc", cacheFixtureFile(wide));
     CacheFixture small;
@@ -154,7 +156,8 @@ int main(int argc, char **argv) {
     small.channels.push_back(cacheChannel("mass", 9, cacheElements<float>(std::vector<float>{0.5f, 1.5f, 2.5f})));
     ok &= write(out, "particle_cache", "scalar-types.vpc", cacheFixtureFile(small));
     CacheFixture early = standardCacheFixture(sequentialIds(2));
-    early.channels[0].compressedSize = early.channels[0].block.value_or(compressCacheBlock(early.channels[0].elements)).size() + 4;
+    early.channels[0].compressedSize =
+        early.channels[0].block.value_or(compressCacheBlock(early.channels[0].elements)).size() + 4;
     ok &= write(out, "particle_cache", "size-past-stream.vpc", cacheFixtureFile(early));
 
     // Built-cache input: count, channel count, (name, type, form) per channel, elements.
@@ -175,11 +178,13 @@ int main(int argc, char **argv) {
     ok &= write(out, "sequence_path", "dot-in-folder", pathInput(0, 2, -3, "C:\\a.b\\fluid0001"));
     ok &= write(out, "sequence_path", "bare", pathInput(2, 0, 5, "fluid00010.pxy"));
 
-    ok &= write(out, "saved_block", "settings", text("\0VX_Fuzz\nStartFrame -12\nItem 1000abcd\nRadius 0.100000\n"
-                                                     "Scale 2.500000\nColor 1.000000 0.500000 -0.250000\n"
-                                                     "File C:\\sim dir\\fluid0001.bin\nEnd\n"s));
-    ok &= write(out, "saved_block", "nested", text("\0VX_Fuzz\nVX_Inner\nCount 4\nName inner name\nEnd\nUnknown 5\n"
-                                                   "VX_Other\nA 1\nEnd\nStartFrame 3\nEnd\n"s));
+    ok &= write(out, "saved_block", "settings",
+                text("\0VX_Fuzz\nStartFrame -12\nItem 1000abcd\nRadius 0.100000\n"
+                     "Scale 2.500000\nColor 1.000000 0.500000 -0.250000\n"
+                     "File C:\\sim dir\\fluid0001.bin\nEnd\n"s));
+    ok &= write(out, "saved_block", "nested",
+                text("\0VX_Fuzz\nVX_Inner\nCount 4\nName inner name\nEnd\nUnknown 5\n"
+                     "VX_Other\nA 1\nEnd\nStartFrame 3\nEnd\n"s));
     ok &= write(out, "saved_block", "no-end", text("\1VX_Fuzz\nFile \nItem 0x1f\nColor 1 2\n"s));
 
     namespace mesh = kestrano::mesh;
@@ -199,7 +204,8 @@ int main(int argc, char **argv) {
     const std::vector<float> points = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
     const std::vector<float> uv = {0, 0, 1, 0, 1, 1, 0, 1};
     const std::vector<mesh::MeshFace> triangles = {{{0, 1, 2}}, {{0, 2, 3}}};
-    ok &= write(out, "lwo_frame", "written-with-uv.lwo", *mesh::objectFileBytes(points, "VX UV Mapping", uv, triangles));
+    ok &=
+        write(out, "lwo_frame", "written-with-uv.lwo", *mesh::objectFileBytes(points, "VX UV Mapping", uv, triangles));
     for (const char *fixture : {"simple_cube.lwo", "boxuv.lwo", "Subdivision.lwo", "concave_polygon.lwo"}) {
         const auto bytes = kestrano::core::readWholeFile(std::string(KESTRANO_LWO_FIXTURES) + "/" + fixture);
         ok &= bytes && write(out, "lwo_frame", fixture, *bytes);
@@ -208,9 +214,10 @@ int main(int argc, char **argv) {
     speed.tag("MORF").u16(3).s0("Speed").vx(1).f32(0.04f).f32(0).f32(0).vx(9).f32(1).f32(1).f32(1);
     IffBytes quads;
     quads.tag("FACE").u16(4).vx(0).vx(1).vx(2).vx(3).u16(2).vx(0).vx(1);
-    ok &= write(out, "lwo_frame", "speed-and-quads.lwo",
-                iffForm("LWO2", {iffChunk("PNTS", pointsBody({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0})),
-                                 iffChunk("VMAP", speed.bytes), iffChunk("ODD1", Bytes{7}), iffChunk("POLS", quads.bytes)}));
+    ok &= write(
+        out, "lwo_frame", "speed-and-quads.lwo",
+        iffForm("LWO2", {iffChunk("PNTS", pointsBody({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0})),
+                         iffChunk("VMAP", speed.bytes), iffChunk("ODD1", Bytes{7}), iffChunk("POLS", quads.bytes)}));
 
     ok &= write(out, "lwo_round_trip", "small-uv", Bytes{0, 9, 4, 1, 0x3F, 0x80, 0, 0});
     ok &= write(out, "lwo_round_trip", "long-indices", Bytes{0xFF, 5, 20, 0});

@@ -61,15 +61,17 @@ void checkFrameName(const SequenceDescriptor &d, std::int32_t frame) {
     const std::string built = frameFileName(d, frame);
     KESTRANO_FUZZ_CHECK(built.size() <= kMax);
     const std::string stem = std::string(d.Dir.view()) + std::string(d.Name.view());
-    KESTRANO_FUZZ_CHECK(built.substr(0, std::min(built.size(), stem.size())) == stem.substr(0, std::min(built.size(), stem.size())));
+    KESTRANO_FUZZ_CHECK(built.substr(0, std::min(built.size(), stem.size())) ==
+                        stem.substr(0, std::min(built.size(), stem.size())));
     if (d.Padding >= 0 && d.Padding <= 64) {
         // What printf itself prints, cut at the setting's capacity.
         char expected[4096];
         if (d.Padding > 0)
-            std::snprintf(expected, sizeof expected, "%s%s%0*d.%s", d.Dir.c_str(), d.Name.c_str(), static_cast<int>(d.Padding),
-                          static_cast<int>(frame), frameFileExtension(d.Type));
+            std::snprintf(expected, sizeof expected, "%s%s%0*d.%s", d.Dir.c_str(), d.Name.c_str(),
+                          static_cast<int>(d.Padding), static_cast<int>(frame), frameFileExtension(d.Type));
         else
-            std::snprintf(expected, sizeof expected, "%s%s.%s", d.Dir.c_str(), d.Name.c_str(), frameFileExtension(d.Type));
+            std::snprintf(expected, sizeof expected, "%s%s.%s", d.Dir.c_str(), d.Name.c_str(),
+                          frameFileExtension(d.Type));
         KESTRANO_FUZZ_CHECK(built == std::string_view(expected).substr(0, kMax));
     }
 }
@@ -80,8 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const auto type = static_cast<std::int32_t>(take<std::uint8_t>(data, size, 0) % 8) - 1;
     const auto padding = take<std::int32_t>(data, size, 1);
     const auto frame = take<std::int32_t>(data, size, 5);
-    const std::string_view path = size > kPrefix ? std::string_view(reinterpret_cast<const char *>(data) + kPrefix, size - kPrefix)
-                                                 : std::string_view();
+    const std::string_view path = size > kPrefix
+                                      ? std::string_view(reinterpret_cast<const char *>(data) + kPrefix, size - kPrefix)
+                                      : std::string_view();
 
     checkDigits(path);
     if (const auto base = sequenceBaseName(path)) {
@@ -99,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     splitSequencePath(d);
     checkSplit(d);
     if (d.Dir.view().size() < file.size())  // the digits lie between the folder and the '.'
-        KESTRANO_FUZZ_CHECK(d.Dir.view().size() + d.Name.view().size() + static_cast<std::size_t>(d.Padding) <= file.size());
+        KESTRANO_FUZZ_CHECK(d.Dir.view().size() + d.Name.view().size() + static_cast<std::size_t>(d.Padding) <=
+                            file.size());
     if (const auto base = sequenceBaseName(file)) {
         // Both take the same characters when the path has a folder.
         KESTRANO_FUZZ_CHECK(base->view() == d.Name.view());

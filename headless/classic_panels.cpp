@@ -332,8 +332,8 @@ struct ClassicPanelsCalls {
         return add(host, panel, std::move(control));
     }
 
-    static KhClassicControl *addPopup(void *host, KhClassicPanel *panel, const char *label,
-                                      const char *const *choices, int count, KhClassicEventFunc event) {
+    static KhClassicControl *addPopup(void *host, KhClassicPanel *panel, const char *label, const char *const *choices,
+                                      int count, KhClassicEventFunc event) {
         ClassicControl control = made("PopupControl", label);
         control.choices = names(choices, count);
         int widest = 0;
@@ -345,9 +345,9 @@ struct ClassicPanelsCalls {
         return add(host, panel, std::move(control));
     }
 
-    static KhClassicControl *addList(void *host, KhClassicPanel *panel, const char *label, int width,
-                                     int visibleRows, const int *columnWidths, int columns, KhListCountFunc count,
-                                     KhListTextFunc text, KhListSelectFunc select) {
+    static KhClassicControl *addList(void *host, KhClassicPanel *panel, const char *label, int width, int visibleRows,
+                                     const int *columnWidths, int columns, KhListCountFunc count, KhListTextFunc text,
+                                     KhListSelectFunc select) {
         ClassicControl control = made("MultiListBoxControl", label);
         for (int i = 0; columnWidths && i < columns; ++i)
             control.columnWidths.push_back(columnWidths[i]);

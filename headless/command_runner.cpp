@@ -7,10 +7,7 @@ namespace kestrano::headless {
 
 namespace {
 
-
-
-int runFromModule(void *host, const char *command)
-{
+int runFromModule(void *host, const char *command) {
     // Nothing may escape into the module's stack frames.
     try {
         return static_cast<CommandRunner *>(host)->run(command ? command : "");
@@ -19,10 +16,9 @@ int runFromModule(void *host, const char *command)
     }
 }
 
-} // namespace
+}  // namespace
 
-const char *commandResultName(int code)
-{
+const char *commandResultName(int code) {
     switch (code) {
     case KH_COMMAND_OK: return "OK";
     case KH_COMMAND_UNKNOWN: return "unknown";
@@ -32,16 +28,14 @@ const char *commandResultName(int code)
     return "?";
 }
 
-CommandRunner::CommandRunner()
-{
+CommandRunner::CommandRunner() {
     service_.host = this;
     service_.run = runFromModule;
     generic_.host = this;
     generic_.run = runFromModule;
 }
 
-void CommandRunner::define(const std::string &verb, Handler handler)
-{
+void CommandRunner::define(const std::string &verb, Handler handler) {
     for (auto &entry : verbs_)
         if (entry.first == verb) {
             entry.second = std::move(handler);
@@ -50,8 +44,7 @@ void CommandRunner::define(const std::string &verb, Handler handler)
     verbs_.emplace_back(verb, std::move(handler));
 }
 
-int CommandRunner::run(std::string_view command)
-{
+int CommandRunner::run(std::string_view command) {
     std::string_view text = trim(command);
     size_t end = 0;
     while (end < text.size() && !isBlank(text[end]))
@@ -80,27 +73,25 @@ int CommandRunner::run(std::string_view command)
     return result;
 }
 
-void CommandRunner::note(const std::string &text)
-{
+void CommandRunner::note(const std::string &text) {
     lastNote_ = text;
     if (!running_.empty())
         log_[running_.back()].note = text;
 }
 
-std::vector<std::string> CommandRunner::texts() const
-{
+std::vector<std::string> CommandRunner::texts() const {
     std::vector<std::string> result;
     for (const CommandLogEntry &entry : log_)
         result.push_back(entry.text);
     return result;
 }
 
-std::string CommandRunner::print() const
-{
+std::string CommandRunner::print() const {
     std::string out;
     for (const CommandLogEntry &entry : log_)
-        out += entry.text + " -> " + commandResultName(entry.result) + (entry.note.empty() ? "" : " (" + entry.note + ")") + "\n";
+        out += entry.text + " -> " + commandResultName(entry.result) +
+               (entry.note.empty() ? "" : " (" + entry.note + ")") + "\n";
     return out;
 }
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless

@@ -73,6 +73,6 @@ void defineSceneCommands(CommandRunner &runner, Scene &scene);
 /// item's values now), "CreateKey" and "DeleteKey" (its keys at a time in seconds).
 void defineMotionCommands(CommandRunner &runner, Scene &scene);
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless
 
 #endif

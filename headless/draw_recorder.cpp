@@ -9,8 +9,7 @@ namespace {
 
 DrawRecorder &self(void *host) { return *static_cast<DrawRecorder *>(host); }
 
-std::string number(double value)
-{
+std::string number(double value) {
     char text[64];
     auto [end, error] = std::to_chars(text, text + sizeof text, value);
     return error == std::errc() ? std::string(text, end) : std::string("?");
@@ -20,10 +19,9 @@ std::string vector(const std::array<double, 3> &v) { return number(v[0]) + " " +
 
 std::array<double, 3> copy3(const double *v) { return {v[0], v[1], v[2]}; }
 
-} // namespace
+}  // namespace
 
-std::string_view drawKindName(DrawKind kind)
-{
+std::string_view drawKindName(DrawKind kind) {
     switch (kind) {
     case DrawKind::Color: return "color";
     case DrawKind::Point: return "point";
@@ -33,8 +31,7 @@ std::string_view drawKindName(DrawKind kind)
     return "?";
 }
 
-std::string DrawCall::print() const
-{
+std::string DrawCall::print() const {
     char id[16];
     std::snprintf(id, sizeof id, "0x%x", static_cast<unsigned>(item));
     std::string out = "view " + std::to_string(view) + " item " + id + " " + std::string(drawKindName(kind));
@@ -54,8 +51,7 @@ std::string DrawCall::print() const
 
 // The C calls of DrawRecorder's service records, each a named function.
 struct DrawRecorderCalls {
-    static void drawSetColor(void *host, const float rgba[4])
-    {
+    static void drawSetColor(void *host, const float rgba[4]) {
         DrawRecorder &recorder = self(host);
         if (!rgba) {
             ++recorder.refused_;
@@ -67,8 +63,7 @@ struct DrawRecorderCalls {
         recorder.record(call);
     }
 
-    static void drawPoint(void *host, const double position[3], int coordinates)
-    {
+    static void drawPoint(void *host, const double position[3], int coordinates) {
         DrawRecorder &recorder = self(host);
         if (!position) {
             ++recorder.refused_;
@@ -81,8 +76,7 @@ struct DrawRecorderCalls {
         recorder.record(call);
     }
 
-    static void drawLine(void *host, const double from[3], const double to[3], int coordinates)
-    {
+    static void drawLine(void *host, const double from[3], const double to[3], int coordinates) {
         DrawRecorder &recorder = self(host);
         if (!from || !to) {
             ++recorder.refused_;
@@ -96,8 +90,7 @@ struct DrawRecorderCalls {
         recorder.record(call);
     }
 
-    static void drawCircle(void *host, const double centre[3], double radius, int coordinates)
-    {
+    static void drawCircle(void *host, const double centre[3], double radius, int coordinates) {
         DrawRecorder &recorder = self(host);
         if (!centre) {
             ++recorder.refused_;
@@ -112,8 +105,7 @@ struct DrawRecorderCalls {
     }
 };
 
-DrawRecorder::DrawRecorder()
-{
+DrawRecorder::DrawRecorder() {
     access_.host = this;
     access_.setColor = DrawRecorderCalls::drawSetColor;
     access_.point = DrawRecorderCalls::drawPoint;
@@ -121,15 +113,13 @@ DrawRecorder::DrawRecorder()
     access_.circle = DrawRecorderCalls::drawCircle;
 }
 
-void DrawRecorder::beginRedraw()
-{
+void DrawRecorder::beginRedraw() {
     calls_.clear();
     refused_ = 0;
     ++redraws_;
 }
 
-const KhCustomObjectAccess *DrawRecorder::access(int view, KhItemId item)
-{
+const KhCustomObjectAccess *DrawRecorder::access(int view, KhItemId item) {
     view_ = view;
     item_ = item;
     color_ = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -137,16 +127,14 @@ const KhCustomObjectAccess *DrawRecorder::access(int view, KhItemId item)
     return &access_;
 }
 
-void DrawRecorder::record(DrawCall call)
-{
+void DrawRecorder::record(DrawCall call) {
     call.view = view_;
     call.item = item_;
     call.color = color_;
     calls_.push_back(call);
 }
 
-std::vector<DrawCall> DrawRecorder::callsOfView(int view) const
-{
+std::vector<DrawCall> DrawRecorder::callsOfView(int view) const {
     std::vector<DrawCall> out;
     for (const DrawCall &call : calls_)
         if (call.view == view)
@@ -154,8 +142,7 @@ std::vector<DrawCall> DrawRecorder::callsOfView(int view) const
     return out;
 }
 
-std::string DrawRecorder::print() const
-{
+std::string DrawRecorder::print() const {
     std::string out = "redraw " + std::to_string(redraws_) + ": " + std::to_string(calls_.size()) + " calls";
     if (refused_)
         out += ", " + std::to_string(refused_) + " refused";
@@ -165,4 +152,4 @@ std::string DrawRecorder::print() const
     return out;
 }
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless

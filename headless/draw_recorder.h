@@ -84,6 +84,6 @@ private:
     std::size_t refused_ = 0;
 };
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless
 
 #endif

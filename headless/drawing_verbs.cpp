@@ -107,7 +107,8 @@ void shade(ScriptRunner &script, std::string_view rest) {
     if (numbers.empty() || numbers.size() % 3 != 0)
         throw HostError("expected shade NODE OUTPUT X Y Z [X Y Z ...]");
     for (std::size_t i = 0; i < numbers.size(); i += 3)
-        script.out() << script.host().nodes().shade(node, output, {numbers[i], numbers[i + 1], numbers[i + 2]}).print() << "\n";
+        script.out() << script.host().nodes().shade(node, output, {numbers[i], numbers[i + 1], numbers[i + 2]}).print()
+                     << "\n";
 }
 
 constexpr ScriptVerb kVerbs[] = {

@@ -15,17 +15,15 @@ namespace {
 
 Envelopes &self(void *host) { return *static_cast<Envelopes *>(host); }
 
-std::string number(double value)
-{
+std::string number(double value) {
     char text[64];
     auto [end, error] = std::to_chars(text, text + sizeof text, value);
     return error == std::errc() ? std::string(text, end) : std::string("0");
 }
 
-
 // Takes the next blank-separated word off `text` as a finite number.
-template <typename T> bool take(std::string_view &text, T &value)
-{
+template <typename T>
+bool take(std::string_view &text, T &value) {
     while (!text.empty() && isBlank(text.front()))
         text.remove_prefix(1);
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -38,16 +36,12 @@ template <typename T> bool take(std::string_view &text, T &value)
     return true;
 }
 
-bool onlyBlanks(std::string_view text)
-{
-    return std::all_of(text.begin(), text.end(), isBlank);
-}
+bool onlyBlanks(std::string_view text) { return std::all_of(text.begin(), text.end(), isBlank); }
 
 bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 // Reads one line of at most KH_LOAD_STRING_MAX - 1 characters; false at the end.
-bool readLine(const KhLoadState *state, std::string &line)
-{
+bool readLine(const KhLoadState *state, std::string &line) {
     char buffer[KH_LOAD_STRING_MAX];
     int length = state->readString(state->host, buffer, static_cast<int>(sizeof buffer));
     if (length < 0)
@@ -57,8 +51,7 @@ bool readLine(const KhLoadState *state, std::string &line)
 }
 
 // Keys in time order; a key at the time of another replaces its value.
-EnvelopeKeyModel *insertKey(EnvelopeModel &envelope, double time, double value)
-{
+EnvelopeKeyModel *insertKey(EnvelopeModel &envelope, double time, double value) {
     auto at = std::lower_bound(envelope.keys.begin(), envelope.keys.end(), time,
                                [](const auto &key, double t) { return key->time < t; });
     if (at != envelope.keys.end() && (*at)->time == time) {
@@ -72,8 +65,7 @@ EnvelopeKeyModel *insertKey(EnvelopeModel &envelope, double time, double value)
 }
 
 // Parses a whole saved envelope; false (and `keys` unusable) for anything else.
-bool parseSaved(const KhLoadState *state, std::vector<std::pair<double, double>> &keys)
-{
+bool parseSaved(const KhLoadState *state, std::vector<std::pair<double, double>> &keys) {
     std::string line;
     if (!readLine(state, line))
         return false;
@@ -101,17 +93,17 @@ bool parseSaved(const KhLoadState *state, std::vector<std::pair<double, double>>
     return readLine(state, line) && line == "}";
 }
 
-} // namespace
+}  // namespace
 
-double EnvelopeModel::evaluate(double time) const
-{
+double EnvelopeModel::evaluate(double time) const {
     if (keys.empty())
         return 0.0;
     if (time <= keys.front()->time)
         return keys.front()->value;
     if (time >= keys.back()->time)
         return keys.back()->value;
-    auto after = std::upper_bound(keys.begin(), keys.end(), time, [](double t, const auto &key) { return t < key->time; });
+    auto after =
+        std::upper_bound(keys.begin(), keys.end(), time, [](double t, const auto &key) { return t < key->time; });
     const EnvelopeKeyModel &b = **after;
     const EnvelopeKeyModel &a = **(after - 1);
     return a.value + (b.value - a.value) * (time - a.time) / (b.time - a.time);
@@ -119,8 +111,7 @@ double EnvelopeModel::evaluate(double time) const
 
 // The C calls of Envelopes's service records, each a named function.
 struct EnvelopesCalls {
-    static KhChannelGroup *envelopeCreateGroup(void *host, KhChannelGroup *parent, const char *name)
-    {
+    static KhChannelGroup *envelopeCreateGroup(void *host, KhChannelGroup *parent, const char *name) {
         Envelopes &envelopes = self(host);
         ChannelGroupModel *parentGroup = envelopes.group(parent);
         if (parent && !parentGroup)
@@ -132,14 +123,12 @@ struct EnvelopesCalls {
         return reinterpret_cast<KhChannelGroup *>(envelopes.groups_.back().get());
     }
 
-    static void envelopeDestroyGroup(void *host, KhChannelGroup *handle)
-    {
+    static void envelopeDestroyGroup(void *host, KhChannelGroup *handle) {
         if (ChannelGroupModel *group = self(host).group(handle))
             self(host).destroyGroup(group);
     }
 
-    static KhEnvelope *envelopeCreate(void *host, KhChannelGroup *handle, const char *name, int type)
-    {
+    static KhEnvelope *envelopeCreate(void *host, KhChannelGroup *handle, const char *name, int type) {
         Envelopes &envelopes = self(host);
         ChannelGroupModel *group = envelopes.group(handle);
         if (handle && !group)
@@ -152,20 +141,17 @@ struct EnvelopesCalls {
         return reinterpret_cast<KhEnvelope *>(envelopes.envelopes_.back().get());
     }
 
-    static void envelopeDestroy(void *host, KhEnvelope *handle)
-    {
+    static void envelopeDestroy(void *host, KhEnvelope *handle) {
         EnvelopeModel *envelope = self(host).envelope(handle);
         std::erase_if(self(host).envelopes_, [envelope](const auto &owned) { return owned.get() == envelope; });
     }
 
-    static double envelopeEvaluate(void *host, KhEnvelope *handle, double time)
-    {
+    static double envelopeEvaluate(void *host, KhEnvelope *handle, double time) {
         EnvelopeModel *envelope = self(host).envelope(handle);
         return envelope ? envelope->evaluate(time) : 0.0;
     }
 
-    static void envelopeCopy(void *host, KhEnvelope *to, KhEnvelope *from)
-    {
+    static void envelopeCopy(void *host, KhEnvelope *to, KhEnvelope *from) {
         EnvelopeModel *target = self(host).envelope(to);
         EnvelopeModel *source = self(host).envelope(from);
         if (!target || !source || target == source)
@@ -175,8 +161,7 @@ struct EnvelopesCalls {
             target->keys.push_back(std::make_unique<EnvelopeKeyModel>(*key));
     }
 
-    static void envelopeSave(void *host, KhEnvelope *handle, const KhSaveState *state)
-    {
+    static void envelopeSave(void *host, KhEnvelope *handle, const KhSaveState *state) {
         EnvelopeModel *envelope = self(host).envelope(handle);
         if (!envelope || !state || !state->writeString)
             return;
@@ -184,8 +169,7 @@ struct EnvelopesCalls {
             state->writeString(state->host, line.c_str());
     }
 
-    static int envelopeLoad(void *host, KhEnvelope *handle, const KhLoadState *state)
-    {
+    static int envelopeLoad(void *host, KhEnvelope *handle, const KhLoadState *state) {
         EnvelopeModel *envelope = self(host).envelope(handle);
         if (!envelope || !state || !state->readString)
             return 0;
@@ -199,22 +183,20 @@ struct EnvelopesCalls {
         return 1;
     }
 
-    static KhEnvelopeKey *envelopeCreateKey(void *host, KhEnvelope *handle, double time, double value)
-    {
+    static KhEnvelopeKey *envelopeCreateKey(void *host, KhEnvelope *handle, double time, double value) {
         EnvelopeModel *envelope = self(host).envelope(handle);
         if (!envelope || !std::isfinite(time))
             return nullptr;
         return reinterpret_cast<KhEnvelopeKey *>(insertKey(*envelope, time, value));
     }
 
-    static void envelopeDestroyKey(void *host, KhEnvelope *handle, KhEnvelopeKey *key)
-    {
+    static void envelopeDestroyKey(void *host, KhEnvelope *handle, KhEnvelopeKey *key) {
         if (EnvelopeModel *envelope = self(host).envelope(handle))
-            std::erase_if(envelope->keys, [key](const auto &owned) { return reinterpret_cast<KhEnvelopeKey *>(owned.get()) == key; });
+            std::erase_if(envelope->keys,
+                          [key](const auto &owned) { return reinterpret_cast<KhEnvelopeKey *>(owned.get()) == key; });
     }
 
-    static KhEnvelopeKey *envelopeNextKey(void *host, KhEnvelope *handle, KhEnvelopeKey *key)
-    {
+    static KhEnvelopeKey *envelopeNextKey(void *host, KhEnvelope *handle, KhEnvelopeKey *key) {
         EnvelopeModel *envelope = self(host).envelope(handle);
         if (!envelope || envelope->keys.empty())
             return nullptr;
@@ -226,8 +208,7 @@ struct EnvelopesCalls {
         return nullptr;
     }
 
-    static void envelopeKeyValue(void *host, KhEnvelope *handle, KhEnvelopeKey *key, double *time, double *value)
-    {
+    static void envelopeKeyValue(void *host, KhEnvelope *handle, KhEnvelopeKey *key, double *time, double *value) {
         EnvelopeModel *envelope = self(host).envelope(handle);
         if (!envelope)
             return;
@@ -240,8 +221,7 @@ struct EnvelopesCalls {
             }
     }
 
-    static void envelopeEdit(void *host, KhChannelGroup *groupHandle, KhEnvelope *handle)
-    {
+    static void envelopeEdit(void *host, KhChannelGroup *groupHandle, KhEnvelope *handle) {
         Envelopes &envelopes = self(host);
         EnvelopeModel *envelope = envelopes.envelope(handle);
         if (!envelope)
@@ -251,21 +231,18 @@ struct EnvelopesCalls {
         envelopes.editorLog_.push_back((where.empty() ? "" : where + "/") + envelope->name);
     }
 
-    static const char *channelGroupName(void *host, KhChannelGroup *handle)
-    {
+    static const char *channelGroupName(void *host, KhChannelGroup *handle) {
         ChannelGroupModel *group = self(host).group(handle);
         return group ? group->name.c_str() : "";
     }
 
-    static KhChannelGroup *channelGroupParent(void *host, KhChannelGroup *handle)
-    {
+    static KhChannelGroup *channelGroupParent(void *host, KhChannelGroup *handle) {
         ChannelGroupModel *group = self(host).group(handle);
         return group ? reinterpret_cast<KhChannelGroup *>(group->parent) : nullptr;
     }
 };
 
-Envelopes::Envelopes()
-{
+Envelopes::Envelopes() {
     service_.host = this;
     service_.createGroup = EnvelopesCalls::envelopeCreateGroup;
     service_.destroyGroup = EnvelopesCalls::envelopeDestroyGroup;
@@ -286,24 +263,21 @@ Envelopes::Envelopes()
     channels_.groupParent = EnvelopesCalls::channelGroupParent;
 }
 
-ChannelGroupModel *Envelopes::group(KhChannelGroup *handle) const
-{
+ChannelGroupModel *Envelopes::group(KhChannelGroup *handle) const {
     for (const auto &group : groups_)
         if (reinterpret_cast<KhChannelGroup *>(group.get()) == handle)
             return group.get();
     return nullptr;
 }
 
-EnvelopeModel *Envelopes::envelope(KhEnvelope *handle) const
-{
+EnvelopeModel *Envelopes::envelope(KhEnvelope *handle) const {
     for (const auto &envelope : envelopes_)
         if (reinterpret_cast<KhEnvelope *>(envelope.get()) == handle)
             return envelope.get();
     return nullptr;
 }
 
-KhChannelGroup *Envelopes::itemGroup(KhItemId item, const std::string &name)
-{
+KhChannelGroup *Envelopes::itemGroup(KhItemId item, const std::string &name) {
     for (const auto &group : groups_)
         if (group->item == item)
             return reinterpret_cast<KhChannelGroup *>(group.get());
@@ -314,8 +288,7 @@ KhChannelGroup *Envelopes::itemGroup(KhItemId item, const std::string &name)
     return reinterpret_cast<KhChannelGroup *>(groups_.back().get());
 }
 
-void Envelopes::destroyGroup(ChannelGroupModel *group)
-{
+void Envelopes::destroyGroup(ChannelGroupModel *group) {
     // Children first, so that no group or envelope keeps a dangling parent.
     std::vector<ChannelGroupModel *> children;
     for (const auto &child : groups_)
@@ -327,8 +300,7 @@ void Envelopes::destroyGroup(ChannelGroupModel *group)
     std::erase_if(groups_, [group](const auto &owned) { return owned.get() == group; });
 }
 
-void Envelopes::removeItem(KhItemId item)
-{
+void Envelopes::removeItem(KhItemId item) {
     for (const auto &group : groups_)
         if (group->item == item) {
             destroyGroup(group.get());
@@ -336,14 +308,12 @@ void Envelopes::removeItem(KhItemId item)
         }
 }
 
-void Envelopes::clear()
-{
+void Envelopes::clear() {
     envelopes_.clear();
     groups_.clear();
 }
 
-std::string Envelopes::path(const ChannelGroupModel *group)
-{
+std::string Envelopes::path(const ChannelGroupModel *group) {
     std::string out;
     // Groups cannot form a cycle, but a bound keeps a walk finite regardless.
     for (int depth = 0; group && depth < 1000; group = group->parent, ++depth)
@@ -351,8 +321,7 @@ std::string Envelopes::path(const ChannelGroupModel *group)
     return out;
 }
 
-std::vector<std::string> Envelopes::saveLines(const EnvelopeModel &envelope)
-{
+std::vector<std::string> Envelopes::saveLines(const EnvelopeModel &envelope) {
     std::vector<std::string> lines;
     lines.push_back("{ envelope " + std::to_string(envelope.keys.size()));
     for (const auto &key : envelope.keys)
@@ -361,13 +330,12 @@ std::vector<std::string> Envelopes::saveLines(const EnvelopeModel &envelope)
     return lines;
 }
 
-std::string Envelopes::print() const
-{
+std::string Envelopes::print() const {
     std::string out;
     for (const auto &envelope : envelopes_) {
         std::string where = path(envelope->group);
-        out += "envelope " + (where.empty() ? "" : where + "/") + envelope->name + " type " + std::to_string(envelope->type) +
-               " keys " + std::to_string(envelope->keys.size()) + "\n";
+        out += "envelope " + (where.empty() ? "" : where + "/") + envelope->name + " type " +
+               std::to_string(envelope->type) + " keys " + std::to_string(envelope->keys.size()) + "\n";
         for (const auto &key : envelope->keys)
             out += "  key " + number(key->time) + " " + number(key->value) + "\n";
     }
@@ -376,4 +344,4 @@ std::string Envelopes::print() const
     return out;
 }
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless

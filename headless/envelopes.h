@@ -89,6 +89,6 @@ private:
     KhChannelService channels_{};
 };
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless
 
 #endif

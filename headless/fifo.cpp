@@ -7,8 +7,7 @@
 
 namespace kestrano::headless {
 
-bool fifosSupported()
-{
+bool fifosSupported() {
 #if defined(_WIN32)
     return false;
 #else
@@ -16,8 +15,7 @@ bool fifosSupported()
 #endif
 }
 
-bool makeFifo(const std::string &path)
-{
+bool makeFifo(const std::string &path) {
 #if defined(_WIN32)
     (void)path;
     return false;
@@ -26,4 +24,4 @@ bool makeFifo(const std::string &path)
 #endif
 }
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless

@@ -13,6 +13,6 @@ bool fifosSupported();
 /// be made (the path exists, the folder is missing).
 bool makeFifo(const std::string &path);
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless
 
 #endif

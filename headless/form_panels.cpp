@@ -19,19 +19,17 @@ struct TypeKind {
 
 // The control types this host draws; a panel asking for another is refused.
 constexpr TypeKind kControlTypes[] = {
-    {"sFileName", ValueKind::String}, {"sInfo", ValueKind::String},     {"string", ValueKind::String},
+    {"sFileName", ValueKind::String},   {"sInfo", ValueKind::String},   {"string", ValueKind::String},
     {"sPresetText", ValueKind::String}, {"integer", ValueKind::Int},    {"iSliderText", ValueKind::Int},
-    {"iSlider", ValueKind::Int},      {"iPopChoice", ValueKind::Int},   {"iPopTransform", ValueKind::Int},
-    {"iChoice", ValueKind::Int},      {"iBoolean", ValueKind::Int},     {"float", ValueKind::Float},
-    {"distance", ValueKind::Float},   {"percent", ValueKind::Float},    {"angle", ValueKind::Float},
-    {"time", ValueKind::Float},       {"fSlider", ValueKind::Float},    {"float3", ValueKind::Vector},
-    {"distance3", ValueKind::Vector}, {"color", ValueKind::Vector},     {"vButton", ValueKind::None},
+    {"iSlider", ValueKind::Int},        {"iPopChoice", ValueKind::Int}, {"iPopTransform", ValueKind::Int},
+    {"iChoice", ValueKind::Int},        {"iBoolean", ValueKind::Int},   {"float", ValueKind::Float},
+    {"distance", ValueKind::Float},     {"percent", ValueKind::Float},  {"angle", ValueKind::Float},
+    {"time", ValueKind::Float},         {"fSlider", ValueKind::Float},  {"float3", ValueKind::Vector},
+    {"distance3", ValueKind::Vector},   {"color", ValueKind::Vector},   {"vButton", ValueKind::None},
 };
 
-
-
-template <typename T> bool parseWhole(std::string_view text, T &value)
-{
+template <typename T>
+bool parseWhole(std::string_view text, T &value) {
     text = trim(text);
     if (!text.empty() && text.front() == '+')
         text.remove_prefix(1);
@@ -41,10 +39,11 @@ template <typename T> bool parseWhole(std::string_view text, T &value)
     return error == std::errc() && end == text.data() + text.size();
 }
 
-bool isChoiceType(const std::string &type) { return type == "iPopChoice" || type == "iPopTransform" || type == "iChoice"; }
+bool isChoiceType(const std::string &type) {
+    return type == "iPopChoice" || type == "iPopTransform" || type == "iChoice";
+}
 
-std::string formatNumber(double value)
-{
+std::string formatNumber(double value) {
     char text[64];
     std::snprintf(text, sizeof text, "%.7g", value);
     return text;
@@ -52,18 +51,16 @@ std::string formatNumber(double value)
 
 FormPanels &panelsOf(void *host) { return *static_cast<FormPanels *>(host); }
 
-} // namespace
+}  // namespace
 
-std::optional<ValueKind> valueKindOf(std::string_view controlType)
-{
+std::optional<ValueKind> valueKindOf(std::string_view controlType) {
     for (const TypeKind &entry : kControlTypes)
         if (controlType == entry.type)
             return entry.kind;
     return std::nullopt;
 }
 
-const char *panelActionName(PanelAction action)
-{
+const char *panelActionName(PanelAction action) {
     switch (action) {
     case PanelAction::Applied: return "applied";
     case PanelAction::Disabled: return "disabled";
@@ -77,8 +74,7 @@ const char *panelActionName(PanelAction action)
     return "?";
 }
 
-std::string FormControl::displayed() const
-{
+std::string FormControl::displayed() const {
     switch (kind) {
     case ValueKind::None: return "";
     case ValueKind::String: return text;
@@ -97,16 +93,14 @@ std::string FormControl::displayed() const
 
 // ---- the artist's side --------------------------------------------------
 
-FormControl *FormPanelModel::find(unsigned int id)
-{
+FormControl *FormPanelModel::find(unsigned int id) {
     for (FormControl &control : controls_)
         if (control.id == id)
             return &control;
     return nullptr;
 }
 
-FormControl *FormPanelModel::find(std::string_view labelOrId)
-{
+FormControl *FormPanelModel::find(std::string_view labelOrId) {
     for (FormControl &control : controls_)
         if (control.label == labelOrId)
             return &control;
@@ -116,15 +110,15 @@ FormControl *FormPanelModel::find(std::string_view labelOrId)
     return nullptr;
 }
 
-const FormControl *FormPanelModel::control(std::string_view labelOrId) const
-{
+const FormControl *FormPanelModel::control(std::string_view labelOrId) const {
     return const_cast<FormPanelModel *>(this)->find(labelOrId);
 }
 
-const FormControl *FormPanelModel::control(unsigned int id) const { return const_cast<FormPanelModel *>(this)->find(id); }
+const FormControl *FormPanelModel::control(unsigned int id) const {
+    return const_cast<FormPanelModel *>(this)->find(id);
+}
 
-bool FormPanelModel::enabled(const FormControl &control) const
-{
+bool FormPanelModel::enabled(const FormControl &control) const {
     if (!control.hasEnableRule || !enable_)
         return true;
     ++owner_.busy_;
@@ -133,14 +127,13 @@ bool FormPanelModel::enabled(const FormControl &control) const
     return answer != 0;
 }
 
-bool FormPanelModel::enabled(std::string_view label) const
-{
+bool FormPanelModel::enabled(std::string_view label) const {
     const FormControl *found = control(label);
     return found && enabled(*found);
 }
 
-PanelAction FormPanelModel::act(std::string_view label, int event, const std::function<PanelAction(FormControl &)> &store)
-{
+PanelAction FormPanelModel::act(std::string_view label, int event,
+                                const std::function<PanelAction(FormControl &)> &store) {
     if (destroyed_ || closing_)
         return PanelAction::Closed;
     FormControl *found = find(label);
@@ -172,8 +165,7 @@ PanelAction FormPanelModel::act(std::string_view label, int event, const std::fu
 
 namespace {
 
-PanelAction storeText(FormControl &control, std::string_view text)
-{
+PanelAction storeText(FormControl &control, std::string_view text) {
     switch (control.kind) {
     case ValueKind::None: return PanelAction::NoValue;
     case ValueKind::String: control.text = std::string(text); return PanelAction::Applied;
@@ -235,15 +227,13 @@ PanelAction storeText(FormControl &control, std::string_view text)
     return PanelAction::BadValue;
 }
 
-} // namespace
+}  // namespace
 
-PanelAction FormPanelModel::set(std::string_view label, std::string_view text)
-{
+PanelAction FormPanelModel::set(std::string_view label, std::string_view text) {
     return act(label, KH_PANEL_EVENT_VALUE, [text](FormControl &control) { return storeText(control, text); });
 }
 
-PanelAction FormPanelModel::set(std::string_view label, int value)
-{
+PanelAction FormPanelModel::set(std::string_view label, int value) {
     return act(label, KH_PANEL_EVENT_VALUE, [value](FormControl &control) {
         if (control.kind == ValueKind::Float)
             return storeText(control, std::to_string(value));
@@ -253,8 +243,7 @@ PanelAction FormPanelModel::set(std::string_view label, int value)
     });
 }
 
-PanelAction FormPanelModel::set(std::string_view label, double value)
-{
+PanelAction FormPanelModel::set(std::string_view label, double value) {
     return act(label, KH_PANEL_EVENT_VALUE, [value](FormControl &control) {
         if (control.kind != ValueKind::Float)
             return control.kind == ValueKind::None ? PanelAction::NoValue : PanelAction::BadValue;
@@ -265,8 +254,7 @@ PanelAction FormPanelModel::set(std::string_view label, double value)
     });
 }
 
-PanelAction FormPanelModel::set(std::string_view label, const std::array<double, 3> &value)
-{
+PanelAction FormPanelModel::set(std::string_view label, const std::array<double, 3> &value) {
     return act(label, KH_PANEL_EVENT_VALUE, [&value](FormControl &control) {
         if (control.kind != ValueKind::Vector)
             return control.kind == ValueKind::None ? PanelAction::NoValue : PanelAction::BadValue;
@@ -275,50 +263,42 @@ PanelAction FormPanelModel::set(std::string_view label, const std::array<double,
     });
 }
 
-PanelAction FormPanelModel::track(std::string_view label, std::string_view text)
-{
+PanelAction FormPanelModel::track(std::string_view label, std::string_view text) {
     return act(label, KH_PANEL_EVENT_TRACK, [text](FormControl &control) { return storeText(control, text); });
 }
 
-PanelAction FormPanelModel::press(std::string_view label)
-{
+PanelAction FormPanelModel::press(std::string_view label) {
     return act(label, KH_PANEL_EVENT_HIT, [](FormControl &control) {
         return control.type == "vButton" ? PanelAction::Applied : PanelAction::NotAButton;
     });
 }
 
-std::string FormPanelModel::stringValue(std::string_view label) const
-{
+std::string FormPanelModel::stringValue(std::string_view label) const {
     const FormControl *found = control(label);
     return found ? found->text : std::string();
 }
 
-int FormPanelModel::intValue(std::string_view label) const
-{
+int FormPanelModel::intValue(std::string_view label) const {
     const FormControl *found = control(label);
     return found ? found->intValue : 0;
 }
 
-double FormPanelModel::floatValue(std::string_view label) const
-{
+double FormPanelModel::floatValue(std::string_view label) const {
     const FormControl *found = control(label);
     return found ? found->floatValue : 0.0;
 }
 
-std::array<double, 3> FormPanelModel::vectorValue(std::string_view label) const
-{
+std::array<double, 3> FormPanelModel::vectorValue(std::string_view label) const {
     const FormControl *found = control(label);
     return found ? found->vector : std::array<double, 3>{};
 }
 
-std::string FormPanelModel::displayed(std::string_view label) const
-{
+std::string FormPanelModel::displayed(std::string_view label) const {
     const FormControl *found = control(label);
     return found ? found->displayed() : std::string();
 }
 
-std::string FormPanelModel::print() const
-{
+std::string FormPanelModel::print() const {
     std::string out = "panel \"" + title_ + "\"" + (open_ ? "" : " (not open)") + "\n";
     for (const FormControl &control : controls_) {
         out += "  " + control.label + " [" + control.type + "]";
@@ -355,20 +335,19 @@ void FormPanelModel::close() { owner_.close(this); }
 
 // Module calls that name a control: the panel and control are looked up, and a
 // bad reference is noted instead of touching anything.
-#define KH_CONTROL_OR(fallback)                                                                    \
-    FormPanels &self = panelsOf(host);                                                             \
-    FormPanelModel *panel = self.lookup(handle);                                                   \
-    FormControl *control = panel ? panel->find(id) : nullptr;                                      \
-    if (!control) {                                                                                \
-        if (panel)                                                                                 \
-            self.note("Unknown control id " + std::to_string(id), panel->title());                \
-        return fallback;                                                                           \
+#define KH_CONTROL_OR(fallback)                                                    \
+    FormPanels &self = panelsOf(host);                                             \
+    FormPanelModel *panel = self.lookup(handle);                                   \
+    FormControl *control = panel ? panel->find(id) : nullptr;                      \
+    if (!control) {                                                                \
+        if (panel)                                                                 \
+            self.note("Unknown control id " + std::to_string(id), panel->title()); \
+        return fallback;                                                           \
     }
 
 // The C calls of FormPanels's service records, each a named function.
 struct FormPanelsCalls {
-    static KhPanel *panelCreate(void *host, const char *title, const KhControlDef *controls, int count)
-    {
+    static KhPanel *panelCreate(void *host, const char *title, const KhControlDef *controls, int count) {
         FormPanels &self = panelsOf(host);
         if (count < 0 || (count > 0 && !controls)) {
             self.note("Panel refused: no control list", title ? title : "");
@@ -399,8 +378,7 @@ struct FormPanelsCalls {
         return reinterpret_cast<KhPanel *>(self.panels_.back().get());
     }
 
-    static void panelDestroy(void *host, KhPanel *handle)
-    {
+    static void panelDestroy(void *host, KhPanel *handle) {
         FormPanels &self = panelsOf(host);
         FormPanelModel *panel = self.lookup(handle);
         if (!panel)
@@ -412,8 +390,7 @@ struct FormPanelsCalls {
     }
 
     static void panelSetCallbacks(void *host, KhPanel *handle, void *userData, KhPanelNotifyFunc notify,
-                               KhPanelEnableFunc enable, KhPanelClosedFunc closed)
-    {
+                                  KhPanelEnableFunc enable, KhPanelClosedFunc closed) {
         if (FormPanelModel *panel = panelsOf(host).lookup(handle)) {
             panel->userData_ = userData;
             panel->notify_ = notify;
@@ -422,8 +399,7 @@ struct FormPanelsCalls {
         }
     }
 
-    static int panelOpen(void *host, KhPanel *handle)
-    {
+    static int panelOpen(void *host, KhPanel *handle) {
         FormPanels &self = panelsOf(host);
         FormPanelModel *panel = self.lookup(handle);
         if (!panel || panel->closing_)
@@ -435,11 +411,9 @@ struct FormPanelsCalls {
         return 1;
     }
 
-    static void panelRefresh(void *host, KhPanel *handle)
-    { panelsOf(host).lookup(handle); }
+    static void panelRefresh(void *host, KhPanel *handle) { panelsOf(host).lookup(handle); }
 
-    static void panelSetIntRange(void *host, KhPanel *handle, unsigned int id, int min, int max, int step)
-    {
+    static void panelSetIntRange(void *host, KhPanel *handle, unsigned int id, int min, int max, int step) {
         KH_CONTROL_OR()
         control->hasIntRange = true;
         control->intMin = min;
@@ -447,8 +421,7 @@ struct FormPanelsCalls {
         control->intStep = step;
     }
 
-    static void panelSetFloatRange(void *host, KhPanel *handle, unsigned int id, double min, double max, double step)
-    {
+    static void panelSetFloatRange(void *host, KhPanel *handle, unsigned int id, double min, double max, double step) {
         KH_CONTROL_OR()
         control->hasFloatRange = true;
         control->floatMin = min;
@@ -456,17 +429,15 @@ struct FormPanelsCalls {
         control->floatStep = step;
     }
 
-    static void panelSetChoices(void *host, KhPanel *handle, unsigned int id, const char *const *choices, int count)
-    {
+    static void panelSetChoices(void *host, KhPanel *handle, unsigned int id, const char *const *choices, int count) {
         KH_CONTROL_OR()
         control->choices.clear();
         for (int i = 0; choices && i < count; ++i)
             control->choices.emplace_back(choices[i] ? choices[i] : "");
     }
 
-    static void panelSetFileRequester(void *host, KhPanel *handle, unsigned int id, const char *title, const char *filter,
-                                   int kind)
-    {
+    static void panelSetFileRequester(void *host, KhPanel *handle, unsigned int id, const char *title,
+                                      const char *filter, int kind) {
         KH_CONTROL_OR()
         control->hasRequester = true;
         control->requesterTitle = title ? title : "";
@@ -474,33 +445,28 @@ struct FormPanelsCalls {
         control->requesterKind = kind;
     }
 
-    static void panelAddTab(void *host, KhPanel *handle, const char *tabName, const unsigned int *ids, int count)
-    {
+    static void panelAddTab(void *host, KhPanel *handle, const char *tabName, const unsigned int *ids, int count) {
         if (FormPanelModel *panel = panelsOf(host).lookup(handle))
             FormPanels::addMembers(panelsOf(host), panel, true, tabName, ids, count);
     }
 
-    static void panelAddGroup(void *host, KhPanel *handle, const char *groupName, const unsigned int *ids, int count)
-    {
+    static void panelAddGroup(void *host, KhPanel *handle, const char *groupName, const unsigned int *ids, int count) {
         if (FormPanelModel *panel = panelsOf(host).lookup(handle))
             FormPanels::addMembers(panelsOf(host), panel, false, groupName, ids, count);
     }
 
-    static void panelSetEnableRule(void *host, KhPanel *handle, unsigned int id, const char *disabledMessage)
-    {
+    static void panelSetEnableRule(void *host, KhPanel *handle, unsigned int id, const char *disabledMessage) {
         KH_CONTROL_OR()
         control->hasEnableRule = true;
         control->disabledMessage = disabledMessage ? disabledMessage : "";
     }
 
-    static int panelGetInt(void *host, KhPanel *handle, unsigned int id)
-    {
+    static int panelGetInt(void *host, KhPanel *handle, unsigned int id) {
         KH_CONTROL_OR(0)
         return control->kind == ValueKind::Float ? static_cast<int>(control->floatValue) : control->intValue;
     }
 
-    static void panelSetInt(void *host, KhPanel *handle, unsigned int id, int value)
-    {
+    static void panelSetInt(void *host, KhPanel *handle, unsigned int id, int value) {
         KH_CONTROL_OR()
         if (control->kind == ValueKind::Float)
             control->floatValue = value;
@@ -510,14 +476,12 @@ struct FormPanelsCalls {
             self.note("setInt on a control without an integer value", control->label);
     }
 
-    static double panelGetFloat(void *host, KhPanel *handle, unsigned int id)
-    {
+    static double panelGetFloat(void *host, KhPanel *handle, unsigned int id) {
         KH_CONTROL_OR(0.0)
         return control->kind == ValueKind::Int ? control->intValue : control->floatValue;
     }
 
-    static void panelSetFloat(void *host, KhPanel *handle, unsigned int id, double value)
-    {
+    static void panelSetFloat(void *host, KhPanel *handle, unsigned int id, double value) {
         KH_CONTROL_OR()
         if (control->kind == ValueKind::Float)
             control->floatValue = value;
@@ -527,15 +491,13 @@ struct FormPanelsCalls {
             self.note("setFloat on a control without a number value", control->label);
     }
 
-    static void panelGetVector(void *host, KhPanel *handle, unsigned int id, double value[3])
-    {
+    static void panelGetVector(void *host, KhPanel *handle, unsigned int id, double value[3]) {
         KH_CONTROL_OR()
         if (value)
             std::memcpy(value, control->vector.data(), sizeof(double) * 3);
     }
 
-    static void panelSetVector(void *host, KhPanel *handle, unsigned int id, const double value[3])
-    {
+    static void panelSetVector(void *host, KhPanel *handle, unsigned int id, const double value[3]) {
         KH_CONTROL_OR()
         if (control->kind != ValueKind::Vector)
             self.note("setVector on a control without a vector value", control->label);
@@ -543,8 +505,7 @@ struct FormPanelsCalls {
             std::memcpy(control->vector.data(), value, sizeof(double) * 3);
     }
 
-    static int panelGetString(void *host, KhPanel *handle, unsigned int id, char *buffer, int size)
-    {
+    static int panelGetString(void *host, KhPanel *handle, unsigned int id, char *buffer, int size) {
         KH_CONTROL_OR((buffer && size > 0 ? (buffer[0] = '\0', 0) : 0))
         const std::string &text = control->text;
         if (buffer && size > 0) {
@@ -555,8 +516,7 @@ struct FormPanelsCalls {
         return static_cast<int>(text.size());
     }
 
-    static void panelSetString(void *host, KhPanel *handle, unsigned int id, const char *text)
-    {
+    static void panelSetString(void *host, KhPanel *handle, unsigned int id, const char *text) {
         KH_CONTROL_OR()
         if (control->kind != ValueKind::String)
             self.note("setString on a control without a text value", control->label);
@@ -567,15 +527,13 @@ struct FormPanelsCalls {
 
 #undef KH_CONTROL_OR
 
-FormPanels::FormPanels(MessageLog &messages) : messages_(messages)
-{
+FormPanels::FormPanels(MessageLog &messages) : messages_(messages) {
     service_.host = this;
     service_.create = FormPanelsCalls::panelCreate;
     service_.destroy = FormPanelsCalls::panelDestroy;
     service_.setCallbacks = FormPanelsCalls::panelSetCallbacks;
     service_.open = FormPanelsCalls::panelOpen;
     service_.refresh = FormPanelsCalls::panelRefresh;
-
 
     service_.setIntRange = FormPanelsCalls::panelSetIntRange;
     service_.setFloatRange = FormPanelsCalls::panelSetFloatRange;
@@ -596,8 +554,7 @@ FormPanels::FormPanels(MessageLog &messages) : messages_(messages)
 }
 
 void FormPanels::addMembers(FormPanels &self, FormPanelModel *panel, bool tab, const char *name,
-                            const unsigned int *ids, int count)
-{
+                            const unsigned int *ids, int count) {
     std::vector<unsigned int> members;
     for (int i = 0; ids && i < count; ++i) {
         FormControl *control = panel->find(ids[i]);
@@ -613,28 +570,24 @@ void FormPanels::addMembers(FormPanels &self, FormPanelModel *panel, bool tab, c
 
 FormPanels::~FormPanels() = default;
 
-FormPanelModel *FormPanels::lookup(KhPanel *handle) const
-{
+FormPanelModel *FormPanels::lookup(KhPanel *handle) const {
     for (const auto &panel : panels_)
         if (reinterpret_cast<KhPanel *>(panel.get()) == handle)
             return panel->destroyed_ ? nullptr : panel.get();
     return nullptr;
 }
 
-void FormPanels::note(const std::string &first, const std::string &second)
-{
+void FormPanels::note(const std::string &first, const std::string &second) {
     messages_.add(MessageKind::Panel, first.c_str(), second.c_str());
 }
 
-void FormPanels::collect()
-{
+void FormPanels::collect() {
     if (busy_ > 0)
         return;
     std::erase_if(panels_, [](const std::unique_ptr<FormPanelModel> &panel) { return panel->destroyed_; });
 }
 
-std::vector<FormPanelModel *> FormPanels::panels() const
-{
+std::vector<FormPanelModel *> FormPanels::panels() const {
     std::vector<FormPanelModel *> result;
     for (const auto &panel : panels_)
         if (!panel->destroyed_)
@@ -644,16 +597,14 @@ std::vector<FormPanelModel *> FormPanels::panels() const
 
 std::vector<FormPanelModel *> FormPanels::openPanels() const { return openOrder_; }
 
-FormPanelModel *FormPanels::openPanel(std::string_view title) const
-{
+FormPanelModel *FormPanels::openPanel(std::string_view title) const {
     for (auto it = openOrder_.rbegin(); it != openOrder_.rend(); ++it)
         if (title.empty() || (*it)->title() == title)
             return *it;
     return nullptr;
 }
 
-void FormPanels::close(FormPanelModel *panel)
-{
+void FormPanels::close(FormPanelModel *panel) {
     if (!panel || panel->destroyed_ || panel->closing_)
         return;
     panel->closing_ = true;
@@ -668,8 +619,7 @@ void FormPanels::close(FormPanelModel *panel)
     collect();
 }
 
-void FormPanels::closeAll()
-{
+void FormPanels::closeAll() {
     while (!openOrder_.empty())
         close(openOrder_.front());
     for (const auto &panel : panels_)
@@ -677,12 +627,11 @@ void FormPanels::closeAll()
     collect();
 }
 
-std::string FormPanels::printOpen() const
-{
+std::string FormPanels::printOpen() const {
     std::string out;
     for (FormPanelModel *panel : openPanels())
         out += panel->print();
     return out;
 }
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless

@@ -56,14 +56,14 @@ struct FormControl {
 
 /// The outcome of an artist's action on a control.
 enum class PanelAction {
-    Applied,       ///< value stored (or button pressed) and the notification called
-    Disabled,      ///< the control is disabled: its rule's message was recorded
-    ReadOnly,      ///< the control is read-only: refused and recorded
-    NoSuchControl, ///< no control of that label or id
-    BadValue,      ///< the text is not a value of the control's type
-    NotAButton,    ///< press on a control that is not a "vButton"
-    NoValue,       ///< set on a control that holds no value (a button)
-    Closed,        ///< the panel was closed or destroyed
+    Applied,        ///< value stored (or button pressed) and the notification called
+    Disabled,       ///< the control is disabled: its rule's message was recorded
+    ReadOnly,       ///< the control is read-only: refused and recorded
+    NoSuchControl,  ///< no control of that label or id
+    BadValue,       ///< the text is not a value of the control's type
+    NotAButton,     ///< press on a control that is not a "vButton"
+    NoValue,        ///< set on a control that holds no value (a button)
+    Closed,         ///< the panel was closed or destroyed
 };
 
 const char *panelActionName(PanelAction action);
@@ -177,8 +177,8 @@ private:
     FormPanelModel *lookup(KhPanel *panel) const;
     void note(const std::string &first, const std::string &second);
     void collect();
-    static void addMembers(FormPanels &self, FormPanelModel *panel, bool tab, const char *name,
-                           const unsigned int *ids, int count);
+    static void addMembers(FormPanels &self, FormPanelModel *panel, bool tab, const char *name, const unsigned int *ids,
+                           int count);
 
     MessageLog &messages_;
     std::vector<std::unique_ptr<FormPanelModel>> panels_;
@@ -187,6 +187,6 @@ private:
     KhFormPanelService service_{};
 };
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless
 
 #endif

@@ -28,14 +28,13 @@ struct InspectOptions {
     std::int32_t levelOfDetail = 100;
 };
 
-template <typename T> bool parseWhole(std::string_view text, T &value)
-{
+template <typename T>
+bool parseWhole(std::string_view text, T &value) {
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return !text.empty() && error == std::errc() && end == text.data() + text.size();
 }
 
-bool parseOptions(int argc, char **argv, InspectOptions &options, std::ostream &err)
-{
+bool parseOptions(int argc, char **argv, InspectOptions &options, std::ostream &err) {
     for (int i = 0; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (arg == "--records" || arg == "--lod") {
@@ -70,8 +69,7 @@ bool parseOptions(int argc, char **argv, InspectOptions &options, std::ostream &
     return true;
 }
 
-void floats(std::string &out, const float *values, int count)
-{
+void floats(std::string &out, const float *values, int count) {
     out += '[';
     for (int i = 0; i < count; ++i) {
         if (i)
@@ -81,8 +79,7 @@ void floats(std::string &out, const float *values, int count)
     out += ']';
 }
 
-void field(std::string &out, const char *name, const float *values, int count, const char *after = ", ")
-{
+void field(std::string &out, const char *name, const float *values, int count, const char *after = ", ") {
     out += '"';
     out += name;
     out += "\": ";
@@ -90,8 +87,7 @@ void field(std::string &out, const char *name, const float *values, int count, c
     out += after;
 }
 
-void field(std::string &out, const char *name, float value, const char *after = ", ")
-{
+void field(std::string &out, const char *name, float value, const char *after = ", ") {
     out += '"';
     out += name;
     out += "\": ";
@@ -99,15 +95,13 @@ void field(std::string &out, const char *name, float value, const char *after = 
     out += after;
 }
 
-void intField(std::string &out, const char *name, std::int64_t value, const char *after = ", ")
-{
+void intField(std::string &out, const char *name, std::int64_t value, const char *after = ", ") {
     out += '"';
     out += name;
     out += "\": " + std::to_string(value) + after;
 }
 
-std::string particleBinJson(const seq::ParticleBinFrame &frame, const InspectOptions &options)
-{
+std::string particleBinJson(const seq::ParticleBinFrame &frame, const InspectOptions &options) {
     const seq::ParticleBinHeader &h = frame.header;
     std::string out = "{\n  \"path\": ";
     appendJsonString(out, options.path);
@@ -157,15 +151,13 @@ std::string particleBinJson(const seq::ParticleBinFrame &frame, const InspectOpt
     return out;
 }
 
-std::size_t shownRecords(std::size_t kept, const InspectOptions &options)
-{
+std::size_t shownRecords(std::size_t kept, const InspectOptions &options) {
     if (options.records >= 0 && static_cast<std::uint64_t>(options.records) < kept)
         return static_cast<std::size_t>(options.records);
     return kept;
 }
 
-std::string particleProxyJson(const seq::ParticleProxyFrame &frame, const InspectOptions &options)
-{
+std::string particleProxyJson(const seq::ParticleProxyFrame &frame, const InspectOptions &options) {
     std::string out = "{\n  \"path\": ";
     appendJsonString(out, options.path);
     out += ",\n  \"type\": \"particle-proxy\",\n  \"header\": {\n    ";
@@ -186,13 +178,11 @@ std::string particleProxyJson(const seq::ParticleProxyFrame &frame, const Inspec
 
 // One entry per channel name: a later channel of a name already shown is the
 // one no reader looks up, so it is left out rather than repeat a JSON key.
-bool firstOfItsName(const seq::ParticleCacheFrame &frame, std::size_t index)
-{
+bool firstOfItsName(const seq::ParticleCacheFrame &frame, std::size_t index) {
     return seq::findCacheChannel(frame, frame.channels[index].name) == &frame.channels[index];
 }
 
-std::string particleCacheJson(const seq::ParticleCacheFrame &frame, const InspectOptions &options)
-{
+std::string particleCacheJson(const seq::ParticleCacheFrame &frame, const InspectOptions &options) {
     std::string out = "{\n  \"path\": ";
     appendJsonString(out, options.path);
     out += ",\n  \"type\": \"particle-cache\",\n  \"header\": {\n    ";
@@ -248,10 +238,9 @@ struct FrameJson {
     MeshInspectRequest meshRequest() const { return {options.path, options.records, options.levelOfDetail}; }
 };
 
-} // namespace
+}  // namespace
 
-int inspectCommand(int argc, char **argv, std::ostream &out, std::ostream &err)
-{
+int inspectCommand(int argc, char **argv, std::ostream &out, std::ostream &err) {
     if (inspectsSdFile(argc, argv))
         return inspectSdCommand(argc, argv, out, err);
     InspectOptions options;
@@ -273,4 +262,4 @@ int inspectCommand(int argc, char **argv, std::ostream &out, std::ostream &err)
     return out.good() ? 0 : 1;
 }
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless

@@ -11,6 +11,6 @@ namespace kestrano::headless {
 /// `err`; returns the process exit status (0, or 1 on any failure).
 int inspectCommand(int argc, char **argv, std::ostream &out, std::ostream &err);
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless
 
 #endif

@@ -52,8 +52,8 @@ Host::Host(HostKind kind) : kind_(kind) {
 }
 
 void Host::addServices() {
-    for (void **host : {&sceneObjects_.host, &textures_.host, &images_.host,
-                        &nodeInputs_.host, &vparms_.host, &cameras_.host, &bones_.host})
+    for (void **host : {&sceneObjects_.host, &textures_.host, &images_.host, &nodeInputs_.host, &vparms_.host,
+                        &cameras_.host, &bones_.host})
         *host = this;
     ServiceDirectory &s = services_;
     s.add(KH_SERVICE_RING, OfferedBy::Every, ring_.service());

@@ -15,6 +15,6 @@ public:
     explicit HostError(const std::string &message) : std::runtime_error(message) {}
 };
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless
 
 #endif

@@ -2,8 +2,7 @@
 
 namespace kestrano::headless {
 
-std::string_view hostKindName(HostKind kind)
-{
+std::string_view hostKindName(HostKind kind) {
     switch (kind) {
     case HostKind::Layout: return "layout";
     case HostKind::Modeler: return "modeler";
@@ -12,12 +11,11 @@ std::string_view hostKindName(HostKind kind)
     return "unknown";
 }
 
-std::optional<HostKind> parseHostKind(std::string_view name)
-{
+std::optional<HostKind> parseHostKind(std::string_view name) {
     for (HostKind kind : {HostKind::Layout, HostKind::Modeler, HostKind::ScreamerNet})
         if (hostKindName(kind) == name)
             return kind;
     return std::nullopt;
 }
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless

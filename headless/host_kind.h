@@ -22,6 +22,6 @@ std::string_view hostKindName(HostKind kind);
 /// The kind named by `name` (as hostKindName gives it), or nothing.
 std::optional<HostKind> parseHostKind(std::string_view name);
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless
 
 #endif

@@ -76,7 +76,9 @@ void fifo(ScriptRunner &script, std::string_view rest) {
     (void)script;
 }
 
-void memory(ScriptRunner &script, std::string_view) { script.out() << "peak memory: " << peakMemoryBytes() << " bytes\n"; }
+void memory(ScriptRunner &script, std::string_view) {
+    script.out() << "peak memory: " << peakMemoryBytes() << " bytes\n";
+}
 
 constexpr ScriptVerb kVerbs[] = {
     {"kind", "layout|modeler|screamernet", "restart as that kind of host (before load)", kind},

@@ -346,7 +346,8 @@ const AppliedServer *ItemInstances::findServer(KhItemId id, std::uint64_t serial
 
 void ItemInstances::renderInit() {
     for (const auto &[id, serial] : timedOrder())
-        if (const AppliedServer *server = findServer(id, serial); server && server->instance && server->funcs.render.init)
+        if (const AppliedServer *server = findServer(id, serial);
+            server && server->instance && server->funcs.render.init)
             server->funcs.render.init(server->instance, KH_RENDER_FINAL);
 }
 

@@ -5,10 +5,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <vector>
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "headless/command_runner.h"
 #include "headless/form_panels.h"

@@ -13,8 +13,7 @@ constexpr double kSameTime = 1e-9;
 
 bool sameTime(double a, double b) { return std::fabs(a - b) <= kSameTime; }
 
-double follow(const std::vector<MotionKey> &keys, double time)
-{
+double follow(const std::vector<MotionKey> &keys, double time) {
     if (time <= keys.front().first)
         return keys.front().second;
     if (time >= keys.back().first)
@@ -26,10 +25,9 @@ double follow(const std::vector<MotionKey> &keys, double time)
     return a.second + (b.second - a.second) * (time - a.first) / (b.first - a.first);
 }
 
-} // namespace
+}  // namespace
 
-std::string_view motionChannelName(int channel)
-{
+std::string_view motionChannelName(int channel) {
     static constexpr std::string_view kNames[kMotionChannels] = {
         "Position.X", "Position.Y", "Position.Z", "Rotation.H", "Rotation.P", "Rotation.B",
         "Scale.X",    "Scale.Y",    "Scale.Z",    "Pivot.X",    "Pivot.Y",    "Pivot.Z",
@@ -39,14 +37,12 @@ std::string_view motionChannelName(int channel)
 
 double MotionValues::channel(int c) const { return const_cast<MotionValues &>(*this).channel(c); }
 
-double &MotionValues::channel(int c)
-{
+double &MotionValues::channel(int c) {
     std::array<double, 3> *triples[] = {&position, &rotation, &scale, &pivot};
     return (*triples[c / 3])[static_cast<size_t>(c % 3)];
 }
 
-void ItemMotion::addKey(int channel, double time, double value)
-{
+void ItemMotion::addKey(int channel, double time, double value) {
     if (channel < 0 || channel >= kMotionChannels)
         return;
     std::vector<MotionKey> &keys = keys_[static_cast<size_t>(channel)];
@@ -58,39 +54,34 @@ void ItemMotion::addKey(int channel, double time, double value)
         keys.insert(at, MotionKey{time, value});
 }
 
-void ItemMotion::createKey(double time, const MotionValues &values)
-{
+void ItemMotion::createKey(double time, const MotionValues &values) {
     for (int c = 0; c < kMotionChannels; ++c)
         addKey(c, time, values.channel(c));
 }
 
-bool ItemMotion::deleteKey(double time)
-{
+bool ItemMotion::deleteKey(double time) {
     bool deleted = false;
     for (std::vector<MotionKey> &keys : keys_) {
-        const auto removed =
-            std::remove_if(keys.begin(), keys.end(), [time](const MotionKey &key) { return sameTime(key.first, time); });
+        const auto removed = std::remove_if(keys.begin(), keys.end(),
+                                            [time](const MotionKey &key) { return sameTime(key.first, time); });
         deleted = deleted || removed != keys.end();
         keys.erase(removed, keys.end());
     }
     return deleted;
 }
 
-MotionValues ItemMotion::at(double time, MotionValues values) const
-{
+MotionValues ItemMotion::at(double time, MotionValues values) const {
     for (int c = 0; c < kMotionChannels; ++c)
         if (!keys_[static_cast<size_t>(c)].empty())
             values.channel(c) = follow(keys_[static_cast<size_t>(c)], time);
     return values;
 }
 
-bool ItemMotion::hasKeys() const
-{
+bool ItemMotion::hasKeys() const {
     return std::any_of(keys_.begin(), keys_.end(), [](const std::vector<MotionKey> &keys) { return !keys.empty(); });
 }
 
-std::array<double, 16> motionMatrix(const MotionValues &v)
-{
+std::array<double, 16> motionMatrix(const MotionValues &v) {
     const double k = std::numbers::pi / 180.0;
     const double ch = std::cos(v.rotation[0] * k), sh = std::sin(v.rotation[0] * k);
     const double cp = std::cos(v.rotation[1] * k), sp = std::sin(v.rotation[1] * k);
@@ -112,8 +103,7 @@ std::array<double, 16> motionMatrix(const MotionValues &v)
     return m;
 }
 
-std::array<double, 16> multiplyMatrices(const std::array<double, 16> &a, const std::array<double, 16> &b)
-{
+std::array<double, 16> multiplyMatrices(const std::array<double, 16> &a, const std::array<double, 16> &b) {
     std::array<double, 16> out{};
     for (size_t r = 0; r < 4; ++r)
         for (size_t c = 0; c < 4; ++c)
@@ -122,4 +112,4 @@ std::array<double, 16> multiplyMatrices(const std::array<double, 16> &a, const s
     return out;
 }
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless

@@ -18,7 +18,7 @@ std::string_view motionChannelName(int channel);
 /// What an item shows at one time.
 struct MotionValues {
     std::array<double, 3> position{};
-    std::array<double, 3> rotation{}; ///< heading, pitch, bank in degrees
+    std::array<double, 3> rotation{};  ///< heading, pitch, bank in degrees
     std::array<double, 3> scale{1.0, 1.0, 1.0};
     std::array<double, 3> pivot{};
 
@@ -57,6 +57,6 @@ std::array<double, 16> motionMatrix(const MotionValues &values);
 /// a · b, both row-major 4 x 4.
 std::array<double, 16> multiplyMatrices(const std::array<double, 16> &a, const std::array<double, 16> &b);
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless
 
 #endif

@@ -9,8 +9,7 @@ namespace kestrano::headless {
 namespace {
 
 // Length of the valid UTF-8 sequence starting at text[i], or 0.
-size_t utf8Length(std::string_view text, size_t i)
-{
+size_t utf8Length(std::string_view text, size_t i) {
     auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
     unsigned char lead = byte(i);
     size_t length;
@@ -43,10 +42,9 @@ size_t utf8Length(std::string_view text, size_t i)
     return length;
 }
 
-} // namespace
+}  // namespace
 
-void appendJsonString(std::string &out, std::string_view text)
-{
+void appendJsonString(std::string &out, std::string_view text) {
     out += '"';
     for (size_t i = 0; i < text.size();) {
         unsigned char c = static_cast<unsigned char>(text[i]);
@@ -81,8 +79,7 @@ void appendJsonString(std::string &out, std::string_view text)
     out += '"';
 }
 
-void appendJsonDouble(std::string &out, double value)
-{
+void appendJsonDouble(std::string &out, double value) {
     if (!std::isfinite(value)) {
         out += "null";
         return;
@@ -96,8 +93,7 @@ void appendJsonDouble(std::string &out, double value)
     out.append(text, end);
 }
 
-void appendJsonFloat(std::string &out, float value)
-{
+void appendJsonFloat(std::string &out, float value) {
     if (!std::isfinite(value)) {
         out += "null";
         return;
@@ -111,4 +107,4 @@ void appendJsonFloat(std::string &out, float value)
     out.append(text, end);
 }
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless

@@ -20,6 +20,6 @@ void appendJsonDouble(std::string &out, double value);
 /// NaN and infinities, which JSON cannot hold, are written as null.
 void appendJsonFloat(std::string &out, float value);
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless
 
 #endif

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "headless/host_error.h"
 #include "headless/frame_dump.h"
+#include "headless/host_error.h"
 #include "headless/script.h"
 #include "headless/sequence_check.h"
 
@@ -15,8 +15,7 @@ namespace {
 
 using namespace kestrano::headless;
 
-void usage(std::ostream &out)
-{
+void usage(std::ostream &out) {
     out << "usage:\n"
            "  kestrano-host run SCRIPT [--kind layout|modeler|screamernet]\n"
            "  kestrano-host servers MODULE [--kind layout|modeler|screamernet]\n"
@@ -27,8 +26,7 @@ void usage(std::ostream &out)
 }
 
 // Reads `--kind K` from the arguments after the command's one operand.
-bool parseKind(int argc, char **argv, int first, HostKind &kind)
-{
+bool parseKind(int argc, char **argv, int first, HostKind &kind) {
     for (int i = first; i < argc; ++i) {
         if (std::string_view(argv[i]) != "--kind" || i + 1 >= argc) {
             std::cerr << "kestrano-host: unexpected argument \"" << argv[i] << "\"\n";
@@ -44,10 +42,9 @@ bool parseKind(int argc, char **argv, int first, HostKind &kind)
     return true;
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     if (argc < 2) {
         usage(std::cerr);
         return 2;

@@ -23,13 +23,11 @@ namespace {
 
 using namespace kestrano::mesh;
 
-std::size_t shown(std::size_t count, std::int64_t records)
-{
+std::size_t shown(std::size_t count, std::int64_t records) {
     return records >= 0 && static_cast<std::uint64_t>(records) < count ? static_cast<std::size_t>(records) : count;
 }
 
-void floats(std::string &out, const float *values, std::size_t count)
-{
+void floats(std::string &out, const float *values, std::size_t count) {
     out += '[';
     for (std::size_t i = 0; i < count; ++i) {
         if (i)
@@ -39,44 +37,38 @@ void floats(std::string &out, const float *values, std::size_t count)
     out += ']';
 }
 
-void key(std::string &out, const char *name)
-{
+void key(std::string &out, const char *name) {
     out += '"';
     out += name;
     out += "\": ";
 }
 
-void integer(std::string &out, const char *name, std::int64_t value, const char *after = ", ")
-{
+void integer(std::string &out, const char *name, std::int64_t value, const char *after = ", ") {
     key(out, name);
     out += std::to_string(value);
     out += after;
 }
 
-void boolean(std::string &out, const char *name, bool value, const char *after = ", ")
-{
+void boolean(std::string &out, const char *name, bool value, const char *after = ", ") {
     key(out, name);
     out += value ? "true" : "false";
     out += after;
 }
 
-void triple(std::string &out, const char *name, const float (&values)[3], const char *after = ", ")
-{
+void triple(std::string &out, const char *name, const float (&values)[3], const char *after = ", ") {
     key(out, name);
     floats(out, values, 3);
     out += after;
 }
 
-void number(std::string &out, const char *name, float value, const char *after = ", ")
-{
+void number(std::string &out, const char *name, float value, const char *after = ", ") {
     key(out, name);
     appendJsonFloat(out, value);
     out += after;
 }
 
 // Stored bytes as a JSON string: printable ASCII as it is, every other byte as \u00XX.
-void byteText(std::string &out, std::string_view text)
-{
+void byteText(std::string &out, std::string_view text) {
     out += '"';
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
@@ -94,8 +86,7 @@ void byteText(std::string &out, std::string_view text)
     out += '"';
 }
 
-void begin(std::string &out, const std::string &path, const char *type)
-{
+void begin(std::string &out, const std::string &path, const char *type) {
     out += "{\n  \"path\": ";
     appendJsonString(out, path);
     out += ",\n  \"type\": \"";
@@ -103,20 +94,19 @@ void begin(std::string &out, const std::string &path, const char *type)
     out += "\",\n  ";
 }
 
-void faces(std::string &out, const std::vector<MeshFace> &list, std::int64_t records)
-{
+void faces(std::string &out, const std::vector<MeshFace> &list, std::int64_t records) {
     out += "\"faces\": [";
     const std::size_t n = shown(list.size(), records);
     for (std::size_t i = 0; i < n; ++i) {
         const MeshFace &f = list[i];
         out += i ? ",\n    [" : "\n    [";
-        out += std::to_string(f.corner[0]) + ", " + std::to_string(f.corner[1]) + ", " + std::to_string(f.corner[2]) + "]";
+        out +=
+            std::to_string(f.corner[0]) + ", " + std::to_string(f.corner[1]) + ", " + std::to_string(f.corner[2]) + "]";
     }
     out += n ? "\n  ]\n}\n" : "]\n}\n";
 }
 
-std::string lwoJson(const MeshFrame &frame, const MeshInspectRequest &request)
-{
+std::string lwoJson(const MeshFrame &frame, const MeshInspectRequest &request) {
     std::string out;
     begin(out, request.path, "mesh-lwo");
     integer(out, "vertexCount", static_cast<std::int64_t>(frame.vertices.size()), ",\n  ");
@@ -145,16 +135,15 @@ public:
     };
     void image(std::string_view fileName) override { images.emplace_back(fileName); }
     void tagPolygons(std::string_view) override {}
-    void surface(std::string_view name, std::string_view source, std::uint32_t, std::span<const unsigned char> data) override
-    {
+    void surface(std::string_view name, std::string_view source, std::uint32_t,
+                 std::span<const unsigned char> data) override {
         surfaces.push_back({std::string(name), std::string(source), data.size()});
     }
     std::vector<Surface> surfaces;
     std::vector<std::string> images;
 };
 
-std::string surfaceJson(const SurfaceListing &listing, const std::string &path)
-{
+std::string surfaceJson(const SurfaceListing &listing, const std::string &path) {
     std::string out;
     begin(out, path, "surface-file");
     out += "\"surfaces\": [";
@@ -176,25 +165,23 @@ std::string surfaceJson(const SurfaceListing &listing, const std::string &path)
     return out;
 }
 
-int failed(const MeshInspectRequest &request, const char *what, const core::ReadFault &fault, std::ostream &err)
-{
+int failed(const MeshInspectRequest &request, const char *what, const core::ReadFault &fault, std::ostream &err) {
     if (fault.status == core::ReadStatus::DidNotOpen)
         err << "kestrano-host inspect: cannot open " << request.path << "\n";
     else
-        err << "kestrano-host inspect: " << request.path << " is not a readable " << what << ": " << fault.describe() << "\n";
+        err << "kestrano-host inspect: " << request.path << " is not a readable " << what << ": " << fault.describe()
+            << "\n";
     return 1;
 }
 
-int printed(const std::string &json, std::ostream &out)
-{
+int printed(const std::string &json, std::ostream &out) {
     out << json;
     return out.good() ? 0 : 1;
 }
 
-} // namespace
+}  // namespace
 
-std::string meshBinJson(const MeshFrame &frame, const MeshInspectRequest &request)
-{
+std::string meshBinJson(const MeshFrame &frame, const MeshInspectRequest &request) {
     std::string out;
     begin(out, request.path, "mesh-bin");
     out += "\"header\": {\n    ";
@@ -226,8 +213,7 @@ std::string meshBinJson(const MeshFrame &frame, const MeshInspectRequest &reques
     return out;
 }
 
-std::string mdJson(const MdFrame &frame, const MeshInspectRequest &request)
-{
+std::string mdJson(const MdFrame &frame, const MeshInspectRequest &request) {
     std::string out;
     begin(out, request.path, "mesh-md");
     out += "\"header\": {\n    ";
@@ -281,8 +267,7 @@ std::string mdJson(const MdFrame &frame, const MeshInspectRequest &request)
     return out;
 }
 
-std::optional<int> inspectMeshFile(const MeshInspectRequest &request, std::ostream &out, std::ostream &err)
-{
+std::optional<int> inspectMeshFile(const MeshInspectRequest &request, std::ostream &out, std::ostream &err) {
     const std::string &path = request.path;
     if (core::endsWithIgnoreCase(path, ".md")) {
         const auto frame = readMd(path, request.levelOfDetail);
@@ -302,9 +287,10 @@ std::optional<int> inspectMeshFile(const MeshInspectRequest &request, std::ostre
         if (!bytes || !isMeshBinBytes(*bytes))
             return std::nullopt;  // a particle frame, or a file the particle dump reports
         const auto frame = parseMeshBin(*bytes, request.levelOfDetail, path);
-        return frame ? printed(meshBinJson(*frame, request), out) : failed(request, "mesh .bin file", frame.fault(), err);
+        return frame ? printed(meshBinJson(*frame, request), out)
+                     : failed(request, "mesh .bin file", frame.fault(), err);
     }
     return std::nullopt;
 }
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless

@@ -31,6 +31,6 @@ std::optional<int> inspectMeshFile(const MeshInspectRequest &request, std::ostre
 std::string meshBinJson(const mesh::MeshFrame &frame, const MeshInspectRequest &request);
 std::string mdJson(const mesh::MdFrame &frame, const MeshInspectRequest &request);
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless
 
 #endif

@@ -8,10 +8,9 @@ MessageLog &logOf(void *host) { return *static_cast<MessageLog *>(host); }
 
 std::string orEmpty(const char *text) { return text ? text : ""; }
 
-} // namespace
+}  // namespace
 
-std::string_view messageKindName(MessageKind kind)
-{
+std::string_view messageKindName(MessageKind kind) {
     switch (kind) {
     case MessageKind::Info: return "info";
     case MessageKind::Error: return "error";
@@ -23,8 +22,7 @@ std::string_view messageKindName(MessageKind kind)
     return "unknown";
 }
 
-std::string_view answerName(Answer answer)
-{
+std::string_view answerName(Answer answer) {
     switch (answer) {
     case Answer::Yes: return "yes";
     case Answer::No: return "no";
@@ -34,16 +32,14 @@ std::string_view answerName(Answer answer)
     return "unknown";
 }
 
-std::optional<Answer> parseAnswer(std::string_view text)
-{
+std::optional<Answer> parseAnswer(std::string_view text) {
     for (Answer answer : {Answer::Yes, Answer::No, Answer::Cancel, Answer::All})
         if (answerName(answer) == text)
             return answer;
     return std::nullopt;
 }
 
-std::string Message::text() const
-{
+std::string Message::text() const {
     std::string line(messageKindName(kind));
     line += ": ";
     if (kind == MessageKind::Question && !title.empty())
@@ -52,47 +48,41 @@ std::string Message::text() const
     if (!second.empty())
         line += " | " + second;
     if (kind == MessageKind::Question)
-        line += answered ? " -> " + std::string(answerName(answer)) : " -> (unanswered) " + std::string(answerName(answer));
+        line +=
+            answered ? " -> " + std::string(answerName(answer)) : " -> (unanswered) " + std::string(answerName(answer));
     return line;
 }
 
 // The C calls of MessageLog's service records, each a named function.
 struct MessageLogCalls {
-    static void messageInfo(void *host, const char *first, const char *second)
-    {
+    static void messageInfo(void *host, const char *first, const char *second) {
         logOf(host).add(MessageKind::Info, first, second);
     }
 
-    static void messageError(void *host, const char *first, const char *second)
-    {
+    static void messageError(void *host, const char *first, const char *second) {
         logOf(host).add(MessageKind::Error, first, second);
     }
 
-    static void messageWarning(void *host, const char *first, const char *second)
-    {
+    static void messageWarning(void *host, const char *first, const char *second) {
         logOf(host).add(MessageKind::Warning, first, second);
     }
 
-    static int messageYesNo(void *host, const char *title, const char *first, const char *second)
-    {
+    static int messageYesNo(void *host, const char *title, const char *first, const char *second) {
         return logOf(host).ask(title, first, second, false);
     }
 
-    static int messageYesNoAll(void *host, const char *title, const char *first, const char *second)
-    {
+    static int messageYesNoAll(void *host, const char *title, const char *first, const char *second) {
         return logOf(host).ask(title, first, second, true);
     }
 
-    static void postLine(void *host, int kind, const char *text)
-    {
+    static void postLine(void *host, int kind, const char *text) {
         const char *word = kind == KH_LOG_ERROR ? "error: " : kind == KH_LOG_WARNING ? "warning: " : "info: ";
         const std::string line = word + orEmpty(text);
         logOf(host).add(MessageKind::Log, line.c_str(), nullptr);
     }
 };
 
-MessageLog::MessageLog()
-{
+MessageLog::MessageLog() {
     service_.host = this;
     service_.info = MessageLogCalls::messageInfo;
     service_.error = MessageLogCalls::messageError;
@@ -103,8 +93,7 @@ MessageLog::MessageLog()
     logService_.post = MessageLogCalls::postLine;
 }
 
-std::vector<Message> MessageLog::ofKind(MessageKind kind) const
-{
+std::vector<Message> MessageLog::ofKind(MessageKind kind) const {
     std::vector<Message> result;
     for (const Message &message : entries_)
         if (message.kind == kind)
@@ -112,8 +101,7 @@ std::vector<Message> MessageLog::ofKind(MessageKind kind) const
     return result;
 }
 
-void MessageLog::add(MessageKind kind, const char *first, const char *second)
-{
+void MessageLog::add(MessageKind kind, const char *first, const char *second) {
     Message message;
     message.kind = kind;
     message.first = orEmpty(first);
@@ -121,8 +109,7 @@ void MessageLog::add(MessageKind kind, const char *first, const char *second)
     entries_.push_back(std::move(message));
 }
 
-int MessageLog::ask(const char *title, const char *first, const char *second, bool withAll)
-{
+int MessageLog::ask(const char *title, const char *first, const char *second, bool withAll) {
     Message message;
     message.kind = MessageKind::Question;
     message.title = orEmpty(title);
@@ -148,12 +135,11 @@ int MessageLog::ask(const char *title, const char *first, const char *second, bo
     return code;
 }
 
-std::string MessageLog::print() const
-{
+std::string MessageLog::print() const {
     std::string out;
     for (const Message &message : entries_)
         out += message.text() + "\n";
     return out;
 }
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless

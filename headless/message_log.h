@@ -80,6 +80,6 @@ private:
     KhMessageLogService logService_{};
 };
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless
 
 #endif

@@ -12,17 +12,15 @@ namespace {
 constexpr int kMaxServerRows = 4096;
 constexpr int kMaxTags = 256;
 
-std::string hex(unsigned int value)
-{
+std::string hex(unsigned int value) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%08x", value);
     return text;
 }
 
-} // namespace
+}  // namespace
 
-ModuleLibrary::ModuleLibrary(const std::string &path) : path_(path)
-{
+ModuleLibrary::ModuleLibrary(const std::string &path) : path_(path) {
     std::string error;
     if (!library_.open(path, error))
         throw HostError("Cannot load module " + path + ": " + error);
@@ -65,16 +63,14 @@ ModuleLibrary::ModuleLibrary(const std::string &path) : path_(path)
 
 ModuleLibrary::~ModuleLibrary() { unload(); }
 
-const ServerEntry *ModuleLibrary::findServer(const std::string &className, const std::string &name) const
-{
+const ServerEntry *ModuleLibrary::findServer(const std::string &className, const std::string &name) const {
     for (const ServerEntry &entry : servers_)
         if (entry.className == className && entry.name == name)
             return &entry;
     return nullptr;
 }
 
-void ModuleLibrary::unload()
-{
+void ModuleLibrary::unload() {
     if (!library_.isOpen())
         return;
     if (descriptor_->shutdown)
@@ -86,4 +82,4 @@ void ModuleLibrary::unload()
     library_.close();
 }
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless

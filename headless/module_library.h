@@ -52,6 +52,6 @@ private:
     std::vector<ServerEntry> servers_;
 };
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless
 
 #endif

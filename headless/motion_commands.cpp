@@ -1,7 +1,7 @@
 // The commands that move the selected item and key its motion: "Position",
 // "Rotation", "Scale", "PivotPosition", "CreateKey" and "DeleteKey".
-#include <array>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -16,8 +16,7 @@ namespace kestrano::headless {
 namespace {
 
 // Numbers separated by blanks, exactly `count` of them, each a whole number text.
-bool parseNumbers(std::string_view text, double *values, int count)
-{
+bool parseNumbers(std::string_view text, double *values, int count) {
     for (int i = 0; i < count; ++i) {
         const std::size_t start = text.find_first_not_of(' ');
         if (start == std::string_view::npos)
@@ -34,8 +33,7 @@ bool parseNumbers(std::string_view text, double *values, int count)
     return text.find_first_not_of(' ') == std::string_view::npos;
 }
 
-SceneItem *firstSelected(Scene &scene, CommandRunner &runner)
-{
+SceneItem *firstSelected(Scene &scene, CommandRunner &runner) {
     const std::vector<KhItemId> selected = scene.selection();
     SceneItem *item = selected.empty() ? nullptr : scene.find(selected.front());
     if (!item)
@@ -44,8 +42,7 @@ SceneItem *firstSelected(Scene &scene, CommandRunner &runner)
 }
 
 // A command that sets one triple of the first selected item.
-CommandRunner::Handler setter(Scene &scene, CommandRunner &runner, std::array<double, 3> SceneItem::*field)
-{
+CommandRunner::Handler setter(Scene &scene, CommandRunner &runner, std::array<double, 3> SceneItem::*field) {
     return [&scene, &runner, field](std::string_view arguments) {
         std::array<double, 3> value{};
         if (!parseNumbers(arguments, value.data(), 3))
@@ -58,10 +55,9 @@ CommandRunner::Handler setter(Scene &scene, CommandRunner &runner, std::array<do
     };
 }
 
-} // namespace
+}  // namespace
 
-void defineMotionCommands(CommandRunner &runner, Scene &scene)
-{
+void defineMotionCommands(CommandRunner &runner, Scene &scene) {
     runner.define("Position", setter(scene, runner, &SceneItem::position));
     runner.define("Rotation", setter(scene, runner, &SceneItem::rotation));
     runner.define("Scale", setter(scene, runner, &SceneItem::scale));
@@ -89,4 +85,4 @@ void defineMotionCommands(CommandRunner &runner, Scene &scene)
     });
 }
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless

@@ -10,15 +10,13 @@ namespace {
 
 NodeEditor &self(void *host) { return *static_cast<NodeEditor *>(host); }
 
-std::string number(double value)
-{
+std::string number(double value) {
     char text[64];
     auto [end, error] = std::to_chars(text, text + sizeof text, value);
     return error == std::errc() ? std::string(text, end) : std::string("?");
 }
 
-bool knownType(int connectionType)
-{
+bool knownType(int connectionType) {
     return connectionType == KH_CONNECTION_SCALAR || connectionType == KH_CONNECTION_VECTOR ||
            connectionType == KH_CONNECTION_INTEGER;
 }
@@ -28,10 +26,9 @@ struct RayInfo {
     int depth = 0;
 };
 
-} // namespace
+}  // namespace
 
-std::string_view connectionTypeName(int connectionType)
-{
+std::string_view connectionTypeName(int connectionType) {
     switch (connectionType) {
     case KH_CONNECTION_SCALAR: return "scalar";
     case KH_CONNECTION_VECTOR: return "vector";
@@ -40,16 +37,14 @@ std::string_view connectionTypeName(int connectionType)
     return "?";
 }
 
-NodeOutputModel *NodeModel::output(std::string_view outputName) const
-{
+NodeOutputModel *NodeModel::output(std::string_view outputName) const {
     for (const auto &output : outputs)
         if (output->name == outputName)
             return output.get();
     return nullptr;
 }
 
-std::string ShadeResult::print() const
-{
+std::string ShadeResult::print() const {
     if (!set)
         return "default";
     switch (connectionType) {
@@ -61,20 +56,17 @@ std::string ShadeResult::print() const
 
 // The C calls of NodeEditor's service records, each a named function.
 struct NodeEditorCalls {
-    static KhChannelGroup *nodeChannelGroup(void *host, KhNode *handle)
-    {
+    static KhChannelGroup *nodeChannelGroup(void *host, KhNode *handle) {
         NodeModel *node = self(host).node(handle);
         return node ? self(host).channelGroup(*node) : nullptr;
     }
 
-    static void nodeSetPreviewType(void *host, KhNode *handle, int previewType)
-    {
+    static void nodeSetPreviewType(void *host, KhNode *handle, int previewType) {
         if (NodeModel *node = self(host).node(handle))
             node->previewType = previewType;
     }
 
-    static KhNodeOutput *outputCreate(void *host, KhNode *handle, int connectionType, const char *name)
-    {
+    static KhNodeOutput *outputCreate(void *host, KhNode *handle, int connectionType, const char *name) {
         NodeModel *node = self(host).node(handle);
         if (!node || !knownType(connectionType))
             return nullptr;
@@ -85,15 +77,14 @@ struct NodeEditorCalls {
         return NodeEditor::handle(*node->outputs.back());
     }
 
-    static void outputDestroy(void *host, KhNode *handle, KhNodeOutput *outputHandle)
-    {
+    static void outputDestroy(void *host, KhNode *handle, KhNodeOutput *outputHandle) {
         if (NodeModel *node = self(host).node(handle))
-            std::erase_if(node->outputs, [outputHandle](const auto &output) { return NodeEditor::handle(*output) == outputHandle; });
+            std::erase_if(node->outputs,
+                          [outputHandle](const auto &output) { return NodeEditor::handle(*output) == outputHandle; });
     }
 };
 
-NodeEditor::NodeEditor(Surfaces &surfaces, Envelopes &envelopes) : surfaces_(surfaces), envelopes_(envelopes)
-{
+NodeEditor::NodeEditor(Surfaces &surfaces, Envelopes &envelopes) : surfaces_(surfaces), envelopes_(envelopes) {
     nodes_.host = this;
     nodes_.channelGroup = NodeEditorCalls::nodeChannelGroup;
     nodes_.setPreviewType = NodeEditorCalls::nodeSetPreviewType;
@@ -103,8 +94,7 @@ NodeEditor::NodeEditor(Surfaces &surfaces, Envelopes &envelopes) : surfaces_(sur
     outputs_.destroy = NodeEditorCalls::outputDestroy;
 }
 
-NodeModel &NodeEditor::addNode(SurfaceModel &surface, const std::string &server)
-{
+NodeModel &NodeEditor::addNode(SurfaceModel &surface, const std::string &server) {
     int sameServer = 0;
     for (const auto &node : placed_)
         if (node->surface == &surface && node->server == server)
@@ -123,8 +113,7 @@ NodeModel &NodeEditor::addNode(SurfaceModel &surface, const std::string &server)
     return *placed_.back();
 }
 
-void NodeEditor::removeNode(NodeModel &node)
-{
+void NodeEditor::removeNode(NodeModel &node) {
     for (auto at = groups_.begin(); at != groups_.end(); ++at)
         if (at->first == &node) {
             if (envelopes_.group(at->second)) {
@@ -137,24 +126,21 @@ void NodeEditor::removeNode(NodeModel &node)
     std::erase_if(placed_, [&node](const auto &owned) { return owned.get() == &node; });
 }
 
-NodeModel *NodeEditor::find(std::string_view name) const
-{
+NodeModel *NodeEditor::find(std::string_view name) const {
     for (const auto &node : placed_)
         if (node->name == name)
             return node.get();
     return nullptr;
 }
 
-NodeModel *NodeEditor::node(KhNode *handle) const
-{
+NodeModel *NodeEditor::node(KhNode *handle) const {
     for (const auto &node : placed_)
         if (NodeEditor::handle(*node) == handle)
             return node.get();
     return nullptr;
 }
 
-KhChannelGroup *NodeEditor::channelGroup(NodeModel &node)
-{
+KhChannelGroup *NodeEditor::channelGroup(NodeModel &node) {
     KhChannelGroup *surfaceGroup = surfaces_.channelGroup(*node.surface);
     auto at = std::find_if(groups_.begin(), groups_.end(), [&node](const auto &entry) { return entry.first == &node; });
     if (at == groups_.end()) {
@@ -170,8 +156,8 @@ KhChannelGroup *NodeEditor::channelGroup(NodeModel &node)
     return at->second;
 }
 
-ShadeResult NodeEditor::shade(const NodeModel &node, NodeOutputModel &output, const std::array<double, 3> &position) const
-{
+ShadeResult NodeEditor::shade(const NodeModel &node, NodeOutputModel &output,
+                              const std::array<double, 3> &position) const {
     ShadeResult result;
     result.connectionType = output.connectionType;
     if (!node.instance || !node.handler.evaluate)
@@ -195,8 +181,7 @@ ShadeResult NodeEditor::shade(const NodeModel &node, NodeOutputModel &output, co
     return result;
 }
 
-std::string NodeEditor::print() const
-{
+std::string NodeEditor::print() const {
     std::string out;
     for (const auto &node : placed_) {
         out += "node " + node->name + " server " + node->server + " surface " + node->surface->objectFile + "/" +
@@ -207,4 +192,4 @@ std::string NodeEditor::print() const
     return out;
 }
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless

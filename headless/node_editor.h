@@ -111,6 +111,6 @@ private:
 /// "scalar", "vector" or "integer"; "?" for another value.
 std::string_view connectionTypeName(int connectionType);
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless
 
 #endif

@@ -59,7 +59,8 @@ public:
             ++end;
         if (end >= bytes_.size())
             fail(std::string(what) + " has no terminating zero");
-        std::string text(bytes_.begin() + static_cast<std::ptrdiff_t>(at_), bytes_.begin() + static_cast<std::ptrdiff_t>(end));
+        std::string text(bytes_.begin() + static_cast<std::ptrdiff_t>(at_),
+                         bytes_.begin() + static_cast<std::ptrdiff_t>(end));
         std::size_t used = end - at_ + 1;
         used += used % 2;
         take(std::min(used, left()), what);
@@ -201,8 +202,14 @@ void readClip(Bytes &chunk, Reading &r) {
 struct Out {
     std::vector<unsigned char> bytes;
     void u8(unsigned v) { bytes.push_back(static_cast<unsigned char>(v)); }
-    void u16(std::uint32_t v) { u8((v >> 8) & 0xFF); u8(v & 0xFF); }
-    void u32(std::uint32_t v) { u16(v >> 16); u16(v & 0xFFFF); }
+    void u16(std::uint32_t v) {
+        u8((v >> 8) & 0xFF);
+        u8(v & 0xFF);
+    }
+    void u32(std::uint32_t v) {
+        u16(v >> 16);
+        u16(v & 0xFFFF);
+    }
     void f32(float f) {
         std::uint32_t v;
         std::memcpy(&v, &f, 4);
@@ -236,7 +243,7 @@ struct Out {
     }
 };
 
-} // namespace
+}  // namespace
 
 ObjectGeometry parseObjectFile(std::span<const unsigned char> bytes, const std::string &path) {
     Bytes file(bytes, 0, path);
@@ -399,7 +406,7 @@ void writeFile(const std::vector<unsigned char> &bytes, const std::string &path,
         throw HostError(std::string("The ") + what + " \"" + path + "\" could not be written whole.");
 }
 
-} // namespace
+}  // namespace
 
 void writeObjectFile(const ObjectGeometry &geometry, const std::string &path) {
     writeFile(objectFileBytes(geometry), path, "object file");
@@ -432,8 +439,9 @@ std::vector<unsigned char> surfaceFileBytes(const SurfaceDefinition &surface, co
     return std::move(file.bytes);
 }
 
-void writeSurfaceFile(const SurfaceDefinition &surface, const std::vector<std::string> &images, const std::string &path) {
+void writeSurfaceFile(const SurfaceDefinition &surface, const std::vector<std::string> &images,
+                      const std::string &path) {
     writeFile(surfaceFileBytes(surface, images), path, "surface file");
 }
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless

@@ -46,8 +46,9 @@ void writeObjectFile(const ObjectGeometry &geometry, const std::string &path);
 std::vector<unsigned char> surfaceFileBytes(const SurfaceDefinition &surface, const std::vector<std::string> &images);
 
 /// Writes surfaceFileBytes to `path`; throws HostError when it cannot.
-void writeSurfaceFile(const SurfaceDefinition &surface, const std::vector<std::string> &images, const std::string &path);
+void writeSurfaceFile(const SurfaceDefinition &surface, const std::vector<std::string> &images,
+                      const std::string &path);
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless
 
 #endif

@@ -75,7 +75,8 @@ public:
         if (!held_[at])
             ++count_;
         held_[at] = 1;
-        std::copy(values, values + dimension_, data_.begin() + static_cast<std::ptrdiff_t>(at * static_cast<std::size_t>(dimension_)));
+        std::copy(values, values + dimension_,
+                  data_.begin() + static_cast<std::ptrdiff_t>(at * static_cast<std::size_t>(dimension_)));
     }
     /// Room for points 0 ... `points` - 1 without growing.
     void reserve(std::size_t points) {
@@ -186,6 +187,6 @@ struct ObjectGeometry {
     }
 };
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless
 
 #endif

@@ -1,7 +1,7 @@
 #include "headless/object_import_builder.h"
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 
 namespace kestrano::headless {
 
@@ -18,7 +18,9 @@ std::string fourcc(unsigned int code) {
 
 // Identifiers are index + 1, so that none is null.
 template <typename Id>
-Id idOf(std::size_t index) { return reinterpret_cast<Id>(static_cast<std::uintptr_t>(index) + 1); }
+Id idOf(std::size_t index) {
+    return reinterpret_cast<Id>(static_cast<std::uintptr_t>(index) + 1);
+}
 
 template <typename Id>
 bool indexOf(Id id, std::size_t count, std::size_t &index) {
@@ -29,7 +31,7 @@ bool indexOf(Id id, std::size_t count, std::size_t &index) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 struct ObjectImportCalls {
     static void done(void *host) { ++builderOf(host).done_; }
@@ -158,6 +160,8 @@ ObjectImportBuilder::ObjectImportBuilder(const std::string &fileName) : fileName
     record_.image = ObjectImportCalls::image;
 }
 
-std::string ObjectImportBuilder::failure() const { return std::string(failure_, std::find(failure_, failure_ + kFailureLength, '\0')); }
+std::string ObjectImportBuilder::failure() const {
+    return std::string(failure_, std::find(failure_, failure_ + kFailureLength, '\0'));
+}
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless

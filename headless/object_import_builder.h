@@ -47,6 +47,6 @@ private:
     KhObjectImport record_{};
 };
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless
 
 #endif

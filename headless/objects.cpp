@@ -25,7 +25,8 @@ bool isObjectFile(const std::string &path) {
     if (path.size() < 4)
         return false;
     std::string ext = path.substr(path.size() - 4);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return ext == ".lwo";
 }
 
@@ -39,7 +40,7 @@ std::string objectName(const std::string &path) {
     return name.empty() ? "Object" : name;
 }
 
-} // namespace
+}  // namespace
 
 // One mesh access: the object's geometry as it is when read.
 struct Objects::MeshAccess {
@@ -92,7 +93,9 @@ struct MeshAccessCalls {
     static int polygonPoint(void *mesh, int polygon, int corner) {
         if (corner < 0 || corner >= polygonSize(mesh, polygon))
             return -1;
-        return static_cast<int>(self(mesh).geometry()->polygons[static_cast<std::size_t>(polygon)]
+        return static_cast<int>(self(mesh)
+                                    .geometry()
+                                    ->polygons[static_cast<std::size_t>(polygon)]
                                     .points[static_cast<std::size_t>(corner)]);
     }
     static KhVertexMap *findVertexMap(void *mesh, unsigned int type, const char *name) {
@@ -411,4 +414,4 @@ std::string geometryJson(const std::string &name, const ObjectGeometry *geometry
     return out;
 }
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless

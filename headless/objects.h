@@ -92,6 +92,6 @@ private:
 std::string geometryJson(const std::string &name, const ObjectGeometry *geometry,
                          const std::vector<std::array<double, 3>> &points);
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless
 
 #endif

@@ -142,7 +142,8 @@ void listClick(ScriptRunner &script, std::string_view rest) {
         throw HostError("expected list-click LABEL ROW [COLUMN]");
     int row = number<int>(words[words.size() - numbers], "the row");
     int column = numbers == 2 ? number<int>(words.back(), "the column") : 0;
-    std::string_view label = trim(rest.substr(0, static_cast<std::size_t>(words[words.size() - numbers].data() - rest.data())));
+    std::string_view label =
+        trim(rest.substr(0, static_cast<std::size_t>(words[words.size() - numbers].data() - rest.data())));
     label = unquote(label);
     reportClick(label, openClassic(script).clickList(label, row, column));
 }

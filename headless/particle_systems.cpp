@@ -41,8 +41,7 @@ constexpr int kMaxComponents = 64;
 
 ParticleSystems &self(void *host) { return *static_cast<ParticleSystems *>(host); }
 
-const char *typeName(int dataType)
-{
+const char *typeName(int dataType) {
     switch (dataType) {
     case KH_BUFFER_FLOAT: return "float";
     case KH_BUFFER_INT: return "int";
@@ -51,15 +50,13 @@ const char *typeName(int dataType)
     return "?";
 }
 
-} // namespace
+}  // namespace
 
-std::size_t ParticleBufferModel::particleSize() const
-{
+std::size_t ParticleBufferModel::particleSize() const {
     return static_cast<std::size_t>(components) * (dataType == KH_BUFFER_BYTE ? 1u : 4u);
 }
 
-std::string ParticleBufferModel::print(int index) const
-{
+std::string ParticleBufferModel::print(int index) const {
     std::string out;
     const unsigned char *at = bytes.data() + static_cast<std::size_t>(index) * particleSize();
     for (int c = 0; c < components; ++c) {
@@ -80,16 +77,14 @@ std::string ParticleBufferModel::print(int index) const
     return out;
 }
 
-const ParticleBufferModel *ParticleSystemModel::buffer(const std::string &name) const
-{
+const ParticleBufferModel *ParticleSystemModel::buffer(const std::string &name) const {
     for (const auto &buffer : buffers)
         if (buffer->name == name)
             return buffer.get();
     return nullptr;
 }
 
-const char *ParticleSystems::standardName(unsigned int flag)
-{
+const char *ParticleSystems::standardName(unsigned int flag) {
     for (const StandardBuffer &standard : kStandard)
         if (standard.flag == flag)
             return standard.name;
@@ -98,8 +93,7 @@ const char *ParticleSystems::standardName(unsigned int flag)
 
 // The C calls of ParticleSystems's service records, each a named function.
 struct ParticleSystemsCalls {
-    static KhParticleSystem *particlesCreate(void *host, unsigned int flags, int particleType)
-    {
+    static KhParticleSystem *particlesCreate(void *host, unsigned int flags, int particleType) {
         auto system = std::make_unique<ParticleSystemModel>();
         system->bufferFlags = flags;
         system->particleType = particleType;
@@ -117,8 +111,7 @@ struct ParticleSystemsCalls {
         return reinterpret_cast<KhParticleSystem *>(self(host).systems_.back().get());
     }
 
-    static void particlesDestroy(void *host, KhParticleSystem *handle)
-    {
+    static void particlesDestroy(void *host, KhParticleSystem *handle) {
         ParticleSystems &systems = self(host);
         ParticleSystemModel *system = systems.system(handle);
         if (!system)
@@ -128,14 +121,12 @@ struct ParticleSystemsCalls {
         std::erase_if(systems.systems_, [system](const auto &owned) { return owned.get() == system; });
     }
 
-    static void particlesAttach(void *host, KhParticleSystem *handle, KhItemId item)
-    {
+    static void particlesAttach(void *host, KhParticleSystem *handle, KhItemId item) {
         if (ParticleSystemModel *system = self(host).system(handle))
             system->item = item;
     }
 
-    static KhParticleBuffer *particlesStandardBuffer(void *host, KhParticleSystem *handle, unsigned int flag)
-    {
+    static KhParticleBuffer *particlesStandardBuffer(void *host, KhParticleSystem *handle, unsigned int flag) {
         if (ParticleSystemModel *system = self(host).system(handle))
             for (const auto &buffer : system->buffers)
                 if (buffer->flag != 0 && buffer->flag == flag)
@@ -144,8 +135,7 @@ struct ParticleSystemsCalls {
     }
 
     static KhParticleBuffer *particlesAddBuffer(void *host, KhParticleSystem *handle, const char *name, int dataType,
-                            int components)
-    {
+                                                int components) {
         ParticleSystemModel *system = self(host).system(handle);
         if (!system || !name || components < 1 || components > kMaxComponents ||
             (dataType != KH_BUFFER_FLOAT && dataType != KH_BUFFER_INT && dataType != KH_BUFFER_BYTE))
@@ -160,14 +150,12 @@ struct ParticleSystemsCalls {
         return reinterpret_cast<KhParticleBuffer *>(system->buffers.back().get());
     }
 
-    static int particlesCount(void *host, KhParticleSystem *handle)
-    {
+    static int particlesCount(void *host, KhParticleSystem *handle) {
         ParticleSystemModel *system = self(host).system(handle);
         return system ? system->count : 0;
     }
 
-    static int particlesAddParticle(void *host, KhParticleSystem *handle)
-    {
+    static int particlesAddParticle(void *host, KhParticleSystem *handle) {
         ParticleSystemModel *system = self(host).system(handle);
         if (!system)
             return -1;
@@ -176,8 +164,7 @@ struct ParticleSystemsCalls {
         return system->count++;
     }
 
-    static void particlesSetParticle(void *host, KhParticleBuffer *handle, int index, const void *value)
-    {
+    static void particlesSetParticle(void *host, KhParticleBuffer *handle, int index, const void *value) {
         ParticleBufferModel *buffer = self(host).buffer(handle);
         std::size_t size = buffer ? buffer->particleSize() : 0;
         if (!buffer || !value || index < 0 || static_cast<std::size_t>(index) >= buffer->bytes.size() / size)
@@ -185,8 +172,7 @@ struct ParticleSystemsCalls {
         std::memcpy(buffer->bytes.data() + static_cast<std::size_t>(index) * size, value, size);
     }
 
-    static void particlesGetParticle(void *host, KhParticleBuffer *handle, int index, void *value)
-    {
+    static void particlesGetParticle(void *host, KhParticleBuffer *handle, int index, void *value) {
         ParticleBufferModel *buffer = self(host).buffer(handle);
         std::size_t size = buffer ? buffer->particleSize() : 0;
         if (!buffer || !value || index < 0 || static_cast<std::size_t>(index) >= buffer->bytes.size() / size)
@@ -194,8 +180,7 @@ struct ParticleSystemsCalls {
         std::memcpy(value, buffer->bytes.data() + static_cast<std::size_t>(index) * size, size);
     }
 
-    static void particlesClear(void *host, KhParticleSystem *handle)
-    {
+    static void particlesClear(void *host, KhParticleSystem *handle) {
         if (ParticleSystemModel *system = self(host).system(handle)) {
             system->count = 0;
             for (const auto &buffer : system->buffers)
@@ -203,8 +188,7 @@ struct ParticleSystemsCalls {
         }
     }
 
-    static int particlesSystemsOfItem(void *host, KhItemId item, KhParticleSystem **out, int max)
-    {
+    static int particlesSystemsOfItem(void *host, KhItemId item, KhParticleSystem **out, int max) {
         int found = 0;
         for (const auto &system : self(host).systems_)
             if (item != KH_NO_ITEM && system->item == item) {
@@ -215,8 +199,7 @@ struct ParticleSystemsCalls {
         return found;
     }
 
-    static KhParticleBuffer *particlesNamedBuffer(void *host, KhParticleSystem *handle, const char *name)
-    {
+    static KhParticleBuffer *particlesNamedBuffer(void *host, KhParticleSystem *handle, const char *name) {
         if (ParticleSystemModel *system = self(host).system(handle); system && name)
             for (const auto &buffer : system->buffers)
                 if (buffer->flag == 0 && buffer->name == name)
@@ -225,8 +208,7 @@ struct ParticleSystemsCalls {
     }
 };
 
-ParticleSystems::ParticleSystems()
-{
+ParticleSystems::ParticleSystems() {
     service_.host = this;
     service_.create = ParticleSystemsCalls::particlesCreate;
     service_.destroy = ParticleSystemsCalls::particlesDestroy;
@@ -242,30 +224,26 @@ ParticleSystems::ParticleSystems()
     service_.namedBuffer = ParticleSystemsCalls::particlesNamedBuffer;
 }
 
-ParticleSystemModel *ParticleSystems::system(KhParticleSystem *handle) const
-{
+ParticleSystemModel *ParticleSystems::system(KhParticleSystem *handle) const {
     for (const auto &system : systems_)
         if (reinterpret_cast<KhParticleSystem *>(system.get()) == handle)
             return system.get();
     return nullptr;
 }
 
-ParticleBufferModel *ParticleSystems::buffer(KhParticleBuffer *handle) const
-{
+ParticleBufferModel *ParticleSystems::buffer(KhParticleBuffer *handle) const {
     auto *buffer = reinterpret_cast<ParticleBufferModel *>(handle);
     return liveBuffers_.contains(buffer) ? buffer : nullptr;
 }
 
-std::vector<const ParticleSystemModel *> ParticleSystems::systems() const
-{
+std::vector<const ParticleSystemModel *> ParticleSystems::systems() const {
     std::vector<const ParticleSystemModel *> result;
     for (const auto &system : systems_)
         result.push_back(system.get());
     return result;
 }
 
-std::vector<const ParticleSystemModel *> ParticleSystems::systemsOf(KhItemId item) const
-{
+std::vector<const ParticleSystemModel *> ParticleSystems::systemsOf(KhItemId item) const {
     std::vector<const ParticleSystemModel *> result;
     for (const auto &system : systems_)
         if (item != KH_NO_ITEM && system->item == item)
@@ -273,32 +251,29 @@ std::vector<const ParticleSystemModel *> ParticleSystems::systemsOf(KhItemId ite
     return result;
 }
 
-void ParticleSystems::detachItem(KhItemId item)
-{
+void ParticleSystems::detachItem(KhItemId item) {
     for (const auto &system : systems_)
         if (system->item == item)
             system->item = KH_NO_ITEM;
 }
 
-void ParticleSystems::detachAll()
-{
+void ParticleSystems::detachAll() {
     for (const auto &system : systems_)
         system->item = KH_NO_ITEM;
 }
 
-std::string ParticleSystems::printSummary(const ParticleSystemModel &system)
-{
+std::string ParticleSystems::printSummary(const ParticleSystemModel &system) {
     std::string out = std::to_string(system.count) + " particles:";
     for (const auto &buffer : system.buffers)
         out += " " + buffer->name + "(" + typeName(buffer->dataType) + " x" + std::to_string(buffer->components) + ")";
     return out;
 }
 
-std::string ParticleSystems::printParticle(const ParticleSystemModel &system, int index, const std::vector<std::string> &names)
-{
+std::string ParticleSystems::printParticle(const ParticleSystemModel &system, int index,
+                                           const std::vector<std::string> &names) {
     if (index < 0 || index >= system.count)
-        throw std::out_of_range("particle " + std::to_string(index) + " is outside the " + std::to_string(system.count) +
-                                " particles");
+        throw std::out_of_range("particle " + std::to_string(index) + " is outside the " +
+                                std::to_string(system.count) + " particles");
     std::string out;
     if (names.empty()) {
         for (const auto &buffer : system.buffers)
@@ -314,8 +289,7 @@ std::string ParticleSystems::printParticle(const ParticleSystemModel &system, in
     return out;
 }
 
-std::string ParticleSystems::printSystemsOf(KhItemId item) const
-{
+std::string ParticleSystems::printSystemsOf(KhItemId item) const {
     std::string out;
     int number = 0;
     for (const ParticleSystemModel *system : systemsOf(item))
@@ -325,8 +299,7 @@ std::string ParticleSystems::printSystemsOf(KhItemId item) const
     return out;
 }
 
-std::string ParticleSystems::printParticleOf(KhItemId item, int index, const std::vector<std::string> &buffers) const
-{
+std::string ParticleSystems::printParticleOf(KhItemId item, int index, const std::vector<std::string> &buffers) const {
     std::string out;
     int number = 0;
     for (const ParticleSystemModel *system : systemsOf(item)) {
@@ -342,4 +315,4 @@ std::string ParticleSystems::printParticleOf(KhItemId item, int index, const std
     return out;
 }
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless

@@ -64,7 +64,8 @@ public:
     static std::string printSummary(const ParticleSystemModel &system);
     /// `name v1 v2 ...` per buffer of `names` (every buffer when empty);
     /// throws std::out_of_range for an index outside the particles or an unknown buffer.
-    static std::string printParticle(const ParticleSystemModel &system, int index, const std::vector<std::string> &names);
+    static std::string printParticle(const ParticleSystemModel &system, int index,
+                                     const std::vector<std::string> &names);
 
     /// Per system attached to the item: `system N: COUNT particles: buffers...`,
     /// or "no particle systems".
@@ -87,6 +88,6 @@ private:
     KhParticleService service_{};
 };
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless
 
 #endif

@@ -5,16 +5,15 @@
 #ifndef PSAPI_VERSION
 #define PSAPI_VERSION 2  // the kernel32 entry point: no psapi.dll to link
 #endif
-#include <windows.h>
 #include <psapi.h>
+#include <windows.h>
 #else
 #include <sys/resource.h>
 #endif
 
 namespace kestrano::headless {
 
-std::uint64_t peakMemoryBytes()
-{
+std::uint64_t peakMemoryBytes() {
 #if defined(_WIN32)
     PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof counters;
@@ -33,4 +32,4 @@ std::uint64_t peakMemoryBytes()
 #endif
 }
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless

@@ -9,6 +9,6 @@ namespace kestrano::headless {
 /// Peak resident memory of this process in bytes; 0 where the system does not say.
 std::uint64_t peakMemoryBytes();
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless
 
 #endif

@@ -173,4 +173,4 @@ void Host::render(int start, int end, int subframes) {
     scene_.setRendering(false);
 }
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless

@@ -25,6 +25,6 @@ struct RenderedObject {
 /// `{"frame", "time", "object", "file", "points"}` on one line.
 std::string renderedJson(const RenderedObject &rendered);
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless
 
 #endif

@@ -54,6 +54,6 @@ private:
     KhRingService service_{};
 };
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless
 
 #endif

@@ -14,10 +14,9 @@ Scene &sceneOf(void *host) { return *static_cast<Scene *>(host); }
 
 KhItemId idBase(int type) { return static_cast<KhItemId>(type + 1) << 28; }
 
-} // namespace
+}  // namespace
 
-const char *itemTypeName(int type)
-{
+const char *itemTypeName(int type) {
     switch (type) {
     case KH_ITEM_OBJECT: return "object";
     case KH_ITEM_LIGHT: return "light";
@@ -29,32 +28,28 @@ const char *itemTypeName(int type)
 
 // The C calls of Scene's service records, each a named function.
 struct SceneCalls {
-    static KhItemId itemFirst(void *host, int itemType, KhItemId parent)
-    { return sceneOf(host).firstOf(itemType, parent); }
+    static KhItemId itemFirst(void *host, int itemType, KhItemId parent) {
+        return sceneOf(host).firstOf(itemType, parent);
+    }
 
-    static KhItemId itemNext(void *host, KhItemId item)
-    { return sceneOf(host).nextOf(item); }
+    static KhItemId itemNext(void *host, KhItemId item) { return sceneOf(host).nextOf(item); }
 
-    static const char *itemName(void *host, KhItemId item)
-    {
+    static const char *itemName(void *host, KhItemId item) {
         const SceneItem *found = sceneOf(host).find(item);
         return found ? found->name.c_str() : "";
     }
 
-    static int itemType(void *host, KhItemId item)
-    {
+    static int itemType(void *host, KhItemId item) {
         const SceneItem *found = sceneOf(host).find(item);
         return found ? found->type : -1;
     }
 
-    static KhItemId itemParent(void *host, KhItemId item)
-    {
+    static KhItemId itemParent(void *host, KhItemId item) {
         const SceneItem *found = sceneOf(host).find(item);
         return found ? found->parent : KH_NO_ITEM;
     }
 
-    static const char *itemServerName(void *host, KhItemId item, const char *className, int index)
-    {
+    static const char *itemServerName(void *host, KhItemId item, const char *className, int index) {
         const SceneItem *found = sceneOf(host).find(item);
         if (!found || !className || index < 1)
             return nullptr;
@@ -64,8 +59,7 @@ struct SceneCalls {
         return servers->second[static_cast<size_t>(index - 1)].name.c_str();
     }
 
-    static void itemParam(void *host, KhItemId item, int param, double, double value[3])
-    {
+    static void itemParam(void *host, KhItemId item, int param, double, double value[3]) {
         if (!value)
             return;
         std::array<double, 3> result = sceneOf(host).param(item, param);
@@ -73,52 +67,42 @@ struct SceneCalls {
             value[i] = result[static_cast<size_t>(i)];
     }
 
-    static KhChannelGroup *itemChannelGroup(void *host, KhItemId item)
-    {
+    static KhChannelGroup *itemChannelGroup(void *host, KhItemId item) {
         Scene &scene = sceneOf(host);
         const SceneItem *found = scene.find(item);
         return found ? scene.envelopes_.itemGroup(item, found->name) : nullptr;
     }
 
-    static void interfacePreviewRange(void *host, int *start, int *end)
-    {
+    static void interfacePreviewRange(void *host, int *start, int *end) {
         if (start)
             *start = sceneOf(host).previewStart();
         if (end)
             *end = sceneOf(host).previewEnd();
     }
 
-    static unsigned int interfaceItemFlags(void *host, KhItemId item)
-    {
+    static unsigned int interfaceItemFlags(void *host, KhItemId item) {
         const SceneItem *found = sceneOf(host).find(item);
         return found && found->selected ? KH_ITEM_FLAG_SELECTED : 0u;
     }
 
-    static const char *sceneName(void *host)
-    { return sceneOf(host).sceneName().c_str(); }
+    static const char *sceneName(void *host) { return sceneOf(host).sceneName().c_str(); }
 
-    static double sceneFramesPerSecond(void *host)
-    { return sceneOf(host).framesPerSecond(); }
+    static double sceneFramesPerSecond(void *host) { return sceneOf(host).framesPerSecond(); }
 
-    static int sceneRendering(void *host)
-    { return sceneOf(host).rendering() ? 1 : 0; }
+    static int sceneRendering(void *host) { return sceneOf(host).rendering() ? 1 : 0; }
 
-    static double timeSeconds(void *host)
-    { return sceneOf(host).time(); }
+    static double timeSeconds(void *host) { return sceneOf(host).time(); }
 
-    static int timeFrame(void *host)
-    { return sceneOf(host).frame(); }
+    static int timeFrame(void *host) { return sceneOf(host).frame(); }
 
-    static const char *directoryPath(void *host, const char *kind)
-    {
+    static const char *directoryPath(void *host, const char *kind) {
         if (kind && std::string_view(kind) == "Content")
             return sceneOf(host).contentDirectory().c_str();
         return nullptr;
     }
 };
 
-Scene::Scene()
-{
+Scene::Scene() {
     itemService_.host = this;
     itemService_.first = SceneCalls::itemFirst;
     itemService_.next = SceneCalls::itemNext;
@@ -146,8 +130,7 @@ Scene::Scene()
     directoryService_.directory = SceneCalls::directoryPath;
 }
 
-KhItemId Scene::add(int type, const std::string &name, KhItemId parent, KhItemId owner)
-{
+KhItemId Scene::add(int type, const std::string &name, KhItemId parent, KhItemId owner) {
     KhItemId &next = nextId_[type];
     ++next;
     SceneItem item;
@@ -162,8 +145,7 @@ KhItemId Scene::add(int type, const std::string &name, KhItemId parent, KhItemId
     return id;
 }
 
-bool Scene::addWithId(KhItemId id, int type, const std::string &name, KhItemId parent, KhItemId owner)
-{
+bool Scene::addWithId(KhItemId id, int type, const std::string &name, KhItemId parent, KhItemId owner) {
     if (type < KH_ITEM_OBJECT || type > KH_ITEM_BONE || (id & 0xF0000000u) != idBase(type) || (id & 0x0FFFFFFFu) == 0 ||
         find(id))
         return false;
@@ -179,8 +161,7 @@ bool Scene::addWithId(KhItemId id, int type, const std::string &name, KhItemId p
     return true;
 }
 
-bool Scene::remove(KhItemId id)
-{
+bool Scene::remove(KhItemId id) {
     if (!find(id))
         return false;
     // Told while the item can still be asked about.
@@ -196,8 +177,7 @@ bool Scene::remove(KhItemId id)
     return true;
 }
 
-void Scene::clear()
-{
+void Scene::clear() {
     items_.clear();
     nextId_.clear();
     envelopes_.clear();
@@ -205,8 +185,7 @@ void Scene::clear()
     time_ = 0.0;
 }
 
-bool Scene::rename(KhItemId id, const std::string &name)
-{
+bool Scene::rename(KhItemId id, const std::string &name) {
     SceneItem *item = find(id);
     if (!item)
         return false;
@@ -215,13 +194,20 @@ bool Scene::rename(KhItemId id, const std::string &name)
     return true;
 }
 
-KhItemId Scene::addObject(const std::string &name, KhItemId parent) { return add(KH_ITEM_OBJECT, name, parent, KH_NO_ITEM); }
-KhItemId Scene::addLight(const std::string &name, KhItemId parent) { return add(KH_ITEM_LIGHT, name, parent, KH_NO_ITEM); }
-KhItemId Scene::addCamera(const std::string &name, KhItemId parent) { return add(KH_ITEM_CAMERA, name, parent, KH_NO_ITEM); }
-KhItemId Scene::addBone(const std::string &name, KhItemId owner, KhItemId parent) { return add(KH_ITEM_BONE, name, parent, owner); }
+KhItemId Scene::addObject(const std::string &name, KhItemId parent) {
+    return add(KH_ITEM_OBJECT, name, parent, KH_NO_ITEM);
+}
+KhItemId Scene::addLight(const std::string &name, KhItemId parent) {
+    return add(KH_ITEM_LIGHT, name, parent, KH_NO_ITEM);
+}
+KhItemId Scene::addCamera(const std::string &name, KhItemId parent) {
+    return add(KH_ITEM_CAMERA, name, parent, KH_NO_ITEM);
+}
+KhItemId Scene::addBone(const std::string &name, KhItemId owner, KhItemId parent) {
+    return add(KH_ITEM_BONE, name, parent, owner);
+}
 
-const SceneItem *Scene::find(KhItemId id) const
-{
+const SceneItem *Scene::find(KhItemId id) const {
     for (const SceneItem &item : items_)
         if (item.id == id)
             return &item;
@@ -230,24 +216,21 @@ const SceneItem *Scene::find(KhItemId id) const
 
 SceneItem *Scene::find(KhItemId id) { return const_cast<SceneItem *>(std::as_const(*this).find(id)); }
 
-const SceneItem *Scene::findByName(const std::string &name) const
-{
+const SceneItem *Scene::findByName(const std::string &name) const {
     for (const SceneItem &item : items_)
         if (item.name == name)
             return &item;
     return nullptr;
 }
 
-bool Scene::select(KhItemId id)
-{
+bool Scene::select(KhItemId id) {
     if (!find(id))
         return false;
     clearSelection();
     return addToSelection(id);
 }
 
-bool Scene::addToSelection(KhItemId id)
-{
+bool Scene::addToSelection(KhItemId id) {
     SceneItem *item = find(id);
     if (!item)
         return false;
@@ -256,21 +239,18 @@ bool Scene::addToSelection(KhItemId id)
     return true;
 }
 
-void Scene::clearSelection()
-{
+void Scene::clearSelection() {
     for (SceneItem &item : items_)
         item.selected = false;
     tell(KH_MASTER_EVENT_SELECTION_CHANGED, KH_NO_ITEM);
 }
 
-void Scene::tell(int code, KhItemId id)
-{
+void Scene::tell(int code, KhItemId id) {
     if (events_)
         events_(code, id);
 }
 
-std::vector<KhItemId> Scene::selection() const
-{
+std::vector<KhItemId> Scene::selection() const {
     std::vector<KhItemId> ids;
     for (const SceneItem &item : items_)
         if (item.selected)
@@ -278,8 +258,7 @@ std::vector<KhItemId> Scene::selection() const
     return ids;
 }
 
-bool Scene::applyServer(KhItemId id, const std::string &className, const std::string &serverName)
-{
+bool Scene::applyServer(KhItemId id, const std::string &className, const std::string &serverName) {
     SceneItem *item = find(id);
     if (!item)
         return false;
@@ -287,8 +266,7 @@ bool Scene::applyServer(KhItemId id, const std::string &className, const std::st
     return true;
 }
 
-bool Scene::applyServer(KhItemId id, const std::string &className, AppliedServer server)
-{
+bool Scene::applyServer(KhItemId id, const std::string &className, AppliedServer server) {
     SceneItem *item = find(id);
     if (!item)
         return false;
@@ -296,8 +274,7 @@ bool Scene::applyServer(KhItemId id, const std::string &className, AppliedServer
     return true;
 }
 
-AppliedServer *Scene::server(KhItemId id, const std::string &className, int index)
-{
+AppliedServer *Scene::server(KhItemId id, const std::string &className, int index) {
     SceneItem *item = find(id);
     if (!item || index < 1)
         return nullptr;
@@ -307,8 +284,7 @@ AppliedServer *Scene::server(KhItemId id, const std::string &className, int inde
     return &servers->second[static_cast<size_t>(index - 1)];
 }
 
-bool Scene::setPosition(KhItemId id, const std::array<double, 3> &position)
-{
+bool Scene::setPosition(KhItemId id, const std::array<double, 3> &position) {
     SceneItem *item = find(id);
     if (!item)
         return false;
@@ -317,8 +293,7 @@ bool Scene::setPosition(KhItemId id, const std::array<double, 3> &position)
     return true;
 }
 
-bool Scene::setRotation(KhItemId id, const std::array<double, 3> &headingPitchBank)
-{
+bool Scene::setRotation(KhItemId id, const std::array<double, 3> &headingPitchBank) {
     SceneItem *item = find(id);
     if (!item)
         return false;
@@ -327,8 +302,7 @@ bool Scene::setRotation(KhItemId id, const std::array<double, 3> &headingPitchBa
     return true;
 }
 
-bool Scene::setScale(KhItemId id, const std::array<double, 3> &scale)
-{
+bool Scene::setScale(KhItemId id, const std::array<double, 3> &scale) {
     SceneItem *item = find(id);
     if (!item)
         return false;
@@ -337,8 +311,7 @@ bool Scene::setScale(KhItemId id, const std::array<double, 3> &scale)
     return true;
 }
 
-bool Scene::setPivot(KhItemId id, const std::array<double, 3> &pivot)
-{
+bool Scene::setPivot(KhItemId id, const std::array<double, 3> &pivot) {
     SceneItem *item = find(id);
     if (!item)
         return false;
@@ -347,8 +320,7 @@ bool Scene::setPivot(KhItemId id, const std::array<double, 3> &pivot)
     return true;
 }
 
-MotionValues Scene::valuesOf(const SceneItem &item)
-{
+MotionValues Scene::valuesOf(const SceneItem &item) {
     MotionValues values;
     values.position = item.position;
     values.rotation = item.rotation;
@@ -357,8 +329,7 @@ MotionValues Scene::valuesOf(const SceneItem &item)
     return values;
 }
 
-std::array<double, 16> Scene::worldMatrix(KhItemId id) const
-{
+std::array<double, 16> Scene::worldMatrix(KhItemId id) const {
     std::array<double, 16> world{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     // A parent chain that loops is cut rather than followed forever.
     const SceneItem *item = find(id);
@@ -370,8 +341,7 @@ std::array<double, 16> Scene::worldMatrix(KhItemId id) const
     return world;
 }
 
-void Scene::followKeys()
-{
+void Scene::followKeys() {
     for (SceneItem &item : items_) {
         if (!item.motion.hasKeys())
             continue;
@@ -390,8 +360,7 @@ using Axes = std::array<std::array<double, 3>, 3>;  // right, up, forward
 constexpr double kDegree = 3.14159265358979323846 / 180.0;
 
 // The columns of Ry(h) Rx(p) Rz(b): the item's right, up and forward axes.
-Axes localAxes(const std::array<double, 3> &hpb)
-{
+Axes localAxes(const std::array<double, 3> &hpb) {
     double ch = std::cos(hpb[0] * kDegree), sh = std::sin(hpb[0] * kDegree);
     double cp = std::cos(hpb[1] * kDegree), sp = std::sin(hpb[1] * kDegree);
     double cb = std::cos(hpb[2] * kDegree), sb = std::sin(hpb[2] * kDegree);
@@ -400,8 +369,7 @@ Axes localAxes(const std::array<double, 3> &hpb)
              {sh * cp, -sp, ch * cp}}};
 }
 
-std::array<double, 3> rotate(const Axes &axes, const std::array<double, 3> &v)
-{
+std::array<double, 3> rotate(const Axes &axes, const std::array<double, 3> &v) {
     std::array<double, 3> out{};
     for (int i = 0; i < 3; ++i)
         out[static_cast<size_t>(i)] = axes[0][static_cast<size_t>(i)] * v[0] + axes[1][static_cast<size_t>(i)] * v[1] +
@@ -409,10 +377,9 @@ std::array<double, 3> rotate(const Axes &axes, const std::array<double, 3> &v)
     return out;
 }
 
-} // namespace
+}  // namespace
 
-void Scene::world(const SceneItem &item, int depth, std::array<double, 3> &position, Axes &axes) const
-{
+void Scene::world(const SceneItem &item, int depth, std::array<double, 3> &position, Axes &axes) const {
     position = item.position;
     axes = localAxes(item.rotation);
     // A parent chain that loops is cut rather than followed forever.
@@ -429,8 +396,7 @@ void Scene::world(const SceneItem &item, int depth, std::array<double, 3> &posit
         axis = rotate(parentAxes, axis);
 }
 
-std::array<double, 3> Scene::param(KhItemId id, int param) const
-{
+std::array<double, 3> Scene::param(KhItemId id, int param) const {
     const SceneItem *item = find(id);
     if (!item)
         return {};
@@ -454,23 +420,20 @@ std::array<double, 3> Scene::param(KhItemId id, int param) const
     return {};
 }
 
-void Scene::setFramesPerSecond(double fps)
-{
+void Scene::setFramesPerSecond(double fps) {
     if (!(fps > 0.0))
         throw std::invalid_argument("frames per second must be positive");
     fps_ = fps;
     time_ = frame_ / fps_;
 }
 
-void Scene::goToFrame(int frame)
-{
+void Scene::goToFrame(int frame) {
     frame_ = frame;
     time_ = frame / fps_;
     followKeys();
 }
 
-void Scene::goToTime(double seconds)
-{
+void Scene::goToTime(double seconds) {
     if (!std::isfinite(seconds))
         throw std::invalid_argument("the time must be a finite number of seconds");
     double frame = std::floor(seconds * fps_ + 1e-9);
@@ -481,16 +444,14 @@ void Scene::goToTime(double seconds)
     followKeys();
 }
 
-KhItemId Scene::firstOf(int type, KhItemId parent) const
-{
+KhItemId Scene::firstOf(int type, KhItemId parent) const {
     for (const SceneItem &item : items_)
         if (item.type == type && (type != KH_ITEM_BONE || item.owner == parent))
             return item.id;
     return KH_NO_ITEM;
 }
 
-KhItemId Scene::nextOf(KhItemId id) const
-{
+KhItemId Scene::nextOf(KhItemId id) const {
     const SceneItem *current = find(id);
     if (!current)
         return KH_NO_ITEM;
@@ -504,8 +465,7 @@ KhItemId Scene::nextOf(KhItemId id) const
     return KH_NO_ITEM;
 }
 
-std::string Scene::print() const
-{
+std::string Scene::print() const {
     std::string out;
     char line[256];
     for (const SceneItem &item : items_) {
@@ -520,11 +480,13 @@ std::string Scene::print() const
         if (item.selected)
             out += " (selected)";
         if (item.position != std::array<double, 3>{}) {
-            std::snprintf(line, sizeof line, " position %g %g %g", item.position[0], item.position[1], item.position[2]);
+            std::snprintf(line, sizeof line, " position %g %g %g", item.position[0], item.position[1],
+                          item.position[2]);
             out += line;
         }
         if (item.rotation != std::array<double, 3>{}) {
-            std::snprintf(line, sizeof line, " rotation %g %g %g", item.rotation[0], item.rotation[1], item.rotation[2]);
+            std::snprintf(line, sizeof line, " rotation %g %g %g", item.rotation[0], item.rotation[1],
+                          item.rotation[2]);
             out += line;
         }
         for (const auto &[className, servers] : item.servers)
@@ -532,10 +494,11 @@ std::string Scene::print() const
                 out += " [" + className + " " + server.name + "]";
         out += "\n";
     }
-    std::snprintf(line, sizeof line, "preview %d %d\nfps %g\nframe %d time %g\n", previewStart_, previewEnd_, fps_, frame_, time_);
+    std::snprintf(line, sizeof line, "preview %d %d\nfps %g\nframe %d time %g\n", previewStart_, previewEnd_, fps_,
+                  frame_, time_);
     out += line;
     out += "content " + content_ + "\n";
     return out;
 }
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless

@@ -121,7 +121,10 @@ public:
     Envelopes &envelopes() { return envelopes_; }
     const Envelopes &envelopes() const { return envelopes_; }
 
-    void setPreviewRange(int start, int end) { previewStart_ = start; previewEnd_ = end; }
+    void setPreviewRange(int start, int end) {
+        previewStart_ = start;
+        previewEnd_ = end;
+    }
     int previewStart() const { return previewStart_; }
     int previewEnd() const { return previewEnd_; }
     /// Frames per second; must be positive.
@@ -161,7 +164,8 @@ private:
     friend struct SceneCalls;
     KhItemId add(int type, const std::string &name, KhItemId parent, KhItemId owner);
     KhItemId firstOf(int type, KhItemId parent) const;
-    void world(const SceneItem &item, int depth, std::array<double, 3> &position, std::array<std::array<double, 3>, 3> &axes) const;
+    void world(const SceneItem &item, int depth, std::array<double, 3> &position,
+               std::array<std::array<double, 3>, 3> &axes) const;
     KhItemId nextOf(KhItemId id) const;
     void tell(int code, KhItemId id);
     void followKeys();
@@ -189,6 +193,6 @@ private:
 /// "object", "light", "camera", "bone", or "unknown".
 const char *itemTypeName(int type);
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless
 
 #endif

@@ -10,8 +10,7 @@ namespace kestrano::headless {
 namespace {
 
 // The whole text must be one number; "0x" is optional for hexadecimal.
-bool parseHex(std::string_view text, KhItemId &value)
-{
+bool parseHex(std::string_view text, KhItemId &value) {
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
         text.remove_prefix(2);
     if (text.empty())
@@ -20,8 +19,7 @@ bool parseHex(std::string_view text, KhItemId &value)
     return error == std::errc() && end == text.data() + text.size();
 }
 
-bool parseInt(std::string_view text, int &value)
-{
+bool parseInt(std::string_view text, int &value) {
     if (!text.empty() && text[0] == '+')
         text.remove_prefix(1);
     if (text.empty())
@@ -30,8 +28,7 @@ bool parseInt(std::string_view text, int &value)
     return error == std::errc() && end == text.data() + text.size();
 }
 
-CommandRunner::Handler selection(Scene &scene, bool add)
-{
+CommandRunner::Handler selection(Scene &scene, bool add) {
     return [&scene, add](std::string_view arguments) {
         KhItemId id = KH_NO_ITEM;
         if (!parseHex(arguments, id))
@@ -46,10 +43,9 @@ CommandRunner::Handler selection(Scene &scene, bool add)
     };
 }
 
-} // namespace
+}  // namespace
 
-void defineSceneCommands(CommandRunner &runner, Scene &scene)
-{
+void defineSceneCommands(CommandRunner &runner, Scene &scene) {
     runner.define("SelectItem", selection(scene, false));
     runner.define("AddToSelection", selection(scene, true));
     runner.define("ClearSelected", [&scene](std::string_view arguments) {
@@ -89,4 +85,4 @@ void defineSceneCommands(CommandRunner &runner, Scene &scene)
     });
 }
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless

@@ -35,8 +35,7 @@ namespace {
 constexpr int kSceneVersion = 1;
 constexpr const char *kVersionKey = "KestranoScene";
 
-std::string escape(std::string_view text)
-{
+std::string escape(std::string_view text) {
     std::string out;
     for (char c : text) {
         if (c == '\\')
@@ -51,8 +50,7 @@ std::string escape(std::string_view text)
     return out;
 }
 
-std::string unescape(std::string_view text)
-{
+std::string unescape(std::string_view text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '\\' || i + 1 == text.size()) {
@@ -65,15 +63,13 @@ std::string unescape(std::string_view text)
     return out;
 }
 
-std::string number(double value)
-{
+std::string number(double value) {
     char text[64];
     auto [end, error] = std::to_chars(text, text + sizeof text, value);
     return error == std::errc() ? std::string(text, end) : std::string("0");
 }
 
-std::string hex(KhItemId id)
-{
+std::string hex(KhItemId id) {
     char text[16];
     auto [end, error] = std::to_chars(text, text + sizeof text, id, 16);
     return error == std::errc() ? std::string(text, end) : std::string("0");
@@ -119,8 +115,7 @@ class SceneReader {
 public:
     SceneReader(std::istream &in, std::string path) : in_(in), path_(std::move(path)) {}
 
-    SavedScene read()
-    {
+    SavedScene read() {
         SavedScene scene;
         if (!next())
             fail("the file is empty");
@@ -129,8 +124,8 @@ public:
             fail("the first line is not a \"KestranoScene VERSION\" line; this is not a scene file");
         int version = integer(rest);
         if (version != kSceneVersion)
-            throw HostError("Scene file " + path_ + " has version " + std::to_string(version) + "; this host reads version " +
-                            std::to_string(kSceneVersion) + " only.");
+            throw HostError("Scene file " + path_ + " has version " + std::to_string(version) +
+                            "; this host reads version " + std::to_string(kSceneVersion) + " only.");
         std::set<KhItemId> ids;
         while (next()) {
             std::string_view text = line_;
@@ -171,8 +166,7 @@ public:
     }
 
 private:
-    SavedItem readItem(std::string_view text)
-    {
+    SavedItem readItem(std::string_view text) {
         SavedItem item;
         std::string_view typeName = word(text);
         item.type = -1;
@@ -205,7 +199,7 @@ private:
                 item.selected = integer(rest) != 0;
             else if (key == "Position" || key == "Rotation" || key == "Scale" || key == "Pivot" || key == "Point") {
                 std::array<double, 3> point{};
-                std::array<double, 3> &v = key == "Position" ? item.position
+                std::array<double, 3> &v = key == "Position"   ? item.position
                                            : key == "Rotation" ? item.rotation
                                            : key == "Scale"    ? item.scale
                                            : key == "Pivot"    ? item.pivot
@@ -230,8 +224,7 @@ private:
         }
     }
 
-    SavedServer readServer(std::string_view text)
-    {
+    SavedServer readServer(std::string_view text) {
         SavedServer server;
         server.className = std::string(word(text));
         server.name = unescape(text);
@@ -248,8 +241,7 @@ private:
         }
     }
 
-    bool next()
-    {
+    bool next() {
         if (!std::getline(in_, line_))
             return false;
         ++number_;
@@ -258,13 +250,11 @@ private:
         return true;
     }
 
-    [[noreturn]] void fail(const std::string &what) const
-    {
+    [[noreturn]] void fail(const std::string &what) const {
         throw HostError("Scene file " + path_ + ", line " + std::to_string(number_) + ": " + what + ".");
     }
 
-    static std::string_view word(std::string_view &text)
-    {
+    static std::string_view word(std::string_view &text) {
         while (!text.empty() && text.front() == ' ')
             text.remove_prefix(1);
         std::size_t end = text.find(' ');
@@ -273,14 +263,13 @@ private:
         return result;
     }
 
-    std::string_view afterKey(std::string_view key) const
-    {
+    std::string_view afterKey(std::string_view key) const {
         std::string_view text = line_;
         return text.size() > key.size() ? text.substr(key.size() + 1) : std::string_view();
     }
 
-    template <typename T> T parse(std::string_view &text, bool last, const char *what, int base = 10)
-    {
+    template <typename T>
+    T parse(std::string_view &text, bool last, const char *what, int base = 10) {
         std::string_view token = word(text);
         T value{};
         std::from_chars_result result{};
@@ -307,16 +296,14 @@ private:
     int number_ = 0;
 };
 
-std::string baseName(const std::string &path)
-{
+std::string baseName(const std::string &path) {
     std::size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-} // namespace
+}  // namespace
 
-void Host::saveScene(const std::string &path)
-{
+void Host::saveScene(const std::string &path) {
     raise(KH_MASTER_EVENT_SCENE_SAVING);
     std::string out = std::string(kVersionKey) + " " + std::to_string(kSceneVersion) + "\n";
     out += "FramesPerSecond " + number(scene_.framesPerSecond()) + "\n";
@@ -326,16 +313,20 @@ void Host::saveScene(const std::string &path)
         out += "Item " + std::string(kTypes[item.type]) + " " + hex(item.id) + "\n";
         out += "Name " + escape(item.name) + "\n";
         out += "Parent " + hex(item.parent) + "\nOwner " + hex(item.owner) + "\n";
-        out += "Partigon " + std::to_string(item.partigon ? 1 : 0) + "\nSelected " + std::to_string(item.selected ? 1 : 0) + "\n";
-        out += "Position " + number(item.position[0]) + " " + number(item.position[1]) + " " + number(item.position[2]) + "\n";
-        out += "Rotation " + number(item.rotation[0]) + " " + number(item.rotation[1]) + " " + number(item.rotation[2]) + "\n";
+        out += "Partigon " + std::to_string(item.partigon ? 1 : 0) + "\nSelected " +
+               std::to_string(item.selected ? 1 : 0) + "\n";
+        out += "Position " + number(item.position[0]) + " " + number(item.position[1]) + " " +
+               number(item.position[2]) + "\n";
+        out += "Rotation " + number(item.rotation[0]) + " " + number(item.rotation[1]) + " " +
+               number(item.rotation[2]) + "\n";
         if (item.scale != std::array<double, 3>{1.0, 1.0, 1.0})
             out += "Scale " + number(item.scale[0]) + " " + number(item.scale[1]) + " " + number(item.scale[2]) + "\n";
         if (item.pivot != std::array<double, 3>{})
             out += "Pivot " + number(item.pivot[0]) + " " + number(item.pivot[1]) + " " + number(item.pivot[2]) + "\n";
         for (int c = 0; c < kMotionChannels; ++c)
             for (const MotionKey &key : item.motion.keys(c))
-                out += "Key " + std::string(motionChannelName(c)) + " " + number(key.first) + " " + number(key.second) + "\n";
+                out += "Key " + std::string(motionChannelName(c)) + " " + number(key.first) + " " + number(key.second) +
+                       "\n";
         for (const std::array<double, 3> &p : item.points)
             out += "Point " + number(p[0]) + " " + number(p[1]) + " " + number(p[2]) + "\n";
         if (const std::string *file = surfaces_.objectFile(item.id))
@@ -371,8 +362,7 @@ void Host::saveScene(const std::string &path)
     scene_.setSceneName(baseName(path));
 }
 
-void Host::loadScene(const std::string &path)
-{
+void Host::loadScene(const std::string &path) {
     // Asked before opening, which a FIFO or device would block.
     std::error_code error;
     if (std::filesystem::exists(path, error) && !std::filesystem::is_regular_file(path, error))
@@ -423,7 +413,8 @@ void Host::loadScene(const std::string &path)
             std::string where = "the server " + entry.className + " " + entry.name + " of " + item.name;
             commands_.clearNote();
             if (instances_.create(item.id, entry.className, entry.name, server) != KH_COMMAND_OK) {
-                messages_.add(MessageKind::Warning, ("Scene load left out " + where + ".").c_str(), commands_.lastNote().c_str());
+                messages_.add(MessageKind::Warning, ("Scene load left out " + where + ".").c_str(),
+                              commands_.lastNote().c_str());
                 continue;
             }
             const std::uint64_t serial = server.serial;
@@ -465,4 +456,4 @@ void Host::loadScene(const std::string &path)
     raise(KH_MASTER_EVENT_SCENE_LOADED);
 }
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless

@@ -24,18 +24,17 @@ using sd::SdTriple;
 
 struct SdInspectOptions {
     std::string path;
-    std::int64_t records = 5; // negative: all
+    std::int64_t records = 5;  // negative: all
     std::optional<std::int64_t> frame;
 };
 
-template <typename T> bool parseWhole(std::string_view text, T &value)
-{
+template <typename T>
+bool parseWhole(std::string_view text, T &value) {
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return !text.empty() && error == std::errc() && end == text.data() + text.size();
 }
 
-bool parseOptions(int argc, char **argv, SdInspectOptions &options, std::ostream &err)
-{
+bool parseOptions(int argc, char **argv, SdInspectOptions &options, std::ostream &err) {
     for (int i = 0; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (arg == "--records" || arg == "--frame") {
@@ -69,8 +68,7 @@ bool parseOptions(int argc, char **argv, SdInspectOptions &options, std::ostream
     return !options.path.empty();
 }
 
-std::uint64_t shown(std::int64_t available, const SdInspectOptions &options)
-{
+std::uint64_t shown(std::int64_t available, const SdInspectOptions &options) {
     const auto have = static_cast<std::uint64_t>(std::max<std::int64_t>(available, 0));
     if (options.records < 0)
         return have;
@@ -81,8 +79,7 @@ class Json {
 public:
     std::string text;
 
-    void key(std::string_view name)
-    {
+    void key(std::string_view name) {
         appendJsonString(text, name);
         text += ": ";
     }
@@ -90,8 +87,7 @@ public:
     void integer(std::int64_t value) { text += std::to_string(value); }
     void string(std::string_view value) { appendJsonString(text, value); }
     void null() { text += "null"; }
-    void floats(const float *values, int count)
-    {
+    void floats(const float *values, int count) {
         text += '[';
         for (int i = 0; i < count; ++i) {
             if (i)
@@ -100,13 +96,11 @@ public:
         }
         text += ']';
     }
-    void triple(const SdTriple &t)
-    {
+    void triple(const SdTriple &t) {
         const float values[3] = {t.x, t.y, t.z};
         floats(values, 3);
     }
-    void integers(const std::int32_t *values, int count)
-    {
+    void integers(const std::int32_t *values, int count) {
         text += '[';
         for (int i = 0; i < count; ++i) {
             if (i)
@@ -120,13 +114,10 @@ public:
 class SdDump {
 public:
     SdDump(sd::SdFile &file, const sd::SdObjectTable &table, const SdInspectOptions &options)
-        : file_(file), table_(table), options_(options)
-    {
-    }
+        : file_(file), table_(table), options_(options) {}
 
     // The JSON text, or the fault that stopped it.
-    core::ReadFault run(std::string &out)
-    {
+    core::ReadFault run(std::string &out) {
         const sd::SdHeader &h = table_.header;
         const float version = h.version;
         json_.text = "{\n  \"type\": \"sd\",\n  \"header\": {";
@@ -168,8 +159,7 @@ public:
     }
 
 private:
-    core::ReadFault objects()
-    {
+    core::ReadFault objects() {
         const float version = table_.header.version;
         if (!file_.seek(sd::sdHeaderSize(version)))
             return core::ReadFault{core::ReadStatus::CutShort, 0, "object header"};
@@ -252,8 +242,7 @@ private:
         return {};
     }
 
-    void camera()
-    {
+    void camera() {
         if (!table_.camera) {
             json_.null();
             return;
@@ -274,8 +263,7 @@ private:
         json_.text += '}';
     }
 
-    core::ReadFault frames()
-    {
+    core::ReadFault frames() {
         std::vector<std::int64_t> numbers;
         const sd::SdHeader &h = table_.header;
         if (options_.frame) {
@@ -296,8 +284,7 @@ private:
         return {};
     }
 
-    core::ReadFault frame(std::int64_t number)
-    {
+    core::ReadFault frame(std::int64_t number) {
         const float version = table_.header.version;
         const std::optional<std::uint64_t> start = table_.framePosition(number);
         if (!start || !file_.seek(*start))
@@ -390,14 +377,13 @@ private:
     Json json_;
 };
 
-} // namespace
+}  // namespace
 
-bool inspectsSdFile(int argc, char **argv)
-{
+bool inspectsSdFile(int argc, char **argv) {
     for (int i = 0; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (arg.starts_with("--")) {
-            ++i; // its value
+            ++i;  // its value
             continue;
         }
         return core::endsWithIgnoreCase(arg, ".sd");
@@ -405,8 +391,7 @@ bool inspectsSdFile(int argc, char **argv)
     return false;
 }
 
-int inspectSdCommand(int argc, char **argv, std::ostream &out, std::ostream &err)
-{
+int inspectSdCommand(int argc, char **argv, std::ostream &out, std::ostream &err) {
     SdInspectOptions options;
     if (!parseOptions(argc, argv, options, err)) {
         err << "usage: kestrano-host inspect FILE.sd [--records N|all] [--frame K]\n";
@@ -419,7 +404,8 @@ int inspectSdCommand(int argc, char **argv, std::ostream &out, std::ostream &err
     }
     core::ReadResult<sd::SdObjectTable> table = sd::readSdObjectTable(*file);
     if (!table) {
-        err << "kestrano-host inspect: " << options.path << " is a damaged SD file: " << table.fault().describe() << "\n";
+        err << "kestrano-host inspect: " << options.path << " is a damaged SD file: " << table.fault().describe()
+            << "\n";
         return 1;
     }
     if (options.frame && !table->framePosition(*options.frame)) {
@@ -441,4 +427,4 @@ int inspectSdCommand(int argc, char **argv, std::ostream &out, std::ostream &err
     return out.good() ? 0 : 1;
 }
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless

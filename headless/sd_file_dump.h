@@ -17,6 +17,6 @@ bool inspectsSdFile(int argc, char **argv);
 /// `out`, problems to `err`; returns 0, or 1 on any failure.
 int inspectSdCommand(int argc, char **argv, std::ostream &out, std::ostream &err);
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless
 
 #endif

@@ -86,7 +86,8 @@ std::vector<std::int32_t> listedFrames(const seq::SequenceDescriptor &d) {
             continue;
         const std::string_view digits =
             std::string_view(file).substr(name.size(), file.size() - name.size() - extension.size());
-        if (digits.size() > 8 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        if (digits.size() > 8 ||
+            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
             continue;
         std::int32_t frame = 0;
         std::from_chars(digits.data(), digits.data() + digits.size(), frame);
@@ -112,7 +113,8 @@ void appendSpanJson(std::string &out, const FrameSpan &s) {
     out += "{\"first\": " + std::to_string(s.first) + ", \"last\": " + std::to_string(s.last) + "}";
 }
 
-template <typename T> bool parseWhole(std::string_view text, T &value) {
+template <typename T>
+bool parseWhole(std::string_view text, T &value) {
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return !text.empty() && error == std::errc() && end == text.data() + text.size();
 }
@@ -145,7 +147,8 @@ void readFrames(const seq::FrameFormat &format, std::int32_t levelOfDetail, std:
                 progress(done, frames.size());
         }
     };
-    const std::size_t wanted = std::min<std::size_t>({kReadingThreads, frames.size(), std::max(1u, std::thread::hardware_concurrency())});
+    const std::size_t wanted =
+        std::min<std::size_t>({kReadingThreads, frames.size(), std::max(1u, std::thread::hardware_concurrency())});
     std::vector<std::thread> helpers;
     try {
         while (helpers.size() + 1 < wanted)
@@ -158,7 +161,7 @@ void readFrames(const seq::FrameFormat &format, std::int32_t levelOfDetail, std:
         t.join();
 }
 
-} // namespace
+}  // namespace
 
 std::size_t SequenceCheck::missingCount() const {
     std::size_t n = 0;
@@ -168,7 +171,8 @@ std::size_t SequenceCheck::missingCount() const {
 }
 
 std::size_t SequenceCheck::damagedCount() const {
-    return static_cast<std::size_t>(std::count_if(frames.begin(), frames.end(), [](const CheckedFrame &f) { return !f.read; }));
+    return static_cast<std::size_t>(
+        std::count_if(frames.begin(), frames.end(), [](const CheckedFrame &f) { return !f.read; }));
 }
 
 SequenceCheckOutcome checkSequence(const std::string &path, std::int32_t levelOfDetail, const CheckProgress &progress) {
@@ -233,8 +237,8 @@ SequenceCheckOutcome checkSequence(const std::string &path, std::int32_t levelOf
 
 std::string sequenceCheckText(const SequenceCheck &c) {
     std::string out = "sequence " + c.folder + c.name + " (" + std::string(c.type) + ", " + std::to_string(c.padding) +
-                      " frame digits): frames " + spanText(c.range) + ", the importer plays " + spanText(c.importerRange) +
-                      "\n";
+                      " frame digits): frames " + spanText(c.range) + ", the importer plays " +
+                      spanText(c.importerRange) + "\n";
     for (const CheckedFrame &f : c.frames) {
         out += "frame " + std::to_string(f.frame) + " " + f.path + ": ";
         if (!f.read) {
@@ -314,8 +318,8 @@ std::string sequenceCheckJson(const SequenceCheck &c) {
     out += c.frames.empty() ? "],\n" : "\n  ],\n";
     const std::size_t damaged = c.damagedCount();
     out += "  \"summary\": {\"frames\": " + std::to_string(c.frames.size() + c.missingCount()) +
-           ", \"read\": " + std::to_string(c.frames.size() - damaged) + ", \"missing\": " +
-           std::to_string(c.missingCount()) + ", \"damaged\": " + std::to_string(damaged) +
+           ", \"read\": " + std::to_string(c.frames.size() - damaged) +
+           ", \"missing\": " + std::to_string(c.missingCount()) + ", \"damaged\": " + std::to_string(damaged) +
            ", \"complete\": " + (c.complete() ? "true" : "false") + "}\n}\n";
     return out;
 }
@@ -389,4 +393,4 @@ int checkCommand(int argc, char **argv, std::ostream &out, std::ostream &err) {
     return outcome.check->complete() ? 0 : 1;
 }
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless

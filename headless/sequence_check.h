@@ -24,10 +24,10 @@ struct FrameSpan {
 
 /// What one frame file of the sequence held.
 struct CheckedFrame {
-    std::int32_t frame = 0;   ///< file frame number
+    std::int32_t frame = 0;  ///< file frame number
     std::string path;
-    bool read = false;        ///< false: damaged, `reason` says why
-    std::string reason;       ///< the reader's fault, "cut short at byte 40 (particle count)"
+    bool read = false;   ///< false: damaged, `reason` says why
+    std::string reason;  ///< the reader's fault, "cut short at byte 40 (particle count)"
     /// Elements per kind, in the frame type's order: ("particles", n), or
     /// ("vertices", n) and ("faces", n).
     std::vector<std::pair<std::string_view, std::int64_t>> counts;
@@ -37,16 +37,16 @@ struct CheckedFrame {
 
 /// The sequence found around a picked file and what reading it gave.
 struct SequenceCheck {
-    std::string path;            ///< the file given
-    std::string_view type;       ///< format name, "particle-bin"
-    std::string folder;          ///< with its separator; "" for none
-    std::string name;            ///< base name
-    std::int32_t padding = 0;    ///< frame digits; 0: the name has no frame number
+    std::string path;          ///< the file given
+    std::string_view type;     ///< format name, "particle-bin"
+    std::string folder;        ///< with its separator; "" for none
+    std::string name;          ///< base name
+    std::int32_t padding = 0;  ///< frame digits; 0: the name has no frame number
     std::int32_t levelOfDetail = 100;
-    FrameSpan range;             ///< first to last frame file found in the folder
-    FrameSpan importerRange;     ///< the unbroken run an importer plays from the picked frame
-    std::vector<FrameSpan> missing;     ///< gaps inside `range`
-    std::vector<CheckedFrame> frames;   ///< every frame file of `range`, in frame order
+    FrameSpan range;                   ///< first to last frame file found in the folder
+    FrameSpan importerRange;           ///< the unbroken run an importer plays from the picked frame
+    std::vector<FrameSpan> missing;    ///< gaps inside `range`
+    std::vector<CheckedFrame> frames;  ///< every frame file of `range`, in frame order
 
     std::size_t missingCount() const;
     std::size_t damagedCount() const;
@@ -86,6 +86,6 @@ std::string checkProgressLine(std::size_t done, std::size_t total, double second
 /// damaged or missing, 2 when the arguments or the given file cannot be used.
 int checkCommand(int argc, char **argv, std::ostream &out, std::ostream &err);
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless
 
 #endif

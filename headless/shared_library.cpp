@@ -13,8 +13,7 @@ namespace kestrano::headless {
 
 SharedLibrary::SharedLibrary(SharedLibrary &&other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
 
-SharedLibrary &SharedLibrary::operator=(SharedLibrary &&other) noexcept
-{
+SharedLibrary &SharedLibrary::operator=(SharedLibrary &&other) noexcept {
     if (this != &other) {
         close();
         handle_ = std::exchange(other.handle_, nullptr);
@@ -26,8 +25,7 @@ SharedLibrary::~SharedLibrary() { close(); }
 
 #ifdef _WIN32
 
-bool SharedLibrary::open(const std::string &path, std::string &error)
-{
+bool SharedLibrary::open(const std::string &path, std::string &error) {
     close();
     HMODULE module = LoadLibraryA(path.c_str());
     if (!module) {
@@ -38,23 +36,20 @@ bool SharedLibrary::open(const std::string &path, std::string &error)
     return true;
 }
 
-void *SharedLibrary::symbol(const char *name) const
-{
+void *SharedLibrary::symbol(const char *name) const {
     if (!handle_)
         return nullptr;
     return reinterpret_cast<void *>(GetProcAddress(static_cast<HMODULE>(handle_), name));
 }
 
-void SharedLibrary::close()
-{
+void SharedLibrary::close() {
     if (handle_)
         FreeLibrary(static_cast<HMODULE>(std::exchange(handle_, nullptr)));
 }
 
 #else
 
-bool SharedLibrary::open(const std::string &path, std::string &error)
-{
+bool SharedLibrary::open(const std::string &path, std::string &error) {
     close();
     // A bare file name would make dlopen search the library path instead of the folder given.
     std::string file = path.find('/') == std::string::npos ? "./" + path : path;
@@ -67,17 +62,13 @@ bool SharedLibrary::open(const std::string &path, std::string &error)
     return true;
 }
 
-void *SharedLibrary::symbol(const char *name) const
-{
-    return handle_ ? dlsym(handle_, name) : nullptr;
-}
+void *SharedLibrary::symbol(const char *name) const { return handle_ ? dlsym(handle_, name) : nullptr; }
 
-void SharedLibrary::close()
-{
+void SharedLibrary::close() {
     if (handle_)
         dlclose(std::exchange(handle_, nullptr));
 }
 
 #endif
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless

@@ -29,6 +29,6 @@ private:
     void *handle_ = nullptr;
 };
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless
 
 #endif

@@ -8,8 +8,7 @@
 
 namespace kestrano::headless {
 
-bool pngAvailable()
-{
+bool pngAvailable() {
 #ifdef KESTRANO_HAVE_PNG
     return true;
 #else
@@ -17,8 +16,7 @@ bool pngAvailable()
 #endif
 }
 
-void writePng(const RasterImage &image, const std::string &path)
-{
+void writePng(const RasterImage &image, const std::string &path) {
     if (image.width < 1 || image.height < 1 ||
         image.rgb.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3)
         throw HostError("cannot write " + path + ": the image has no pixels or the wrong number of them.");
@@ -38,9 +36,8 @@ void writePng(const RasterImage &image, const std::string &path)
 #endif
 }
 
-void writeSnapshot(const std::vector<DrawCall> &calls, const std::string &path, const RasterOptions &options)
-{
+void writeSnapshot(const std::vector<DrawCall> &calls, const std::string &path, const RasterOptions &options) {
     writePng(rasterise(calls, options), path);
 }
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless

@@ -21,6 +21,6 @@ void writePng(const RasterImage &image, const std::string &path);
 /// Rasterises the calls (see rasterise) and writes them with writePng.
 void writeSnapshot(const std::vector<DrawCall> &calls, const std::string &path, const RasterOptions &options = {});
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless
 
 #endif

@@ -9,43 +9,36 @@ namespace kestrano::headless {
 
 // The C calls of LineSaveState's service records, each a named function.
 struct LineSaveStateCalls {
-    static void stateWriteString(void *host, const char *text)
-    {
+    static void stateWriteString(void *host, const char *text) {
         static_cast<LineSaveState *>(host)->lines_.emplace_back(text ? text : "");
     }
 };
 
-LineSaveState::LineSaveState()
-{
+LineSaveState::LineSaveState() {
     state_.host = this;
     state_.writeString = LineSaveStateCalls::stateWriteString;
 }
 
 // The C calls of LineLoadState's service records, each a named function.
 struct LineLoadStateCalls {
-    static int stateReadString(void *host, char *buffer, int size)
-    {
+    static int stateReadString(void *host, char *buffer, int size) {
         return static_cast<LineLoadState *>(host)->readString(buffer, size);
     }
 
-    static int stateReadInts(void *host, int *values, int count)
-    {
+    static int stateReadInts(void *host, int *values, int count) {
         return static_cast<LineLoadState *>(host)->readInts(values, count);
     }
 
-    static int stateReadFloats(void *host, float *values, int count)
-    {
+    static int stateReadFloats(void *host, float *values, int count) {
         return static_cast<LineLoadState *>(host)->readFloats(values, count);
     }
 
-    static int stateReadDoubles(void *host, double *values, int count)
-    {
+    static int stateReadDoubles(void *host, double *values, int count) {
         return static_cast<LineLoadState *>(host)->readDoubles(values, count);
     }
 };
 
-LineLoadState::LineLoadState(std::vector<std::string> lines) : lines_(std::move(lines))
-{
+LineLoadState::LineLoadState(std::vector<std::string> lines) : lines_(std::move(lines)) {
     state_.host = this;
     state_.readString = LineLoadStateCalls::stateReadString;
     state_.readInts = LineLoadStateCalls::stateReadInts;
@@ -53,8 +46,7 @@ LineLoadState::LineLoadState(std::vector<std::string> lines) : lines_(std::move(
     state_.readDoubles = LineLoadStateCalls::stateReadDoubles;
 }
 
-int LineLoadState::readString(char *buffer, int size)
-{
+int LineLoadState::readString(char *buffer, int size) {
     if (next_ >= lines_.size())
         return -1;
     const std::string &line = lines_[next_++];
@@ -69,9 +61,8 @@ int LineLoadState::readString(char *buffer, int size)
 
 namespace {
 
-
-template <typename T> bool parseNumber(std::string_view &text, T &value)
-{
+template <typename T>
+bool parseNumber(std::string_view &text, T &value) {
     std::string_view rest = text;
     if (!rest.empty() && rest.front() == '+')
         rest.remove_prefix(1);
@@ -83,10 +74,10 @@ template <typename T> bool parseNumber(std::string_view &text, T &value)
     return true;
 }
 
-} // namespace
+}  // namespace
 
-template <typename T> int LineLoadState::readNumbers(T *values, int count)
-{
+template <typename T>
+int LineLoadState::readNumbers(T *values, int count) {
     if (next_ >= lines_.size())
         return -1;
     std::string_view text = lines_[next_++];
@@ -106,4 +97,4 @@ int LineLoadState::readInts(int *values, int count) { return readNumbers(values,
 int LineLoadState::readFloats(float *values, int count) { return readNumbers(values, count); }
 int LineLoadState::readDoubles(double *values, int count) { return readNumbers(values, count); }
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless

@@ -57,13 +57,14 @@ public:
 
 private:
     friend struct LineLoadStateCalls;
-    template <typename T> int readNumbers(T *values, int count);
+    template <typename T>
+    int readNumbers(T *values, int count);
 
     std::vector<std::string> lines_;
     std::size_t next_ = 0;
     KhLoadState state_{};
 };
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless
 
 #endif

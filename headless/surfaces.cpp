@@ -11,12 +11,11 @@ namespace {
 
 Surfaces &self(void *host) { return *static_cast<Surfaces *>(host); }
 
-} // namespace
+}  // namespace
 
 // The C calls of Surfaces's service records, each a named function.
 struct SurfacesCalls {
-    static int surfacesOfObject(void *host, const char *objectFile, KhSurface **surfaces, int max)
-    {
+    static int surfacesOfObject(void *host, const char *objectFile, KhSurface **surfaces, int max) {
         if (!objectFile)
             return 0;
         std::vector<SurfaceModel *> found = self(host).surfacesOf(objectFile);
@@ -27,40 +26,34 @@ struct SurfacesCalls {
         return count;
     }
 
-    static const char *surfaceName(void *host, KhSurface *handle)
-    {
+    static const char *surfaceName(void *host, KhSurface *handle) {
         SurfaceModel *surface = self(host).surface(handle);
         return surface ? surface->name.c_str() : "";
     }
 
-    static KhChannelGroup *surfaceChannelGroup(void *host, KhSurface *handle)
-    {
+    static KhChannelGroup *surfaceChannelGroup(void *host, KhSurface *handle) {
         SurfaceModel *surface = self(host).surface(handle);
         return surface ? self(host).channelGroup(*surface) : nullptr;
     }
 
-    static const char *objectFileName(void *host, KhItemId object)
-    {
+    static const char *objectFileName(void *host, KhItemId object) {
         const std::string *path = self(host).objectFile(object);
         return path ? path->c_str() : nullptr;
     }
 
-    static KhMeshInfo *objectMeshInfo(void *host, KhItemId object, int frozen)
-    {
+    static KhMeshInfo *objectMeshInfo(void *host, KhItemId object, int frozen) {
         Surfaces &surfaces = self(host);
         return surfaces.meshSource_ ? surfaces.meshSource_(object, frozen != 0) : nullptr;
     }
 
-    static void nodeEditorNewTime(void *host, KhSurface *handle, int frame, double time)
-    {
+    static void nodeEditorNewTime(void *host, KhSurface *handle, int frame, double time) {
         SurfaceModel *surface = self(host).surface(handle);
         if (surface)
             self(host).nodeTimes_.push_back({surface->objectFile, surface->name, frame, time});
     }
 };
 
-Surfaces::Surfaces(Envelopes &envelopes) : envelopes_(envelopes)
-{
+Surfaces::Surfaces(Envelopes &envelopes) : envelopes_(envelopes) {
     service_.host = this;
     service_.surfacesOfObject = SurfacesCalls::surfacesOfObject;
     service_.name = SurfacesCalls::surfaceName;
@@ -74,24 +67,21 @@ Surfaces::Surfaces(Envelopes &envelopes) : envelopes_(envelopes)
     nodeEditor_.newTime = SurfacesCalls::nodeEditorNewTime;
 }
 
-void Surfaces::setObjectFile(KhItemId object, const std::string &path)
-{
+void Surfaces::setObjectFile(KhItemId object, const std::string &path) {
     if (path.empty())
         objectFiles_.erase(object);
     else
         objectFiles_[object] = path;
 }
 
-const std::string *Surfaces::objectFile(KhItemId object) const
-{
+const std::string *Surfaces::objectFile(KhItemId object) const {
     auto found = objectFiles_.find(object);
     return found == objectFiles_.end() ? nullptr : &found->second;
 }
 
 void Surfaces::removeItem(KhItemId object) { objectFiles_.erase(object); }
 
-SurfaceModel &Surfaces::addSurface(const std::string &objectFile, const std::string &name)
-{
+SurfaceModel &Surfaces::addSurface(const std::string &objectFile, const std::string &name) {
     if (objectFile.empty() || name.empty())
         throw HostError("a surface needs an object file name and a surface name.");
     if (SurfaceModel *existing = find(objectFile, name))
@@ -103,16 +93,14 @@ SurfaceModel &Surfaces::addSurface(const std::string &objectFile, const std::str
     return *surfaces_.back();
 }
 
-SurfaceModel *Surfaces::find(const std::string &objectFile, const std::string &name) const
-{
+SurfaceModel *Surfaces::find(const std::string &objectFile, const std::string &name) const {
     for (const auto &surface : surfaces_)
         if (surface->objectFile == objectFile && surface->name == name)
             return surface.get();
     return nullptr;
 }
 
-std::vector<SurfaceModel *> Surfaces::surfacesOf(const std::string &objectFile) const
-{
+std::vector<SurfaceModel *> Surfaces::surfacesOf(const std::string &objectFile) const {
     std::vector<SurfaceModel *> out;
     for (const auto &surface : surfaces_)
         if (surface->objectFile == objectFile)
@@ -120,16 +108,14 @@ std::vector<SurfaceModel *> Surfaces::surfacesOf(const std::string &objectFile) 
     return out;
 }
 
-SurfaceModel *Surfaces::surface(KhSurface *handle) const
-{
+SurfaceModel *Surfaces::surface(KhSurface *handle) const {
     for (const auto &surface : surfaces_)
         if (Surfaces::handle(*surface) == handle)
             return surface.get();
     return nullptr;
 }
 
-KhChannelGroup *Surfaces::channelGroup(SurfaceModel &surface)
-{
+KhChannelGroup *Surfaces::channelGroup(SurfaceModel &surface) {
     KhChannelGroup *&group = groups_[handle(surface)];
     // A group freed and another made at its address must not pass for it.
     ChannelGroupModel *model = group ? envelopes_.group(group) : nullptr;
@@ -140,8 +126,7 @@ KhChannelGroup *Surfaces::channelGroup(SurfaceModel &surface)
     return group;
 }
 
-std::string Surfaces::print() const
-{
+std::string Surfaces::print() const {
     std::string out;
     for (const auto &[item, path] : objectFiles_) {
         char id[16];
@@ -153,4 +138,4 @@ std::string Surfaces::print() const
     return out;
 }
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "headless/envelopes.h"
-#include "hostapi/scene.h"
 #include "hostapi/nodes.h"
+#include "hostapi/scene.h"
 #include "hostapi/surfaces.h"
 
 namespace kestrano::headless {
@@ -91,6 +91,6 @@ private:
     std::function<KhMeshInfo *(KhItemId, bool)> meshSource_;
 };
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless
 
 #endif

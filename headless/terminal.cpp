@@ -1,16 +1,15 @@
 #include "headless/terminal.h"
 
 #if defined(_WIN32)
-#include <cstdio>
 #include <io.h>
+#include <cstdio>
 #else
 #include <unistd.h>
 #endif
 
 namespace kestrano::headless {
 
-bool errorOutputIsTerminal()
-{
+bool errorOutputIsTerminal() {
 #if defined(_WIN32)
     return _isatty(_fileno(stderr)) != 0;
 #else
@@ -18,4 +17,4 @@ bool errorOutputIsTerminal()
 #endif
 }
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless

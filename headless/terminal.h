@@ -7,6 +7,6 @@ namespace kestrano::headless {
 /// True when the process's error output is a terminal (not a file or pipe).
 bool errorOutputIsTerminal();
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless
 
 #endif

@@ -9,8 +9,7 @@ namespace kestrano::headless {
 inline bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 /// `text` without blanks at either end.
-inline std::string_view trim(std::string_view text)
-{
+inline std::string_view trim(std::string_view text) {
     while (!text.empty() && isBlank(text.front()))
         text.remove_prefix(1);
     while (!text.empty() && isBlank(text.back()))
@@ -18,6 +17,6 @@ inline std::string_view trim(std::string_view text)
     return text;
 }
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless
 
 #endif

@@ -15,13 +15,11 @@ constexpr int kMaxSide = 8192;
 
 double dot(const Vec3 &a, const Vec3 &b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
-Vec3 cross(const Vec3 &a, const Vec3 &b)
-{
+Vec3 cross(const Vec3 &a, const Vec3 &b) {
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
 
-Vec3 normalised(const Vec3 &v)
-{
+Vec3 normalised(const Vec3 &v) {
     double length = std::sqrt(dot(v, v));
     return {v[0] / length, v[1] / length, v[2] / length};
 }
@@ -29,8 +27,7 @@ Vec3 normalised(const Vec3 &v)
 bool finite(const Vec3 &v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
 // Whether the raster draws the call at all; framing uses the same test.
-bool drawable(const DrawCall &call)
-{
+bool drawable(const DrawCall &call) {
     if (call.kind == DrawKind::Color || call.coordinates != KH_DRAW_WORLD || !finite(call.from))
         return false;
     if (call.kind == DrawKind::Line)
@@ -42,12 +39,14 @@ bool drawable(const DrawCall &call)
 
 // Right and up of the view, from its direction and an up hint; right = hint × direction
 // keeps x to the right in the front view.
-void basis(ViewDirection direction, Vec3 &right, Vec3 &up)
-{
+void basis(ViewDirection direction, Vec3 &right, Vec3 &up) {
     Vec3 along{0, 0, 1}, hint{0, 1, 0};
     switch (direction) {
     case ViewDirection::Front: break;
-    case ViewDirection::Top: along = {0, -1, 0}; hint = {0, 0, 1}; break;
+    case ViewDirection::Top:
+        along = {0, -1, 0};
+        hint = {0, 0, 1};
+        break;
     case ViewDirection::Right: along = {-1, 0, 0}; break;
     case ViewDirection::Perspective: along = normalised({-1, -0.8, 1}); break;
     }
@@ -58,11 +57,11 @@ void basis(ViewDirection direction, Vec3 &right, Vec3 &up)
 struct Canvas {
     RasterImage &image;
 
-    void blend(long x, long y, const std::array<double, 4> &color)
-    {
+    void blend(long x, long y, const std::array<double, 4> &color) {
         if (x < 0 || y < 0 || x >= image.width || y >= image.height)
             return;
-        std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)) * 3;
+        std::size_t at =
+            (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)) * 3;
         for (int c = 0; c < 3; ++c) {
             double under = image.rgb[at + c] / 255.0;
             double over = color[static_cast<std::size_t>(c)] * color[3] + under * (1.0 - color[3]);
@@ -70,13 +69,11 @@ struct Canvas {
         }
     }
 
-    bool inside(double x, double y, double slack) const
-    {
+    bool inside(double x, double y, double slack) const {
         return x >= -slack && y >= -slack && x <= image.width + slack && y <= image.height + slack;
     }
 
-    void dot(double x, double y, int size, const std::array<double, 4> &color)
-    {
+    void dot(double x, double y, int size, const std::array<double, 4> &color) {
         if (!inside(x, y, size))
             return;
         long first = static_cast<long>(std::floor(x - size / 2.0 + 0.5));
@@ -88,8 +85,7 @@ struct Canvas {
 
     // One pixel wide, each pixel blended once; clipped first so that the step
     // count stays bounded by the image whatever the ends are.
-    void line(double x0, double y0, double x1, double y1, const std::array<double, 4> &color)
-    {
+    void line(double x0, double y0, double x1, double y1, const std::array<double, 4> &color) {
         double t0 = 0.0, t1 = 1.0;
         double dx = x1 - x0, dy = y1 - y0;
         const double lo = -1.0, hiX = image.width + 1.0, hiY = image.height + 1.0;
@@ -125,8 +121,7 @@ struct Canvas {
         }
     }
 
-    void ring(double cx, double cy, double radius, const std::array<double, 4> &color)
-    {
+    void ring(double cx, double cy, double radius, const std::array<double, 4> &color) {
         if (radius < 0.5) {
             dot(cx, cy, 1, color);
             return;
@@ -146,26 +141,24 @@ struct Canvas {
     }
 };
 
-std::array<double, 4> colorOf(const DrawCall &call)
-{
+std::array<double, 4> colorOf(const DrawCall &call) {
     std::array<double, 4> out{};
     for (std::size_t c = 0; c < 4; ++c)
         out[c] = std::isfinite(call.color[c]) ? std::clamp(static_cast<double>(call.color[c]), 0.0, 1.0) : 0.0;
     return out;
 }
 
-} // namespace
+}  // namespace
 
-std::optional<ViewDirection> parseViewDirection(std::string_view text)
-{
-    for (ViewDirection direction : {ViewDirection::Front, ViewDirection::Top, ViewDirection::Right, ViewDirection::Perspective})
+std::optional<ViewDirection> parseViewDirection(std::string_view text) {
+    for (ViewDirection direction :
+         {ViewDirection::Front, ViewDirection::Top, ViewDirection::Right, ViewDirection::Perspective})
         if (text == viewDirectionName(direction))
             return direction;
     return std::nullopt;
 }
 
-std::string_view viewDirectionName(ViewDirection direction)
-{
+std::string_view viewDirectionName(ViewDirection direction) {
     switch (direction) {
     case ViewDirection::Front: return "front";
     case ViewDirection::Top: return "top";
@@ -175,21 +168,18 @@ std::string_view viewDirectionName(ViewDirection direction)
     return "?";
 }
 
-std::array<std::uint8_t, 3> RasterImage::pixel(int x, int y) const
-{
+std::array<std::uint8_t, 3> RasterImage::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height)
         return {0, 0, 0};
     std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
     return {rgb[at], rgb[at + 1], rgb[at + 2]};
 }
 
-std::array<double, 2> ViewFraming::project(const std::array<double, 3> &world) const
-{
+std::array<double, 2> ViewFraming::project(const std::array<double, 3> &world) const {
     return {centreX + (dot(world, right) - s0) * scale, centreY - (dot(world, up) - t0) * scale};
 }
 
-ViewFraming frameCalls(const std::vector<DrawCall> &calls, const RasterOptions &options)
-{
+ViewFraming frameCalls(const std::vector<DrawCall> &calls, const RasterOptions &options) {
     ViewFraming framing;
     basis(options.direction, framing.right, framing.up);
     int width = std::clamp(options.width, 1, kMaxSide), height = std::clamp(options.height, 1, kMaxSide);
@@ -233,8 +223,7 @@ ViewFraming frameCalls(const std::vector<DrawCall> &calls, const RasterOptions &
     return framing;
 }
 
-RasterImage rasterise(const std::vector<DrawCall> &calls, const RasterOptions &options)
-{
+RasterImage rasterise(const std::vector<DrawCall> &calls, const RasterOptions &options) {
     RasterImage image;
     image.width = std::clamp(options.width, 1, kMaxSide);
     image.height = std::clamp(options.height, 1, kMaxSide);
@@ -273,4 +262,4 @@ RasterImage rasterise(const std::vector<DrawCall> &calls, const RasterOptions &o
     return image;
 }
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless

@@ -68,6 +68,6 @@ ViewFraming frameCalls(const std::vector<DrawCall> &calls, const RasterOptions &
 /// skipped. Width and height are clamped to 1..8192. Deterministic.
 RasterImage rasterise(const std::vector<DrawCall> &calls, const RasterOptions &options);
 
-} // namespace kestrano::headless
+}  // namespace kestrano::headless
 
 #endif

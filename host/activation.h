@@ -18,9 +18,11 @@ namespace kestrano::host {
 template <typename Fill>
 int activateServer(int offered, int accepted, KhGlobalFunc global, Fill &&fill,
                    const char *serverName = "module") noexcept {
-    if (offered != accepted) return KH_ACTIVATE_BAD_VERSION;
+    if (offered != accepted)
+        return KH_ACTIVATE_BAD_VERSION;
     return guarded({serverName, "activate"}, KH_ACTIVATE_BAD_GLOBAL, [&] {
-        if (!acquireHostServices(global)) return KH_ACTIVATE_BAD_GLOBAL;
+        if (!acquireHostServices(global))
+            return KH_ACTIVATE_BAD_GLOBAL;
         if constexpr (std::is_void_v<std::invoke_result_t<Fill &>>) {
             fill();
         } else if (!fill()) {

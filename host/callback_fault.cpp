@@ -21,7 +21,8 @@ void recordCallbackFault(CallbackSite site, bool outOfMemory, const char *what) 
         last.outOfMemory = outOfMemory;
         const char *text = what != nullptr ? what : "";
         std::size_t n = std::strlen(text);
-        if (n >= sizeof last.what) n = sizeof last.what - 1;
+        if (n >= sizeof last.what)
+            n = sizeof last.what - 1;
         std::memcpy(last.what, text, n);
         last.what[n] = '\0';
         writing.clear(std::memory_order_release);
@@ -30,7 +31,8 @@ void recordCallbackFault(CallbackSite site, bool outOfMemory, const char *what) 
 }
 
 std::optional<CallbackFault> lastCallbackFault() noexcept {
-    if (count.load(std::memory_order_relaxed) == 0) return std::nullopt;
+    if (count.load(std::memory_order_relaxed) == 0)
+        return std::nullopt;
     return last;
 }
 

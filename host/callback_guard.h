@@ -40,10 +40,13 @@ Result guarded(CallbackSite site, Result failure, Body &&body, const char *outOf
 /// The same for callbacks that return nothing.
 template <typename Body>
 void guardedVoid(CallbackSite site, Body &&body, const char *outOfMemoryText = kOutOfMemory) noexcept {
-    guarded(site, 0, [&] {
-        std::forward<Body>(body)();
-        return 0;
-    }, outOfMemoryText);
+    guarded(
+        site, 0,
+        [&] {
+            std::forward<Body>(body)();
+            return 0;
+        },
+        outOfMemoryText);
 }
 
 }  // namespace kestrano::host

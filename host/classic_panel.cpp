@@ -12,9 +12,11 @@ constexpr CallbackSite kSite{"classic panel", "event"};
 
 std::unique_ptr<ClassicPanel> ClassicPanel::create(const char *title, ClassicPanelListener &listener) {
     const KhClassicPanelService *service = hostServices().classicPanels;
-    if (service == nullptr || service->create == nullptr) return nullptr;
+    if (service == nullptr || service->create == nullptr)
+        return nullptr;
     KhClassicPanel *panel = service->create(service->host, title);
-    if (panel == nullptr) return nullptr;
+    if (panel == nullptr)
+        return nullptr;
     std::unique_ptr<ClassicPanel> result(new ClassicPanel(*service, panel, listener));
     service->setUserData(service->host, panel, &listener);
     return result;
@@ -48,28 +50,34 @@ KhClassicControl *ClassicPanel::formPanel(const char *label, KhPanel *form) {
 }
 
 void ClassicPanel::move(KhClassicControl *control, int x, int y) {
-    if (control) service_.move(service_.host, control, x, y);
+    if (control)
+        service_.move(service_.host, control, x, y);
 }
 int ClassicPanel::getInt(KhClassicControl *control) const {
     return control ? service_.getInt(service_.host, control) : 0;
 }
 void ClassicPanel::setInt(KhClassicControl *control, int value) {
-    if (control) service_.setInt(service_.host, control, value);
+    if (control)
+        service_.setInt(service_.host, control, value);
 }
 void ClassicPanel::draw(KhClassicControl *control) {
-    if (control) service_.draw(service_.host, control);
+    if (control)
+        service_.draw(service_.host, control);
 }
 void ClassicPanel::erase(KhClassicControl *control) {
-    if (control) service_.erase(service_.host, control);
+    if (control)
+        service_.erase(service_.host, control);
 }
 void ClassicPanel::redraw(KhClassicControl *control) {
-    if (control) service_.redrawControl(service_.host, control);
+    if (control)
+        service_.redrawControl(service_.host, control);
 }
 void ClassicPanel::redrawAll() { service_.redraw(service_.host, panel_); }
 bool ClassicPanel::open(int flags) { return service_.open(service_.host, panel_, flags) != 0; }
 
 void ClassicPanel::eventThunk(void *self, KhClassicControl *control) {
-    if (self) guardedVoid(kSite, [&] { listenerOf(self).clicked(control); });
+    if (self)
+        guardedVoid(kSite, [&] { listenerOf(self).clicked(control); });
 }
 int ClassicPanel::countThunk(void *self, KhClassicControl *control) {
     return self ? guarded(kSite, 0, [&] { return listenerOf(self).rowCount(control); }) : 0;
@@ -80,7 +88,8 @@ const char *ClassicPanel::textThunk(void *self, KhClassicControl *control, int r
                 : nullptr;
 }
 void ClassicPanel::selectThunk(void *self, KhClassicControl *control, int row, int column) {
-    if (self) guardedVoid(kSite, [&] { listenerOf(self).rowSelected(control, row, column); });
+    if (self)
+        guardedVoid(kSite, [&] { listenerOf(self).rowSelected(control, row, column); });
 }
 
 }  // namespace kestrano::host

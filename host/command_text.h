@@ -36,7 +36,8 @@ struct CommandText {
 #if defined(__GNUC__)
 __attribute__((format(printf, 1, 2)))
 #endif
-CommandText formCommand(const char *format, ...);
+CommandText
+formCommand(const char *format, ...);
 
 /// The same with the arguments already gathered.
 CommandText formCommandList(const char *format, std::va_list arguments);

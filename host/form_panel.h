@@ -19,7 +19,10 @@ public:
     /// A control changed or a button was pressed; returns a KH_PANEL_REDRAW_ answer.
     virtual int changed(unsigned int controlId, int event) = 0;
     /// Asked for controls that have an enable rule.
-    virtual bool enabled(unsigned int controlId) { (void)controlId; return true; }
+    virtual bool enabled(unsigned int controlId) {
+        (void)controlId;
+        return true;
+    }
     /// The host closed the panel; the panel object is already gone from the host.
     virtual void closed() {}
 };

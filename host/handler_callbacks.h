@@ -54,14 +54,19 @@ struct HandlerCallbacks {
     static KhInstance create(void *, Context context, const char **error) noexcept {
         const char *refused = nullptr;
         // No message box: the host shows create's error text itself.
-        KhInstance made = guarded(site("create"), KhInstance{nullptr}, [&]() -> KhInstance {
-            if constexpr (requires { Server::refusal(context); }) {
-                refused = Server::refusal(context);
-                if (refused != nullptr) return nullptr;
-            }
-            return Server::create(context).release();
-        }, nullptr);
-        if (made == nullptr && error != nullptr) *error = refused != nullptr ? refused : Server::kOutOfMemory;
+        KhInstance made = guarded(
+            site("create"), KhInstance{nullptr},
+            [&]() -> KhInstance {
+                if constexpr (requires { Server::refusal(context); }) {
+                    refused = Server::refusal(context);
+                    if (refused != nullptr)
+                        return nullptr;
+                }
+                return Server::create(context).release();
+            },
+            nullptr);
+        if (made == nullptr && error != nullptr)
+            *error = refused != nullptr ? refused : Server::kOutOfMemory;
         return made;
     }
 
@@ -76,7 +81,8 @@ struct HandlerCallbacks {
     }
 
     static const char *load(KhInstance instance, const KhLoadState *state) noexcept {
-        if (state != nullptr) guardedVoid(site("load"), [&] { Server::load(self(instance), *state); });
+        if (state != nullptr)
+            guardedVoid(site("load"), [&] { Server::load(self(instance), *state); });
         return nullptr;
     }
 
@@ -98,7 +104,8 @@ struct HandlerCallbacks {
 
     static void changeId(KhInstance instance, const KhItemId *pairs) noexcept {
         if constexpr (requires { Server::changeId(self(instance), pairs); })
-            if (pairs != nullptr) guardedVoid(site("changeId"), [&] { Server::changeId(self(instance), pairs); });
+            if (pairs != nullptr)
+                guardedVoid(site("changeId"), [&] { Server::changeId(self(instance), pairs); });
     }
 
     static int renderInit(KhInstance instance, int mode) noexcept {
@@ -131,7 +138,8 @@ struct HandlerCallbacks {
 
     static void displace(KhInstance instance, KhDisplacementAccess *access) noexcept {
         if constexpr (requires { Server::displace(self(instance), *access); })
-            if (access != nullptr) guardedVoid(site("evaluate"), [&] { Server::displace(self(instance), *access); });
+            if (access != nullptr)
+                guardedVoid(site("evaluate"), [&] { Server::displace(self(instance), *access); });
     }
 
     static void draw(KhInstance instance, const KhCustomObjectAccess *access) noexcept {
@@ -140,21 +148,24 @@ struct HandlerCallbacks {
     }
 
     static void replace(KhInstance instance, KhObjectReplacementAccess *access) noexcept {
-        if (access != nullptr) guardedVoid(site("evaluate"), [&] { Server::replace(self(instance), *access); });
+        if (access != nullptr)
+            guardedVoid(site("evaluate"), [&] { Server::replace(self(instance), *access); });
     }
 
     /// Always 0: the host has nothing to do with a master's trouble.
     static int event(KhInstance instance, const KhMasterEvent *event) noexcept {
         if constexpr (requires { Server::event(self(instance), *event); })
-            if (event != nullptr) guardedVoid(site("event"), [&] { Server::event(self(instance), *event); });
+            if (event != nullptr)
+                guardedVoid(site("event"), [&] { Server::event(self(instance), *event); });
         return 0;
     }
 
-    static int evaluate(KhInstance instance, const KhShadingAccess *access, KhNodeOutput *output, void *value) noexcept {
-        if (access == nullptr) return 0;
-        return guarded(site("evaluate"), 0, [&] {
-            return Server::evaluate(std::as_const(self(instance)), *access, output, value) ? 1 : 0;
-        });
+    static int evaluate(KhInstance instance, const KhShadingAccess *access, KhNodeOutput *output,
+                        void *value) noexcept {
+        if (access == nullptr)
+            return 0;
+        return guarded(site("evaluate"), 0,
+                       [&] { return Server::evaluate(std::as_const(self(instance)), *access, output, value) ? 1 : 0; });
     }
 };
 

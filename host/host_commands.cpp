@@ -12,7 +12,8 @@ namespace kestrano::host {
 
 int issueCommand(const char *format, ...) {
     const KhCommandService *commands = hostServices().commands;
-    if (commands == nullptr) return KH_COMMAND_BAD_ARGUMENTS;
+    if (commands == nullptr)
+        return KH_COMMAND_BAD_ARGUMENTS;
     std::va_list arguments;
     va_start(arguments, format);
     const CommandText command = formCommandList(format, arguments);
@@ -21,7 +22,8 @@ int issueCommand(const char *format, ...) {
         hostMessages().error("Could not send the command \"" + command.verb + "\" to the host.",
                              "A name in it holds a line break or another control character.");
     }
-    if (!command.ok()) return KH_COMMAND_BAD_ARGUMENTS;
+    if (!command.ok())
+        return KH_COMMAND_BAD_ARGUMENTS;
     return commands->run(commands->host, command.text.c_str());
 }
 

@@ -8,7 +8,8 @@ namespace kestrano::host {
 
 void HostMessageSink::show(core::MessageKind kind, std::string_view first, std::string_view second) {
     const KhMessageService *m = hostServices().messages;
-    if (m == nullptr) return;
+    if (m == nullptr)
+        return;
     const std::string a(first);
     const std::string b(second);
     const char *secondLine = second.empty() ? nullptr : b.c_str();
@@ -21,11 +22,13 @@ void HostMessageSink::show(core::MessageKind kind, std::string_view first, std::
 
 void logMessage(core::MessageKind kind, std::string_view text) {
     const KhMessageLogService *log = hostServices().messageLog;
-    if (log == nullptr || log->post == nullptr) return;
+    if (log == nullptr || log->post == nullptr)
+        return;
     std::string line(text);
     for (char &c : line)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
-    const int code = kind == core::MessageKind::Error ? KH_LOG_ERROR
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
+    const int code = kind == core::MessageKind::Error     ? KH_LOG_ERROR
                      : kind == core::MessageKind::Warning ? KH_LOG_WARNING
                                                           : KH_LOG_INFO;
     log->post(log->host, code, line.c_str());

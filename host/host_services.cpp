@@ -33,8 +33,10 @@ bool lookUpAll(HostServices &s) {
         if (!lookUp(g, KH_SERVICE_CLASSIC_PANELS, s.classicPanels) || !lookUp(g, KH_SERVICE_FORM_PANELS, s.formPanels))
             return false;
     }
-    if (layout && !lookUp(g, KH_SERVICE_INTERFACE, s.interface)) return false;
-    if (!layout && s.hostKind != KH_HOST_SCREAMERNET) return true;
+    if (layout && !lookUp(g, KH_SERVICE_INTERFACE, s.interface))
+        return false;
+    if (!layout && s.hostKind != KH_HOST_SCREAMERNET)
+        return true;
 
     return lookUp(g, KH_SERVICE_SCENE, s.scene) && lookUp(g, KH_SERVICE_TIME, s.time) &&
            lookUp(g, KH_SERVICE_CAMERAS, s.cameras) && lookUp(g, KH_SERVICE_ITEMS, s.items) &&
@@ -45,8 +47,10 @@ bool lookUpAll(HostServices &s) {
 }  // namespace
 
 bool acquireHostServices(KhGlobalFunc global) {
-    if (acquired) return true;
-    if (global == nullptr) return false;
+    if (acquired)
+        return true;
+    if (global == nullptr)
+        return false;
     services = HostServices{};
     services.global = global;
     acquired = lookUpAll(services);

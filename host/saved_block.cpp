@@ -18,17 +18,20 @@ constexpr int kMaxLinesPerBlock = 1 << 20;
 
 std::string_view skipBlanks(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
     return text.substr(i);
 }
 
 template <typename Number>
 bool parseNumber(std::string_view text, Number &out, int base = 10) {
     text = skipBlanks(text);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
     Number value{};
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    if (error != std::errc() || end == text.data()) return false;
+    if (error != std::errc() || end == text.data())
+        return false;
     out = value;
     return true;
 }
@@ -36,10 +39,12 @@ bool parseNumber(std::string_view text, Number &out, int base = 10) {
 template <typename Real>
 bool parseFloating(std::string_view &text, Real &out) {
     text = skipBlanks(text);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
     Real value{};
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end == text.data()) return false;
+    if (error != std::errc() || end == text.data())
+        return false;
     out = value;
     text.remove_prefix(static_cast<std::size_t>(end - text.data()));
     return true;
@@ -48,7 +53,8 @@ bool parseFloating(std::string_view &text, Real &out) {
 }  // namespace
 
 void BlockWriter::line(std::string text) {
-    if (text.size() > kLineMax) text.resize(kLineMax);
+    if (text.size() > kLineMax)
+        text.resize(kLineMax);
     state_.writeString(state_.host, text.c_str());
 }
 
@@ -68,7 +74,8 @@ void BlockWriter::hex(std::string_view key, std::uint32_t value) {
 void BlockWriter::real(std::string_view key, double value) { line(std::string(key) + ' ' + core::formatFixed(value)); }
 
 void BlockWriter::vector(std::string_view key, const float value[3]) {
-    line(std::string(key) + ' ' + core::formatFixed(value[0]) + ' ' + core::formatFixed(value[1]) + ' ' + core::formatFixed(value[2]));
+    line(std::string(key) + ' ' + core::formatFixed(value[0]) + ' ' + core::formatFixed(value[1]) + ' ' +
+         core::formatFixed(value[2]));
 }
 
 void BlockWriter::string(std::string_view key, const core::StringSetting &value) { string(key, value.view()); }
@@ -80,7 +87,8 @@ void BlockWriter::string(std::string_view key, std::string_view value) {
 std::optional<std::string> BlockReader::readLine() {
     std::array<char, KH_LOAD_STRING_MAX> buffer{};
     const int n = state_.readString(state_.host, buffer.data(), static_cast<int>(buffer.size()));
-    if (n < 0) return std::nullopt;
+    if (n < 0)
+        return std::nullopt;
     // Trust the terminator, not the count: never read past the buffer.
     buffer.back() = '\0';
     return std::string(buffer.data());
@@ -89,13 +97,15 @@ std::optional<std::string> BlockReader::readLine() {
 void BlockReader::readSettings(const std::function<void(std::string_view, std::string_view)> &onSetting) {
     for (int lines = 0; lines < kMaxLinesPerBlock; ++lines) {
         const std::optional<std::string> text = readLine();
-        if (!text || *text == "End") return;
+        if (!text || *text == "End")
+            return;
         const std::string_view lineView(*text);
         const std::size_t keyEnd = lineView.find_first_of(" \t");
         const std::string_view key = lineView.substr(0, keyEnd);
         const std::string_view value =
             keyEnd == std::string_view::npos ? std::string_view() : lineView.substr(keyEnd + 1);
-        if (key.empty()) continue;
+        if (key.empty())
+            continue;
         onSetting(key, value);
     }
 }
@@ -103,7 +113,8 @@ void BlockReader::readSettings(const std::function<void(std::string_view, std::s
 void BlockReader::skipToEnd() {
     for (int lines = 0; lines < kMaxLinesPerBlock; ++lines) {
         const std::optional<std::string> text = readLine();
-        if (!text || *text == "End") return;
+        if (!text || *text == "End")
+            return;
     }
 }
 
@@ -111,7 +122,8 @@ bool parseInteger(std::string_view text, std::int32_t &out) { return parseNumber
 
 bool parseHex(std::string_view text, std::uint32_t &out) {
     text = skipBlanks(text);
-    if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.remove_prefix(2);
+    if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        text.remove_prefix(2);
     return parseNumber(text, out, 16);
 }
 
@@ -121,7 +133,8 @@ bool parseReal(std::string_view text, double &out) { return parseFloating(text, 
 bool parseVector(std::string_view text, float out[3]) {
     float parsed[3] = {};
     for (float &component : parsed)
-        if (!parseFloating(text, component)) return false;
+        if (!parseFloating(text, component))
+            return false;
     out[0] = parsed[0];
     out[1] = parsed[1];
     out[2] = parsed[2];

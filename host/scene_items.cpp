@@ -9,16 +9,20 @@ namespace kestrano::host {
 
 int serverIndexOnItem(KhItemId item, const char *className, std::string_view serverName) {
     const KhItemService *items = hostServices().items;
-    if (items == nullptr) return 0;
+    if (items == nullptr)
+        return 0;
     for (int index = 1;; ++index) {
         const char *name = items->serverName(items->host, item, className, index);
-        if (name == nullptr) return 0;
-        if (serverName == name) return index;
+        if (name == nullptr)
+            return 0;
+        if (serverName == name)
+            return index;
     }
 }
 
 void selectItems(std::span<const KhItemId> items) {
-    if (hostServices().interface == nullptr) return;
+    if (hostServices().interface == nullptr)
+        return;
     bool first = true;
     for (const KhItemId item : items) {
         issueCommand(first ? "SelectItem 0x%x" : "AddToSelection 0x%x", static_cast<unsigned>(item));
@@ -28,11 +32,13 @@ void selectItems(std::span<const KhItemId> items) {
 
 KhItemId findItemByName(int itemType, std::string_view name) {
     const KhItemService *items = hostServices().items;
-    if (items == nullptr) return KH_NO_ITEM;
+    if (items == nullptr)
+        return KH_NO_ITEM;
     for (KhItemId item = items->first(items->host, itemType, KH_NO_ITEM); item != KH_NO_ITEM;
          item = items->next(items->host, item)) {
         const char *itemName = items->name(items->host, item);
-        if (itemName != nullptr && name == itemName) return item;
+        if (itemName != nullptr && name == itemName)
+            return item;
     }
     return KH_NO_ITEM;
 }

@@ -10,11 +10,13 @@ std::vector<KhItemId> rememberSelection() {
     const HostServices &services = hostServices();
     const KhInterfaceService *ui = services.interface;
     const KhItemService *items = services.items;
-    if (ui == nullptr || items == nullptr) return selected;
+    if (ui == nullptr || items == nullptr)
+        return selected;
     const auto walk = [&](int type, KhItemId parent) {
         for (KhItemId item = items->first(items->host, type, parent); item != KH_NO_ITEM;
              item = items->next(items->host, item))
-            if (ui->itemFlags(ui->host, item) & KH_ITEM_FLAG_SELECTED) selected.push_back(item);
+            if (ui->itemFlags(ui->host, item) & KH_ITEM_FLAG_SELECTED)
+                selected.push_back(item);
     };
     walk(KH_ITEM_OBJECT, KH_NO_ITEM);
     walk(KH_ITEM_CAMERA, KH_NO_ITEM);
@@ -26,7 +28,8 @@ std::vector<KhItemId> rememberSelection() {
 }
 
 void restoreSelection(const std::vector<KhItemId> &items) {
-    if (!items.empty()) selectItems(items);
+    if (!items.empty())
+        selectItems(items);
 }
 
 }  // namespace kestrano::host

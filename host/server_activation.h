@@ -16,7 +16,8 @@ namespace kestrano::host {
 
 template <typename Server>
 void fillRecord(KhMasterHandler *record) {
-    if (record == nullptr) return;
+    if (record == nullptr)
+        return;
     using C = HandlerCallbacks<Server>;
     record->instance = {C::template create<KhItemId>, C::destroy, C::copy, C::load, C::save, C::describe};
     record->item = {C::useItems, C::changeId};
@@ -28,14 +29,17 @@ void fillRecord(KhMasterHandler *record) {
 /// The master interface: `Server::openInterface` shows the instance's panel.
 template <typename Server>
 void fillRecord(KhMasterInterface *ui) {
-    if (ui == nullptr || ui->instance == nullptr) return;
+    if (ui == nullptr || ui->instance == nullptr)
+        return;
     auto &instance = *static_cast<typename Server::Instance *>(ui->instance);
-    guardedVoid({Server::kName, "interface"}, [&] { Server::openInterface(instance); }, Server::kOutOfMemory);
+    guardedVoid(
+        {Server::kName, "interface"}, [&] { Server::openInterface(instance); }, Server::kOutOfMemory);
 }
 
 template <typename Server>
 void fillRecord(KhDisplacementHandler *record) {
-    if (record == nullptr) return;
+    if (record == nullptr)
+        return;
     using C = HandlerCallbacks<Server>;
     record->instance = {C::template create<KhItemId>, C::destroy, C::copy, C::load, C::save, C::describe};
     record->item = {C::useItems, C::changeId};
@@ -46,7 +50,8 @@ void fillRecord(KhDisplacementHandler *record) {
 
 template <typename Server>
 void fillRecord(KhCustomObjectHandler *record) {
-    if (record == nullptr) return;
+    if (record == nullptr)
+        return;
     using C = HandlerCallbacks<Server>;
     record->instance = {C::template create<KhItemId>, C::destroy, C::copy, C::load, C::save, C::describe};
     record->item = {C::useItems, C::changeId};
@@ -57,7 +62,8 @@ void fillRecord(KhCustomObjectHandler *record) {
 
 template <typename Server>
 void fillRecord(KhNodeHandler *record) {
-    if (record == nullptr) return;
+    if (record == nullptr)
+        return;
     using C = HandlerCallbacks<Server>;
     // Nodes are made by the node create, never on an item.
     record->instance = {nullptr, C::destroy, C::copy, C::load, C::save, C::describe};
@@ -70,7 +76,8 @@ void fillRecord(KhNodeHandler *record) {
 
 template <typename Server>
 void fillRecord(KhObjectReplacementHandler *record) {
-    if (record == nullptr) return;
+    if (record == nullptr)
+        return;
     using C = HandlerCallbacks<Server>;
     record->instance = {C::template create<KhItemId>, C::destroy, C::copy, C::load, C::save, C::describe};
     record->item = {C::useItems, C::changeId};
@@ -85,14 +92,16 @@ void fillRecord(KhObjectReplacementHandler *record) {
 /// next activation tries again. A record without an instance asks for nothing.
 template <typename Server>
 bool fillRecord(KhInterface *ui) {
-    if (ui == nullptr || ui->instance == nullptr) return true;
+    if (ui == nullptr || ui->instance == nullptr)
+        return true;
     ui->panel = nullptr;
     ui->options = nullptr;
     ui->command = nullptr;
     auto &instance = *static_cast<typename Server::Instance *>(ui->instance);
     instance.setPanel(nullptr);
     std::unique_ptr<typename Server::Panel> panel = Server::Panel::create(instance);
-    if (!panel) return false;
+    if (!panel)
+        return false;
     ui->panel = panel->handle();
     instance.setPanel(std::move(panel));
     return true;
@@ -102,28 +111,35 @@ bool fillRecord(KhInterface *ui) {
 /// shows the server's text and still reports success to the host.
 template <typename Server>
 void fillRecord(KhGenericAccess *access) {
-    guardedVoid({Server::kName, "run"}, [&] { Server::run(access); }, Server::kOutOfMemory);
+    guardedVoid(
+        {Server::kName, "run"}, [&] { Server::run(access); }, Server::kOutOfMemory);
 }
 
 /// An object loader loads at activation: `Server::load`. Whatever escapes it
 /// leaves the record failed rather than loaded.
 template <typename Server>
 void fillRecord(KhObjectImport *record) {
-    if (record == nullptr) return;
+    if (record == nullptr)
+        return;
     bool finished = false;
     guardedVoid({Server::kName, "load"}, [&] {
         Server::load(*record);
         finished = true;
     });
-    if (!finished) record->result = KH_OBJECT_FAILED;
+    if (!finished)
+        record->result = KH_OBJECT_FAILED;
 }
 
 template <typename Class, typename Server>
 int ServerActivation<Class, Server>::activate(int version, KhGlobalFunc global, void *local, void *) noexcept {
-    return activateServer(version, Class::kVersion, global, [&] {
-        if constexpr (requires { Server::activated(); }) Server::activated();
-        return fillRecord<Server>(static_cast<typename Class::Record *>(local));
-    }, Server::kName);
+    return activateServer(
+        version, Class::kVersion, global,
+        [&] {
+            if constexpr (requires { Server::activated(); })
+                Server::activated();
+            return fillRecord<Server>(static_cast<typename Class::Record *>(local));
+        },
+        Server::kName);
 }
 
 }  // namespace kestrano::host

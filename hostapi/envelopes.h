@@ -51,7 +51,9 @@ typedef struct KhChannelService {
 } KhChannelService;
 
 /* No built server uses it yet. */
-typedef struct KhVParmService { void *host; } KhVParmService;
+typedef struct KhVParmService {
+    void *host;
+} KhVParmService;
 
 #ifdef __cplusplus
 }

@@ -40,7 +40,9 @@ typedef struct KhNodeEditorService {
 } KhNodeEditorService;
 
 /* No built server uses it yet. */
-typedef struct KhNodeInputService { void *host; } KhNodeInputService;
+typedef struct KhNodeInputService {
+    void *host;
+} KhNodeInputService;
 
 /* One shaded spot. `rayInfo` is non-NULL whenever the host shades for real. */
 typedef struct KhShadingAccess {

@@ -53,14 +53,14 @@ typedef struct KhFormPanelService {
      *  which calls the closed callback and then destroys it). */
     KhPanel *(*create)(void *host, const char *title, const KhControlDef *controls, int count);
     void (*destroy)(void *host, KhPanel *panel);
-    void (*setCallbacks)(void *host, KhPanel *panel, void *userData, KhPanelNotifyFunc notify,
-                         KhPanelEnableFunc enable, KhPanelClosedFunc closed);
+    void (*setCallbacks)(void *host, KhPanel *panel, void *userData, KhPanelNotifyFunc notify, KhPanelEnableFunc enable,
+                         KhPanelClosedFunc closed);
 
     void (*setIntRange)(void *host, KhPanel *panel, unsigned int id, int min, int max, int step);
     void (*setFloatRange)(void *host, KhPanel *panel, unsigned int id, double min, double max, double step);
     void (*setChoices)(void *host, KhPanel *panel, unsigned int id, const char *const *choices, int count);
-    void (*setFileRequester)(void *host, KhPanel *panel, unsigned int id, const char *title,
-                             const char *filter, int kind);
+    void (*setFileRequester)(void *host, KhPanel *panel, unsigned int id, const char *title, const char *filter,
+                             int kind);
     void (*addTab)(void *host, KhPanel *panel, const char *tabName, const unsigned int *ids, int count);
     void (*addGroup)(void *host, KhPanel *panel, const char *groupName, const unsigned int *ids, int count);
     /** The control follows the enable callback; `disabledMessage` is shown when
@@ -115,16 +115,16 @@ typedef struct KhClassicPanelService {
     void (*setUserData)(void *host, KhClassicPanel *panel, void *userData);
 
     /** A row of tabs; its value is the chosen tab's index. */
-    KhClassicControl *(*addTabChoice)(void *host, KhClassicPanel *panel, const char *label,
-                                      const char *const *names, int count, KhClassicEventFunc event);
+    KhClassicControl *(*addTabChoice)(void *host, KhClassicPanel *panel, const char *label, const char *const *names,
+                                      int count, KhClassicEventFunc event);
     /** A popup of choices; its value is the chosen index. */
-    KhClassicControl *(*addPopup)(void *host, KhClassicPanel *panel, const char *label,
-                                  const char *const *choices, int count, KhClassicEventFunc event);
+    KhClassicControl *(*addPopup)(void *host, KhClassicPanel *panel, const char *label, const char *const *choices,
+                                  int count, KhClassicEventFunc event);
     /** A list of `columns` columns of the given pixel widths, `width` pixels
      *  wide with `visibleRows` rows in view. */
-    KhClassicControl *(*addList)(void *host, KhClassicPanel *panel, const char *label, int width,
-                                 int visibleRows, const int *columnWidths, int columns, KhListCountFunc count,
-                                 KhListTextFunc text, KhListSelectFunc select);
+    KhClassicControl *(*addList)(void *host, KhClassicPanel *panel, const char *label, int width, int visibleRows,
+                                 const int *columnWidths, int columns, KhListCountFunc count, KhListTextFunc text,
+                                 KhListSelectFunc select);
     KhClassicControl *(*addButton)(void *host, KhClassicPanel *panel, const char *label, KhClassicEventFunc event);
     /** Embeds a form panel ("XPanelControl"); the module keeps owning `form`. */
     KhClassicControl *(*addFormPanel)(void *host, KhClassicPanel *panel, const char *label, KhPanel *form);

@@ -93,9 +93,15 @@ typedef struct KhObjectService {
 } KhObjectService;
 
 /* Services that no built server calls yet; they gain operations as servers need them. */
-typedef struct KhCameraService { void *host; } KhCameraService;
-typedef struct KhBoneService { void *host; } KhBoneService;
-typedef struct KhSceneObjectsService { void *host; } KhSceneObjectsService;
+typedef struct KhCameraService {
+    void *host;
+} KhCameraService;
+typedef struct KhBoneService {
+    void *host;
+} KhBoneService;
+typedef struct KhSceneObjectsService {
+    void *host;
+} KhSceneObjectsService;
 
 #ifdef __cplusplus
 }

@@ -18,8 +18,12 @@ typedef struct KhSurfaceService {
 } KhSurfaceService;
 
 /* No built server uses them yet; they gain operations as servers need them. */
-typedef struct KhTextureService { void *host; } KhTextureService;
-typedef struct KhImageService { void *host; } KhImageService;
+typedef struct KhTextureService {
+    void *host;
+} KhTextureService;
+typedef struct KhImageService {
+    void *host;
+} KhImageService;
 #ifdef __cplusplus
 }
 #endif

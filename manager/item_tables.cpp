@@ -8,11 +8,13 @@
 namespace kestrano::manager {
 
 std::string cutName(std::string_view name, std::size_t bytes) {
-    if (bytes == 0) return {};
+    if (bytes == 0)
+        return {};
     std::size_t length = std::min(name.size(), bytes - 1);
     // Back off continuation bytes so that a cut never leaves half a character.
     if (length < name.size())
-        while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0u) == 0x80u) --length;
+        while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0u) == 0x80u)
+            --length;
     return std::string(name.substr(0, length));
 }
 
@@ -28,7 +30,8 @@ void ItemTable::rebuild(const std::vector<KhItemId> &items) {
 
 bool ItemTable::remove(KhItemId item) {
     auto found = std::find_if(slots_.begin(), slots_.end(), [item](const ItemSlot &slot) { return slot.item == item; });
-    if (found == slots_.end()) return false;
+    if (found == slots_.end())
+        return false;
     slots_.erase(found);
     return true;
 }
@@ -45,7 +48,8 @@ ItemTables &itemTables() {
 std::vector<KhItemId> sceneItems(int itemType) {
     std::vector<KhItemId> items;
     const KhItemService *service = host::hostServices().items;
-    if (service == nullptr) return items;
+    if (service == nullptr)
+        return items;
     for (KhItemId item = service->first(service->host, itemType, KH_NO_ITEM); item != KH_NO_ITEM;
          item = service->next(service->host, item))
         items.push_back(item);
@@ -59,12 +63,17 @@ void rebuildObjectTable() { itemTables().objects.rebuild(sceneItems(KH_ITEM_OBJE
 MeshCounts meshCounts(KhItemId object) {
     MeshCounts counts;
     const KhObjectService *objects = host::hostServices().objects;
-    if (objects == nullptr || objects->meshInfo == nullptr) return counts;
+    if (objects == nullptr || objects->meshInfo == nullptr)
+        return counts;
     KhMeshInfo *mesh = objects->meshInfo(objects->host, object, 0);
-    if (mesh == nullptr) return counts;
-    if (mesh->pointCount) counts.points = mesh->pointCount(mesh->mesh);
-    if (mesh->polygonCount) counts.polygons = mesh->polygonCount(mesh->mesh);
-    if (mesh->release) mesh->release(mesh);
+    if (mesh == nullptr)
+        return counts;
+    if (mesh->pointCount)
+        counts.points = mesh->pointCount(mesh->mesh);
+    if (mesh->polygonCount)
+        counts.polygons = mesh->polygonCount(mesh->mesh);
+    if (mesh->release)
+        mesh->release(mesh);
     return counts;
 }
 
@@ -72,7 +81,8 @@ void rebuildGeometryTable() {
     std::vector<KhItemId> meshes;
     for (KhItemId item : sceneItems(KH_ITEM_OBJECT)) {
         const MeshCounts counts = meshCounts(item);
-        if (counts.points > 0 && counts.polygons > 0) meshes.push_back(item);
+        if (counts.points > 0 && counts.polygons > 0)
+            meshes.push_back(item);
     }
     itemTables().geometry.rebuild(meshes);
 }
@@ -82,7 +92,8 @@ void rebuildParticleItemTable() {
     const KhParticleService *particles = host::hostServices().particles;
     if (particles != nullptr)
         for (KhItemId item : sceneItems(KH_ITEM_OBJECT))
-            if (particles->systemsOfItem(particles->host, item, nullptr, 0) > 0) carrying.push_back(item);
+            if (particles->systemsOfItem(particles->host, item, nullptr, 0) > 0)
+                carrying.push_back(item);
     itemTables().particleItems.rebuild(carrying);
 }
 

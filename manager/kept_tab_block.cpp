@@ -22,13 +22,15 @@ void KeptTabBlock::save(host::BlockWriter &writer, const KhSaveState &state) con
         writer.end();
         return;
     }
-    for (const std::string &line : lines_) state.writeString(state.host, line.c_str());
+    for (const std::string &line : lines_)
+        state.writeString(state.host, line.c_str());
 }
 
 void KeptTabBlock::load(host::BlockReader &reader) {
     lines_.clear();
     std::optional<std::string> tag = reader.readLine();
-    if (!tag || *tag != blockName_) return;
+    if (!tag || *tag != blockName_)
+        return;
     std::vector<std::string> kept{*tag};
     while (std::optional<std::string> line = reader.readLine()) {
         kept.push_back(*line);
@@ -37,7 +39,8 @@ void KeptTabBlock::load(host::BlockReader &reader) {
             return;
         }
         std::string_view rest = *line;
-        if (*groupCountKey_ == '\0' || firstWord(rest) != groupCountKey_) continue;
+        if (*groupCountKey_ == '\0' || firstWord(rest) != groupCountKey_)
+            continue;
         std::int32_t groups = 0;
         if (rest.size() > std::string_view(groupCountKey_).size())
             host::parseInteger(rest.substr(std::string_view(groupCountKey_).size() + 1), groups);
@@ -50,7 +53,8 @@ void KeptTabBlock::load(host::BlockReader &reader) {
                     break;
                 }
             }
-            if (!closed) break;
+            if (!closed)
+                break;
         }
     }
     // A block cut short is kept as far as it went, closed so that it saves whole.
@@ -60,9 +64,11 @@ void KeptTabBlock::load(host::BlockReader &reader) {
 
 void KeptTabBlock::skipPositional(host::BlockReader &reader, const KhLoadState &state) const {
     const auto readInt = [&](std::int32_t &out) {
-        if (state.readInts == nullptr) return false;
+        if (state.readInts == nullptr)
+            return false;
         int value = 0;
-        if (state.readInts(state.host, &value, 1) != 1) return false;
+        if (state.readInts(state.host, &value, 1) != 1)
+            return false;
         out = value;
         return true;
     };
@@ -70,15 +76,19 @@ void KeptTabBlock::skipPositional(host::BlockReader &reader, const KhLoadState &
         std::int32_t value = 0;
         switch (item) {
         case PositionalItem::Line:
-            if (!reader.readLine()) return;
+            if (!reader.readLine())
+                return;
             break;
         case PositionalItem::Integer:
-            if (!readInt(value)) return;
+            if (!readInt(value))
+                return;
             break;
         case PositionalItem::CountedNamedModes:
-            if (!readInt(value)) return;
+            if (!readInt(value))
+                return;
             for (std::int32_t i = 0, mode = 0; value > 0 && value < kMostPositionalGroups && i < value; ++i)
-                if (!reader.readLine() || !readInt(mode)) return;
+                if (!reader.readLine() || !readInt(mode))
+                    return;
             break;
         }
     }

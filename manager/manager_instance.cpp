@@ -67,7 +67,8 @@ void ManagerInstance::save(const KhSaveState &state) const {
 void ManagerInstance::load(const KhLoadState &state) {
     host::BlockReader reader(state);
     const std::optional<std::string> first = reader.readLine();
-    if (!first) return;
+    if (!first)
+        return;
     if (*first == kBlockName)
         loadTagged(reader);
     else
@@ -95,43 +96,48 @@ void ManagerInstance::loadTagged(host::BlockReader &reader) {
 
 void ManagerInstance::loadPositional(host::BlockReader &reader, const KhLoadState &state) {
     particleTab.loadPositional(reader, state);
-    for (const KeptTabBlock *kept : {&particleExport, &sdImport, &sdExport}) kept->skipPositional(reader, state);
+    for (const KeptTabBlock *kept : {&particleExport, &sdImport, &sdExport})
+        kept->skipPositional(reader, state);
     meshTab.loadPositional(reader, state);
 }
 
 void ManagerInstance::openInterface() {
     if (!panel_) {
         panel_ = ManagerPanel::create(*this);
-        if (!panel_) return;
+        if (!panel_)
+            return;
         panel_->showCurrentTab();
     }
     panel_->open();
 }
 
 void ManagerInstance::event(const KhMasterEvent &event) {
-    if (event.code == KH_MASTER_EVENT_SCENE_SAVING) meshTab.saveMeshObjects();
-    if (!panel_) return;
+    if (event.code == KH_MASTER_EVENT_SCENE_SAVING)
+        meshTab.saveMeshObjects();
+    if (!panel_)
+        return;
     ManagerPanel &panel = *panel_;
     const bool onParticleImport = currentTab == ParticleImportTabIndex;
     const bool onParticleExport = currentTab == ParticleExportTabIndex;
     const bool onSdExport = currentTab == SdExportTabIndex;
     const bool onMeshImport = currentTab == MeshImportTabIndex;
     switch (event.code) {
-    case KH_MASTER_EVENT_TIME_CHANGED:
-        panel.redrawCurrentList();
-        break;
+    case KH_MASTER_EVENT_TIME_CHANGED: panel.redrawCurrentList(); break;
     case KH_MASTER_EVENT_SELECTION_CHANGED:
         if (pendingRefresh == kObjectRemoved) {
             if (onParticleExport) {
                 rebuildParticleItemTable();
                 rebuildGeometryTable();
             }
-            if (onSdExport) rebuildObjectTable();
-            if (onMeshImport) meshTab.rebuildObjectList();
+            if (onSdExport)
+                rebuildObjectTable();
+            if (onMeshImport)
+                meshTab.rebuildObjectList();
         } else if (pendingRefresh == kCameraRemoved) {
             rebuildCameraTable();
         }
-        if (pendingRefresh != 0) panel.redrawAll();
+        if (pendingRefresh != 0)
+            panel.redrawAll();
         break;
     case KH_MASTER_EVENT_ITEM_CHANGED:
         if (onParticleExport) {
@@ -144,12 +150,16 @@ void ManagerInstance::event(const KhMasterEvent &event) {
         }
         break;
     case KH_MASTER_EVENT_ITEM_ADDED:
-        if (onParticleExport) rebuildGeometryTable();
+        if (onParticleExport)
+            rebuildGeometryTable();
         if (onSdExport) {
             const int type = itemType(event.item);
-            if (type == KH_ITEM_CAMERA) rebuildCameraTable();
-            if (type == KH_ITEM_OBJECT) rebuildObjectTable();
-            if (type == KH_ITEM_CAMERA || type == KH_ITEM_OBJECT) panel.redrawAll();
+            if (type == KH_ITEM_CAMERA)
+                rebuildCameraTable();
+            if (type == KH_ITEM_OBJECT)
+                rebuildObjectTable();
+            if (type == KH_ITEM_CAMERA || type == KH_ITEM_OBJECT)
+                panel.redrawAll();
         }
         break;
     case KH_MASTER_EVENT_ITEM_REMOVED: {

@@ -9,7 +9,8 @@ namespace kestrano::manager {
 std::unique_ptr<ManagerPanel> ManagerPanel::create(ManagerInstance &manager) {
     std::unique_ptr<ManagerPanel> self(new ManagerPanel(manager));
     self->panel_ = host::ClassicPanel::create("Kestrano Plug-in Manager", *self);
-    if (!self->panel_) return nullptr;
+    if (!self->panel_)
+        return nullptr;
     host::ClassicPanel &panel = *self->panel_;
     panel.setSize(450, 440);
     self->tabs_ = panel.tabChoice("Plug-ins", kTabNames);
@@ -37,8 +38,10 @@ void ManagerPanel::showCurrentTab() {
 void ManagerPanel::redrawAll() { panel_->redrawAll(); }
 
 void ManagerPanel::redrawCurrentList() {
-    if (manager_.currentTab == ParticleImportTabIndex) manager_.particleTab.redrawList();
-    if (manager_.currentTab == MeshImportTabIndex) manager_.meshTab.redrawList();
+    if (manager_.currentTab == ParticleImportTabIndex)
+        manager_.particleTab.redrawList();
+    if (manager_.currentTab == MeshImportTabIndex)
+        manager_.meshTab.redrawList();
 }
 
 void ManagerPanel::switchTab() {
@@ -57,22 +60,27 @@ void ManagerPanel::clicked(KhClassicControl *control) {
         switchTab();
         return;
     }
-    if (!manager_.particleTab.clicked(control)) manager_.meshTab.clicked(control);
+    if (!manager_.particleTab.clicked(control))
+        manager_.meshTab.clicked(control);
 }
 
 int ManagerPanel::rowCount(KhClassicControl *list) {
-    if (manager_.particleTab.ownsList(list)) return manager_.particleTab.rowCount();
+    if (manager_.particleTab.ownsList(list))
+        return manager_.particleTab.rowCount();
     return manager_.meshTab.ownsList(list) ? manager_.meshTab.rowCount() : 0;
 }
 
 const char *ManagerPanel::cellText(KhClassicControl *list, int row, int column) {
-    if (manager_.particleTab.ownsList(list)) return manager_.particleTab.cellText(row, column);
+    if (manager_.particleTab.ownsList(list))
+        return manager_.particleTab.cellText(row, column);
     return manager_.meshTab.ownsList(list) ? manager_.meshTab.cellText(row, column) : nullptr;
 }
 
 void ManagerPanel::rowSelected(KhClassicControl *list, int row, int) {
-    if (manager_.particleTab.ownsList(list)) manager_.particleTab.rowSelected(row);
-    if (manager_.meshTab.ownsList(list)) manager_.meshTab.rowSelected(row);
+    if (manager_.particleTab.ownsList(list))
+        manager_.particleTab.rowSelected(row);
+    if (manager_.meshTab.ownsList(list))
+        manager_.meshTab.rowSelected(row);
 }
 
 }  // namespace kestrano::manager

@@ -15,4 +15,5 @@ void ManagerServer::openInterface(Instance &instance) { instance.openInterface()
 }  // namespace kestrano::manager
 
 template struct kestrano::host::ServerActivation<kestrano::host::MasterHandlerClass, kestrano::manager::ManagerServer>;
-template struct kestrano::host::ServerActivation<kestrano::host::MasterInterfaceClass, kestrano::manager::ManagerServer>;
+template struct kestrano::host::ServerActivation<kestrano::host::MasterInterfaceClass,
+                                                 kestrano::manager::ManagerServer>;

@@ -34,18 +34,22 @@ void selectItem(KhItemId item) { host::selectItems(std::span<const KhItemId>(&it
 // is none the last '\'.
 std::string folderOf(std::string_view path) {
     std::size_t slash = path.rfind('/');
-    if (slash == std::string_view::npos) slash = path.rfind('\\');
+    if (slash == std::string_view::npos)
+        slash = path.rfind('\\');
     return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
 }
 
 bool endsWithLwo(std::string_view path) {
-    if (path.size() < 4) return false;
+    if (path.size() < 4)
+        return false;
     std::string_view tail = path.substr(path.size() - 4);
     const char want[] = ".lwo";
     for (std::size_t i = 0; i < 4; ++i) {
         char c = tail[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != want[i]) return false;
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != want[i])
+            return false;
     }
     return true;
 }
@@ -69,24 +73,32 @@ void MeshImportTab::saveKeys(host::BlockWriter &writer) const {
 
 void MeshImportTab::loadKeys(host::BlockReader &reader) {
     reader.readSettings([&](std::string_view key, std::string_view value) {
-        if (key == "File") host::parseString(value, sequence_.File);
-        else if (key == "Dir") host::parseString(value, sequence_.Dir);
-        else if (key == "Name") host::parseString(value, sequence_.Name);
-        else if (key == "ObjDir") host::parseString(value, ObjDir);
-        else if (key == "Padding") host::parseInteger(value, sequence_.Padding);
+        if (key == "File")
+            host::parseString(value, sequence_.File);
+        else if (key == "Dir")
+            host::parseString(value, sequence_.Dir);
+        else if (key == "Name")
+            host::parseString(value, sequence_.Name);
+        else if (key == "ObjDir")
+            host::parseString(value, ObjDir);
+        else if (key == "Padding")
+            host::parseInteger(value, sequence_.Padding);
     });
 }
 
 void MeshImportTab::loadPositional(host::BlockReader &reader, const KhLoadState &state) {
     for (core::StringSetting *text : {&sequence_.File, &sequence_.Dir, &sequence_.Name}) {
         std::optional<std::string> line = reader.readLine();
-        if (!line) return;
+        if (!line)
+            return;
         text->assign(*line);
     }
     int value = 0;
-    if (state.readInts == nullptr || state.readInts(state.host, &value, 1) != 1) return;
+    if (state.readInts == nullptr || state.readInts(state.host, &value, 1) != 1)
+        return;
     sequence_.Padding = value;
-    if (std::optional<std::string> line = reader.readLine()) ObjDir.assign(*line);
+    if (std::optional<std::string> line = reader.readLine())
+        ObjDir.assign(*line);
 }
 
 void MeshImportTab::build(host::ClassicPanel &panel, std::vector<KhClassicControl *> &set) {
@@ -102,7 +114,8 @@ void MeshImportTab::build(host::ClassicPanel &panel, std::vector<KhClassicContro
         form_->fileRequester(FilePath, "Voluxa Mesh File", "*.bin;*.lwo", KH_REQUESTER_LOAD);
         form_->fileRequester(ObjectFolder, "Object Folder", "", KH_REQUESTER_FOLDER);
         form_->intRange(Padding, 1, 10, 1);
-        for (unsigned int id : {Name, Padding, ObjectFolder}) form_->enableRule(id, kNeedsFile);
+        for (unsigned int id : {Name, Padding, ObjectFolder})
+            form_->enableRule(id, kNeedsFile);
         showForm();
         form_->listen(*this);
         formControl_ = panel.formPanel("VX Mesh File info", form_->handle());
@@ -118,7 +131,8 @@ void MeshImportTab::build(host::ClassicPanel &panel, std::vector<KhClassicContro
     deleteButton_ = panel.button("Delete");
     panel.move(deleteButton_, 350, 158);
     for (KhClassicControl *control : {list_, addButton_, editButton_, deleteButton_})
-        if (control) set.push_back(control);
+        if (control)
+            set.push_back(control);
 }
 
 void MeshImportTab::releasePanel() {
@@ -128,7 +142,8 @@ void MeshImportTab::releasePanel() {
 }
 
 void MeshImportTab::showForm() {
-    if (!form_) return;
+    if (!form_)
+        return;
     form_->setString(FilePath, sequence_.File.view());
     form_->setString(Name, sequence_.Name.view());
     form_->setInt(Padding, sequence_.Padding);
@@ -136,19 +151,27 @@ void MeshImportTab::showForm() {
 }
 
 bool MeshImportTab::clicked(KhClassicControl *control) {
-    if (control == nullptr) return false;
-    if (control == addButton_) add();
-    else if (control == editButton_) edit();
-    else if (control == deleteButton_) remove();
-    else return false;
+    if (control == nullptr)
+        return false;
+    if (control == addButton_)
+        add();
+    else if (control == editButton_)
+        edit();
+    else if (control == deleteButton_)
+        remove();
+    else
+        return false;
     return true;
 }
 
 const char *MeshImportTab::cellText(int row, int column) {
-    if (row < 0) return column >= 0 && column < 2 ? kColumnTitles[column] : nullptr;
-    if (static_cast<std::size_t>(row) >= objects_.size()) return nullptr;
+    if (row < 0)
+        return column >= 0 && column < 2 ? kColumnTitles[column] : nullptr;
+    if (static_cast<std::size_t>(row) >= objects_.size())
+        return nullptr;
     const MeshObjectEntry &entry = objects_[static_cast<std::size_t>(row)];
-    if (column == 0) return entry.displayName.c_str();
+    if (column == 0)
+        return entry.displayName.c_str();
     const MeshCounts counts = meshCounts(entry.item);
     char text[64];
     std::snprintf(text, sizeof text, "Vertices: %d; Faces: %d", counts.points, counts.polygons);
@@ -162,18 +185,21 @@ void MeshImportTab::rowSelected(int row) {
         selected_ = KH_NO_ITEM;
         return;
     }
-    if (static_cast<std::size_t>(row) < objects_.size()) selected_ = objects_[static_cast<std::size_t>(row)].item;
+    if (static_cast<std::size_t>(row) < objects_.size())
+        selected_ = objects_[static_cast<std::size_t>(row)].item;
 }
 
 void MeshImportTab::redrawList() {
-    if (panel_) panel_->redraw(list_);
+    if (panel_)
+        panel_->redraw(list_);
 }
 
 void MeshImportTab::rebuildObjectList() {
     objects_.clear();
     const KhItemService *items = host::hostServices().items;
     for (KhItemId item : sceneItems(KH_ITEM_OBJECT)) {
-        if (host::serverIndexOnItem(item, KH_CLASS_DISPLACEMENT_HANDLER, kImporter) <= 0) continue;
+        if (host::serverIndexOnItem(item, KH_CLASS_DISPLACEMENT_HANDLER, kImporter) <= 0)
+            continue;
         const char *name = items ? items->name(items->host, item) : "";
         // A long name is cut so that the replacement's mark still shows.
         const std::string_view mark =
@@ -185,10 +211,12 @@ void MeshImportTab::rebuildObjectList() {
 void MeshImportTab::saveMeshObjects() {
     rebuildObjectList();
     const KhObjectService *objects = host::hostServices().objects;
-    if (objects == nullptr) return;
+    if (objects == nullptr)
+        return;
     for (const MeshObjectEntry &entry : objects_) {
         const char *file = objects->fileName(objects->host, entry.item);
-        if (file == nullptr || !endsWithLwo(file)) continue;
+        if (file == nullptr || !endsWithLwo(file))
+            continue;
         sequence::SequenceDescriptor shown;
         shown.File.assign(file);
         shown.Padding = sequence::countFrameDigits(shown.File.view());
@@ -217,7 +245,8 @@ int MeshImportTab::changed(unsigned int controlId, int event) {
         return KH_PANEL_REDRAW_ALL;
     case ObjectFolder: {
         const std::string text = form_->getString(ObjectFolder);
-        if (!text.empty() && text.size() <= core::StringSetting::kMaxLength) ObjDir.assign(contentRelativeOr(text));
+        if (!text.empty() && text.size() <= core::StringSetting::kMaxLength)
+            ObjDir.assign(contentRelativeOr(text));
         form_->setString(ObjectFolder, ObjDir.view());
         return KH_PANEL_REDRAW_ALL;
     }
@@ -269,7 +298,8 @@ void MeshImportTab::add() {
     }
     // An empty value leaves a pending one as it was.
     mesh::setPendingMeshFile(sequence_.File.view());
-    if (ObjDir.nonEmpty()) mesh::setPendingObjectFolder(ObjDir.view());
+    if (ObjDir.nonEmpty())
+        mesh::setPendingObjectFolder(ObjDir.view());
     if (host::issueCommand("ApplyServer %s %s", KH_CLASS_DISPLACEMENT_HANDLER, kImporter) != KH_COMMAND_OK) {
         // Values no importer took must not reach the next one the artist applies.
         mesh::takePendingMeshFile();
@@ -290,7 +320,8 @@ void MeshImportTab::add() {
         form_->setString(FilePath, sequence_.File.view());
         form_->setString(Name, sequence_.Name.view());
         form_->setString(ObjectFolder, ObjDir.view());
-        if (panel_) panel_->redraw(formControl_);
+        if (panel_)
+            panel_->redraw(formControl_);
     }
     rebuildObjectList();
     redrawList();
@@ -319,9 +350,11 @@ void MeshImportTab::remove() {
     selectItem(selected_);
     // The object keeps its geometry; it stops being a mesh sequence.
     const int index = host::serverIndexOnItem(selected_, KH_CLASS_DISPLACEMENT_HANDLER, kImporter);
-    if (index > 0) host::issueCommand("RemoveServer %s %d", KH_CLASS_DISPLACEMENT_HANDLER, index);
+    if (index > 0)
+        host::issueCommand("RemoveServer %s %d", KH_CLASS_DISPLACEMENT_HANDLER, index);
     const int replacement = host::serverIndexOnItem(selected_, KH_CLASS_OBJECT_REPLACEMENT, kReplacement);
-    if (replacement > 0) host::issueCommand("RemoveServer %s %d", KH_CLASS_OBJECT_REPLACEMENT, replacement);
+    if (replacement > 0)
+        host::issueCommand("RemoveServer %s %d", KH_CLASS_OBJECT_REPLACEMENT, replacement);
     host::issueCommand("ClearSelected 1");
     rebuildObjectList();
     redrawList();

@@ -31,7 +31,8 @@ constexpr const char *kColumnTitles[] = {"Name", "Description"};
 void selectItem(KhItemId item) { host::selectItems(std::span<const KhItemId>(&item, 1)); }
 
 const char *frameSuffix(const particle_system::ParticleSystemRecord &record) {
-    if (record.currentFrame == nullptr) return "";
+    if (record.currentFrame == nullptr)
+        return "";
     switch (record.currentFrame->type()) {
     case sequence::ParticleBin: return " (bin)";
     case sequence::ParticleProxy: return " (proxy)";
@@ -52,21 +53,27 @@ void ParticleImportTab::saveKeys(host::BlockWriter &writer) const {
 
 void ParticleImportTab::loadKeys(host::BlockReader &reader) {
     reader.readSettings([&](std::string_view key, std::string_view value) {
-        if (key == "File") host::parseString(value, sequence_.File);
-        else if (key == "Dir") host::parseString(value, sequence_.Dir);
-        else if (key == "Name") host::parseString(value, sequence_.Name);
-        else if (key == "Padding") host::parseInteger(value, sequence_.Padding);
+        if (key == "File")
+            host::parseString(value, sequence_.File);
+        else if (key == "Dir")
+            host::parseString(value, sequence_.Dir);
+        else if (key == "Name")
+            host::parseString(value, sequence_.Name);
+        else if (key == "Padding")
+            host::parseInteger(value, sequence_.Padding);
     });
 }
 
 void ParticleImportTab::loadPositional(host::BlockReader &reader, const KhLoadState &state) {
     for (core::StringSetting *text : {&sequence_.File, &sequence_.Dir, &sequence_.Name}) {
         std::optional<std::string> line = reader.readLine();
-        if (!line) return;
+        if (!line)
+            return;
         text->assign(*line);
     }
     int value = 0;
-    if (state.readInts != nullptr && state.readInts(state.host, &value, 1) == 1) sequence_.Padding = value;
+    if (state.readInts != nullptr && state.readInts(state.host, &value, 1) == 1)
+        sequence_.Padding = value;
 }
 
 void ParticleImportTab::build(host::ClassicPanel &panel, std::vector<KhClassicControl *> &set) {
@@ -100,7 +107,8 @@ void ParticleImportTab::build(host::ClassicPanel &panel, std::vector<KhClassicCo
     deleteButton_ = panel.button("Delete");
     panel.move(deleteButton_, 350, 155);
     for (KhClassicControl *control : {importAs_, list_, addButton_, editButton_, deleteButton_})
-        if (control) set.push_back(control);
+        if (control)
+            set.push_back(control);
 }
 
 void ParticleImportTab::releasePanel() {
@@ -110,28 +118,36 @@ void ParticleImportTab::releasePanel() {
 }
 
 void ParticleImportTab::showForm() {
-    if (!form_) return;
+    if (!form_)
+        return;
     form_->setString(FilePath, sequence_.File.view());
     form_->setString(Name, sequence_.Name.view());
     form_->setInt(Padding, sequence_.Padding);
 }
 
 bool ParticleImportTab::clicked(KhClassicControl *control) {
-    if (control == nullptr) return false;
-    if (control == addButton_) add();
-    else if (control == editButton_) edit();
-    else if (control == deleteButton_) remove();
-    else return control == importAs_;
+    if (control == nullptr)
+        return false;
+    if (control == addButton_)
+        add();
+    else if (control == editButton_)
+        edit();
+    else if (control == deleteButton_)
+        remove();
+    else
+        return control == importAs_;
     return true;
 }
 
 int ParticleImportTab::rowCount() const { return static_cast<int>(particle_system::particleSystemCount()); }
 
 const char *ParticleImportTab::cellText(int row, int column) {
-    if (row < 0) return column >= 0 && column < 2 ? kColumnTitles[column] : nullptr;
+    if (row < 0)
+        return column >= 0 && column < 2 ? kColumnTitles[column] : nullptr;
     const particle_system::ParticleSystemRecord *record =
         particle_system::particleSystemAt(static_cast<std::size_t>(row));
-    if (record == nullptr) return nullptr;
+    if (record == nullptr)
+        return nullptr;
     cell_ = column == 0 ? record->itemName + frameSuffix(*record) : record->description;
     return cell_.c_str();
 }
@@ -144,7 +160,8 @@ void ParticleImportTab::rowSelected(int row) {
 }
 
 void ParticleImportTab::redrawList() {
-    if (panel_) panel_->redraw(list_);
+    if (panel_)
+        panel_->redraw(list_);
 }
 
 bool ParticleImportTab::enabled(unsigned int controlId) {
@@ -188,7 +205,8 @@ bool ParticleImportTab::pick(const std::string &text) {
     }
     sequence_.Type = probe.Type;
     const std::string relative = host::contentRelativePath(text);
-    if (!sequence_.File.isSet()) sequence_.File.createEmpty();
+    if (!sequence_.File.isSet())
+        sequence_.File.createEmpty();
     sequence_.File.assign(relative.empty() ? text : relative);
     form_->setString(FilePath, sequence_.File.view());
     sequence_.Padding = sequence::countFrameDigits(sequence_.File.view());
@@ -221,7 +239,8 @@ void ParticleImportTab::add() {
     sequence_.File.createEmpty();
     if (form_) {
         form_->setString(FilePath, "");
-        if (panel_) panel_->redraw(formControl_);
+        if (panel_)
+            panel_->redraw(formControl_);
     }
     redrawList();
     rowSelected(selectedRow_);
@@ -248,7 +267,8 @@ void ParticleImportTab::remove() {
     }
     selectItem(selected_);
     const int index = host::serverIndexOnItem(selected_, KH_CLASS_DISPLACEMENT_HANDLER, kImporter);
-    if (index <= 0) return;
+    if (index <= 0)
+        return;
     host::issueCommand("RemoveServer %s %d", KH_CLASS_DISPLACEMENT_HANDLER, index);
     host::issueCommand("ClearSelected 1");
     redrawList();

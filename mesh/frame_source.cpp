@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-
 namespace kestrano::mesh {
 
 bool FrameSource::read(std::uint64_t offset, void *out, std::size_t n) {

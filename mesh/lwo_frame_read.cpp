@@ -49,7 +49,7 @@ public:
     std::size_t used() const { return static_cast<std::size_t>(at_ - begin_); }
     const unsigned char *here() const { return at_; }
     void skip(std::size_t n) { at_ += n; }  // n <= left()
-    float f32() {  // left() >= 4
+    float f32() {                           // left() >= 4
         const auto v = loadBig<float>(at_);
         at_ += 4;
         return v;
@@ -136,8 +136,8 @@ inline bool nextIndex(const unsigned char *&p, const unsigned char *end, std::in
 // counted in `dropped` else; the bytes used, up to the first polygon that is
 // not whole in `bytes`. Corners stay in registers: building a face
 // from an array just stored would stall on every triangle.
-std::size_t readPolygons(const unsigned char *bytes, std::size_t size, std::int32_t points, std::vector<MeshFace> &faces,
-                         std::int32_t &dropped) {
+std::size_t readPolygons(const unsigned char *bytes, std::size_t size, std::int32_t points,
+                         std::vector<MeshFace> &faces, std::int32_t &dropped) {
     const unsigned char *at = bytes;
     const unsigned char *const end = bytes + size;
     while (end - at >= 2) {
@@ -269,10 +269,13 @@ bool readVertexMap(FrameSource &source, std::uint64_t body, std::uint32_t size, 
     // At most one entry per point, and only while whole entries lie inside the chunk.
     std::size_t entries = 0;
     bool failed = false;
-    walkRecords(stream, left, [&](ChunkBytes &in, bool &stop) {
-        in.skip(readMapEntries(in.here(), in.left(), dimension, kind, frame.vertices.size(), frame, entries));
-        stop = entries == frame.vertices.size();
-    }, failed);
+    walkRecords(
+        stream, left,
+        [&](ChunkBytes &in, bool &stop) {
+            in.skip(readMapEntries(in.here(), in.left(), dimension, kind, frame.vertices.size(), frame, entries));
+            stop = entries == frame.vertices.size();
+        },
+        failed);
     return !failed;
 }
 
@@ -330,14 +333,18 @@ core::ReadResult<MeshFrame> parse(FrameSource &source, std::string path) {
                 core::adviseLargeBuffer(faces.data(), faces.capacity() * sizeof(MeshFace));
                 FrameSource::Stream polygons = source.stream(body + 4);
                 bool failed = false;
-                const auto cut = walkRecords(polygons, size - 4, [&](ChunkBytes &in, bool &) {
-                    in.skip(readPolygons(in.here(), in.left(), points, faces, dropped));
-                }, failed);
+                const auto cut = walkRecords(
+                    polygons, size - 4,
+                    [&](ChunkBytes &in, bool &) {
+                        in.skip(readPolygons(in.here(), in.left(), points, faces, dropped));
+                    },
+                    failed);
                 if (failed)
                     return changed;
                 if (cut)
                     return fault(ReadStatus::CutShort, body + 4 + *cut, "polygon corners");
-                frame.faceCount = static_cast<std::int32_t>(std::min<std::size_t>(faces.size() + static_cast<std::size_t>(dropped), INT32_MAX));
+                frame.faceCount = static_cast<std::int32_t>(
+                    std::min<std::size_t>(faces.size() + static_cast<std::size_t>(dropped), INT32_MAX));
                 frame.faces = std::move(faces);
                 frame.droppedFaces = dropped;
                 pointsAfterFaces = false;

@@ -98,8 +98,9 @@ std::optional<std::vector<unsigned char>> objectFileBytes(std::span<const float>
     const std::optional<std::uint64_t> nameLength =
         uvName ? std::optional<std::uint64_t>(uvName->size()) : std::nullopt;
     // The form size bounds every chunk size; the map has its own entry count.
-    const std::uint64_t size = formSize(pointCount, nameLength, triangles) +
-                               (uvName ? uvMapChunkSize(uvName->size(), uvCount) - uvMapChunkSize(uvName->size(), pointCount) : 0);
+    const std::uint64_t size =
+        formSize(pointCount, nameLength, triangles) +
+        (uvName ? uvMapChunkSize(uvName->size(), uvCount) - uvMapChunkSize(uvName->size(), pointCount) : 0);
     if (size > std::numeric_limits<std::uint32_t>::max() || size + 8 > std::numeric_limits<std::size_t>::max())
         return std::nullopt;
     std::vector<unsigned char> bytes;

@@ -29,8 +29,8 @@ enum MdChannelId : std::int32_t {
 
 /// The names in id order; a name's position is its id.
 inline constexpr std::array<std::string_view, 16> kMdChannelNames = {
-    "position", "velocity", "force", "normal", "neighbors", "texture", "age", "isolation",
-    "viscosity", "density", "pressure", "mass", "temperature", "vorticity", "curvature", "identity",
+    "position",  "velocity", "force",    "normal", "neighbors",   "texture",   "age",       "isolation",
+    "viscosity", "density",  "pressure", "mass",   "temperature", "vorticity", "curvature", "identity",
 };
 
 /// The id of `name` when it matches an entry exactly (case-sensitive).

@@ -50,7 +50,7 @@ struct MdFrame {
     std::string path;
     std::uint32_t identifier = kMdMagic;
     std::uint16_t formatWord = 0;
-    std::string headerText;  ///< bytes as stored; empty when absent
+    std::string headerText;         ///< bytes as stored; empty when absent
     std::int32_t channelCount = 0;  ///< as stored
     std::int32_t vertexCount = 0;   ///< as stored
     std::int32_t faceCount = 0;     ///< as stored, before thinning

@@ -26,7 +26,8 @@ std::vector<unsigned char> meshBinBytes(const MeshFrame &frame) {
     const std::size_t stored = texture && frame.fluidCount > 1 ? static_cast<std::size_t>(frame.fluidCount) - 1 : 0;
 
     std::vector<unsigned char> bytes;
-    bytes.reserve(layout::plainFileSize(v, f) + (texture ? 4 + v * (stored * layout::kWeightSize + layout::kTextureSize) : 0) +
+    bytes.reserve(layout::plainFileSize(v, f) +
+                  (texture ? 4 + v * (stored * layout::kWeightSize + layout::kTextureSize) : 0) +
                   (velocity ? v * layout::kVelocitySize : 0));
     core::ByteWriter out(bytes);
     out.u32(frame.identifier);

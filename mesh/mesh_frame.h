@@ -22,7 +22,7 @@ inline constexpr std::uint32_t kMeshBinEndMarker = 0xDEDEDEDE;
 /// One vertex. A frame without a texture or velocity section holds zeros there.
 struct MeshVertex {
     float position[3] = {};
-    float texture[3] = {};   ///< memory order (k0, k1, k2)
+    float texture[3] = {};  ///< memory order (k0, k1, k2)
     float velocity[3] = {};
 };
 

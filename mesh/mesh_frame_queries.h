@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "mesh/md_frame.h"
 #include "mesh/md_channel_table.h"
+#include "mesh/md_frame.h"
 #include "mesh/mesh_frame.h"
 
 namespace kestrano::mesh {
@@ -23,7 +23,9 @@ const auto *element(const Vector &v, std::int32_t i) {
 inline const std::string *meshFramePath(const MeshFrame *f) { return f ? &f->path : nullptr; }
 inline const std::string *meshFramePath(const MdFrame *f) { return f ? &f->path : nullptr; }
 
-inline std::int32_t meshVertexCount(const MeshFrame *f) { return f ? static_cast<std::int32_t>(f->vertices.size()) : 0; }
+inline std::int32_t meshVertexCount(const MeshFrame *f) {
+    return f ? static_cast<std::int32_t>(f->vertices.size()) : 0;
+}
 inline std::int32_t meshVertexCount(const MdFrame *f) { return f ? static_cast<std::int32_t>(f->vertices.size()) : 0; }
 
 /// Faces held (after thinning and dropping).

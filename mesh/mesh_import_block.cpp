@@ -27,7 +27,8 @@ constexpr IntegerKey kSequenceKeys[] = {
 
 // The type of File, as a pick finds it, without showing the pick's messages.
 void deriveType(MeshImportSettings &s) {
-    if (!s.sequence.File.nonEmpty()) return;
+    if (!s.sequence.File.nonEmpty())
+        return;
     core::RecordingMessageSink quiet;
     sequence::detectMeshSequenceType(std::string(s.sequence.File.view()), s.sequence, quiet);
 }
@@ -42,22 +43,36 @@ void parseText(std::string_view value, core::StringSetting &out) {
 
 void loadTagged(MeshImportSettings &s, host::BlockReader &reader) {
     reader.readSettings([&](std::string_view key, std::string_view value) {
-        if (key == "File") return host::parseString(value, s.sequence.File);
-        if (key == "Dir") return host::parseString(value, s.sequence.Dir);
-        if (key == "Name") return host::parseString(value, s.sequence.Name);
-        if (key == "ObjDir") return host::parseString(value, s.ObjDir);
-        if (key == "SurfacePath") return parseText(value, s.SurfacePath);
-        if (key == "SurfaceFile") return parseText(value, s.SurfaceFile);
-        if (key == "BlurLength") return void(host::parseReal(value, s.BlurLength));
-        if (key == "CustomSurface") return void(host::parseInteger(value, s.CustomSurface));
-        if (key == "VelocityMode") return void(host::parseInteger(value, s.VelocityMode));
-        if (key == "TextureMode") return void(host::parseInteger(value, s.TextureMode));
-        if (key == "Velocity") return void(host::parseVector(value, s.Velocity));
-        if (key == "Texture") return void(host::parseVector(value, s.Texture));
+        if (key == "File")
+            return host::parseString(value, s.sequence.File);
+        if (key == "Dir")
+            return host::parseString(value, s.sequence.Dir);
+        if (key == "Name")
+            return host::parseString(value, s.sequence.Name);
+        if (key == "ObjDir")
+            return host::parseString(value, s.ObjDir);
+        if (key == "SurfacePath")
+            return parseText(value, s.SurfacePath);
+        if (key == "SurfaceFile")
+            return parseText(value, s.SurfaceFile);
+        if (key == "BlurLength")
+            return void(host::parseReal(value, s.BlurLength));
+        if (key == "CustomSurface")
+            return void(host::parseInteger(value, s.CustomSurface));
+        if (key == "VelocityMode")
+            return void(host::parseInteger(value, s.VelocityMode));
+        if (key == "TextureMode")
+            return void(host::parseInteger(value, s.TextureMode));
+        if (key == "Velocity")
+            return void(host::parseVector(value, s.Velocity));
+        if (key == "Texture")
+            return void(host::parseVector(value, s.Texture));
         for (const IntegerKey &k : kSequenceKeys)
-            if (key == k.key) return void(host::parseInteger(value, s.sequence.*(k.field)));
+            if (key == k.key)
+                return void(host::parseInteger(value, s.sequence.*(k.field)));
     });
-    if (!s.SurfaceFile.nonEmpty() && s.sequence.Name.nonEmpty()) s.SurfaceFile.assign(s.sequence.Name.view());
+    if (!s.SurfaceFile.nonEmpty() && s.sequence.Name.nonEmpty())
+        s.SurfaceFile.assign(s.sequence.Name.view());
     deriveType(s);
 }
 
@@ -65,44 +80,59 @@ void loadTagged(MeshImportSettings &s, host::BlockReader &reader) {
 void loadPositional(MeshImportSettings &s, host::BlockReader &reader, const KhLoadState &state) {
     const auto readString = [&](core::StringSetting &out) {
         const std::optional<std::string> line = reader.readLine();
-        if (!line) return false;
+        if (!line)
+            return false;
         out.assign(*line);
         return true;
     };
     const auto readInt = [&](std::int32_t *out) {
-        if (state.readInts == nullptr) return false;
+        if (state.readInts == nullptr)
+            return false;
         int value = 0;
         const int n = state.readInts(state.host, &value, 1);
-        if (n < 0) return false;
-        if (n == 1 && out) *out = value;
+        if (n < 0)
+            return false;
+        if (n == 1 && out)
+            *out = value;
         return true;
     };
     const auto readFloats = [&](float *out) {
-        if (state.readFloats == nullptr) return false;
+        if (state.readFloats == nullptr)
+            return false;
         float values[3] = {};
         const int n = state.readFloats(state.host, values, 3);
-        if (n < 0) return false;
+        if (n < 0)
+            return false;
         if (n == 3)
-            for (int i = 0; i < 3; ++i) out[i] = values[i];
+            for (int i = 0; i < 3; ++i)
+                out[i] = values[i];
         return true;
     };
     const std::optional<std::string> file = reader.readLine();
-    if (!file || file->empty()) return;
+    if (!file || file->empty())
+        return;
     s.sequence.File.assign(*file);
     deriveType(s);
-    if (!readString(s.sequence.Dir) || !readString(s.sequence.Name)) return;
+    if (!readString(s.sequence.Dir) || !readString(s.sequence.Name))
+        return;
     SequenceDescriptor &d = s.sequence;
-    std::int32_t *ints[] = {&d.Padding, nullptr, &d.Core, &d.StartFrame, &d.EndFrame,
+    std::int32_t *ints[] = {&d.Padding, nullptr,      &d.Core,        &d.StartFrame, &d.EndFrame,
                             &d.Offset,  &d.InvertSeq, &d.LockCurrent, &d.LockLast};
     for (std::int32_t *value : ints)
-        if (!readInt(value)) return;
-    if (!readString(s.ObjDir)) return;
-    if (state.readDoubles == nullptr) return;
+        if (!readInt(value))
+            return;
+    if (!readString(s.ObjDir))
+        return;
+    if (state.readDoubles == nullptr)
+        return;
     double blur = 0.0;
     const int n = state.readDoubles(state.host, &blur, 1);
-    if (n < 0) return;
-    if (n == 1) s.BlurLength = blur;
-    if (!readInt(&s.VelocityMode) || !readFloats(s.Velocity) || !readInt(&s.TextureMode)) return;
+    if (n < 0)
+        return;
+    if (n == 1)
+        s.BlurLength = blur;
+    if (!readInt(&s.VelocityMode) || !readFloats(s.Velocity) || !readInt(&s.TextureMode))
+        return;
     readFloats(s.Texture);
 }
 
@@ -122,7 +152,8 @@ void saveMeshImportBlock(const MeshImportSettings &s, const KhSaveState &state) 
     w.string("File", s.sequence.File);
     w.string("Dir", s.sequence.Dir);
     w.string("Name", s.sequence.Name);
-    for (const IntegerKey &k : kSequenceKeys) w.integer(k.key, s.sequence.*(k.field));
+    for (const IntegerKey &k : kSequenceKeys)
+        w.integer(k.key, s.sequence.*(k.field));
     w.string("ObjDir", s.ObjDir);
     w.real("BlurLength", s.BlurLength);
     w.integer("CustomSurface", s.CustomSurface);
@@ -138,7 +169,8 @@ void saveMeshImportBlock(const MeshImportSettings &s, const KhSaveState &state) 
 void loadMeshImportBlock(MeshImportSettings &settings, const KhLoadState &state) {
     host::BlockReader reader(state);
     const std::optional<std::string> first = reader.readLine();
-    if (!first) return;
+    if (!first)
+        return;
     if (*first == kMeshImportBlockName)
         loadTagged(settings, reader);
     else

@@ -49,14 +49,16 @@ std::string itemName(KhItemId item) {
 // An exact byte copy of `from` as `to`; nothing when `from` is no regular file that reads.
 void copyFile(const std::string &from, const std::string &to) {
     const core::ReadResult<std::vector<unsigned char>> bytes = core::readWholeFile(from);
-    if (bytes.ok()) core::writeWholeFile(to, *bytes);
+    if (bytes.ok())
+        core::writeWholeFile(to, *bytes);
 }
 
 }  // namespace
 
 std::string meshFramePath(const sequence::SequenceDescriptor &d, std::int32_t sceneFrame) {
     const std::int32_t fileFrame = sequence::mapSceneFrame(d, sceneFrame);
-    if (fileFrame < 0) return {};
+    if (fileFrame < 0)
+        return {};
     return host::resolveContentPath(sequence::frameFileName(d, fileFrame));
 }
 
@@ -71,7 +73,8 @@ void scanMeshSequenceRange(sequence::SequenceDescriptor &d) {
     // number stays where the scan looks for it.
     const std::string dir = file.substr(0, file.size() - (stored.size() - d.Dir.view().size()));
     // A cut path would name other files: the range stays as it was.
-    if (file.size() > core::StringSetting::kMaxLength || dir.size() > core::StringSetting::kMaxLength) return;
+    if (file.size() > core::StringSetting::kMaxLength || dir.size() > core::StringSetting::kMaxLength)
+        return;
     sequence::SequenceDescriptor onDisk = d;
     onDisk.File.assign(file);
     onDisk.Dir.assign(dir);
@@ -107,7 +110,8 @@ std::unique_ptr<MeshImportInstance> MeshImportInstance::create(KhItemId item) {
 
 MeshImportInstance::~MeshImportInstance() {
     releaseMeshAccess();
-    if (const KhRingService *ring = host::hostServices().ring) ring->detach(ring->host, kMeshRingTopic, this);
+    if (const KhRingService *ring = host::hostServices().ring)
+        ring->detach(ring->host, kMeshRingTopic, this);
 }
 
 void MeshImportInstance::takePendingValues() {
@@ -120,19 +124,23 @@ void MeshImportInstance::takePendingValues() {
         scanMeshSequenceRange(d);
         settings_.SurfaceFile.assign(d.Name.view());
     }
-    if (const std::optional<std::string> folder = takePendingObjectFolder()) settings_.ObjDir.assign(*folder);
+    if (const std::optional<std::string> folder = takePendingObjectFolder())
+        settings_.ObjDir.assign(*folder);
 }
 
 void MeshImportInstance::ringListener(void *data, int eventCode, void *eventData) {
-    if (eventCode != kFindImporterEvent || data == nullptr || eventData == nullptr) return;
+    if (eventCode != kFindImporterEvent || data == nullptr || eventData == nullptr)
+        return;
     auto *self = static_cast<MeshImportInstance *>(data);
     auto *message = static_cast<FindImporterMessage *>(eventData);
-    if (message->item == self->item_) message->reply = self;
+    if (message->item == self->item_)
+        message->reply = self;
 }
 
 MeshImportInstance *findImporter(KhItemId item) {
     const KhRingService *ring = host::hostServices().ring;
-    if (ring == nullptr) return nullptr;
+    if (ring == nullptr)
+        return nullptr;
     FindImporterMessage message;
     message.item = item;
     ring->send(ring->host, kMeshRingTopic, kFindImporterEvent, &message);
@@ -158,7 +166,8 @@ void MeshImportInstance::copyFrom(const MeshImportInstance &from) {
     settings_.SurfaceFile.assign(surfaceFile);
     const std::string source = host::resolveContentPath(ownSurfaceFile(from.settings_));
     const std::string target = host::resolveContentPath(ownSurfaceFile(settings_));
-    if (source != target) copyFile(source, target);
+    if (source != target)
+        copyFile(source, target);
 }
 
 void MeshImportInstance::load(const KhLoadState &state) { loadMeshImportBlock(settings_, state); }
@@ -174,9 +183,11 @@ void MeshImportInstance::changeId(const KhItemId *pairs) {
 
 int MeshImportInstance::renderInit() {
     const KhTimeService *time = host::hostServices().time;
-    if (time == nullptr) return 0;
+    if (time == nullptr)
+        return 0;
     const int frame = time->frame(time->host);
-    if (frame != lastFrame_) showFrame(frame);
+    if (frame != lastFrame_)
+        showFrame(frame);
     return 0;
 }
 
@@ -190,7 +201,8 @@ void MeshImportInstance::newTime(std::int32_t frame, double time) {
     } else {
         const KhSceneService *scene = host::hostServices().scene;
         const double fps = scene ? scene->framesPerSecond(scene->host) : 0.0;
-        if (fps > 0.0) blurDelta_ = time - static_cast<double>(frame) / fps;
+        if (fps > 0.0)
+            blurDelta_ = time - static_cast<double>(frame) / fps;
         if (blurDelta_ > 0.0) {
             blurOffset_ = blurDelta_ * settings_.BlurLength;
             fetchSpeedMap();
@@ -198,30 +210,39 @@ void MeshImportInstance::newTime(std::int32_t frame, double time) {
             blurDelta_ = 0.0;
         }
     }
-    if (rendering()) tellSurfacesOfTime(frame, time);
+    if (rendering())
+        tellSurfacesOfTime(frame, time);
 }
 
 void MeshImportInstance::fetchSpeedMap() {
     const KhObjectService *objects = host::hostServices().objects;
-    if (objects == nullptr || objects->meshInfo == nullptr) return;
+    if (objects == nullptr || objects->meshInfo == nullptr)
+        return;
     meshAccess_ = objects->meshInfo(objects->host, item_, 1);
-    if (meshAccess_ == nullptr) return;
+    if (meshAccess_ == nullptr)
+        return;
     speedMap_ = meshAccess_->findVertexMap(meshAccess_->mesh, KH_VMAP_MORPH, "VX_Mesh_Speed");
-    if (speedMap_ == nullptr) speedMap_ = meshAccess_->findVertexMap(meshAccess_->mesh, KH_VMAP_MORPH, "Speed");
-    if (speedMap_ != nullptr) meshAccess_->selectVertexMap(meshAccess_->mesh, speedMap_);
+    if (speedMap_ == nullptr)
+        speedMap_ = meshAccess_->findVertexMap(meshAccess_->mesh, KH_VMAP_MORPH, "Speed");
+    if (speedMap_ != nullptr)
+        meshAccess_->selectVertexMap(meshAccess_->mesh, speedMap_);
 }
 
 void MeshImportInstance::releaseMeshAccess() {
     speedMap_ = nullptr;
-    if (meshAccess_ != nullptr && meshAccess_->release != nullptr) meshAccess_->release(meshAccess_);
+    if (meshAccess_ != nullptr && meshAccess_->release != nullptr)
+        meshAccess_->release(meshAccess_);
     meshAccess_ = nullptr;
 }
 
 void MeshImportInstance::displace(KhDisplacementAccess &access) const {
-    if (!(blurDelta_ > 0.0) || speedMap_ == nullptr || meshAccess_ == nullptr) return;
+    if (!(blurDelta_ > 0.0) || speedMap_ == nullptr || meshAccess_ == nullptr)
+        return;
     float speed[3] = {};
-    if (!meshAccess_->pointValue(meshAccess_->mesh, static_cast<int>(access.point), speed, 3)) return;
-    for (int k = 0; k < 3; ++k) access.source[k] += blurOffset_ * static_cast<double>(speed[k]);
+    if (!meshAccess_->pointValue(meshAccess_->mesh, static_cast<int>(access.point), speed, 3))
+        return;
+    for (int k = 0; k < 3; ++k)
+        access.source[k] += blurOffset_ * static_cast<double>(speed[k]);
 }
 
 void MeshImportInstance::tellSurfacesOfTime(std::int32_t frame, double time) const {
@@ -230,9 +251,11 @@ void MeshImportInstance::tellSurfacesOfTime(std::int32_t frame, double time) con
         services.nodeEditor->newTime == nullptr)
         return;
     const char *file = services.objects->fileName(services.objects->host, item_);
-    if (file == nullptr) return;
+    if (file == nullptr)
+        return;
     const int count = services.surfaces->surfacesOfObject(services.surfaces->host, file, nullptr, 0);
-    if (count <= 0) return;
+    if (count <= 0)
+        return;
     std::vector<KhSurface *> surfaces(static_cast<std::size_t>(count));
     const int got = services.surfaces->surfacesOfObject(services.surfaces->host, file, surfaces.data(), count);
     for (int i = 0; i < std::min(got, count); ++i)
@@ -263,9 +286,12 @@ void MeshImportInstance::showFrame(std::int32_t frame) {
 }
 
 void MeshImportInstance::applyFrame(const std::string &path) {
-    if (!settings_.ObjDir.isSet()) settings_.ObjDir.createEmpty();
-    if (settings_.ObjDir.nonEmpty()) settings_.ObjDir.assign(core::joinDirectory(settings_.ObjDir.view()));
-    if (item_ == KH_NO_ITEM) item_ = host::findItemByName(KH_ITEM_OBJECT, settings_.sequence.Name.view());
+    if (!settings_.ObjDir.isSet())
+        settings_.ObjDir.createEmpty();
+    if (settings_.ObjDir.nonEmpty())
+        settings_.ObjDir.assign(core::joinDirectory(settings_.ObjDir.view()));
+    if (item_ == KH_NO_ITEM)
+        item_ = host::findItemByName(KH_ITEM_OBJECT, settings_.sequence.Name.view());
     if (item_ != KH_NO_ITEM) {
         const std::vector<KhItemId> selection = host::rememberSelection();
         host::issueCommand("SelectItem 0x%x", static_cast<unsigned>(item_));

@@ -70,7 +70,8 @@ std::optional<std::string> storedPath(const std::string &text) {
 // The folder part of a path: up to and including its last '/', else its last '\'.
 std::string folderOf(std::string_view path) {
     std::size_t end = path.rfind('/');
-    if (end == std::string_view::npos) end = path.rfind('\\');
+    if (end == std::string_view::npos)
+        end = path.rfind('\\');
     return end == std::string_view::npos ? std::string() : std::string(path.substr(0, end + 1));
 }
 
@@ -79,7 +80,8 @@ std::string folderOf(std::string_view path) {
 std::unique_ptr<MeshImportPanel> MeshImportPanel::create(MeshImportInstance &instance) {
     std::unique_ptr<MeshImportPanel> self(new MeshImportPanel(instance));
     self->panel_ = host::FormPanel::create("Voluxa Mesh Import", kControls);
-    if (!self->panel_) return nullptr;
+    if (!self->panel_)
+        return nullptr;
     host::FormPanel &p = *self->panel_;
     p.fileRequester(FilePath, "Voluxa Mesh File", "*.bin;*.lwo", KH_REQUESTER_LOAD);
     p.fileRequester(ObjectFolder, "Object Folder", "", KH_REQUESTER_FOLDER);
@@ -89,12 +91,14 @@ std::unique_ptr<MeshImportPanel> MeshImportPanel::create(MeshImportInstance &ins
     static constexpr const char *kModes[] = {"Keep", "Add", "No"};
     p.choices(VelocityMode, kModes);
     p.choices(TextureMode, kModes);
-    static constexpr unsigned int kSetup[] = {FilePath,  Name,     Padding, ObjectFolder, CustomSurface, SurfaceFile,
-                                              BlurLength, StartFrame, EndFrame, Offset,     LockCurrent,   InvertSeq};
+    static constexpr unsigned int kSetup[] = {FilePath,      Name,        Padding,     ObjectFolder,
+                                              CustomSurface, SurfaceFile, BlurLength,  StartFrame,
+                                              EndFrame,      Offset,      LockCurrent, InvertSeq};
     static constexpr unsigned int kVertices[] = {VelocityMode, Velocity, TextureMode, Texture};
     p.tab("Setup", kSetup);
     p.tab("Vertices", kVertices);
-    for (unsigned int id : {Name, Padding, ObjectFolder}) p.enableRule(id, kNeedsFile);
+    for (unsigned int id : {Name, Padding, ObjectFolder})
+        p.enableRule(id, kNeedsFile);
     p.enableRule(SurfaceFile, kNeedsCustom);
     p.enableRule(Velocity, kNeedsAdd);
     p.enableRule(Texture, kNeedsAdd);
@@ -178,7 +182,8 @@ void MeshImportPanel::pickFile(const std::string &text) {
 }
 
 int MeshImportPanel::changed(unsigned int id, int event) {
-    if (event != KH_PANEL_EVENT_VALUE && event != KH_PANEL_EVENT_TRACK && event != KH_PANEL_EVENT_HIT) return 0;
+    if (event != KH_PANEL_EVENT_VALUE && event != KH_PANEL_EVENT_TRACK && event != KH_PANEL_EVENT_HIT)
+        return 0;
     MeshImportSettings &s = instance_.settings();
     sequence::SequenceDescriptor &d = s.sequence;
     host::FormPanel &p = *panel_;
@@ -204,8 +209,10 @@ int MeshImportPanel::changed(unsigned int id, int event) {
         break;
     case ObjectFolder: {
         const std::string text = p.getString(ObjectFolder);
-        if (text.empty()) break;
-        if (const std::optional<std::string> path = storedPath(text)) s.ObjDir.assign(*path);
+        if (text.empty())
+            break;
+        if (const std::optional<std::string> path = storedPath(text))
+            s.ObjDir.assign(*path);
         p.setString(ObjectFolder, s.ObjDir.view());
         break;
     }
@@ -235,7 +242,8 @@ int MeshImportPanel::changed(unsigned int id, int event) {
         double v[3];
         p.getVector(id, v);
         float *out = id == Velocity ? s.Velocity : s.Texture;
-        for (int k = 0; k < 3; ++k) out[k] = static_cast<float>(v[k]);
+        for (int k = 0; k < 3; ++k)
+            out[k] = static_cast<float>(v[k]);
         break;
     }
     default: break;

@@ -137,7 +137,8 @@ bool build(const Frame &frame, bool meshBin, KhObjectImport &record) {
 // Reads the frame through its format's row and builds it; the record's result.
 int readAndBuild(const std::string &path, int type, KhObjectImport &record) {
     const sequence::FrameFormat *format = sequence::frameFormatOfType(type);
-    if (format == nullptr || format->read == nullptr) return KH_OBJECT_NOT_RECOGNISED;
+    if (format == nullptr || format->read == nullptr)
+        return KH_OBJECT_NOT_RECOGNISED;
     const core::ReadResult<sequence::FrameValue> result = format->read(path, kAllFaces);
     if (!result.ok()) {
         const core::ReadStatus status = result.fault().status;

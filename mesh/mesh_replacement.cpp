@@ -17,9 +17,11 @@ namespace kestrano::mesh {
 
 void MeshReplacementInstance::replace(KhObjectReplacementAccess &access) {
     const host::HostServices &services = host::hostServices();
-    if (services.scene == nullptr || services.scene->rendering(services.scene->host) == 0) return;
+    if (services.scene == nullptr || services.scene->rendering(services.scene->host) == 0)
+        return;
     importer_ = findImporter(item_);
-    if (importer_ == nullptr) return;
+    if (importer_ == nullptr)
+        return;
     const MeshImportSettings &settings = importer_->settings();
     std::string surface;
     if (settings.CustomSurface) {

@@ -12,7 +12,8 @@ namespace {
 
 bool hasControl(std::string_view text) {
     for (const char c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return true;
     return false;
 }
 
@@ -20,12 +21,15 @@ bool hasControl(std::string_view text) {
 
 bool saveObjectSurface(KhItemId object, const std::string &surfaceFile) {
     const host::HostServices &services = host::hostServices();
-    if (services.objects == nullptr || services.surfaces == nullptr) return false;
+    if (services.objects == nullptr || services.surfaces == nullptr)
+        return false;
     const char *objectFile = services.objects->fileName(services.objects->host, object);
-    if (objectFile == nullptr) return false;
+    if (objectFile == nullptr)
+        return false;
     KhSurface *first = nullptr;
     const int count = services.surfaces->surfacesOfObject(services.surfaces->host, objectFile, &first, 1);
-    if (count < 1 || first == nullptr) return false;
+    if (count < 1 || first == nullptr)
+        return false;
     const char *name = services.surfaces->name(services.surfaces->host, first);
     const std::string_view surfaceName = name ? name : "";
     const std::string_view file = objectFile;
@@ -39,7 +43,8 @@ bool saveObjectSurface(KhItemId object, const std::string &surfaceFile) {
                                    "Its name or file name cannot be passed to the host safely.");
         return false;
     }
-    if (host::issueCommand("Surf_SetSurf %s \"%s\"", name, objectFile) != KH_COMMAND_OK) return false;
+    if (host::issueCommand("Surf_SetSurf %s \"%s\"", name, objectFile) != KH_COMMAND_OK)
+        return false;
     return host::issueCommand("Surf_Save \"%s\"", surfaceFile.c_str()) == KH_COMMAND_OK;
 }
 

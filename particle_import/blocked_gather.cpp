@@ -32,7 +32,8 @@ void touch(const sequence::ParticleRecord *first, const sequence::ParticleRecord
     const auto *at = reinterpret_cast<const unsigned char *>(first);
     const auto *end = reinterpret_cast<const unsigned char *>(last);
     unsigned sum = 0;
-    for (; at < end; at += 64) sum += *at;
+    for (; at < end; at += 64)
+        sum += *at;
     // Keeps the reads from being dropped as unused.
     asm volatile("" : : "r"(sum));
 }
@@ -56,14 +57,18 @@ BlockedGather::BlockedGather(const std::vector<std::int32_t> &pairs, const seque
     groupStart_.assign(blocksOfJ + 1, 0);
     for (std::size_t j = 0; j < n; ++j) {
         const std::int64_t k = partner(j);
-        if (k < 0) continue;
+        if (k < 0)
+            continue;
         ++startOfK[(static_cast<std::size_t>(k) >> shift_) + 1];
         ++groupStart_[(j >> shift_) + 1];
     }
-    for (std::size_t b = 0; b < blocksOfK; ++b) startOfK[b + 1] += startOfK[b];
-    for (std::size_t b = 0; b < blocksOfJ; ++b) groupStart_[b + 1] += groupStart_[b];
+    for (std::size_t b = 0; b < blocksOfK; ++b)
+        startOfK[b + 1] += startOfK[b];
+    for (std::size_t b = 0; b < blocksOfJ; ++b)
+        groupStart_[b + 1] += groupStart_[b];
     const std::size_t paired = groupStart_[blocksOfJ];
-    if (paired == 0) return;
+    if (paired == 0)
+        return;
     // The partner travels with the particle: looking it up again would be a
     // random read per particle.
     struct Pair {
@@ -73,7 +78,8 @@ BlockedGather::BlockedGather(const std::vector<std::int32_t> &pairs, const seque
     for (std::size_t j = 0; j < n; ++j) {
         const std::int64_t k = partner(j);
         if (k >= 0)
-            byK[startOfK[static_cast<std::size_t>(k) >> shift_]++] = {static_cast<std::int32_t>(j), static_cast<std::int32_t>(k)};
+            byK[startOfK[static_cast<std::size_t>(k) >> shift_]++] = {static_cast<std::int32_t>(j),
+                                                                      static_cast<std::int32_t>(k)};
     }
 
     // Neighbour blocks in turn: reads stay inside one cached block, and the
@@ -101,12 +107,14 @@ BlockedGather::BlockedGather(const std::vector<std::int32_t> &pairs, const seque
 }
 
 const BlendedFields *BlockedGather::find(std::int32_t j) {
-    if (j < 0) return nullptr;
+    if (j < 0)
+        return nullptr;
     const auto uj = static_cast<std::size_t>(j);
     if (uj >= pairs_.size() || pairs_[uj] < 0 || static_cast<std::size_t>(pairs_[uj]) >= neighbourCount_)
         return nullptr;
     const std::size_t block = uj >> shift_;
-    if (block != loaded_) loadBlock(block);
+    if (block != loaded_)
+        loadBlock(block);
     return &block_[uj - (block << shift_)];
 }
 

@@ -28,18 +28,21 @@ std::uint64_t frameCacheBudget() { return budgetSet != 0 ? budgetSet : defaultBu
 void setFrameCacheBudget(std::uint64_t bytes) { budgetSet = bytes; }
 
 const NeighbourIndex &CachedFrame::index() const {
-    if (!index_) index_ = std::make_unique<NeighbourIndex>(frame_.get());
+    if (!index_)
+        index_ = std::make_unique<NeighbourIndex>(frame_.get());
     return *index_;
 }
 
 std::string sequenceFramePath(const sequence::SequenceDescriptor &d, std::int32_t fileFrame) {
-    if (!d.File.nonEmpty()) return {};
+    if (!d.File.nonEmpty())
+        return {};
     return frameFilePath(d, fileFrame);
 }
 
 LoadedFrame loadSequenceFrame(const sequence::SequenceDescriptor &d, std::int32_t fileFrame) {
     const std::string path = sequenceFramePath(d, fileFrame);
-    if (path.empty()) return core::ReadFault{core::ReadStatus::DidNotOpen, 0, {}};
+    if (path.empty())
+        return core::ReadFault{core::ReadStatus::DidNotOpen, 0, {}};
     return sequence::loadFrameHandle(d.Type, path, d.LevelOfDetail);
 }
 
@@ -70,7 +73,8 @@ void FrameCache::initialise(const sequence::SequenceDescriptor &d, std::int32_t 
     }
     case kCacheAllFrames: {
         std::int64_t count = std::int64_t{d.EndFrame} - d.StartFrame + 1;
-        if (count <= 0) break;
+        if (count <= 0)
+            break;
         if (count > kMaxAllFramesSlots) {
             count = kMaxAllFramesSlots;
             rangeCapped_ = true;
@@ -86,7 +90,8 @@ void FrameCache::initialise(const sequence::SequenceDescriptor &d, std::int32_t 
 }
 
 void FrameCache::release() {
-    for (auto &slot : slots_) slot.reset();
+    for (auto &slot : slots_)
+        slot.reset();
     loadedSlots_ = 0;
     heldBytes_ = 0;
     onDemand_.reset();
@@ -110,7 +115,8 @@ void FrameCache::rebuild(const sequence::SequenceDescriptor &d, std::int32_t mod
 std::shared_ptr<const CachedFrame> FrameCache::read(const sequence::SequenceDescriptor &d, std::int64_t fileFrame,
                                                     const std::string &path) {
     // A frame below 0 is never asked for, and none past int32 can be named.
-    if (fileFrame < 0 || fileFrame > std::numeric_limits<std::int32_t>::max()) return nullptr;
+    if (fileFrame < 0 || fileFrame > std::numeric_limits<std::int32_t>::max())
+        return nullptr;
     const auto f = static_cast<std::int32_t>(fileFrame);
     ++loads_;
     LoadedFrame loaded = loader_(d, f);
@@ -133,7 +139,8 @@ void FrameCache::loadWindow(const sequence::SequenceDescriptor &d, std::int64_t 
     for (std::size_t i = 0; i < count; ++i) {
         const std::int64_t f = first + static_cast<std::int64_t>(i);
         slots_[i].reset();
-        if (f < 0 || f > std::numeric_limits<std::int32_t>::max()) continue;
+        if (f < 0 || f > std::numeric_limits<std::int32_t>::max())
+            continue;
         const std::string path = pathOf_ ? pathOf_(d, static_cast<std::int32_t>(f)) : std::string();
         if (!path.empty()) {
             if (const auto known = byPath.find(path); known != byPath.end()) {
@@ -147,19 +154,22 @@ void FrameCache::loadWindow(const sequence::SequenceDescriptor &d, std::int64_t 
             if (budgeted && heldBytes_ + bytes > budget_) {
                 overBudget_ = true;
                 loadedSlots_ = i;
-                if (onBudgetReached) onBudgetReached(budget_);
+                if (onBudgetReached)
+                    onBudgetReached(budget_);
                 return;
             }
             heldBytes_ += bytes;
         }
         slots_[i] = frame;
-        if (!path.empty()) byPath.emplace(path, std::move(frame));
+        if (!path.empty())
+            byPath.emplace(path, std::move(frame));
     }
 }
 
 const CachedFrame *FrameCache::slotOrOnDemand(const sequence::SequenceDescriptor &d, std::int64_t fileFrame) {
     const auto i = static_cast<std::size_t>(fileFrame - windowFirst_);
-    if (i < loadedSlots_) return slots_[i].get();
+    if (i < loadedSlots_)
+        return slots_[i].get();
     if (onDemandFrame_ != fileFrame) {
         onDemand_.reset();
         onDemandFrame_ = fileFrame;
@@ -170,10 +180,12 @@ const CachedFrame *FrameCache::slotOrOnDemand(const sequence::SequenceDescriptor
 }
 
 const CachedFrame *FrameCache::fetch(const sequence::SequenceDescriptor &d, std::int32_t fileFrame) {
-    if (fileFrame < 0) return nullptr;
+    if (fileFrame < 0)
+        return nullptr;
     const CachedFrame *result = nullptr;
     if (mode_ == kCacheAllFrames) {
-        if (inWindow(fileFrame)) result = slotOrOnDemand(d, fileFrame);
+        if (inWindow(fileFrame))
+            result = slotOrOnDemand(d, fileFrame);
     } else if (!slots_.empty()) {
         const bool core = mode_ == kCacheCoreFrames;
         const bool reload = core ? !inWindow(fileFrame) : fileFrame != lastRequested_;
@@ -190,8 +202,10 @@ const CachedFrame *FrameCache::fetch(const sequence::SequenceDescriptor &d, std:
 }
 
 bool FrameCache::holds(const sequence::FrameHandle *frame) const {
-    if (frame == nullptr) return false;
-    if (onDemand_ && onDemand_->frame() == frame) return true;
+    if (frame == nullptr)
+        return false;
+    if (onDemand_ && onDemand_->frame() == frame)
+        return true;
     return std::any_of(slots_.begin(), slots_.end(),
                        [frame](const auto &slot) { return slot && slot->frame() == frame; });
 }

@@ -9,13 +9,15 @@ namespace kestrano::particle_import {
 
 NeighbourIndex::NeighbourIndex(const sequence::FrameHandle *frame) {
     const std::int32_t count = sequence::keptParticleCount(frame);
-    if (count <= 0) return;
+    if (count <= 0)
+        return;
     std::visit(
         [&](const auto &f) {
             using Frame = std::decay_t<decltype(f)>;
             if constexpr (std::is_same_v<Frame, sequence::ParticleCacheFrame>) {
                 const sequence::CacheChannel *idChannel = sequence::findCacheChannel(f, "id");
-                if (idChannel == nullptr) return;
+                if (idChannel == nullptr)
+                    return;
                 const auto held = static_cast<std::int32_t>(std::min<std::size_t>(idChannel->elementCount, INT32_MAX));
                 build(std::min(count, held), [idChannel](std::int32_t j) {
                     return std::int64_t{idChannel->integer(static_cast<std::size_t>(j))};
@@ -30,7 +32,8 @@ NeighbourIndex::NeighbourIndex(const sequence::FrameHandle *frame) {
 
 template <typename IdOf>
 void NeighbourIndex::build(std::int32_t count, IdOf idOf) {
-    if (count <= 0) return;
+    if (count <= 0)
+        return;
     std::int64_t low = idOf(0), high = low;
     for (std::int32_t j = 1; j < count; ++j) {
         const std::int64_t id = idOf(j);
@@ -45,17 +48,20 @@ void NeighbourIndex::build(std::int32_t count, IdOf idOf) {
         directBase_ = low;
         for (std::int32_t j = 0; j < count; ++j) {
             std::int32_t &slot = direct_[static_cast<std::size_t>(static_cast<std::uint64_t>(idOf(j)) -
-                                                               static_cast<std::uint64_t>(low))];
-            if (slot < 0) slot = j;  // the first particle with an id keeps it
+                                                                  static_cast<std::uint64_t>(low))];
+            if (slot < 0)
+                slot = j;  // the first particle with an id keeps it
         }
         return;
     }
     // At most half full, so that probes stay short.
     std::size_t capacity = 16;
-    while (capacity < static_cast<std::size_t>(count) * 2) capacity *= 2;
+    while (capacity < static_cast<std::size_t>(count) * 2)
+        capacity *= 2;
     slots_.assign(capacity, Slot{0, -1});
     mask_ = capacity - 1;
-    for (std::int32_t j = 0; j < count; ++j) insertFirst(idOf(j), j);
+    for (std::int32_t j = 0; j < count; ++j)
+        insertFirst(idOf(j), j);
 }
 
 void NeighbourIndex::insertFirst(std::int64_t id, std::int32_t index) {
@@ -65,7 +71,8 @@ void NeighbourIndex::insertFirst(std::int64_t id, std::int32_t index) {
             slot = Slot{id, index};
             return;
         }
-        if (slot.id == id) return;  // a later duplicate never wins over the first
+        if (slot.id == id)
+            return;  // a later duplicate never wins over the first
     }
 }
 

@@ -26,18 +26,22 @@ public:
             const std::uint64_t at = static_cast<std::uint64_t>(id) - static_cast<std::uint64_t>(directBase_);
             return at < direct_.size() ? direct_[static_cast<std::size_t>(at)] : -1;
         }
-        if (slots_.empty()) return -1;
+        if (slots_.empty())
+            return -1;
         for (std::size_t at = hash(id) & mask_;; at = (at + 1) & mask_) {
             const Slot &slot = slots_[at];
-            if (slot.index < 0) return -1;
-            if (slot.id == id) return slot.index;
+            if (slot.index < 0)
+                return -1;
+            if (slot.id == id)
+                return slot.index;
         }
     }
 
     /// Asks the processor to fetch the table slot of `id` ahead of a find.
     void prefetch(std::int64_t id) const {
 #if defined(__GNUC__)
-        if (direct_.empty() && !slots_.empty()) __builtin_prefetch(&slots_[hash(id) & mask_]);
+        if (direct_.empty() && !slots_.empty())
+            __builtin_prefetch(&slots_[hash(id) & mask_]);
 #else
         (void)id;
 #endif

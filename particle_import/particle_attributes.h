@@ -8,8 +8,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <type_traits>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "particle_import/attribute_settings.h"
@@ -83,21 +83,21 @@ constexpr ParticleAttribute integer(const char *modeKey, const char *valueKey, c
 inline constexpr std::array kParticleAttributes = {
     attribute_rows::vector("VelocityMode", "Velocity", "Velocity", particle_system::kRowVelocity,
                            &AttributeSettings::velocity, &sequence::ParticleRecord::velocity),
-    attribute_rows::vector("ForceMode", "Force", "Force", particle_system::kRowForce,
-                           &AttributeSettings::force, &sequence::ParticleRecord::force),
+    attribute_rows::vector("ForceMode", "Force", "Force", particle_system::kRowForce, &AttributeSettings::force,
+                           &sequence::ParticleRecord::force),
     attribute_rows::vector("VorticityMode", "Vorticity", "Vorticity", particle_system::kRowVorticity,
                            &AttributeSettings::vorticity, &sequence::ParticleRecord::vorticity),
-    attribute_rows::vector("NormalMode", "Normal", "Normal", particle_system::kRowNormal,
-                           &AttributeSettings::normal, &sequence::ParticleRecord::normal),
-    attribute_rows::integer<&sequence::ParticleRecord::neighbors>(
-        "NeighborMode", "Neightbor", "Number of Neighbors", particle_system::kRowNeighbors,
-        &AttributeSettings::neighbors),
+    attribute_rows::vector("NormalMode", "Normal", "Normal", particle_system::kRowNormal, &AttributeSettings::normal,
+                           &sequence::ParticleRecord::normal),
+    attribute_rows::integer<&sequence::ParticleRecord::neighbors>("NeighborMode", "Neightbor", "Number of Neighbors",
+                                                                  particle_system::kRowNeighbors,
+                                                                  &AttributeSettings::neighbors),
     attribute_rows::vector("TextureMode", "Texture", "Texture Vector", particle_system::kRowTexture,
                            &AttributeSettings::texture, &sequence::ParticleRecord::texture),
-    attribute_rows::integer<&sequence::ParticleRecord::info>(
-        "InfoMode", "Info", "Information Bits", particle_system::kRowInfo, &AttributeSettings::info),
-    attribute_rows::scalar("AgeMode", "Age", "Age", particle_system::kRowAge,
-                           &AttributeSettings::age, &sequence::ParticleRecord::age),
+    attribute_rows::integer<&sequence::ParticleRecord::info>("InfoMode", "Info", "Information Bits",
+                                                             particle_system::kRowInfo, &AttributeSettings::info),
+    attribute_rows::scalar("AgeMode", "Age", "Age", particle_system::kRowAge, &AttributeSettings::age,
+                           &sequence::ParticleRecord::age),
     attribute_rows::scalar("IsolationMode", "Isolation", "Isolation Time", particle_system::kRowIsolation,
                            &AttributeSettings::isolation, &sequence::ParticleRecord::isolation),
     // Older blocks saved the viscosity mode under "Viscosity" too; the loader
@@ -108,12 +108,12 @@ inline constexpr std::array kParticleAttributes = {
                            &AttributeSettings::density, &sequence::ParticleRecord::density),
     attribute_rows::scalar("PressureMode", "Pressure", "Pressure", particle_system::kRowPressure,
                            &AttributeSettings::pressure, &sequence::ParticleRecord::pressure),
-    attribute_rows::scalar("MassMode", "Mass", "Mass", particle_system::kRowMass,
-                           &AttributeSettings::mass, &sequence::ParticleRecord::mass),
+    attribute_rows::scalar("MassMode", "Mass", "Mass", particle_system::kRowMass, &AttributeSettings::mass,
+                           &sequence::ParticleRecord::mass),
     attribute_rows::scalar("TemperatureMode", "Temperature", "Temperature", particle_system::kRowTemperature,
                            &AttributeSettings::temperature, &sequence::ParticleRecord::temperature),
-    attribute_rows::integer<&sequence::ParticleRecord::id>(
-        "IdMode", "ID", "Particle ID", particle_system::kRowId, &AttributeSettings::id),
+    attribute_rows::integer<&sequence::ParticleRecord::id>("IdMode", "ID", "Particle ID", particle_system::kRowId,
+                                                           &AttributeSettings::id),
 };
 
 inline constexpr std::size_t kAttributeCount = kParticleAttributes.size();
@@ -128,20 +128,30 @@ constexpr bool consistent() {
     for (std::size_t i = 0; i < kAttributeCount; ++i) {
         const ParticleAttribute &a = kParticleAttributes[i];
         const bool vector = a.kind == AttributeKind::Vector, scalar = a.kind == AttributeKind::Scalar;
-        if ((a.vectorSetting != nullptr) != vector || (a.vectorField != nullptr) != vector) return false;
-        if ((a.scalarSetting != nullptr) != scalar || (a.scalarField != nullptr) != scalar) return false;
+        if ((a.vectorSetting != nullptr) != vector || (a.vectorField != nullptr) != vector)
+            return false;
+        if ((a.scalarSetting != nullptr) != scalar || (a.scalarField != nullptr) != scalar)
+            return false;
         const bool integer = a.kind == AttributeKind::Integer;
-        if ((a.integerSetting != nullptr) != integer || (a.integerField != nullptr) != integer) return false;
-        if (integer && a.blend != Blend::Keep) return false;
-        if (a.row <= particle_system::kRowPosition || a.row >= particle_system::kRowColor) return false;
+        if ((a.integerSetting != nullptr) != integer || (a.integerField != nullptr) != integer)
+            return false;
+        if (integer && a.blend != Blend::Keep)
+            return false;
+        if (a.row <= particle_system::kRowPosition || a.row >= particle_system::kRowColor)
+            return false;
         for (std::size_t j = 0; j < i; ++j) {
             const ParticleAttribute &b = kParticleAttributes[j];
-            if (a.row == b.row || sameText(a.label, b.label)) return false;
+            if (a.row == b.row || sameText(a.label, b.label))
+                return false;
             for (const char *key : {a.modeKey, a.valueKey})
-                if (sameText(key, b.modeKey) || sameText(key, b.valueKey)) return false;
-            if (vector && b.vectorSetting == a.vectorSetting) return false;
-            if (scalar && b.scalarSetting == a.scalarSetting) return false;
-            if (integer && b.integerSetting == a.integerSetting) return false;
+                if (sameText(key, b.modeKey) || sameText(key, b.valueKey))
+                    return false;
+            if (vector && b.vectorSetting == a.vectorSetting)
+                return false;
+            if (scalar && b.scalarSetting == a.scalarSetting)
+                return false;
+            if (integer && b.integerSetting == a.integerSetting)
+                return false;
         }
     }
     return true;
@@ -193,7 +203,8 @@ template <class F>
 constexpr int blendedOffset(std::size_t k) {
     int at = 3;
     for (std::size_t r = 0; r < k; ++r)
-        if (kParticleAttributes[r].blend == Blend::Lerp) at += kParticleAttributes[r].components();
+        if (kParticleAttributes[r].blend == Blend::Lerp)
+            at += kParticleAttributes[r].components();
     return at;
 }
 
@@ -202,7 +213,8 @@ constexpr int blendedFloatCount() { return blendedOffset(kAttributeCount); }
 /// The row whose channel-table row is named `channel`; null for none.
 constexpr const ParticleAttribute *attributeForChannel(std::string_view channel) {
     for (const ParticleAttribute &a : kParticleAttributes)
-        if (channel == particle_system::kFixedRowNames[a.row]) return &a;
+        if (channel == particle_system::kFixedRowNames[a.row])
+            return &a;
     return nullptr;
 }
 

@@ -25,7 +25,8 @@ using sequence::ParticleRecord;
 float lerp(float a, float b, float x) { return a + (b - a) * x; }
 
 void lerp3(float a[3], const float b[3], float x) {
-    for (int k = 0; k < 3; ++k) a[k] = lerp(a[k], b[k], x);
+    for (int k = 0; k < 3; ++k)
+        a[k] = lerp(a[k], b[k], x);
 }
 
 void writeRule(ParticleOutput &out, int row, int i, const VectorAttribute &a, const float value[3]) {
@@ -111,10 +112,11 @@ void writeAttributes(ParticleOutput &out, int i, const AttributeSettings &settin
 
 /// What every frame type shares: where the particle goes once its type-specific
 /// values are written.
-void finishParticle(ParticleOutput &out, int i, float position[3], const float velocity[3], float x,
-                    bool movable, const ItemMatrix &matrix) {
+void finishParticle(ParticleOutput &out, int i, float position[3], const float velocity[3], float x, bool movable,
+                    const ItemMatrix &matrix) {
     if (movable)
-        for (int k = 0; k < 3; ++k) position[k] += x * velocity[k];
+        for (int k = 0; k < 3; ++k)
+            position[k] += x * velocity[k];
     float world[3];
     matrix.apply(position, world);
     out.writeVector(kRowPosition, i, world);
@@ -137,11 +139,15 @@ public:
                    const AttributeSettings &a, const ItemMatrix &matrix, ParticleOutput &out)
         : handle_(handle), frame_(frame), x_(x), blending_(x != 0.0f), a_(a), matrix_(matrix), out_(out) {
         // A neighbour of another frame type counts as none.
-        if (neighbour && neighbour->frame()) neighbourFrame_ = neighbour->frame()->template as<Frame>();
-        if (neighbourFrame_) neighbour_ = neighbour;
+        if (neighbour && neighbour->frame())
+            neighbourFrame_ = neighbour->frame()->template as<Frame>();
+        if (neighbourFrame_)
+            neighbour_ = neighbour;
         neighbourCount_ = neighbour_ ? sequence::keptParticleCount(neighbour_->frame()) : 0;
-        if constexpr (kIsCache<Frame>) prepareChannels(frame);
-        if (blending_ && neighbour_) pairAll();
+        if constexpr (kIsCache<Frame>)
+            prepareChannels(frame);
+        if (blending_ && neighbour_)
+            pairAll();
     }
 
     void compute(std::int32_t j, int i) {
@@ -178,10 +184,12 @@ private:
         pairs_.assign(static_cast<std::size_t>(usable), -1);
         std::int32_t inStep = 0;  // partners that follow the previous particle's partner
         for (std::int32_t j = 0; j < usable; ++j) {
-            if (j + kAhead < usable) index.prefetch(idOf(j + kAhead));
+            if (j + kAhead < usable)
+                index.prefetch(idOf(j + kAhead));
             const std::int32_t k = index.find(idOf(j));
             pairs_[static_cast<std::size_t>(j)] = k;
-            if (j > 0 && k >= 0 && k == pairs_[static_cast<std::size_t>(j) - 1] + 1) ++inStep;
+            if (j > 0 && k >= 0 && k == pairs_[static_cast<std::size_t>(j) - 1] + 1)
+                ++inStep;
         }
         // Partners mostly in the same order stream well enough read directly.
         if constexpr (kIsBin<Frame>) {
@@ -197,18 +205,19 @@ private:
 
     std::int32_t pairOf(std::int32_t j) const {
         const auto uj = static_cast<std::size_t>(j);
-        if (uj >= pairs_.size()) return -1;
+        if (uj >= pairs_.size())
+            return -1;
 #if defined(__GNUC__)
         if (!gather_ && uj + kAhead < pairs_.size()) {
             const std::int32_t later = pairs_[uj + kAhead];
             if (later >= 0) {
                 if constexpr (kIsBin<Frame>) {
                     // A record spans two cache lines.
-                    const char *record = reinterpret_cast<const char *>(&neighbourFrame_->particles[static_cast<std::size_t>(later)]);
+                    const char *record =
+                        reinterpret_cast<const char *>(&neighbourFrame_->particles[static_cast<std::size_t>(later)]);
                     __builtin_prefetch(record);
                     __builtin_prefetch(record + sizeof(ParticleRecord) - 1);
-                }
-                else if constexpr (kIsProxy<Frame>)
+                } else if constexpr (kIsProxy<Frame>)
                     __builtin_prefetch(&neighbourFrame_->particles[static_cast<std::size_t>(later)]);
             }
         }
@@ -221,7 +230,8 @@ private:
         const bool usable = blending_ && neighbourUsable(j);
         if (usable) {
             if (gather_) {
-                if (const BlendedFields *q = gather_->find(j)) blendAttributes(p, q->values, x_);
+                if (const BlendedFields *q = gather_->find(j))
+                    blendAttributes(p, q->values, x_);
             } else if (const std::int32_t k = pairOf(j); k >= 0) {
                 const ParticleRecord &q = neighbourFrame_->particles[static_cast<std::size_t>(k)];
                 lerp3(p.position, q.position, x_);
@@ -274,7 +284,8 @@ private:
         const auto uj = static_cast<std::size_t>(j);
         std::int32_t k = -1;
         const bool usable = blending_ && neighbourUsable(j);
-        if (usable) k = pairOf(j);
+        if (usable)
+            k = pairOf(j);
         const sequence::ParticleCacheFrame *other = k >= 0 ? neighbourFrame_ : nullptr;
         float position[3] = {0, 0, 0};
         float velocity[3] = {0, 0, 0};
@@ -285,7 +296,8 @@ private:
             const sequence::CacheChannel *paired = other && c < other->channels.size() ? &other->channels[c] : nullptr;
             // Counts, bits and ids are whole numbers: a trip through float would change large ids.
             if (a != nullptr && a->kind == AttributeKind::Integer) {
-                if (w.row >= 0) writeRule(out_, w.row, i, a_.*a->integerSetting, channel.integer(uj));
+                if (w.row >= 0)
+                    writeRule(out_, w.row, i, a_.*a->integerSetting, channel.integer(uj));
                 continue;
             }
             // A vector stored as one number reads as zeros, a number stored as a vector as 0.
@@ -295,16 +307,21 @@ private:
             if (vectorChannel) {
                 const std::array<float, 3> read = channel.vector(uj);
                 const std::array<float, 3> q = paired ? paired->vector(static_cast<std::size_t>(k)) : read;
-                for (std::size_t n = 0; n < 3; ++n) v[n] = paired ? lerp(read[n], q[n], x_) : read[n];
+                for (std::size_t n = 0; n < 3; ++n)
+                    v[n] = paired ? lerp(read[n], q[n], x_) : read[n];
             } else {
                 number = channel.number(uj);
-                if (paired) number = lerp(number, paired->number(static_cast<std::size_t>(k)), x_);
+                if (paired)
+                    number = lerp(number, paired->number(static_cast<std::size_t>(k)), x_);
             }
             if (w.fixedRow == kRowPosition)
-                for (int n = 0; n < 3; ++n) position[n] = v[n];
+                for (int n = 0; n < 3; ++n)
+                    position[n] = v[n];
             if (w.fixedRow == kRowVelocity)
-                for (int n = 0; n < 3; ++n) velocity[n] = v[n];
-            if (w.row < 0) continue;
+                for (int n = 0; n < 3; ++n)
+                    velocity[n] = v[n];
+            if (w.row < 0)
+                continue;
             if (a != nullptr && a->kind == AttributeKind::Vector)
                 writeRule(out_, w.row, i, a_.*a->vectorSetting, v);
             else if (a != nullptr)
@@ -341,11 +358,14 @@ void applyParticles(const FrameHandle &handle, const Frame &frame, const CachedF
     const int e = out.particleCount();
     if (n < e) {
         out.clearParticles();
-        for (std::int32_t j = 0; j < n; ++j) evaluator.compute(j, out.addParticle());
+        for (std::int32_t j = 0; j < n; ++j)
+            evaluator.compute(j, out.addParticle());
         return;
     }
-    for (std::int32_t j = 0; j < e; ++j) evaluator.compute(j, j);
-    for (std::int32_t j = e; j < n; ++j) evaluator.compute(j, out.addParticle());
+    for (std::int32_t j = 0; j < e; ++j)
+        evaluator.compute(j, j);
+    for (std::int32_t j = e; j < n; ++j)
+        evaluator.compute(j, out.addParticle());
 }
 
 }  // namespace

@@ -60,25 +60,35 @@ void loadTagged(ParticleImportSettings &s, host::BlockReader &reader, const std:
     std::vector<std::string> viscosityLines;
     reader.readSettings([&](std::string_view key, std::string_view value) {
         if (key == "Viscosity") {
-            if (viscosityLines.size() < 2) viscosityLines.emplace_back(value);
+            if (viscosityLines.size() < 2)
+                viscosityLines.emplace_back(value);
             return;
         }
-        if (key == "Type") return void(host::parseInteger(value, s.sequence.Type));
-        if (key == "File") return host::parseString(value, s.sequence.File);
-        if (key == "Dir") return host::parseString(value, s.sequence.Dir);
-        if (key == "Name") return host::parseString(value, s.sequence.Name);
+        if (key == "Type")
+            return void(host::parseInteger(value, s.sequence.Type));
+        if (key == "File")
+            return host::parseString(value, s.sequence.File);
+        if (key == "Dir")
+            return host::parseString(value, s.sequence.Dir);
+        if (key == "Name")
+            return host::parseString(value, s.sequence.Name);
         for (const IntegerKey &k : kIntegerKeys) {
-            if (key != k.key) continue;
+            if (key != k.key)
+                continue;
             std::int32_t parsed = 0;
-            if (!host::parseInteger(value, parsed)) return;
+            if (!host::parseInteger(value, parsed))
+                return;
             field(s, k) = parsed;
-            if (k.settingsField == &ParticleImportSettings::playback && parsed != 0 && loadEnvelope) loadEnvelope();
+            if (k.settingsField == &ParticleImportSettings::playback && parsed != 0 && loadEnvelope)
+                loadEnvelope();
             return;
         }
         for (const ParticleAttribute &a : kParticleAttributes) {
             const AttributeSlot slot = slotOf(s.attributes, a);
-            if (key == a.modeKey) return void(host::parseInteger(value, *slot.mode));
-            if (key == a.valueKey) return parseValue(a, slot, value);
+            if (key == a.modeKey)
+                return void(host::parseInteger(value, *slot.mode));
+            if (key == a.valueKey)
+                return parseValue(a, slot, value);
         }
     });
     if (viscosityLines.size() == 2) {
@@ -93,43 +103,55 @@ void loadTagged(ParticleImportSettings &s, host::BlockReader &reader, const std:
 void loadPositional(ParticleImportSettings &s, host::BlockReader &reader, const KhLoadState &state) {
     const auto readString = [&](core::StringSetting &out) {
         const std::optional<std::string> line = reader.readLine();
-        if (!line) return false;
+        if (!line)
+            return false;
         out.assign(*line);
         return true;
     };
     const auto readInt = [&](std::int32_t &out) {
-        if (state.readInts == nullptr) return false;
+        if (state.readInts == nullptr)
+            return false;
         int value = 0;
         const int n = state.readInts(state.host, &value, 1);
-        if (n < 0) return false;
-        if (n == 1) out = value;
+        if (n < 0)
+            return false;
+        if (n == 1)
+            out = value;
         return true;
     };
     const auto readFloats = [&](float *out, int count) {
-        if (state.readFloats == nullptr) return false;
+        if (state.readFloats == nullptr)
+            return false;
         float values[3] = {};
         const int n = state.readFloats(state.host, values, count);
-        if (n < 0) return false;
+        if (n < 0)
+            return false;
         if (n == count)
-            for (int i = 0; i < count; ++i) out[i] = values[i];
+            for (int i = 0; i < count; ++i)
+                out[i] = values[i];
         return true;
     };
 
     const std::optional<std::string> file = reader.readLine();
-    if (!file || file->empty()) return;
+    if (!file || file->empty())
+        return;
     s.sequence.File.assign(*file);
-    if (!readString(s.sequence.Dir) || !readString(s.sequence.Name)) return;
-    std::int32_t *ints[] = {&s.sequence.Padding,   &s.cacheMode,          &s.sequence.Core,
-                            &s.sequence.StartFrame, &s.sequence.EndFrame,  &s.sequence.Offset,
-                            &s.sequence.InvertSeq,  &s.sequence.LockCurrent, &s.sequence.LockLast};
+    if (!readString(s.sequence.Dir) || !readString(s.sequence.Name))
+        return;
+    std::int32_t *ints[] = {&s.sequence.Padding,  &s.cacheMode,       &s.sequence.Core,      &s.sequence.StartFrame,
+                            &s.sequence.EndFrame, &s.sequence.Offset, &s.sequence.InvertSeq, &s.sequence.LockCurrent,
+                            &s.sequence.LockLast};
     for (std::int32_t *value : ints)
-        if (!readInt(*value)) return;
+        if (!readInt(*value))
+            return;
     for (const ParticleAttribute &a : kParticleAttributes) {
         const AttributeSlot slot = slotOf(s.attributes, a);
-        if (!readInt(*slot.mode)) return;
+        if (!readInt(*slot.mode))
+            return;
         const bool read =
             a.kind == AttributeKind::Integer ? readInt(*slot.integer) : readFloats(slot.floats, a.components());
-        if (!read) return;
+        if (!read)
+            return;
     }
     readInt(s.sequence.Type);
 }
@@ -149,8 +171,10 @@ void saveParticleImportBlock(const ParticleImportSettings &settings, const KhSav
     w.string("File", s.sequence.File);
     w.string("Dir", s.sequence.Dir);
     w.string("Name", s.sequence.Name);
-    for (const IntegerKey &k : kIntegerKeys) w.integer(k.key, field(s, k));
-    if (s.playback != 0 && saveEnvelope) saveEnvelope();
+    for (const IntegerKey &k : kIntegerKeys)
+        w.integer(k.key, field(s, k));
+    if (s.playback != 0 && saveEnvelope)
+        saveEnvelope();
     for (const ParticleAttribute &a : kParticleAttributes) {
         const AttributeSlot slot = slotOf(s.attributes, a);
         w.integer(a.modeKey, *slot.mode);
@@ -163,7 +187,8 @@ void loadParticleImportBlock(ParticleImportSettings &settings, const KhLoadState
                              const std::function<void()> &loadEnvelope) {
     host::BlockReader reader(state);
     const std::optional<std::string> first = reader.readLine();
-    if (!first) return;
+    if (!first)
+        return;
     if (*first == kParticleImportBlockName)
         loadTagged(settings, reader, loadEnvelope);
     else

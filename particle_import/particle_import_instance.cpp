@@ -10,9 +10,9 @@
 #include "particle_import/particle_evaluation.h"
 #include "particle_import/particle_import_block.h"
 #include "particle_import/particle_import_panel.h"
-#include "particle_system/particle_system_registry.h"
 #include "particle_import/pending_import.h"
 #include "particle_import/sequence_on_disk.h"
+#include "particle_system/particle_system_registry.h"
 #include "sequence/frame_mapping.h"
 #include "sequence/sequence_path.h"
 #include "sequence/sequence_type.h"
@@ -76,13 +76,15 @@ std::unique_ptr<ParticleImportInstance> ParticleImportInstance::create(KhItemId 
     }
     self->takePendingPath();
     if (services.ring != nullptr)
-        services.ring->attach(services.ring->host, kRingTopic, &self->record_, particle_system::ParticleSystemRecord::ringListener);
+        services.ring->attach(services.ring->host, kRingTopic, &self->record_,
+                              particle_system::ParticleSystemRecord::ringListener);
     return self;
 }
 
 void ParticleImportInstance::takePendingPath() {
     const std::optional<std::string> path = takePendingImportPath();
-    if (!path) return;
+    if (!path)
+        return;
     if (path->size() > core::StringSetting::kMaxLength) {
         // A cut path would name another file.
         host::hostMessages().error("The selected path is too long.", "Paths may have at most 511 characters.");
@@ -99,14 +101,17 @@ void ParticleImportInstance::takePendingPath() {
 ParticleImportInstance::~ParticleImportInstance() {
     panel_.reset();
     const host::HostServices &services = host::hostServices();
-    if (services.ring != nullptr) services.ring->detach(services.ring->host, kRingTopic, &record_);
+    if (services.ring != nullptr)
+        services.ring->detach(services.ring->host, kRingTopic, &record_);
     record_.destroySystem();
     particle_system::unregisterParticleSystem(registryNumber_);
     primary_.free();
     neighbour_.free();
     if (const KhEnvelopeService *envelopes = services.envelopes) {
-        if (playbackEnvelope_ != nullptr) envelopes->destroy(envelopes->host, playbackEnvelope_);
-        if (channelGroup_ != nullptr) envelopes->destroyGroup(envelopes->host, channelGroup_);
+        if (playbackEnvelope_ != nullptr)
+            envelopes->destroy(envelopes->host, playbackEnvelope_);
+        if (channelGroup_ != nullptr)
+            envelopes->destroyGroup(envelopes->host, channelGroup_);
     }
 }
 
@@ -116,7 +121,8 @@ void ParticleImportInstance::setPanel(std::unique_ptr<ParticleImportPanel> panel
 }
 
 void ParticleImportInstance::copyFrom(const ParticleImportInstance &from) {
-    if (&from == this) return;
+    if (&from == this)
+        return;
     sequence::copySequenceDescriptor(settings_.sequence, from.settings_.sequence);
     settings_.attributes = from.settings_.attributes;
     settings_.cacheMode = from.settings_.cacheMode;
@@ -132,7 +138,8 @@ void ParticleImportInstance::copyFrom(const ParticleImportInstance &from) {
 void ParticleImportInstance::load(const KhLoadState &state) {
     const KhEnvelopeService *envelopes = host::hostServices().envelopes;
     loadParticleImportBlock(settings_, state, [&] {
-        if (envelopes && playbackEnvelope_) envelopes->load(envelopes->host, playbackEnvelope_, &state);
+        if (envelopes && playbackEnvelope_)
+            envelopes->load(envelopes->host, playbackEnvelope_, &state);
     });
     rebuildCaches(true, true);
     lastTime_.reset();  // the first new time after a load shows the loaded sequence
@@ -141,7 +148,8 @@ void ParticleImportInstance::load(const KhLoadState &state) {
 void ParticleImportInstance::save(const KhSaveState &state) const {
     const KhEnvelopeService *envelopes = host::hostServices().envelopes;
     saveParticleImportBlock(settings_, state, [&] {
-        if (envelopes && playbackEnvelope_) envelopes->save(envelopes->host, playbackEnvelope_, &state);
+        if (envelopes && playbackEnvelope_)
+            envelopes->save(envelopes->host, playbackEnvelope_, &state);
     });
 }
 
@@ -151,12 +159,14 @@ const char *ParticleImportInstance::describe() {
     } else {
         description_ = "VX Particle Importer (Particles: " + std::to_string(record_.particleCount()) + ")";
     }
-    if (lastDamaged_) description_ += " Damaged frame: " + lastDamagedText();
+    if (lastDamaged_)
+        description_ += " Damaged frame: " + lastDamagedText();
     return description_.c_str();
 }
 
 std::string ParticleImportInstance::lastDamagedText() const {
-    if (!lastDamaged_) return {};
+    if (!lastDamaged_)
+        return {};
     const std::string &path = lastDamaged_->path;
     const std::size_t slash = path.find_last_of("/\\");
     const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -169,11 +179,13 @@ void ParticleImportInstance::noteDamaged(const DamagedFrame &damaged) {
         host::logMessage(core::MessageKind::Warning, "VX Particle Importer: frame file \"" + damaged.path +
                                                          "\" is damaged (" + damaged.fault.describe() +
                                                          "); the frame is skipped.");
-    if (panel_) panel_->showDamagedFrame();
+    if (panel_)
+        panel_->showDamagedFrame();
 }
 
 void ParticleImportInstance::noteBudgetReached(std::uint64_t budget) {
-    if (budgetLogged_) return;
+    if (budgetLogged_)
+        return;
     budgetLogged_ = true;
     host::logMessage(core::MessageKind::Warning,
                      "VX Particle Importer: the frames do not all fit in the frame cache's memory budget of " +
@@ -186,31 +198,37 @@ void ParticleImportInstance::rebuildCaches(bool primary, bool neighbour) {
     lastDamaged_.reset();
     damagedFilesLogged_.clear();
     budgetLogged_ = false;
-    if (panel_) panel_->showDamagedFrame();
+    if (panel_)
+        panel_->showDamagedFrame();
     if (primary) {
         primary_.rebuild(settings_.sequence, settings_.cacheMode);
         if (primary_.rangeCapped())
             host::hostMessages().warning("The frame range is too long to hold every frame.",
                                          "Only the first 10000 frames of the range are cached.");
     }
-    if (neighbour) neighbour_.rebuild(settings_.sequence, kCacheCurrentFrame);
+    if (neighbour)
+        neighbour_.rebuild(settings_.sequence, kCacheCurrentFrame);
     dropCurrentFrameIfGone();
 }
 
 void ParticleImportInstance::dropCurrentFrameIfGone() {
     const sequence::FrameHandle *current = record_.currentFrame;
-    if (current != nullptr && !primary_.holds(current) && !neighbour_.holds(current)) record_.currentFrame = nullptr;
+    if (current != nullptr && !primary_.holds(current) && !neighbour_.holds(current))
+        record_.currentFrame = nullptr;
 }
 
 void ParticleImportInstance::newTime(std::int32_t sceneFrame, double time) {
-    if (settings_.sequence.LockCurrent != 0) return;
-    if (lastTime_ && *lastTime_ == time) return;
+    if (settings_.sequence.LockCurrent != 0)
+        return;
+    if (lastTime_ && *lastTime_ == time)
+        return;
     update(sceneFrame, time);
     lastTime_ = time;
 }
 
 void ParticleImportInstance::refresh() {
-    if (settings_.sequence.LockCurrent != 0) return;
+    if (settings_.sequence.LockCurrent != 0)
+        return;
     record_.clearParticles();
     primary_.forgetLastRequested();
     update(currentSceneFrame_, lastTime_.value_or(0.0));
@@ -224,7 +242,8 @@ void ParticleImportInstance::update(std::int32_t s, double t) {
     double x = 0.0;
     if (settings_.playback != 0) {
         const KhEnvelopeService *envelopes = host::hostServices().envelopes;
-        const double p = envelopes && playbackEnvelope_ ? envelopes->evaluate(envelopes->host, playbackEnvelope_, t) : 0.0;
+        const double p =
+            envelopes && playbackEnvelope_ ? envelopes->evaluate(envelopes->host, playbackEnvelope_, t) : 0.0;
         const sequence::PlaybackFrame c = sequence::mapPlaybackValue(d, p);
         frame = primary_.fetch(d, c.frame);
         dropCurrentFrameIfGone();
@@ -233,7 +252,8 @@ void ParticleImportInstance::update(std::int32_t s, double t) {
         if (frame && settings_.motionBlurType != kMotionNone && (rendering || settings_.interpolation != 0)) {
             if (settings_.motionBlurType == kMotionDeform) {
                 x = c.fraction;
-                if (static_cast<float>(x) != 0.0f) neighbour = neighbour_.fetch(d, c.neighbour);
+                if (static_cast<float>(x) != 0.0f)
+                    neighbour = neighbour_.fetch(d, c.neighbour);
             } else if (settings_.motionBlurType == kMotionVelocity && fps > 0.0) {
                 x = c.fraction / fps;
             }

@@ -43,8 +43,7 @@ enum Control : unsigned int {
 
 constexpr const char *kNeedsFile = "Select a particle file sequence first!";
 constexpr const char *kNeedsCore = "Value can be set only at Core Frame cache mode";
-constexpr const char *kNeedsPlayback =
-    "Select 'Playback Envelope' to set the animation via the Playback envelope.";
+constexpr const char *kNeedsPlayback = "Select 'Playback Envelope' to set the animation via the Playback envelope.";
 constexpr const char *kNeedsAdd = "Value can be set only at Add mode";
 constexpr const char *kDisplayServer = "VX_ParticleDisplay";
 
@@ -56,7 +55,8 @@ constexpr std::array<std::size_t, kAttributeCount> panelOrder() {
     std::size_t k = 0;
     for (const bool vectors : {true, false})
         for (std::size_t r = 0; r < kAttributeCount; ++r)
-            if ((kParticleAttributes[r].kind == AttributeKind::Vector) == vectors) order[k++] = r;
+            if ((kParticleAttributes[r].kind == AttributeKind::Vector) == vectors)
+                order[k++] = r;
     return order;
 }
 constexpr std::array<std::size_t, kAttributeCount> kPanelOrder = panelOrder();
@@ -78,7 +78,8 @@ const char *valueControlType(AttributeKind kind) {
 std::string nameWithType(const sequence::SequenceDescriptor &d) {
     std::string text(d.Name.view());
     const sequence::FrameFormat *format = sequence::frameFormatOfType(d.Type);
-    if (format && !format->label.empty()) text += " (" + std::string(format->label) + ")";
+    if (format && !format->label.empty())
+        text += " (" + std::string(format->label) + ")";
     return text;
 }
 
@@ -120,7 +121,8 @@ std::unique_ptr<ParticleImportPanel> ParticleImportPanel::create(ParticleImportI
 
     std::unique_ptr<ParticleImportPanel> self(new ParticleImportPanel(instance));
     self->panel_ = host::FormPanel::create("Voluxa Particle Import", controls);
-    if (!self->panel_) return nullptr;
+    if (!self->panel_)
+        return nullptr;
     host::FormPanel &p = *self->panel_;
     p.fileRequester(FilePath, "Voluxa Particle File", "*.bin;*.pxy", KH_REQUESTER_LOAD);
     p.intRange(Padding, 1, 10, 1);
@@ -132,7 +134,8 @@ std::unique_ptr<ParticleImportPanel> ParticleImportPanel::create(ParticleImportI
     p.choices(Interpolation, kMotionModes);
 
     std::vector<unsigned int> setup, particles, vectorTab, scalarTab;
-    for (std::size_t i = 0; i < setupCount; ++i) setup.push_back(controls[i].id);
+    for (std::size_t i = 0; i < setupCount; ++i)
+        setup.push_back(controls[i].id);
     for (std::size_t k = 0; k < kAttributeCount; ++k) {
         p.choices(modeId(k), kAttributeModes);
         p.enableRule(valueId(k), kNeedsAdd);
@@ -159,7 +162,8 @@ std::unique_ptr<ParticleImportPanel> ParticleImportPanel::create(ParticleImportI
 bool ParticleImportPanel::open() { return panel_ && panel_->open(); }
 
 void ParticleImportPanel::showDamagedFrame() {
-    if (panel_) panel_->setString(DamagedFrameInfo, instance_.lastDamagedText());
+    if (panel_)
+        panel_->setString(DamagedFrameInfo, instance_.lastDamagedText());
 }
 
 void ParticleImportPanel::fill() {
@@ -228,7 +232,8 @@ int ParticleImportPanel::changed(unsigned int id, int event) {
     };
     switch (id) {
     case FilePath:
-        if (!pick(p.getString(FilePath))) return KH_PANEL_REDRAW_NONE;
+        if (!pick(p.getString(FilePath)))
+            return KH_PANEL_REDRAW_NONE;
         if (d.File.nonEmpty()) {
             renameItem();
             scanSequenceRange(d);
@@ -268,7 +273,8 @@ int ParticleImportPanel::changed(unsigned int id, int event) {
     case ViewportInterpolation: s.interpolation = p.getInt(ViewportInterpolation); return refreshed();
     case LockCurrent:
         d.LockCurrent = p.getInt(LockCurrent);
-        if (d.LockCurrent != 0) return KH_PANEL_REDRAW_NONE;
+        if (d.LockCurrent != 0)
+            return KH_PANEL_REDRAW_NONE;
         return refreshed();
     case Interpolation: s.motionBlurType = p.getInt(Interpolation); return KH_PANEL_REDRAW_NONE;
     case EditEnvelope: {
@@ -291,7 +297,8 @@ int ParticleImportPanel::changed(unsigned int id, int event) {
             case AttributeKind::Vector: {
                 double v[3];
                 p.getVector(id, v);
-                for (int n = 0; n < 3; ++n) a.floats[n] = static_cast<float>(v[n]);
+                for (int n = 0; n < 3; ++n)
+                    a.floats[n] = static_cast<float>(v[n]);
                 break;
             }
             case AttributeKind::Scalar: *a.floats = static_cast<float>(p.getFloat(id)); break;
@@ -349,7 +356,8 @@ void ParticleImportPanel::resetEnvelope() {
     const KhEnvelopeService *envelopes = host::hostServices().envelopes;
     KhEnvelope *envelope = instance_.playbackEnvelope();
     const double fps = sceneFramesPerSecond();
-    if (envelopes == nullptr || envelope == nullptr || fps <= 0.0) return;
+    if (envelopes == nullptr || envelope == nullptr || fps <= 0.0)
+        return;
     // Stop should the host ever hand the same key back: never loop forever.
     KhEnvelopeKey *previous = nullptr;
     for (KhEnvelopeKey *key = envelopes->nextKey(envelopes->host, envelope, nullptr); key != nullptr && key != previous;
@@ -365,7 +373,8 @@ void ParticleImportPanel::resetEnvelope() {
 void ParticleImportPanel::editDisplay() {
     const KhItemId item = instance_.item();
     const int index = host::serverIndexOnItem(item, KH_CLASS_CUSTOM_OBJECT_HANDLER, kDisplayServer);
-    if (index <= 0) return;
+    if (index <= 0)
+        return;
     selectItem(item);
     host::issueCommand("EditServer %s %d", KH_CLASS_CUSTOM_OBJECT_HANDLER, index);
 }

@@ -14,7 +14,8 @@ namespace {
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
 bool isRelative(std::string_view path) {
-    if (path.empty() || isSeparator(path.front())) return false;
+    if (path.empty() || isSeparator(path.front()))
+        return false;
     // "C:..." names a drive.
     return !(path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])));
 }
@@ -26,7 +27,8 @@ std::string contentFolder() {
 }
 
 std::string joined(const std::string &folder, std::string_view path) {
-    if (isSeparator(folder.back())) return folder + std::string(path);
+    if (isSeparator(folder.back()))
+        return folder + std::string(path);
     // Keep to the folder's own separator.
     const bool backslashes = folder.find('\\') != std::string::npos && folder.find('/') == std::string::npos;
     return folder + (backslashes ? '\\' : '/') + std::string(path);
@@ -35,7 +37,8 @@ std::string joined(const std::string &folder, std::string_view path) {
 }  // namespace
 
 std::string resolveContentPath(std::string_view path) {
-    if (!isRelative(path)) return std::string(path);
+    if (!isRelative(path))
+        return std::string(path);
     const std::string folder = contentFolder();
     return folder.empty() ? std::string(path) : joined(folder, path);
 }

@@ -32,13 +32,14 @@ enum ChannelRow : int {
 
 /// Names of the fixed rows, which are the channel names of cache frames.
 inline constexpr const char *kFixedRowNames[kFirstExtraRow] = {
-    "position", "velocity",  "force",     "vorticity", "normal",   "texture", "neighbors", "infobit", "age",
-    "isolation", "viscosity", "density", "pressure",  "mass", "temperature", "id",      "color"};
+    "position",  "velocity",  "force",   "vorticity", "normal", "texture",     "neighbors", "infobit", "age",
+    "isolation", "viscosity", "density", "pressure",  "mass",   "temperature", "id",        "color"};
 
 /// The fixed row named `name`; -1 when no fixed row has that name.
 constexpr int fixedRowNamed(std::string_view name) {
     for (int row = 0; row < kFirstExtraRow; ++row)
-        if (name == kFixedRowNames[row]) return row;
+        if (name == kFixedRowNames[row])
+            return row;
     return -1;
 }
 

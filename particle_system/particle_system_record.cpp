@@ -14,7 +14,8 @@ constexpr int kRingAsk = 100;
 constexpr int kRingAnswer = 101;
 
 std::string cut(std::string text, std::size_t max) {
-    if (text.size() > max) text.resize(max);
+    if (text.size() > max)
+        text.resize(max);
     return text;
 }
 
@@ -66,9 +67,11 @@ constexpr FixedBuffer kFixedBuffers[] = {
 constexpr bool everyFixedRowOnce() {
     int seen[kFirstExtraRow] = {};
     for (const FixedBuffer &b : kFixedBuffers)
-        if (b.row >= 0) ++seen[b.row];
+        if (b.row >= 0)
+            ++seen[b.row];
     for (int count : seen)
-        if (count != 1) return false;
+        if (count != 1)
+            return false;
     return true;
 }
 static_assert(everyFixedRowOnce(), "each fixed channel row has exactly one buffer");
@@ -89,7 +92,8 @@ void ParticleSystemRecord::build(KhItemId forItem) {
     const KhParticleService *ps = host::hostServices().particles;
     if (ps != nullptr) {
         system = ps->create(ps->host, kSystemBufferFlags, KH_PARTICLE_TYPE_POINT);
-        if (system != nullptr) ps->attach(ps->host, system, item);
+        if (system != nullptr)
+            ps->attach(ps->host, system, item);
     }
     channels.assign(kFirstExtraRow, ChannelTableRow{});
     for (const FixedBuffer &b : kFixedBuffers) {
@@ -105,7 +109,8 @@ void ParticleSystemRecord::build(KhItemId forItem) {
 
 void ParticleSystemRecord::destroySystem() {
     const KhParticleService *ps = host::hostServices().particles;
-    if (system != nullptr && ps != nullptr) ps->destroy(ps->host, system);
+    if (system != nullptr && ps != nullptr)
+        ps->destroy(ps->host, system);
     system = nullptr;
     channels.clear();
     channels.shrink_to_fit();
@@ -114,13 +119,15 @@ void ParticleSystemRecord::destroySystem() {
 
 KhParticleBuffer *ParticleSystemRecord::bufferForChannel(std::string_view name) const {
     for (const ChannelTableRow &row : channels)
-        if (row.name == name) return row.buffer;
+        if (row.name == name)
+            return row.buffer;
     return nullptr;
 }
 
 ItemMatrix ParticleSystemRecord::takeItemTransform(KhItemId forItem) const {
     const host::HostServices &services = host::hostServices();
-    if (services.items == nullptr) return ItemMatrix{};
+    if (services.items == nullptr)
+        return ItemMatrix{};
     const double time = services.time ? services.time->time(services.time->host) : 0.0;
     double p[3] = {0, 0, 0}, r[3] = {1, 0, 0}, u[3] = {0, 1, 0}, f[3] = {0, 0, 1};
     const KhItemService &items = *services.items;
@@ -145,16 +152,19 @@ void ParticleSystemRecord::setDescription(const sequence::FrameHandle *frame) {
         return;
     }
     std::string text = "Fluid: " + sequence::fluidNameText(bin->header);
-    if (const char *type = fluidTypeName(bin->header.fluidType)) text += std::string(" (") + type + ")";
+    if (const char *type = fluidTypeName(bin->header.fluidType))
+        text += std::string(" (") + type + ")";
     text += " Particles: " + count;
     description = cut(std::move(text), kMaxDescription);
 }
 
 void ParticleSystemRecord::ringListener(void *data, int eventCode, void *eventData) {
     auto *record = static_cast<ParticleSystemRecord *>(data);
-    if (eventCode != kRingAsk || record->system == nullptr || eventData != record->system) return;
+    if (eventCode != kRingAsk || record->system == nullptr || eventData != record->system)
+        return;
     const KhRingService *ring = host::hostServices().ring;
-    if (ring != nullptr) ring->send(ring->host, kRingTopic, kRingAnswer, record);
+    if (ring != nullptr)
+        ring->send(ring->host, kRingTopic, kRingAnswer, record);
 }
 
 int ParticleSystemRecord::particleCount() {
@@ -165,7 +175,8 @@ int ParticleSystemRecord::particleCount() {
 void ParticleSystemRecord::clearParticles() {
     markChanged();
     const KhParticleService *ps = host::hostServices().particles;
-    if (system && ps) ps->clear(ps->host, system);
+    if (system && ps)
+        ps->clear(ps->host, system);
 }
 
 int ParticleSystemRecord::addParticle() {
@@ -175,23 +186,29 @@ int ParticleSystemRecord::addParticle() {
 
 int ParticleSystemRecord::rowForChannel(std::string_view name, bool vector) {
     for (std::size_t r = 0; r < channels.size(); ++r)
-        if (channels[r].name == name) return static_cast<int>(r);
-    if (name.empty() || name.size() > kMaxChannelName || channels.size() >= kMaxChannelRows) return -1;
+        if (channels[r].name == name)
+            return static_cast<int>(r);
+    if (name.empty() || name.size() > kMaxChannelName || channels.size() >= kMaxChannelRows)
+        return -1;
     const KhParticleService *ps = host::hostServices().particles;
-    if (system == nullptr || ps == nullptr) return -1;
+    if (system == nullptr || ps == nullptr)
+        return -1;
     const std::string text(name);
     const int components = vector ? 3 : 1;
     KhParticleBuffer *buffer = ps->addBuffer(ps->host, system, text.c_str(), KH_BUFFER_FLOAT, components);
-    if (buffer == nullptr) return -1;
+    if (buffer == nullptr)
+        return -1;
     channels.push_back(ChannelTableRow{text, buffer, KH_BUFFER_FLOAT, components});
     return static_cast<int>(channels.size() - 1);
 }
 
 void ParticleSystemRecord::write(int row, int index, const void *value) {
-    if (row < 0 || static_cast<std::size_t>(row) >= channels.size() || index < 0) return;
+    if (row < 0 || static_cast<std::size_t>(row) >= channels.size() || index < 0)
+        return;
     KhParticleBuffer *buffer = channels[static_cast<std::size_t>(row)].buffer;
     const KhParticleService *ps = host::hostServices().particles;
-    if (buffer && ps) ps->setParticle(ps->host, buffer, index, value);
+    if (buffer && ps)
+        ps->setParticle(ps->host, buffer, index, value);
 }
 
 // The host copies as many values as the buffer holds, at most four; every
@@ -200,8 +217,10 @@ void ParticleSystemRecord::writeVector(int row, int index, const float value[3])
     if (row >= 0 && static_cast<std::size_t>(row) < channels.size() &&
         channels[static_cast<std::size_t>(row)].dataType == KH_BUFFER_INT) {
         const auto whole3 = [](float v) -> std::int32_t {
-            if (!(v > -2147483648.0f)) return v != v ? 0 : INT32_MIN;
-            if (!(v < 2147483648.0f)) return INT32_MAX;
+            if (!(v > -2147483648.0f))
+                return v != v ? 0 : INT32_MIN;
+            if (!(v < 2147483648.0f))
+                return INT32_MAX;
             return static_cast<std::int32_t>(v);
         };
         const std::int32_t whole[4] = {whole3(value[0]), whole3(value[1]), whole3(value[2]), 0};

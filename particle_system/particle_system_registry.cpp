@@ -10,13 +10,16 @@ core::ItemList<ParticleSystemRecord> &particleSystemRegistry() {
 int registerParticleSystem(ParticleSystemRecord &record) { return particleSystemRegistry().append(&record); }
 
 void unregisterParticleSystem(int number) {
-    if (number >= 0) particleSystemRegistry().removeNumber(number);
+    if (number >= 0)
+        particleSystemRegistry().removeNumber(number);
 }
 
 ParticleSystemRecord *findParticleSystem(const KhParticleSystem *system) {
-    if (system == nullptr) return nullptr;
+    if (system == nullptr)
+        return nullptr;
     for (const auto &entry : particleSystemRegistry())
-        if (entry.data->system == system) return entry.data;
+        if (entry.data->system == system)
+            return entry.data;
     return nullptr;
 }
 

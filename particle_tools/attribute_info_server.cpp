@@ -6,16 +6,16 @@
 
 #include "core/path_text.h"
 #include "core/string_setting.h"
-#include "host/server_activation.h"
 #include "host/form_panel.h"
 #include "host/host_messages.h"
 #include "host/host_services.h"
+#include "host/server_activation.h"
 #include "particle_tools/attribute_report.h"
 #include "particle_tools/particle_attribute_stats.h"
 #include "sequence/frame_file_type.h"
 #include "sequence/frame_format.h"
-#include "sequence/sequence_descriptor.h"
 #include "sequence/frame_range.h"
+#include "sequence/sequence_descriptor.h"
 #include "sequence/sequence_path.h"
 
 namespace kestrano::particle_tools {
@@ -33,17 +33,17 @@ enum Control : unsigned int {
     FirstResult,  // the result fields follow in panel order
 };
 
-constexpr std::array<const char *, 8> kVelocityLabels = {
-    "Velocity X Min", "Velocity X Max", "Velocity Y Min", "Velocity Y Max",
-    "Velocity Z Min", "Velocity Z Max", "Velocity Min", "Velocity Max"};
-constexpr std::array<const char *, 8> kForceLabels = {
-    "Force X Min", "Force X Max", "Force Y Min", "Force Y Max", "Force Z Min", "Force Z Max", "Force Min", "Force Max"};
-constexpr std::array<const char *, 8> kVorticityLabels = {
-    "Vorticity X Min", "Vorticity X Max", "Vorticity Y Min", "Vorticity Y Max",
-    "Vorticity Z Min", "Vorticity Z Max", "Vorticity Min", "Vorticity Max"};
+constexpr std::array<const char *, 8> kVelocityLabels = {"Velocity X Min", "Velocity X Max", "Velocity Y Min",
+                                                         "Velocity Y Max", "Velocity Z Min", "Velocity Z Max",
+                                                         "Velocity Min",   "Velocity Max"};
+constexpr std::array<const char *, 8> kForceLabels = {"Force X Min", "Force X Max", "Force Y Min", "Force Y Max",
+                                                      "Force Z Min", "Force Z Max", "Force Min",   "Force Max"};
+constexpr std::array<const char *, 8> kVorticityLabels = {"Vorticity X Min", "Vorticity X Max", "Vorticity Y Min",
+                                                          "Vorticity Y Max", "Vorticity Z Min", "Vorticity Z Max",
+                                                          "Vorticity Min",   "Vorticity Max"};
 constexpr std::array<const char *, 14> kScalarLabels = {
-    "Neighbor Min", "Neighbor Max", "Age Min", "Age Max", "Viscosity Min", "Viscosity Max", "Density Min",
-    "Density Max", "Pressure Min", "Pressure Max", "Mass Min", "Mass Max", "Temperature Min", "Temperature Max"};
+    "Neighbor Min", "Neighbor Max", "Age Min",      "Age Max",  "Viscosity Min", "Viscosity Max",   "Density Min",
+    "Density Max",  "Pressure Min", "Pressure Max", "Mass Min", "Mass Max",      "Temperature Min", "Temperature Max"};
 
 constexpr unsigned int kVelocityFirst = FirstResult;
 constexpr unsigned int kForceFirst = kVelocityFirst + 8;
@@ -98,14 +98,10 @@ private:
 
 bool AttributeInfoTool::openPanel() {
     std::vector<KhControlDef> controls = {
-        {FilePath, "File Path", "sFileName", 0},
-        {Name, "Name", "sInfo", 0},
-        {Padding, "Padding", "iSliderText", 0},
-        {StartFrame, "Start Frame", "integer", 0},
-        {EndFrame, "End Frame", "integer", 0},
-        {Calculate, "Calculate Min / Max", "vButton", 0},
-        {ReportPath, "TXT File Path", "sFileName", 0},
-        {Export, "Export to TXT", "vButton", 0},
+        {FilePath, "File Path", "sFileName", 0},       {Name, "Name", "sInfo", 0},
+        {Padding, "Padding", "iSliderText", 0},        {StartFrame, "Start Frame", "integer", 0},
+        {EndFrame, "End Frame", "integer", 0},         {Calculate, "Calculate Min / Max", "vButton", 0},
+        {ReportPath, "TXT File Path", "sFileName", 0}, {Export, "Export to TXT", "vButton", 0},
     };
     const auto addResults = [&](unsigned int first, const auto &labels, unsigned int integerCount) {
         for (unsigned int i = 0; i < labels.size(); ++i)
@@ -117,13 +113,15 @@ bool AttributeInfoTool::openPanel() {
     addResults(kScalarFirst, kScalarLabels, 2);
 
     panel_ = host::FormPanel::create("Voluxa Particle Attribute Info", controls);
-    if (!panel_) return false;
+    if (!panel_)
+        return false;
     panel_->fileRequester(FilePath, "Voluxa Particle File", "*.bin;*.pxy", KH_REQUESTER_LOAD);
     panel_->fileRequester(ReportPath, "TXT File Path", "*.txt", KH_REQUESTER_SAVE);
     panel_->intRange(Padding, 1, 10, 1);
     const auto tabOf = [&](const char *name, unsigned int first, unsigned int count) {
         std::vector<unsigned int> ids;
-        for (unsigned int i = 0; i < count; ++i) ids.push_back(first + i);
+        for (unsigned int i = 0; i < count; ++i)
+            ids.push_back(first + i);
         panel_->tab(name, ids);
     };
     tabOf("Velocity", kVelocityFirst, 8);
@@ -143,8 +141,10 @@ bool AttributeInfoTool::openPanel() {
 }
 
 bool AttributeInfoTool::enabled(unsigned int id) {
-    if (id == Name || id == Padding) return sequence_.File.nonEmpty();
-    if (id == Export) return reportPath_.nonEmpty();
+    if (id == Name || id == Padding)
+        return sequence_.File.nonEmpty();
+    if (id == Export)
+        return reportPath_.nonEmpty();
     return true;
 }
 
@@ -164,7 +164,8 @@ int AttributeInfoTool::changed(unsigned int id, int event) {
         if (path.empty()) {
             reportPath_.clear();
         } else {
-            if (!core::endsWithIgnoreCase(path, ".txt")) path += ".txt";
+            if (!core::endsWithIgnoreCase(path, ".txt"))
+                path += ".txt";
             if (path.size() >= core::StringSetting::kCapacity) {
                 host::hostMessages().error(kTooLongPath, kTooLongPathDetail);
             } else {
@@ -252,7 +253,8 @@ void AttributeInfoTool::showResults() {
 void AttributeInfoTool::exportReport() {
     const std::string path(reportPath_.view());
     const std::string text = formatAttributeReport(sequence_.Name.view(), startFrame_, endFrame_, stats_);
-    if (!writeAttributeReport(path, text)) host::hostMessages().error("Could not open txt file: ", path);
+    if (!writeAttributeReport(path, text))
+        host::hostMessages().error("Could not open txt file: ", path);
 }
 
 }  // namespace
@@ -260,7 +262,8 @@ void AttributeInfoTool::exportReport() {
 void AttributeInfoServer::run(KhGenericAccess *) {
     auto tool = std::make_unique<AttributeInfoTool>();
     // From here the tool lives until the host closes its panel.
-    if (tool->openPanel()) tool.release();
+    if (tool->openPanel())
+        tool.release();
 }
 
 }  // namespace kestrano::particle_tools

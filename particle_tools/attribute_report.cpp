@@ -10,7 +10,8 @@ namespace {
 void appendf(std::string &out, const char *format, auto... values) {
     char line[600];
     const int length = std::snprintf(line, sizeof line, format, values...);
-    if (length > 0) out.append(line, static_cast<std::size_t>(length) < sizeof line ? length : sizeof line - 1);
+    if (length > 0)
+        out.append(line, static_cast<std::size_t>(length) < sizeof line ? length : sizeof line - 1);
 }
 
 // "label: %f" lines, printed the same in every locale the host may have set.
@@ -60,7 +61,8 @@ std::string formatAttributeReport(std::string_view sequenceName, std::int32_t st
 
 bool writeAttributeReport(const std::string &path, std::string_view text) {
     std::FILE *file = std::fopen(path.c_str(), "w");
-    if (file == nullptr) return false;
+    if (file == nullptr)
+        return false;
     const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
     return std::fclose(file) == 0 && written;
 }

@@ -8,13 +8,15 @@ int HostParticleValues::count() { return system_ ? service_.count(service_.host,
 // any buffer has, whatever this buffer turns out to be.
 void HostParticleValues::vector(KhParticleBuffer *buffer, int index, float out[3]) {
     float values[4] = {};
-    if (buffer != nullptr) service_.getParticle(service_.host, buffer, index, values);
+    if (buffer != nullptr)
+        service_.getParticle(service_.host, buffer, index, values);
     out[0] = values[0], out[1] = values[1], out[2] = values[2];
 }
 
 float HostParticleValues::scalar(KhParticleBuffer *buffer, int index) {
     float values[4] = {};
-    if (buffer != nullptr) service_.getParticle(service_.host, buffer, index, values);
+    if (buffer != nullptr)
+        service_.getParticle(service_.host, buffer, index, values);
     return values[0];
 }
 

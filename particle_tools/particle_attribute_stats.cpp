@@ -14,23 +14,30 @@ void widen(ScalarRange<T> &range, T value, bool first) {
         range.min = range.max = value;
         return;
     }
-    if (value < range.min) range.min = value;
-    if (value > range.max) range.max = value;
+    if (value < range.min)
+        range.min = value;
+    if (value > range.max)
+        range.max = value;
 }
 
 void widen(VectorRange &range, const float v[3], bool first) {
     const float length = vectorLength(v);
     if (first) {
-        for (int axis = 0; axis < 3; ++axis) range.min[axis] = range.max[axis] = v[axis];
+        for (int axis = 0; axis < 3; ++axis)
+            range.min[axis] = range.max[axis] = v[axis];
         range.lengthMin = range.lengthMax = length;
         return;
     }
     for (int axis = 0; axis < 3; ++axis) {
-        if (v[axis] < range.min[axis]) range.min[axis] = v[axis];
-        if (v[axis] > range.max[axis]) range.max[axis] = v[axis];
+        if (v[axis] < range.min[axis])
+            range.min[axis] = v[axis];
+        if (v[axis] > range.max[axis])
+            range.max[axis] = v[axis];
     }
-    if (length < range.lengthMin) range.lengthMin = length;
-    if (length > range.lengthMax) range.lengthMax = length;
+    if (length < range.lengthMin)
+        range.lengthMin = length;
+    if (length > range.lengthMax)
+        range.lengthMax = length;
 }
 
 }  // namespace
@@ -64,11 +71,14 @@ int calculateAttributeStats(const sequence::SequenceDescriptor &sequence, std::i
     for (std::int64_t f = first; f <= last; ++f) {
         const std::string path = sequence::frameFileName(sequence, static_cast<std::int32_t>(f));
         const core::ReadResult<sequence::ParticleBinFrame> frame = sequence::readParticleBin(path, 100);
-        if (!frame) continue;
+        if (!frame)
+            continue;
         ++framesRead;
-        for (const sequence::ParticleRecord &particle : frame->particles) accumulator.add(particle);
+        for (const sequence::ParticleRecord &particle : frame->particles)
+            accumulator.add(particle);
     }
-    if (accumulator.sawAny()) stats = folded;
+    if (accumulator.sawAny())
+        stats = folded;
     return framesRead;
 }
 

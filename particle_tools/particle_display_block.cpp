@@ -18,28 +18,37 @@ namespace {
 // block stops reading.
 void loadPositional(ParticleDisplaySettings &s, const KhLoadState &state) {
     const auto readInt = [&](std::int32_t &out) {
-        if (state.readInts == nullptr) return false;
+        if (state.readInts == nullptr)
+            return false;
         int value = 0;
         const int n = state.readInts(state.host, &value, 1);
-        if (n < 0) return false;
-        if (n == 1) out = value;
+        if (n < 0)
+            return false;
+        if (n == 1)
+            out = value;
         return true;
     };
     const auto readDouble = [&](double &out) {
-        if (state.readDoubles == nullptr) return false;
+        if (state.readDoubles == nullptr)
+            return false;
         double value = 0.0;
         const int n = state.readDoubles(state.host, &value, 1);
-        if (n < 0) return false;
-        if (n == 1) out = value;
+        if (n < 0)
+            return false;
+        if (n == 1)
+            out = value;
         return true;
     };
     const auto readColor = [&](float out[3]) {
-        if (state.readFloats == nullptr) return false;
+        if (state.readFloats == nullptr)
+            return false;
         float values[3] = {};
         const int n = state.readFloats(state.host, values, 3);
-        if (n < 0) return false;
+        if (n < 0)
+            return false;
         if (n == 3)
-            for (int i = 0; i < 3; ++i) out[i] = values[i];
+            for (int i = 0; i < 3; ++i)
+                out[i] = values[i];
         return true;
     };
     if (!readInt(s.displayMode) || !readInt(s.colorBy) || !readDouble(s.circleRadius) || !readColor(s.minColor))
@@ -63,17 +72,23 @@ void saveParticleDisplayBlock(const ParticleDisplaySettings &settings, const KhS
 void loadParticleDisplayBlock(ParticleDisplaySettings &settings, const KhLoadState &state) {
     host::BlockReader reader(state);
     const std::optional<std::string> first = reader.readLine();
-    if (!first) return;
+    if (!first)
+        return;
     if (*first != kParticleDisplayBlockName) {
         loadPositional(settings, state);
         return;
     }
     reader.readSettings([&](std::string_view key, std::string_view value) {
-        if (key == "DisplayMode") return void(host::parseInteger(value, settings.displayMode));
-        if (key == "ColorBy") return void(host::parseInteger(value, settings.colorBy));
-        if (key == "CircleRadius") return void(host::parseReal(value, settings.circleRadius));
-        if (key == "MinColor") return void(host::parseVector(value, settings.minColor));
-        if (key == "MaxColor") return void(host::parseVector(value, settings.maxColor));
+        if (key == "DisplayMode")
+            return void(host::parseInteger(value, settings.displayMode));
+        if (key == "ColorBy")
+            return void(host::parseInteger(value, settings.colorBy));
+        if (key == "CircleRadius")
+            return void(host::parseReal(value, settings.circleRadius));
+        if (key == "MinColor")
+            return void(host::parseVector(value, settings.minColor));
+        if (key == "MaxColor")
+            return void(host::parseVector(value, settings.maxColor));
     });
 }
 

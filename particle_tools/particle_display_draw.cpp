@@ -19,7 +19,8 @@ float speedOf(const float v[3]) {
 ColorRanges colorRangesOf(const sequence::FrameHandle *frame) {
     ColorRanges ranges;
     const sequence::ParticleBinFrame *bin = frame ? frame->particleBin() : nullptr;
-    if (bin == nullptr) return ranges;
+    if (bin == nullptr)
+        return ranges;
     ranges.speed = rangeOf(bin->header.speed);
     ranges.pressure = rangeOf(bin->header.pressure);
     ranges.temperature = rangeOf(bin->header.temperature);
@@ -27,7 +28,8 @@ ColorRanges colorRangesOf(const sequence::FrameHandle *frame) {
 }
 
 void gradientColor(const ParticleDisplaySettings &s, const ValueRange &range, float value, float rgba[4]) {
-    if (range.width == 0.0f) return;
+    if (range.width == 0.0f)
+        return;
     for (int c = 0; c < 3; ++c)
         rgba[c] = s.minColor[c] + (s.maxColor[c] - s.minColor[c]) * (value - range.low) / range.width;
     rgba[3] = 1.0f;
@@ -35,9 +37,11 @@ void gradientColor(const ParticleDisplaySettings &s, const ValueRange &range, fl
 
 void drawParticles(const ParticleDisplaySettings &s, const ColorRanges &ranges, ParticleValues &values,
                    DrawSink &sink) {
-    if (s.displayMode != kDisplayParticles && s.displayMode != kDisplayCircles) return;
+    if (s.displayMode != kDisplayParticles && s.displayMode != kDisplayCircles)
+        return;
     const int n = values.count();
-    if (n < 1) return;
+    if (n < 1)
+        return;
     // The working colour carries over from particle to particle.
     float rgba[4] = {s.minColor[0], s.minColor[1], s.minColor[2], 1.0f};
     for (int i = 0; i < n; ++i) {
@@ -65,7 +69,8 @@ void drawParticles(const ParticleDisplaySettings &s, const ColorRanges &ranges, 
 
 void drawBoundingBox(const ParticleDisplaySettings &s, ParticleValues &values, DrawSink &sink) {
     const int n = values.count();
-    if (n < 1) return;
+    if (n < 1)
+        return;
     float lo[3], hi[3];
     values.position(0, lo);
     hi[0] = lo[0], hi[1] = lo[1], hi[2] = lo[2];
@@ -87,7 +92,8 @@ void drawBoundingBox(const ParticleDisplaySettings &s, ParticleValues &values, D
     const double G[3] = {hi[0], hi[1], hi[2]}, H[3] = {lo[0], hi[1], hi[2]};
     const double *edges[12][2] = {{A, B}, {A, D}, {B, C}, {C, D}, {E, F}, {E, H},
                                   {F, G}, {G, H}, {A, E}, {B, F}, {C, G}, {D, H}};
-    for (const auto &edge : edges) sink.line(edge[0], edge[1]);
+    for (const auto &edge : edges)
+        sink.line(edge[0], edge[1]);
 }
 
 }  // namespace kestrano::particle_tools

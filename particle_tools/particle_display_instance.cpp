@@ -16,16 +16,20 @@ class AccessSink final : public DrawSink {
 public:
     explicit AccessSink(const KhCustomObjectAccess &access) : a_(access) {}
     void setColor(const float rgba[4]) override {
-        if (a_.setColor) a_.setColor(a_.host, rgba);
+        if (a_.setColor)
+            a_.setColor(a_.host, rgba);
     }
     void point(const double position[3]) override {
-        if (a_.point) a_.point(a_.host, position, KH_DRAW_WORLD);
+        if (a_.point)
+            a_.point(a_.host, position, KH_DRAW_WORLD);
     }
     void line(const double from[3], const double to[3]) override {
-        if (a_.line) a_.line(a_.host, from, to, KH_DRAW_WORLD);
+        if (a_.line)
+            a_.line(a_.host, from, to, KH_DRAW_WORLD);
     }
     void circle(const double centre[3], double radius) override {
-        if (a_.circle) a_.circle(a_.host, centre, radius, KH_DRAW_WORLD);
+        if (a_.circle)
+            a_.circle(a_.host, centre, radius, KH_DRAW_WORLD);
     }
 
 private:
@@ -36,7 +40,8 @@ std::vector<KhParticleSystem *> systemsOf(const KhParticleService &ps, KhItemId 
     std::vector<KhParticleSystem *> systems(8);
     for (;;) {
         const int n = ps.systemsOfItem(ps.host, item, systems.data(), static_cast<int>(systems.size()));
-        if (n <= 0) return {};
+        if (n <= 0)
+            return {};
         if (static_cast<std::size_t>(n) <= systems.size()) {
             systems.resize(static_cast<std::size_t>(n));
             return systems;
@@ -59,25 +64,31 @@ void ParticleDisplayInstance::setPanel(std::unique_ptr<ParticleDisplayPanel> pan
 
 void ParticleDisplayInstance::draw(const KhCustomObjectAccess &access) const {
     const KhParticleService *ps = host::hostServices().particles;
-    if (ps == nullptr) return;
+    if (ps == nullptr)
+        return;
     AccessSink sink(access);
     for (KhParticleSystem *system : systemsOf(*ps, item_)) {
-        if (system == nullptr) break;
+        if (system == nullptr)
+            break;
         if (settings_.displayMode == kDisplayBox) {
             // Any system has a box, whoever made it.
             KhParticleBuffer *position = ps->standardBuffer(ps->host, system, KH_PARTICLE_POSITION);
-            if (position == nullptr) continue;
+            if (position == nullptr)
+                continue;
             HostParticleValues values(*ps, system, {position, nullptr, nullptr, nullptr});
             drawBoundingBox(settings_, values, sink);
             continue;
         }
-        if (settings_.displayMode != kDisplayParticles && settings_.displayMode != kDisplayCircles) continue;
-        if (ps->count(ps->host, system) < 1) continue;
+        if (settings_.displayMode != kDisplayParticles && settings_.displayMode != kDisplayCircles)
+            continue;
+        if (ps->count(ps->host, system) < 1)
+            continue;
         const particle_system::ParticleSystemRecord *record = particle_system::findParticleSystem(system);
-        if (record == nullptr) continue;
-        HostParticleValues values(*ps, system,
-                                  {record->positionBuffer, record->velocityBuffer, record->pressureBuffer,
-                                   record->temperatureBuffer});
+        if (record == nullptr)
+            continue;
+        HostParticleValues values(
+            *ps, system,
+            {record->positionBuffer, record->velocityBuffer, record->pressureBuffer, record->temperatureBuffer});
         drawParticles(settings_, colorRangesOf(record->currentFrame), values, sink);
     }
 }

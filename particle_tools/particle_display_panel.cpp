@@ -10,9 +10,7 @@ enum Control : unsigned int { DisplayMode = 1, Radius, ColorBy, MinColor, MaxCol
 
 constexpr const char *kTitle = "Voluxa Particle Display";
 
-void widen(const float in[3], double out[3]) {
-    out[0] = in[0], out[1] = in[1], out[2] = in[2];
-}
+void widen(const float in[3], double out[3]) { out[0] = in[0], out[1] = in[1], out[2] = in[2]; }
 
 void narrow(const double in[3], float out[3]) {
     out[0] = static_cast<float>(in[0]), out[1] = static_cast<float>(in[1]), out[2] = static_cast<float>(in[2]);
@@ -30,7 +28,8 @@ std::unique_ptr<ParticleDisplayPanel> ParticleDisplayPanel::create(ParticleDispl
     };
     std::unique_ptr<ParticleDisplayPanel> self(new ParticleDisplayPanel(instance));
     self->panel_ = host::FormPanel::create(kTitle, kControls);
-    if (!self->panel_) return nullptr;
+    if (!self->panel_)
+        return nullptr;
     host::FormPanel &p = *self->panel_;
     static constexpr const char *kModes[] = {"Particles", "Circles", "Box"};
     static constexpr const char *kColorBy[] = {"No Color", "Velocity", "Pressure", "Temperature"};

@@ -17,17 +17,21 @@ void saveParticleNodeBlock(float epsilon, const KhSaveState &state) {
 void loadParticleNodeBlock(float &epsilon, const KhLoadState &state) {
     host::BlockReader reader(state);
     const std::optional<std::string> first = reader.readLine();
-    if (!first) return;
+    if (!first)
+        return;
     if (*first == kParticleNodeBlockName) {
         reader.readSettings([&](std::string_view key, std::string_view value) {
-            if (key == "Epsilon") host::parseReal(value, epsilon);
+            if (key == "Epsilon")
+                host::parseReal(value, epsilon);
         });
         return;
     }
     // Older scenes: after the first (ignored) string, one float read.
-    if (state.readFloats == nullptr) return;
+    if (state.readFloats == nullptr)
+        return;
     float value = 0.0f;
-    if (state.readFloats(state.host, &value, 1) == 1) epsilon = value;
+    if (state.readFloats(state.host, &value, 1) == 1)
+        epsilon = value;
 }
 
 }  // namespace kestrano::particle_tools

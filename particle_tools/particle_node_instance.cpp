@@ -20,10 +20,12 @@ std::vector<KhSurface *> surfacesOf(const KhSurfaceService &service, const char 
     std::vector<KhSurface *> surfaces(16);
     for (;;) {
         const int n = service.surfacesOfObject(service.host, file, surfaces.data(), static_cast<int>(surfaces.size()));
-        if (n <= 0) return {};
+        if (n <= 0)
+            return {};
         const bool complete = static_cast<std::size_t>(n) <= surfaces.size();
         surfaces.resize(static_cast<std::size_t>(n));
-        if (complete) return surfaces;
+        if (complete)
+            return surfaces;
     }
 }
 
@@ -39,9 +41,11 @@ std::unique_ptr<ParticleNodeInstance> ParticleNodeInstance::create(KhNode *node)
     const host::HostServices &services = host::hostServices();
     if (const KhNodeOutputService *outputs = services.nodeOutputs)
         for (std::size_t k = 0; k < kNodeOutputCount; ++k)
-            self->outputs_[k] = outputs->create(outputs->host, node, kNodeOutputs[k].connectionType, kNodeOutputs[k].name);
+            self->outputs_[k] =
+                outputs->create(outputs->host, node, kNodeOutputs[k].connectionType, kNodeOutputs[k].name);
     self->setEpsilon(kDefaultEpsilon);
-    if (const KhNodeService *nodes = services.nodes) nodes->setPreviewType(nodes->host, node, 2);
+    if (const KhNodeService *nodes = services.nodes)
+        nodes->setPreviewType(nodes->host, node, 2);
     return self;
 }
 
@@ -61,19 +65,24 @@ void ParticleNodeInstance::setPanel(std::unique_ptr<ParticleNodePanel> panel) {
 
 KhItemId ParticleNodeInstance::findHoldingObject() const {
     const host::HostServices &s = host::hostServices();
-    if (!s.items || !s.objects || !s.surfaces || !s.nodes || !s.channels) return KH_NO_ITEM;
+    if (!s.items || !s.objects || !s.surfaces || !s.nodes || !s.channels)
+        return KH_NO_ITEM;
     KhChannelGroup *nodeGroup = s.nodes->channelGroup(s.nodes->host, node_);
-    if (nodeGroup == nullptr) return KH_NO_ITEM;
+    if (nodeGroup == nullptr)
+        return KH_NO_ITEM;
     for (KhItemId object = s.items->first(s.items->host, KH_ITEM_OBJECT, KH_NO_ITEM); object != KH_NO_ITEM;
          object = s.items->next(s.items->host, object)) {
         const char *file = s.objects->fileName(s.objects->host, object);
-        if (file == nullptr) continue;
+        if (file == nullptr)
+            continue;
         for (KhSurface *surface : surfacesOf(*s.surfaces, file)) {
             KhChannelGroup *surfaceGroup = s.surfaces->channelGroup(s.surfaces->host, surface);
-            if (surfaceGroup == nullptr) continue;
+            if (surfaceGroup == nullptr)
+                continue;
             KhChannelGroup *group = nodeGroup;
             for (int depth = 0; group != nullptr && depth < kMaxGroupDepth; ++depth) {
-                if (group == surfaceGroup) return object;
+                if (group == surfaceGroup)
+                    return object;
                 group = s.channels->groupParent(s.channels->host, group);
             }
         }
@@ -87,7 +96,8 @@ void ParticleNodeInstance::newTime() {
     const KhParticleService *ps = host::hostServices().particles;
     if (object_ != KH_NO_ITEM && ps != nullptr)
         link_ = particle_system::findParticleSystem(firstSystemOf(*ps, object_));
-    if (link_ == nullptr) host::hostMessages().error(kNotAttached);
+    if (link_ == nullptr)
+        host::hostMessages().error(kNotAttached);
     refreshIndex();
 }
 
@@ -97,7 +107,8 @@ std::optional<ParticleNodeInstance::IndexKey> ParticleNodeInstance::currentKey()
     if (link_ == nullptr || ps == nullptr || !particle_system::particleSystemRegistry().contains(link_))
         return std::nullopt;
     const particle_system::ParticleSystemRecord &record = *link_;
-    if (record.system == nullptr || record.positionBuffer == nullptr) return std::nullopt;
+    if (record.system == nullptr || record.positionBuffer == nullptr)
+        return std::nullopt;
     return IndexKey{&record,
                     record.system,
                     record.changeStamp,
@@ -113,7 +124,8 @@ void ParticleNodeInstance::refreshIndex() {
         index_ = ParticleSpotIndex{};
         return;
     }
-    if (indexBuilt_ && *key == indexKey_) return;
+    if (indexBuilt_ && *key == indexKey_)
+        return;
     const KhParticleService &ps = *host::hostServices().particles;
     std::vector<float> positions(3 * static_cast<std::size_t>(key->count > 0 ? key->count : 0));
     for (int i = 0; i < key->count; ++i) {
@@ -142,12 +154,16 @@ int ParticleNodeInstance::scanHostParticles(const float spot[3], float position[
 
 bool ParticleNodeInstance::evaluate(const KhShadingAccess &access, KhNodeOutput *output, void *value) const {
     // Without ray information the host is not shading for real.
-    if (access.rayInfo == nullptr || output == nullptr || value == nullptr) return false;
+    if (access.rayInfo == nullptr || output == nullptr || value == nullptr)
+        return false;
     const std::optional<IndexKey> key = currentKey();
-    if (!key) return false;
+    if (!key)
+        return false;
     std::size_t k = 0;
-    while (k < kNodeOutputCount && outputs_[k] != output) ++k;
-    if (k == kNodeOutputCount || !(epsilon_ > 0.0f)) return false;
+    while (k < kNodeOutputCount && outputs_[k] != output)
+        ++k;
+    if (k == kNodeOutputCount || !(epsilon_ > 0.0f))
+        return false;
     const KhParticleService *ps = host::hostServices().particles;
 
     const float spot[3] = {static_cast<float>(access.worldPosition[0]), static_cast<float>(access.worldPosition[1]),
@@ -156,13 +172,15 @@ bool ParticleNodeInstance::evaluate(const KhShadingAccess &access, KhNodeOutput 
     int i = -1;
     if (indexBuilt_ && *key == indexKey_) {
         i = index_.firstMatch(spot);
-        if (i >= 0) std::memcpy(position, index_.position(i), sizeof position);
+        if (i >= 0)
+            std::memcpy(position, index_.position(i), sizeof position);
     } else {
         // The importer wrote its particles after this node's new time (a
         // host may call the node first): the scan answers what the index would.
         i = scanHostParticles(spot, position);
     }
-    if (i < 0) return false;
+    if (i < 0)
+        return false;
 
     const NodeOutputDef &def = kNodeOutputs[k];
     // Room for four values, the most any buffer holds.
@@ -171,7 +189,8 @@ bool ParticleNodeInstance::evaluate(const KhShadingAccess &access, KhNodeOutput 
         std::memcpy(raw, position, sizeof position);
     } else {
         KhParticleBuffer *buffer = link_->*def.buffer;
-        if (buffer == nullptr) return false;
+        if (buffer == nullptr)
+            return false;
         ps->getParticle(ps->host, buffer, i, raw);
     }
     switch (def.form) {

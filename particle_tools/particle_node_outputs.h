@@ -41,7 +41,8 @@ inline constexpr std::array<NodeOutputDef, kNodeOutputCount> kNodeOutputs = {{
     {"Density", KH_CONNECTION_SCALAR, OutputForm::Scalar, &particle_system::ParticleSystemRecord::densityBuffer},
     {"Pressure", KH_CONNECTION_SCALAR, OutputForm::Scalar, &particle_system::ParticleSystemRecord::pressureBuffer},
     {"Mass", KH_CONNECTION_SCALAR, OutputForm::Scalar, &particle_system::ParticleSystemRecord::massBuffer},
-    {"Temperature", KH_CONNECTION_SCALAR, OutputForm::Scalar, &particle_system::ParticleSystemRecord::temperatureBuffer},
+    {"Temperature", KH_CONNECTION_SCALAR, OutputForm::Scalar,
+     &particle_system::ParticleSystemRecord::temperatureBuffer},
     {"Id", KH_CONNECTION_INTEGER, OutputForm::Integer, &particle_system::ParticleSystemRecord::idBuffer},
     {"State", KH_CONNECTION_INTEGER, OutputForm::Byte, &particle_system::ParticleSystemRecord::enableBuffer},
 }};

@@ -13,7 +13,8 @@ std::unique_ptr<ParticleNodePanel> ParticleNodePanel::create(ParticleNodeInstanc
     static constexpr KhControlDef kControls[] = {{Epsilon, "Epsilon", "float", 0}};
     std::unique_ptr<ParticleNodePanel> self(new ParticleNodePanel(instance));
     self->panel_ = host::FormPanel::create("Voluxa Particle Node", kControls);
-    if (!self->panel_) return nullptr;
+    if (!self->panel_)
+        return nullptr;
     self->panel_->setFloat(Epsilon, instance.epsilon());
     self->panel_->listen(*self);
     return self;
@@ -22,7 +23,8 @@ std::unique_ptr<ParticleNodePanel> ParticleNodePanel::create(ParticleNodeInstanc
 int ParticleNodePanel::changed(unsigned int id, int event) {
     if (event != KH_PANEL_EVENT_VALUE && event != KH_PANEL_EVENT_TRACK && event != KH_PANEL_EVENT_HIT)
         return KH_PANEL_REDRAW_NONE;
-    if (id == Epsilon) instance_.setEpsilon(static_cast<float>(panel_->getFloat(Epsilon)));
+    if (id == Epsilon)
+        instance_.setEpsilon(static_cast<float>(panel_->getFloat(Epsilon)));
     return KH_PANEL_REDRAW_NONE;
 }
 

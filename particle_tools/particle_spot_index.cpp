@@ -44,19 +44,22 @@ void ParticleSpotIndex::build(std::span<const float> positions, float epsilon, f
     positions_.assign(positions.begin(), positions.begin() + static_cast<std::ptrdiff_t>(3 * n));
     entries_.clear();
     start_.clear();
-    if (!(epsilon > 0.0f)) return;
+    if (!(epsilon > 0.0f))
+        return;
 
     bool any = false;
     for (std::size_t i = 0; i < n; ++i) {
         const float *p = &positions_[3 * i];
-        if (!finite3(p)) continue;
+        if (!finite3(p))
+            continue;
         for (int a = 0; a < 3; ++a) {
             low_[a] = any ? std::min(low_[a], p[a]) : p[a];
             high_[a] = any ? std::max(high_[a], p[a]) : p[a];
         }
         any = true;
     }
-    if (!any) return;
+    if (!any)
+        return;
 
     // A match is at most epsilon away after single-precision rounding; the
     // margin (and the floor for epsilons whose square is subnormal) covers that.
@@ -70,35 +73,41 @@ void ParticleSpotIndex::build(std::span<const float> positions, float epsilon, f
     inverseCell_ = 1.0 / cell;
 
     std::size_t buckets = 1;
-    while (buckets < n) buckets <<= 1;
+    while (buckets < n)
+        buckets <<= 1;
     mask_ = buckets - 1;
     std::vector<std::uint32_t> bucketOfParticle(n, 0);
     start_.assign(buckets + 1, 0);
     for (std::size_t i = 0; i < n; ++i) {
         const float *p = &positions_[3 * i];
-        if (!finite3(p)) continue;
+        if (!finite3(p))
+            continue;
         const std::uint32_t b = bucketOf(cellOf(p[0], 0), cellOf(p[1], 1), cellOf(p[2], 2));
         bucketOfParticle[i] = b;
         ++start_[b + 1];
     }
-    for (std::size_t b = 0; b < buckets; ++b) start_[b + 1] += start_[b];
+    for (std::size_t b = 0; b < buckets; ++b)
+        start_[b + 1] += start_[b];
     entries_.resize(start_[buckets]);
     std::vector<std::uint32_t> fill(start_.begin(), start_.end() - 1);
     // In index order, so that each bucket lists its particles by index.
     for (std::size_t i = 0; i < n; ++i) {
         const float *p = &positions_[3 * i];
-        if (!finite3(p)) continue;
+        if (!finite3(p))
+            continue;
         entries_[fill[bucketOfParticle[i]]++] = Entry{{p[0], p[1], p[2]}, static_cast<std::int32_t>(i)};
     }
 }
 
 int ParticleSpotIndex::firstMatch(const float spot[3]) const {
-    if (entries_.empty() || !finite3(spot)) return -1;
+    if (entries_.empty() || !finite3(spot))
+        return -1;
     std::int64_t lo[3], hi[3];
     for (int a = 0; a < 3; ++a) {
         const double from = static_cast<double>(spot[a]) - reach_;
         const double to = static_cast<double>(spot[a]) + reach_;
-        if (to < low_[a] || from > high_[a]) return -1;
+        if (to < low_[a] || from > high_[a])
+            return -1;
         // Rounding and the cell formula are monotone, so a particle between
         // the two ends lies in a cell between theirs.
         lo[a] = cellOf(std::max(from, static_cast<double>(low_[a])), a);
@@ -111,7 +120,8 @@ int ParticleSpotIndex::firstMatch(const float spot[3]) const {
                 const std::uint32_t b = bucketOf(x, y, z);
                 for (std::uint32_t k = start_[b]; k < start_[b + 1]; ++k) {
                     const Entry &e = entries_[k];
-                    if (e.index >= best) break;
+                    if (e.index >= best)
+                        break;
                     if (withinEpsilon(spot, e.p, epsilon_, squaredEpsilon_)) {
                         best = e.index;
                         break;

@@ -3,10 +3,12 @@
 namespace kestrano::particle_tools {
 
 int firstMatchByScan(std::span<const float> positions, const float spot[3], float epsilon, float squaredEpsilon) {
-    if (!(epsilon > 0.0f)) return -1;
+    if (!(epsilon > 0.0f))
+        return -1;
     const std::size_t n = positions.size() / 3;
     for (std::size_t i = 0; i < n; ++i)
-        if (withinEpsilon(spot, &positions[3 * i], epsilon, squaredEpsilon)) return static_cast<int>(i);
+        if (withinEpsilon(spot, &positions[3 * i], epsilon, squaredEpsilon))
+            return static_cast<int>(i);
     return -1;
 }
 

@@ -10,11 +10,13 @@ namespace kestrano::particle_tools {
 /// shortcut: for a positive epsilon it never changes the answer. An epsilon
 /// that is not positive matches nothing.
 inline bool withinEpsilon(const float spot[3], const float particle[3], float epsilon, float squaredEpsilon) {
-    if (!(epsilon > 0.0f)) return false;
+    if (!(epsilon > 0.0f))
+        return false;
     const float dx = spot[0] - particle[0];
     const float dy = spot[1] - particle[1];
     const float dz = spot[2] - particle[2];
-    if (dx > epsilon || dy > epsilon || dz > epsilon) return false;
+    if (dx > epsilon || dy > epsilon || dz > epsilon)
+        return false;
     return dx * dx + dy * dy + dz * dz < squaredEpsilon;
 }
 

@@ -17,8 +17,8 @@ struct IntegerKey {
 
 // In saved order, after "File".
 constexpr IntegerKey kIntegerKeys[] = {
-    {"StartFrame", &SdAnimSettings::StartFrame}, {"EndFrame", &SdAnimSettings::EndFrame},
-    {"Offset", &SdAnimSettings::Offset},         {"InvertSeq", &SdAnimSettings::InvertSeq},
+    {"StartFrame", &SdAnimSettings::StartFrame},   {"EndFrame", &SdAnimSettings::EndFrame},
+    {"Offset", &SdAnimSettings::Offset},           {"InvertSeq", &SdAnimSettings::InvertSeq},
     {"LockCurrent", &SdAnimSettings::LockCurrent}, {"LockLast", &SdAnimSettings::LockLast},
     {"KeyFrames", &SdAnimSettings::KeyFrames},
 };

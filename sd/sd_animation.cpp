@@ -72,8 +72,8 @@ bool SdAnimation::openFile(std::string_view itemName, core::MessageSink &message
             objectIndex_ = i;
     if (table->shortOfFrames())
         messages.warning("The SD file is shorter than its header promises: it holds " +
-                             std::to_string(table->framesInFile) + " of " +
-                             std::to_string(table->header.frameCount()) + " frames.",
+                             std::to_string(table->framesInFile) + " of " + std::to_string(table->header.frameCount()) +
+                             " frames.",
                          path);
     settings.StartFrame = table->header.firstFrame;
     // A cut file ends where its frames do: a range it cannot back would only
@@ -185,7 +185,8 @@ void SdAnimation::evaluate(const double (&rest)[3], double (&out)[3]) {
     const bool blending = subFrame_ > 0 && nextValid_;
     if (info->mode != static_cast<std::int32_t>(SdMode::Vertex)) {
         if (!settings.KeyFrames) {
-            const auto x = static_cast<float>(rest[0]), y = static_cast<float>(rest[1]), z = static_cast<float>(rest[2]);
+            const auto x = static_cast<float>(rest[0]), y = static_cast<float>(rest[1]),
+                       z = static_cast<float>(rest[2]);
             const SdTriple c = transformed(file_->objectFrame.matrix, x, y, z);
             if (blending)
                 blendInto(c, transformed(nextRecord_.matrix, x, y, z), blend_, out);

@@ -21,7 +21,8 @@ void SdHeader::setSceneName(std::string_view name) {
 
 std::string_view SdHeader::sceneNameText() const {
     const void *zero = std::memchr(sceneName, 0, sizeof sceneName);
-    const std::size_t n = zero ? static_cast<std::size_t>(static_cast<const char *>(zero) - sceneName) : sizeof sceneName;
+    const std::size_t n =
+        zero ? static_cast<std::size_t>(static_cast<const char *>(zero) - sceneName) : sizeof sceneName;
     return {sceneName, n};
 }
 

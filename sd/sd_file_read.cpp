@@ -1,7 +1,7 @@
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
 #include <exception>
 
 #include "core/byte_cursor.h"
@@ -33,7 +33,9 @@ SdTriple readOrderedTriple(core::ByteCursor &in, bool reversed) {
     return reversed ? SdTriple{stored.z, stored.y, stored.x} : stored;
 }
 
-ReadFault faultAt(ReadStatus status, std::uint64_t offset, std::string_view field) { return ReadFault{status, offset, field}; }
+ReadFault faultAt(ReadStatus status, std::uint64_t offset, std::string_view field) {
+    return ReadFault{status, offset, field};
+}
 
 }  // namespace
 
@@ -220,7 +222,8 @@ ReadFault SdFile::readObjectRecord(const SdObjectInfo &info, SdObjectFrame &into
     if (info.frameRecordSize > bytesLeft())
         return fault(ReadStatus::CutShort, "object frame record");
     const bool vertexMode = info.mode == static_cast<std::int32_t>(SdMode::Vertex);
-    const std::uint64_t pointBytes = vertexMode ? layout::kVertexSize * static_cast<std::uint64_t>(info.vertexCount) : 0;
+    const std::uint64_t pointBytes =
+        vertexMode ? layout::kVertexSize * static_cast<std::uint64_t>(info.vertexCount) : 0;
     const std::uint64_t fields = objectFrameFieldsSize(header.version);
     const std::uint64_t nameBytes = info.frameRecordSize - pointBytes - fields;
     try {
@@ -267,7 +270,8 @@ ReadFault SdFile::readPoints(std::int32_t count, std::vector<SdTriple> &into) {
     } catch (const std::exception &) {
         return fault(ReadStatus::OutOfMemory, "points");
     }
-    if (ReadFault f = readFixed(reinterpret_cast<unsigned char *>(into.data()), static_cast<std::size_t>(bytes), "points");
+    if (ReadFault f =
+            readFixed(reinterpret_cast<unsigned char *>(into.data()), static_cast<std::size_t>(bytes), "points");
         !f.ok())
         return f;
     if constexpr (std::endian::native != std::endian::little) {

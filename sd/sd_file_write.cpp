@@ -77,7 +77,9 @@ bool SdFile::writeObjectHeader() {
     });
 }
 
-bool SdFile::writeVertex() { return writeRecord([&](core::ByteWriter &out) { writeTriple(out, vertex); }); }
+bool SdFile::writeVertex() {
+    return writeRecord([&](core::ByteWriter &out) { writeTriple(out, vertex); });
+}
 
 bool SdFile::writeFace() {
     const SdFace &f = face;
@@ -104,7 +106,9 @@ bool SdFile::writeCameraHeader() {
     });
 }
 
-bool SdFile::writeFrameNumber() { return writeRecord([&](core::ByteWriter &out) { out.i32(frameNumber); }); }
+bool SdFile::writeFrameNumber() {
+    return writeRecord([&](core::ByteWriter &out) { out.i32(frameNumber); });
+}
 
 bool SdFile::writeObjectFrame(const SdObjectFrame &r) {
     const bool reversed = sdReversesTriples(header.layoutCode);

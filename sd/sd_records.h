@@ -86,8 +86,8 @@ struct SdObjectHeader {
 
 /// One triangle of an object's rest geometry.
 struct SdFace {
-    std::int32_t corners[3] = {};   ///< zero-based vertex indices, not checked against the vertex count
-    SdTriple uvw[3];                ///< version 3 on: u, v and 0 per corner
+    std::int32_t corners[3] = {};  ///< zero-based vertex indices, not checked against the vertex count
+    SdTriple uvw[3];               ///< version 3 on: u, v and 0 per corner
     std::int32_t cornerFlags[3] = {1, 1, 1};
     std::int32_t faceFlag = 1;
 };

@@ -84,8 +84,8 @@ std::optional<SdFrameLayout> sdFrameLayout(float version, bool hasCamera, std::s
             return std::nullopt;
     }
     out.cameraOffset = out.frameSize;
-    if (hasCamera && (!addTo(out.dataOffset, sdCameraHeaderSize(version)) ||
-                      !addTo(out.frameSize, sdCameraFrameSize(version))))
+    if (hasCamera &&
+        (!addTo(out.dataOffset, sdCameraHeaderSize(version)) || !addTo(out.frameSize, sdCameraFrameSize(version))))
         return std::nullopt;
     return out;
 }
@@ -97,7 +97,8 @@ std::optional<std::uint64_t> sdFramePosition(const SdFrameLayout &layout, std::u
     return position;
 }
 
-std::optional<std::uint64_t> sdRecordPosition(const SdFrameLayout &layout, std::size_t object, std::uint64_t frameIndex) {
+std::optional<std::uint64_t> sdRecordPosition(const SdFrameLayout &layout, std::size_t object,
+                                              std::uint64_t frameIndex) {
     if (object >= layout.recordOffsets.size())
         return std::nullopt;
     std::optional<std::uint64_t> position = sdFramePosition(layout, frameIndex);

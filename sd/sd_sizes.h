@@ -51,7 +51,8 @@ std::optional<std::uint64_t> sdFramePosition(const SdFrameLayout &layout, std::u
 
 /// Byte position of object `object`'s record in frame record `frameIndex`;
 /// none when the object does not exist or the position does not fit in 64 bits.
-std::optional<std::uint64_t> sdRecordPosition(const SdFrameLayout &layout, std::size_t object, std::uint64_t frameIndex);
+std::optional<std::uint64_t> sdRecordPosition(const SdFrameLayout &layout, std::size_t object,
+                                              std::uint64_t frameIndex);
 
 /// Stores the layout's dataOffset and frameSize in `header` for writing;
 /// false (header unchanged) when either does not fit the header's 32 bits.

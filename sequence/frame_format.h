@@ -23,7 +23,7 @@ inline constexpr std::size_t kFrameProbeBytes = 16;
 
 /// One frame format.
 struct FrameFormat {
-    std::int32_t type;                           ///< FrameFileType code, as saved in scenes
+    std::int32_t type;  ///< FrameFileType code, as saved in scenes
     FrameFamily family;
     std::string_view name;                       ///< as `inspect` names it ("particle-bin")
     std::array<std::string_view, 2> extensions;  ///< lower case, no dot; the first builds frame names; "" unused

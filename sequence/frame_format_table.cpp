@@ -31,7 +31,8 @@ std::string_view FrameFormat::extensionOf(std::string_view path) const {
 }
 
 bool FrameFormat::hasExtension(std::string_view lowerExtension) const {
-    return !lowerExtension.empty() && std::find(extensions.begin(), extensions.end(), lowerExtension) != extensions.end();
+    return !lowerExtension.empty() &&
+           std::find(extensions.begin(), extensions.end(), lowerExtension) != extensions.end();
 }
 
 std::span<const FrameFormat *const> frameFormats() { return kFormats; }

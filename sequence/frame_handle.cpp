@@ -11,7 +11,8 @@ namespace kestrano::sequence {
 namespace {
 
 template <typename Frame>
-constexpr bool kHasParticleRecords = std::is_same_v<Frame, ParticleBinFrame> || std::is_same_v<Frame, ParticleProxyFrame>;
+constexpr bool kHasParticleRecords =
+    std::is_same_v<Frame, ParticleBinFrame> || std::is_same_v<Frame, ParticleProxyFrame>;
 
 template <typename Records>
 std::int32_t lowIdAt(const Records &records, std::int32_t index) {

@@ -26,7 +26,9 @@ public:
 
     /// The frame when it is of type `Frame`, else null.
     template <typename Frame>
-    const Frame *as() const { return std::get_if<Frame>(&frame_); }
+    const Frame *as() const {
+        return std::get_if<Frame>(&frame_);
+    }
 
     const ParticleBinFrame *particleBin() const { return as<ParticleBinFrame>(); }
     const ParticleProxyFrame *particleProxy() const { return as<ParticleProxyFrame>(); }

@@ -17,9 +17,9 @@ std::int32_t mapSceneFrameBounded(const SequenceDescriptor &d, std::int32_t scen
 
 /// A file frame chosen by a playback value, with the blend towards its neighbour.
 struct PlaybackFrame {
-    std::int32_t frame;     ///< file frame; negative: no frame
-    double fraction;        ///< 0..1 towards `neighbour`
-    std::int32_t neighbour; ///< frame + 1, or frame - 1 when InvertSeq; -1 when out of range
+    std::int32_t frame;      ///< file frame; negative: no frame
+    double fraction;         ///< 0..1 towards `neighbour`
+    std::int32_t neighbour;  ///< frame + 1, or frame - 1 when InvertSeq; -1 when out of range
 };
 
 /// The file frame at `playbackValue` (0 at StartFrame, 1 at EndFrame, the

@@ -14,7 +14,8 @@ namespace kestrano::sequence {
 
 /// One frame as read by its format's reader. Each alternative provides
 /// `memoryBytes()`. Mesh .bin and object-file frames are both a MeshFrame.
-using FrameValue = std::variant<ParticleBinFrame, ParticleProxyFrame, ParticleCacheFrame, mesh::MeshFrame, mesh::MdFrame>;
+using FrameValue =
+    std::variant<ParticleBinFrame, ParticleProxyFrame, ParticleCacheFrame, mesh::MeshFrame, mesh::MdFrame>;
 
 /// Bytes `frame` holds in memory.
 inline std::size_t frameMemoryBytes(const FrameValue &frame) {

@@ -9,9 +9,9 @@ namespace kestrano::sequence {
 
 /// Which records a reader keeps.
 struct LevelOfDetailSelection {
-    std::int32_t kept = 0;             ///< number of records kept (never negative)
-    std::vector<std::int32_t> positions; ///< when thinning: `kept` ascending record positions
-    bool thinning = false;             ///< false: keep records 0 .. kept-1, no list
+    std::int32_t kept = 0;                ///< number of records kept (never negative)
+    std::vector<std::int32_t> positions;  ///< when thinning: `kept` ascending record positions
+    bool thinning = false;                ///< false: keep records 0 .. kept-1, no list
 };
 
 /// Selection of `percent` percent of `total` records, in single precision:

@@ -32,10 +32,18 @@ core::ReadFault writeMeshBinFrame(const std::string &path, const FrameValue &fra
 
 }  // namespace
 
-const FrameFormat kMeshBinFormat = {MeshBin,      FrameFamily::Mesh, "mesh-bin", {"bin", ""}, "", probeMeshBin,
-                                    readAsFrameValue<mesh::MeshFrame, mesh::readMeshBin>, writeMeshBinFrame};
-const FrameFormat kMeshLwoFormat = {MeshLwo, FrameFamily::Mesh, "mesh-lwo", {"lwo", ""}, "", nullptr, readObjectFrame, nullptr};
-const FrameFormat kMeshMdFormat = {MeshMd, FrameFamily::Mesh, "mesh-md", {"md", ""}, "", nullptr,
-                                   readAsFrameValue<mesh::MdFrame, mesh::readMd>, nullptr};
+const FrameFormat kMeshBinFormat = {MeshBin,
+                                    FrameFamily::Mesh,
+                                    "mesh-bin",
+                                    {"bin", ""},
+                                    "",
+                                    probeMeshBin,
+                                    readAsFrameValue<mesh::MeshFrame, mesh::readMeshBin>,
+                                    writeMeshBinFrame};
+const FrameFormat kMeshLwoFormat = {MeshLwo, FrameFamily::Mesh, "mesh-lwo",      {"lwo", ""},
+                                    "",      nullptr,           readObjectFrame, nullptr};
+const FrameFormat kMeshMdFormat = {
+    MeshMd, FrameFamily::Mesh, "mesh-md", {"md", ""}, "", nullptr, readAsFrameValue<mesh::MdFrame, mesh::readMd>,
+    nullptr};
 
 }  // namespace kestrano::sequence

@@ -14,7 +14,8 @@ const ParticleRecord *findParticleById(const ParticleBinFrame &frame, std::int64
 std::string fluidNameText(const ParticleBinHeader &header) {
     const char *name = header.fluidName;
     const void *zero = std::memchr(name, 0, sizeof header.fluidName);
-    const std::size_t n = zero ? static_cast<std::size_t>(static_cast<const char *>(zero) - name) : sizeof header.fluidName;
+    const std::size_t n =
+        zero ? static_cast<std::size_t>(static_cast<const char *>(zero) - name) : sizeof header.fluidName;
     return std::string(name, n);
 }
 

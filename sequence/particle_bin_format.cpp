@@ -20,8 +20,14 @@ core::ReadFault writeParticleBinValue(const std::string &path, const FrameValue 
 }  // namespace
 
 const FrameFormat kParticleBinFormat = {
-    ParticleBin, FrameFamily::Particle, "particle-bin", {"bin", ""}, "bin", probeParticleBin,
-    readAsFrameValue<ParticleBinFrame, readParticleBin>, writeParticleBinValue,
+    ParticleBin,
+    FrameFamily::Particle,
+    "particle-bin",
+    {"bin", ""},
+    "bin",
+    probeParticleBin,
+    readAsFrameValue<ParticleBinFrame, readParticleBin>,
+    writeParticleBinValue,
 };
 
 }  // namespace kestrano::sequence

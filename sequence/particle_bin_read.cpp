@@ -119,7 +119,8 @@ core::ReadResult<ParticleBinFrame> readParticleBin(const std::string &path, std:
         const std::size_t recordSize = particleBinRecordSize(header.version);
         const std::uint64_t recordBytes = file->size() > layout::kHeaderSize ? file->size() - layout::kHeaderSize : 0;
         const std::uint64_t inFile = (recordBytes + recordSize - 1) / recordSize;
-        const auto total = static_cast<std::int32_t>(std::min<std::uint64_t>(inFile, static_cast<std::uint64_t>(header.count)));
+        const auto total =
+            static_cast<std::int32_t>(std::min<std::uint64_t>(inFile, static_cast<std::uint64_t>(header.count)));
 
         const LevelOfDetailSelection selection = selectLevelOfDetail(total, static_cast<float>(levelOfDetail));
         if (selection.kept <= 0)

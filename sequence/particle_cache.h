@@ -31,7 +31,7 @@ struct ParticleCacheFrame {
     float firstTriple[3] = {};       ///< stored, unused
     float secondTriple[3] = {};      ///< stored, unused
     std::vector<CacheChannel> channels;
-    std::int32_t keptCount = 0;      ///< particles held by every channel; 0 until read
+    std::int32_t keptCount = 0;  ///< particles held by every channel; 0 until read
 
     /// Bytes the frame holds in memory.
     std::size_t memoryBytes() const;

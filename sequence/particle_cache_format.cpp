@@ -7,8 +7,14 @@
 namespace kestrano::sequence {
 
 const FrameFormat kParticleCacheFormat = {
-    ParticleCache, FrameFamily::Particle, "particle-cache", {"vpc", ""}, "", nullptr,
-    readAsFrameValue<ParticleCacheFrame, readParticleCache>, nullptr,
+    ParticleCache,
+    FrameFamily::Particle,
+    "particle-cache",
+    {"vpc", ""},
+    "",
+    nullptr,
+    readAsFrameValue<ParticleCacheFrame, readParticleCache>,
+    nullptr,
 };
 
 }  // namespace kestrano::sequence

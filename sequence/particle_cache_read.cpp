@@ -162,8 +162,10 @@ ReadFault checkBlocks(const std::vector<CacheChannel> &channels, const std::vect
 
 // Inflates channel `c`'s whole block, which starts at byte `offset`.
 ReadFault inflateWhole(core::InputFile &file, std::uint64_t offset, CacheChannel &c, std::uint32_t particleCount) {
-    auto data = std::make_unique_for_overwrite<unsigned char[]>(static_cast<std::size_t>(std::max<std::uint64_t>(c.dataSize, 1)));
-    const bool inflated = file.seek(offset) && inflateCacheBlock(file.stream(), c.compressedSize, data.get(), c.dataSize);
+    auto data = std::make_unique_for_overwrite<unsigned char[]>(
+        static_cast<std::size_t>(std::max<std::uint64_t>(c.dataSize, 1)));
+    const bool inflated =
+        file.seek(offset) && inflateCacheBlock(file.stream(), c.compressedSize, data.get(), c.dataSize);
     file.forgetPosition();
     if (!inflated)
         return ReadFault{ReadStatus::DamagedBlock, offset, "channel data"};
@@ -221,7 +223,8 @@ ReadResult<ParticleCacheFrame> readFrom(core::InputFile &file, std::int32_t leve
     std::size_t idIndex = channels.size();
     std::int64_t keptCount = frame.count;
     if (thinning) {
-        const auto id = std::find_if(channels.begin(), channels.end(), [](const CacheChannel &c) { return c.name == "id"; });
+        const auto id =
+            std::find_if(channels.begin(), channels.end(), [](const CacheChannel &c) { return c.name == "id"; });
         keptCount = 0;
         if (id != channels.end() && levelOfDetail > 0 && frame.count > 0) {
             idIndex = static_cast<std::size_t>(id - channels.begin());

@@ -7,8 +7,14 @@
 namespace kestrano::sequence {
 
 const FrameFormat kParticleProxyFormat = {
-    ParticleProxy, FrameFamily::Particle, "particle-proxy", {"pxy", ""}, "proxy", nullptr,
-    readAsFrameValue<ParticleProxyFrame, readParticleProxy>, nullptr,
+    ParticleProxy,
+    FrameFamily::Particle,
+    "particle-proxy",
+    {"pxy", ""},
+    "proxy",
+    nullptr,
+    readAsFrameValue<ParticleProxyFrame, readParticleProxy>,
+    nullptr,
 };
 
 }  // namespace kestrano::sequence

@@ -43,7 +43,8 @@ constexpr std::size_t kWindowRecords = 32768;
 #if defined(__GNUC__)
 [[gnu::always_inline]]
 #endif
-inline void decodeFields(const core::ByteCursor &record, std::size_t idSize, ProxyParticle &p) {
+inline void
+decodeFields(const core::ByteCursor &record, std::size_t idSize, ProxyParticle &p) {
     p.id = idSize == 8 ? record.peek<std::int64_t>(0) : std::int64_t{record.peek<std::int32_t>(0)};
     for (std::size_t k = 0; k < 3; ++k)
         p.position[k] = record.peek<float>(idSize + 4 * k);
@@ -79,9 +80,11 @@ core::ReadResult<ParticleProxyFrame> readParticleProxy(const std::string &path, 
         // Only records whose first byte lies in the file exist; a count the
         // file cannot hold never decides how much memory is taken.
         const std::size_t recordSize = particleProxyRecordSize(frame.version);
-        const std::uint64_t recordBytes = file->size() > kParticleProxyHeaderSize ? file->size() - kParticleProxyHeaderSize : 0;
+        const std::uint64_t recordBytes =
+            file->size() > kParticleProxyHeaderSize ? file->size() - kParticleProxyHeaderSize : 0;
         const std::uint64_t inFile = (recordBytes + recordSize - 1) / recordSize;
-        const auto total = static_cast<std::int32_t>(std::min<std::uint64_t>(inFile, static_cast<std::uint64_t>(frame.count)));
+        const auto total =
+            static_cast<std::int32_t>(std::min<std::uint64_t>(inFile, static_cast<std::uint64_t>(frame.count)));
 
         const LevelOfDetailSelection selection = selectLevelOfDetail(total, static_cast<float>(levelOfDetail));
         if (selection.kept <= 0)

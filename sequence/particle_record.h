@@ -16,13 +16,13 @@ struct ParticleRecord {
     float texture[3] = {};       ///< texture vector
     std::uint16_t info = 0;      ///< information bits
     float age = 0;
-    float isolation = 0;         ///< isolation time
+    float isolation = 0;  ///< isolation time
     float viscosity = 0;
     float density = 0;
     float pressure = 0;
     float mass = 0;
     float temperature = 0;
-    std::int64_t id = 0;         ///< 4-byte ids in a file are sign-extended
+    std::int64_t id = 0;  ///< 4-byte ids in a file are sign-extended
 };
 
 }  // namespace kestrano::sequence

@@ -107,8 +107,7 @@ std::string frameFileName(const SequenceDescriptor &d, std::int32_t fileFrame) {
         const int width = static_cast<int>(std::min(d.Padding, kWidestVisible));
         printed = std::snprintf(name, sizeof name, "%s%s%0*d.%s", d.Dir.c_str(), d.Name.c_str(), width,
                                 static_cast<int>(fileFrame), extension);
-    }
-    else {
+    } else {
         printed = std::snprintf(name, sizeof name, "%s%s.%s", d.Dir.c_str(), d.Name.c_str(), extension);
     }
     if (printed < 0)

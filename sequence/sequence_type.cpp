@@ -12,9 +12,9 @@ namespace {
 // What a pick of one family says when it cannot take a file.
 struct FamilyTexts {
     FrameFamily family;
-    std::string_view word;            // "particle"
-    const char *invalid;              // a file of the extension that no probe takes
-    const char *onlyExtensions;       // an extension no row of the family has
+    std::string_view word;       // "particle"
+    const char *invalid;         // a file of the extension that no probe takes
+    const char *onlyExtensions;  // an extension no row of the family has
 };
 
 constexpr FamilyTexts kFamilies[] = {
@@ -23,9 +23,7 @@ constexpr FamilyTexts kFamilies[] = {
     {FrameFamily::Mesh, "mesh", "Invalid mesh file.", "Only .bin, .md or .lwo extension is accepted as mesh file."},
 };
 
-const FamilyTexts &textsOf(FrameFamily family) {
-    return family == FrameFamily::Particle ? kFamilies[0] : kFamilies[1];
-}
+const FamilyTexts &textsOf(FrameFamily family) { return family == FrameFamily::Particle ? kFamilies[0] : kFamilies[1]; }
 
 // What a pick of a file answers.
 struct Pick {

@@ -4,8 +4,8 @@
 // passed. So the binary ends only once every thread it started is running.
 #include <gtest/gtest.h>
 
-#include <windows.h>
 #include <tlhelp32.h>
+#include <windows.h>
 
 #include <atomic>
 
@@ -14,16 +14,14 @@ namespace {
 // Threads that have started running Windows code and not yet ended.
 std::atomic<long> runningThreads{0};
 
-void NTAPI countRunningThreads(PVOID, DWORD reason, PVOID)
-{
+void NTAPI countRunningThreads(PVOID, DWORD reason, PVOID) {
     if (reason == DLL_THREAD_ATTACH)
         runningThreads.fetch_add(1);
     else if (reason == DLL_THREAD_DETACH)
         runningThreads.fetch_sub(1);
 }
 
-long otherThreadsOfProcess()
-{
+long otherThreadsOfProcess() {
     const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
     if (snapshot == INVALID_HANDLE_VALUE)
         return 0;
@@ -39,14 +37,13 @@ long otherThreadsOfProcess()
     return count;
 }
 
-} // namespace
+}  // namespace
 
 // The loader calls the callbacks in .CRT$XL* as each thread starts and ends.
-extern "C" __attribute__((section(".CRT$XLF"), used))
-const PIMAGE_TLS_CALLBACK kestranoCountRunningThreads = countRunningThreads;
+extern "C" __attribute__((section(".CRT$XLF"), used)) const PIMAGE_TLS_CALLBACK kestranoCountRunningThreads =
+    countRunningThreads;
 
-int main(int argc, char** argv)
-{
+int main(int argc, char **argv) {
     testing::InitGoogleTest(&argc, argv);
     const int status = RUN_ALL_TESTS();
     while (runningThreads.load() < otherThreadsOfProcess())

@@ -31,7 +31,7 @@ ParticleRecord particle(float vx, float vy, float vz, float pressure) {
 
 void writeFrame(const fs::path &path, const std::vector<ParticleRecord> &particles) {
     const std::string framePath = path.string();
-        auto frame = std::make_unique<sequence::ParticleBinFrame>();
+    auto frame = std::make_unique<sequence::ParticleBinFrame>();
     ASSERT_NE(frame, nullptr) << path;
     frame->header.identifier = sequence::kParticleBinMagic;
     frame->header.version = 9;

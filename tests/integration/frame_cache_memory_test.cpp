@@ -24,7 +24,8 @@ using namespace headless;
 constexpr int kParticles = 1000;  // a 114 KB file, 120 KB in memory
 
 TEST(FrameCacheMemory, AllFramesOfOneFileHoldItOnce) {
-    if (peakMemoryBytes() == 0) GTEST_SKIP() << "the system does not report peak memory";
+    if (peakMemoryBytes() == 0)
+        GTEST_SKIP() << "the system does not report peak memory";
     const fs::path folder = testing::freshTestFolder();
     const fs::path file = folder / "fluid.bin";
     sequence::ParticleBinFrame frame;
@@ -32,7 +33,8 @@ TEST(FrameCacheMemory, AllFramesOfOneFileHoldItOnce) {
     frame.header.version = 12;
     frame.header.count = kParticles;
     frame.particles.resize(kParticles);
-    for (int i = 0; i < kParticles; ++i) frame.particles[static_cast<std::size_t>(i)].id = i;
+    for (int i = 0; i < kParticles; ++i)
+        frame.particles[static_cast<std::size_t>(i)].id = i;
     ASSERT_TRUE(sequence::writeParticleBin(file.string(), frame).ok());
     const std::uint64_t frameBytes = frame.memoryBytes();
 

@@ -42,13 +42,15 @@ void writeFrame(const fs::path &path, int count) {
 std::vector<std::string> readLines(const fs::path &path) {
     std::ifstream in(path);
     std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
     return lines;
 }
 
 void writeLines(const fs::path &path, const std::vector<std::string> &lines) {
     std::ofstream out(path);
-    for (const std::string &line : lines) out << line << '\n';
+    for (const std::string &line : lines)
+        out << line << '\n';
 }
 
 /// The manager's saved lines in a scene file, without their "| " prefix.
@@ -56,9 +58,12 @@ std::vector<std::string> managerBlock(const std::vector<std::string> &scene) {
     std::vector<std::string> block;
     bool inside = false;
     for (const std::string &line : scene) {
-        if (line == "Server MasterHandler RERevezuv") inside = true;
-        else if (inside && line == "EndServer") break;
-        else if (inside && line.rfind("| ", 0) == 0) block.push_back(line.substr(2));
+        if (line == "Server MasterHandler RERevezuv")
+            inside = true;
+        else if (inside && line == "EndServer")
+            break;
+        else if (inside && line.rfind("| ", 0) == 0)
+            block.push_back(line.substr(2));
     }
     return block;
 }
@@ -67,7 +72,8 @@ std::vector<std::string> managerBlock(const std::vector<std::string> &scene) {
 std::vector<std::string> sceneWithManager(const std::vector<std::string> &block) {
     std::vector<std::string> scene = {"KestranoScene 1", "FramesPerSecond 30", "Preview 0 60", "Time 0",
                                       "Server MasterHandler RERevezuv"};
-    for (const std::string &line : block) scene.push_back("| " + line);
+    for (const std::string &line : block)
+        scene.push_back("| " + line);
     scene.push_back("EndServer");
     return scene;
 }
@@ -102,9 +108,7 @@ public:
         return *form;
     }
 
-    std::vector<std::vector<std::string>> particleRows() {
-        return panel->rows(*panel->control("VX Particle Systems"));
-    }
+    std::vector<std::vector<std::string>> particleRows() { return panel->rows(*panel->control("VX Particle Systems")); }
 
     std::vector<std::string> commandsSince(std::size_t first) const {
         std::vector<std::string> texts = host->commands().texts();
@@ -113,7 +117,8 @@ public:
 
     std::vector<std::string> errors() const {
         std::vector<std::string> out;
-        for (const Message &m : host->messages().ofKind(MessageKind::Error)) out.push_back(m.first);
+        for (const Message &m : host->messages().ofKind(MessageKind::Error))
+            out.push_back(m.first);
         return out;
     }
 
@@ -314,12 +319,35 @@ TEST_F(Manager, SavedBlockNestsEveryTabAndLoadsBack) {
     const std::string dir = folder.generic_string() + "/";
     const std::vector<std::string> expected = {
         "RERevezuv",
-        "VX_ParticleImport", "File " + file, "Dir " + dir, "Name fluid0", "Padding 3", "End",
-        "VX_ParticleExport", "VX_ParticleExport", "End", "End",
-        "VX_SDImport", "VX_SDImport", "End", "End",
-        "VX_SDExport", "VX_SDExport", "End", "End",
-        "VX_MeshImport", "File ", "Dir ", "Name ", "Padding 1", "ObjDir ", "End",
-        "VX_MeshExport", "VX_MeshExport", "End", "End",
+        "VX_ParticleImport",
+        "File " + file,
+        "Dir " + dir,
+        "Name fluid0",
+        "Padding 3",
+        "End",
+        "VX_ParticleExport",
+        "VX_ParticleExport",
+        "End",
+        "End",
+        "VX_SDImport",
+        "VX_SDImport",
+        "End",
+        "End",
+        "VX_SDExport",
+        "VX_SDExport",
+        "End",
+        "End",
+        "VX_MeshImport",
+        "File ",
+        "Dir ",
+        "Name ",
+        "Padding 1",
+        "ObjDir ",
+        "End",
+        "VX_MeshExport",
+        "VX_MeshExport",
+        "End",
+        "End",
         "End",
     };
     EXPECT_EQ(block, expected);
@@ -335,13 +363,22 @@ TEST_F(Manager, SavedBlockNestsEveryTabAndLoadsBack) {
 // Tabs whose settings are kept line for line come back whole, whatever the
 // order of the wrappers, and unknown lines are passed over.
 TEST_F(Manager, WrappersInAnotherOrderLoadEveryTabAndSaveThemBackWhole) {
-    const std::vector<std::string> sdExport = {"VX_SDExport", "File /out/anim.sd", "ObjNum 2", "ObjId 10000001",
-                                               "ObjMode 1", "End", "ObjId 10000002", "ObjMode 0", "End", "End"};
+    const std::vector<std::string> sdExport = {"VX_SDExport",
+                                               "File /out/anim.sd",
+                                               "ObjNum 2",
+                                               "ObjId 10000001",
+                                               "ObjMode 1",
+                                               "End",
+                                               "ObjId 10000002",
+                                               "ObjMode 0",
+                                               "End",
+                                               "End"};
     const std::vector<std::string> sdImport = {"VX_SDImport", "CameraPath /in/cam.sd", "CreateObjects 1", "End"};
-    const std::vector<std::string> particleExport = {"VX_ParticleExport", "Dir /out/", "SettingsNum 1", "Name a",
-                                                     "End", "End"};
-    std::vector<std::string> block = {"RERevezuv", "VX_MeshImport", "ObjDir /objects/", "File /sim/mesh0001.bin",
-                                      "Name mesh", "Padding 4", "End", "SomethingNew 7"};
+    const std::vector<std::string> particleExport = {
+        "VX_ParticleExport", "Dir /out/", "SettingsNum 1", "Name a", "End", "End"};
+    std::vector<std::string> block = {
+        "RERevezuv", "VX_MeshImport", "ObjDir /objects/", "File /sim/mesh0001.bin", "Name mesh",
+        "Padding 4", "End",           "SomethingNew 7"};
     for (const auto *inner : {&sdExport, &sdImport, &particleExport}) {
         block.push_back(inner->front());
         block.insert(block.end(), inner->begin(), inner->end());
@@ -363,8 +400,8 @@ TEST_F(Manager, WrappersInAnotherOrderLoadEveryTabAndSaveThemBackWhole) {
         out.push_back("End");
         return out;
     };
-    std::vector<std::string> expected = {"RERevezuv", "VX_ParticleImport", "File /sim/drops01.bin", "Dir ",
-                                         "Name drops", "Padding 2", "End"};
+    std::vector<std::string> expected = {
+        "RERevezuv", "VX_ParticleImport", "File /sim/drops01.bin", "Dir ", "Name drops", "Padding 2", "End"};
     for (const auto *inner : {&particleExport, &sdImport, &sdExport}) {
         const auto lines = wrapped(*inner);
         expected.insert(expected.end(), lines.begin(), lines.end());
@@ -377,12 +414,42 @@ TEST_F(Manager, WrappersInAnotherOrderLoadEveryTabAndSaveThemBackWhole) {
 
 TEST_F(Manager, OlderPositionalBlockLoadsBothImportTabs) {
     const std::vector<std::string> block = {
-        "older",                                                        // passed over
-        "/sim/drops0001.bin", "/sim/", "drops", "4",                    // Particle Import
-        "first", "/out/", "parts", "4", "1", "50", "1",                 // Particle Export
-        "dropped", "/in/cam.sd", "/in/objects.sd", "1", "/in/obj/", "0", "1", "1",  // SD Import
-        "/out/anim.sd", "1", "100", "1", "1", "Camera", "2", "Cube", "1", "Ball", "0",  // SD Export
-        "/sim/mesh0001.bin", "/sim/", "mesh", "4", "/objects/",         // Mesh Import
+        "older",  // passed over
+        "/sim/drops0001.bin",
+        "/sim/",
+        "drops",
+        "4",  // Particle Import
+        "first",
+        "/out/",
+        "parts",
+        "4",
+        "1",
+        "50",
+        "1",  // Particle Export
+        "dropped",
+        "/in/cam.sd",
+        "/in/objects.sd",
+        "1",
+        "/in/obj/",
+        "0",
+        "1",
+        "1",  // SD Import
+        "/out/anim.sd",
+        "1",
+        "100",
+        "1",
+        "1",
+        "Camera",
+        "2",
+        "Cube",
+        "1",
+        "Ball",
+        "0",  // SD Export
+        "/sim/mesh0001.bin",
+        "/sim/",
+        "mesh",
+        "4",
+        "/objects/",  // Mesh Import
     };
     const fs::path scene = folder / "older.lws";
     writeLines(scene, sceneWithManager(block));
@@ -390,18 +457,18 @@ TEST_F(Manager, OlderPositionalBlockLoadsBothImportTabs) {
     const fs::path again = folder / "again.lws";
     host->saveScene(again.generic_string());
     const std::vector<std::string> saved = managerBlock(readLines(again));
-    const std::vector<std::string> particle = {"VX_ParticleImport", "File /sim/drops0001.bin", "Dir /sim/",
-                                               "Name drops", "Padding 4", "End"};
+    const std::vector<std::string> particle = {
+        "VX_ParticleImport", "File /sim/drops0001.bin", "Dir /sim/", "Name drops", "Padding 4", "End"};
     const std::vector<std::string> mesh = {"VX_MeshImport", "File /sim/mesh0001.bin", "Dir /sim/", "Name mesh",
-                                           "Padding 4", "ObjDir /objects/", "End"};
+                                           "Padding 4",     "ObjDir /objects/",       "End"};
     ASSERT_GT(saved.size(), particle.size() + 1);
-    EXPECT_EQ(std::vector<std::string>(saved.begin() + 1, saved.begin() + 1 + static_cast<std::ptrdiff_t>(particle.size())),
-              particle);
+    EXPECT_EQ(
+        std::vector<std::string>(saved.begin() + 1, saved.begin() + 1 + static_cast<std::ptrdiff_t>(particle.size())),
+        particle);
     auto meshAt = std::find(saved.begin(), saved.end(), "VX_MeshImport");
     ASSERT_NE(meshAt, saved.end());
     EXPECT_EQ(std::vector<std::string>(meshAt, meshAt + static_cast<std::ptrdiff_t>(mesh.size())), mesh);
 }
-
 
 // ---- Mesh Import tab
 
@@ -422,7 +489,8 @@ public:
     KhItemId meshObject(const std::string &name, bool replaced) {
         const KhItemId item = host->scene().addObject(name);
         host->scene().applyServer(item, "DisplacementHandler", "VX_MeshImport");
-        if (replaced) host->scene().applyServer(item, "ObjReplacementHandler", "VX_MeshReplacement");
+        if (replaced)
+            host->scene().applyServer(item, "ObjReplacementHandler", "VX_MeshReplacement");
         return item;
     }
     std::string selectCommand(KhItemId item) {
@@ -438,14 +506,17 @@ TEST_F(MeshTab, ControlsStandAtTheirPlacesAndOnlyOnTheirTab) {
         int x, y;
     };
     const Place places[] = {
-        {"VX Mesh File info", "XPanelControl", 5, 33}, {"VX Mesh Objects", "MultiListBoxControl", 13, 132},
-        {"Add", "ButtonControl", 350, 39},             {"Edit", "ButtonControl", 350, 132},
+        {"VX Mesh File info", "XPanelControl", 5, 33},
+        {"VX Mesh Objects", "MultiListBoxControl", 13, 132},
+        {"Add", "ButtonControl", 350, 39},
+        {"Edit", "ButtonControl", 350, 132},
         {"Delete", "ButtonControl", 350, 158},
     };
     for (const Place &p : places) {
         const ClassicControl *drawn = nullptr;
         for (const auto &control : panel->controls())
-            if (control->label == p.label && control->kind == p.kind && control->drawn) drawn = control.get();
+            if (control->label == p.label && control->kind == p.kind && control->drawn)
+                drawn = control.get();
         ASSERT_NE(drawn, nullptr) << p.label;
         EXPECT_EQ(drawn->x, p.x) << p.label;
         EXPECT_EQ(drawn->y, p.y) << p.label;
@@ -615,7 +686,6 @@ TEST_F(MeshTab, TabValuesSaveAndLoadBack) {
         EXPECT_EQ(meshForm().displayed(c.label), c.value) << c.label;
 }
 
-
 // ---- Script verbs in their published forms
 
 std::string runScript(const std::string &text) {
@@ -628,7 +698,8 @@ std::string runScript(const std::string &text) {
 
 TEST(ManagerScript, VerbsReachTheClassicPanelItsFormsAndItsLists) {
     const fs::path folder = testing::freshTestFolder();
-    for (int frame = 1; frame <= 2; ++frame) writeFrame(folder / ("fluid000" + std::to_string(frame) + ".bin"), 3);
+    for (int frame = 1; frame <= 2; ++frame)
+        writeFrame(folder / ("fluid000" + std::to_string(frame) + ".bin"), 3);
     const std::string opened = std::string("module ") + KESTRANO_MODULE_PATH +
                                "\ncommand ApplyServer MasterHandler RERevezuv\ncommand EditServer MasterHandler 1\n";
     const std::string out = runScript(opened + "set File path = " + (folder / "fluid0001.bin").generic_string() +

@@ -15,8 +15,8 @@
 namespace kestrano::headless {
 namespace {
 
-using testing::TempFolder;
 using testing::meshFramePath;
+using testing::TempFolder;
 using testing::writeMeshSequence;
 
 struct PanelScene {
@@ -55,14 +55,14 @@ TEST(MeshImportPanel, OffersItsControlsOnTwoTabs) {
         const char *type;
         const char *tab;
     } rows[] = {
-        {39772, "File Path", "sFileName", "Setup"},     {39773, "Name", "sInfo", "Setup"},
-        {39774, "Padding", "iSliderText", "Setup"},     {39775, "Object Folder", "sFileName", "Setup"},
-        {39785, "Custom Surface", "iBoolean", "Setup"}, {39786, "Surface File", "sFileName", "Setup"},
-        {39776, "Blur Length", "float", "Setup"},       {39780, "Start frame", "integer", "Setup"},
-        {39781, "End frame", "integer", "Setup"},       {39782, "Offset", "integer", "Setup"},
+        {39772, "File Path", "sFileName", "Setup"},         {39773, "Name", "sInfo", "Setup"},
+        {39774, "Padding", "iSliderText", "Setup"},         {39775, "Object Folder", "sFileName", "Setup"},
+        {39785, "Custom Surface", "iBoolean", "Setup"},     {39786, "Surface File", "sFileName", "Setup"},
+        {39776, "Blur Length", "float", "Setup"},           {39780, "Start frame", "integer", "Setup"},
+        {39781, "End frame", "integer", "Setup"},           {39782, "Offset", "integer", "Setup"},
         {39784, "Lock Current Frame", "iBoolean", "Setup"}, {39783, "Invert Sequence", "iBoolean", "Setup"},
-        {39787, "Velocity", "iPopChoice", "Vertices"},  {39788, "", "float3", "Vertices"},
-        {39789, "Texture", "iPopChoice", "Vertices"},   {39790, "", "float3", "Vertices"},
+        {39787, "Velocity", "iPopChoice", "Vertices"},      {39788, "", "float3", "Vertices"},
+        {39789, "Texture", "iPopChoice", "Vertices"},       {39790, "", "float3", "Vertices"},
     };
     const std::vector<FormControl> &controls = s.panel->controls();
     ASSERT_EQ(controls.size(), std::size(rows));
@@ -118,7 +118,8 @@ TEST(MeshImportPanel, EnableRulesFollowTheSettings) {
     ASSERT_EQ(s.panel->set("Custom Surface", 1), PanelAction::Applied);
     ASSERT_EQ(s.panel->set("Velocity", 1), PanelAction::Applied);
     ASSERT_EQ(s.panel->set("Texture", "Add"), PanelAction::Applied);
-    for (const Row &row : rows) EXPECT_TRUE(s.panel->enabled(row.label)) << row.label;
+    for (const Row &row : rows)
+        EXPECT_TRUE(s.panel->enabled(row.label)) << row.label;
     ASSERT_EQ(s.panel->set("#39788", std::array<double, 3>{1.5, 2.25, -3.0}), PanelAction::Applied);
     EXPECT_TRUE(s.savedHas("Velocity 1.500000 2.250000 -3.000000"));
     EXPECT_TRUE(s.savedHas("TextureMode 1"));
@@ -213,10 +214,14 @@ TEST(MeshImportPanel, PlainFieldsTakeTheirValues) {
         std::string value;
         const char *saved;
     } rows[] = {
-        {"Blur Length", "0.25", "BlurLength 0.250000"}, {"Start frame", "-4", "StartFrame -4"},
-        {"End frame", "99", "EndFrame 99"},             {"Offset", "7", "Offset 7"},
-        {"Invert Sequence", "on", "InvertSeq 1"},       {"Lock Current Frame", "on", "LockCurrent 1"},
-        {"Custom Surface", "on", "CustomSurface 1"},    {"Texture", "No", "TextureMode 2"},
+        {"Blur Length", "0.25", "BlurLength 0.250000"},
+        {"Start frame", "-4", "StartFrame -4"},
+        {"End frame", "99", "EndFrame 99"},
+        {"Offset", "7", "Offset 7"},
+        {"Invert Sequence", "on", "InvertSeq 1"},
+        {"Lock Current Frame", "on", "LockCurrent 1"},
+        {"Custom Surface", "on", "CustomSurface 1"},
+        {"Texture", "No", "TextureMode 2"},
     };
     TempFolder folder;
     const std::vector<std::string> frames = writeMeshSequence(folder, "fluid", {1});

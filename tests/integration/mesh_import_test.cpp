@@ -24,8 +24,8 @@
 namespace kestrano::headless {
 namespace {
 
-using testing::TempFolder;
 using testing::meshFramePath;
+using testing::TempFolder;
 using testing::writeMeshSequence;
 
 constexpr const char *kHandler = "DisplacementHandler";
@@ -109,22 +109,26 @@ TEST(MeshImport, ShowsEachFrameWithTheSurfaceCarriedThroughItsFile) {
     } steps[] = {
         // The first frame applied has no surface of the sequence's own to save yet.
         {1, {select, "ReplaceWithObject " + frames[0], select}},
-        {2, {select, "Surf_SetSurf Default \"" + frames[0] + "\"", "Surf_Save \"" + surfaceFile + "\"",
-             "ReplaceWithObject " + frames[1], select}},
-        {3, {select, "Surf_SetSurf Default \"" + frames[1] + "\"", "Surf_Save \"" + surfaceFile + "\"",
-             "ReplaceWithObject " + frames[2], select}},
+        {2,
+         {select, "Surf_SetSurf Default \"" + frames[0] + "\"", "Surf_Save \"" + surfaceFile + "\"",
+          "ReplaceWithObject " + frames[1], select}},
+        {3,
+         {select, "Surf_SetSurf Default \"" + frames[1] + "\"", "Surf_Save \"" + surfaceFile + "\"",
+          "ReplaceWithObject " + frames[2], select}},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.frame);
         s.host.goToFrame(step.frame);
         EXPECT_EQ(s.commands(), step.commands);
-        for (const CommandLogEntry &entry : s.host.commandLog()) EXPECT_EQ(entry.result, KH_COMMAND_OK) << entry.text;
+        for (const CommandLogEntry &entry : s.host.commandLog())
+            EXPECT_EQ(entry.result, KH_COMMAND_OK) << entry.text;
         ASSERT_NE(s.geometry(), nullptr);
         EXPECT_EQ(s.firstX(), static_cast<float>(step.frame));
         EXPECT_EQ(s.geometry()->file, frames[static_cast<std::size_t>(step.frame - 1)]);
         // The first frame's polygons get the host's default surface; from the
         // second on they take it from the file, definition and all.
-        for (const PolygonModel &p : s.geometry()->polygons) EXPECT_EQ(p.surface, "Default");
+        for (const PolygonModel &p : s.geometry()->polygons)
+            EXPECT_EQ(p.surface, "Default");
         EXPECT_EQ(s.geometry()->surfaces.size(), step.frame == 1 ? 0u : 1u);
     }
     EXPECT_TRUE(std::ifstream(surfaceFile).good());
@@ -252,7 +256,8 @@ TEST(MeshImport, LockedOrWithoutTheInterfaceItSendsNothing) {
     {
         MeshScene s;
         s.loadSequence(folder, "fluid", 1, 2, {"LockCurrent 1"});
-        for (int frame : {1, 2, 5}) s.host.goToFrame(frame);
+        for (int frame : {1, 2, 5})
+            s.host.goToFrame(frame);
         EXPECT_TRUE(s.commands().empty());
         s.load({kImporter, "LockCurrent 0", "End"});
         s.host.goToFrame(5);  // already the last frame seen: nothing to show
@@ -263,7 +268,8 @@ TEST(MeshImport, LockedOrWithoutTheInterfaceItSendsNothing) {
     {
         MeshScene s(HostKind::ScreamerNet);
         s.loadSequence(folder, "fluid", 1, 2);
-        for (int frame : {1, 2, 3, 1}) s.host.goToFrame(frame);
+        for (int frame : {1, 2, 3, 1})
+            s.host.goToFrame(frame);
         EXPECT_TRUE(s.commands().empty());
     }
 }
@@ -277,9 +283,11 @@ TEST(MeshImport, ACustomSurfaceIsHandedOverAndNothingIsSaved) {
     for (int frame : {1, 2}) {
         SCOPED_TRACE(frame);
         s.host.goToFrame(frame);
-        for (const std::string &command : s.commands()) EXPECT_EQ(command.rfind("Surf_", 0), std::string::npos);
+        for (const std::string &command : s.commands())
+            EXPECT_EQ(command.rfind("Surf_", 0), std::string::npos);
         ASSERT_NE(s.geometry(), nullptr);
-        for (const PolygonModel &p : s.geometry()->polygons) EXPECT_EQ(p.surface, "Water");
+        for (const PolygonModel &p : s.geometry()->polygons)
+            EXPECT_EQ(p.surface, "Water");
         ASSERT_EQ(s.geometry()->surfaces.size(), 1u);
         EXPECT_EQ(s.geometry()->surfaces[0].data.size(), 8u);
         EXPECT_EQ(s.geometry()->images, std::vector<std::string>{"foam.png"});
@@ -289,7 +297,8 @@ TEST(MeshImport, ACustomSurfaceIsHandedOverAndNothingIsSaved) {
     s.host.goToFrame(1);
     ASSERT_NE(s.geometry(), nullptr);
     EXPECT_TRUE(s.geometry()->surfaces.empty());
-    for (const PolygonModel &p : s.geometry()->polygons) EXPECT_EQ(p.surface, "Default");
+    for (const PolygonModel &p : s.geometry()->polygons)
+        EXPECT_EQ(p.surface, "Default");
 }
 
 TEST(MeshImport, TheHandOverIsUsedUpOnceSoLaterLoadsGetTheDefaultSurface) {
@@ -353,11 +362,12 @@ TEST(MeshImport, RestoresTheArtistsSelection) {
     s.host.scene().addToSelection(other);
     s.host.goToFrame(1);
     ASSERT_NE(s.geometry(), nullptr);
-    EXPECT_EQ(s.commands().back(), "AddToSelection 0x" + [&] {
-        char text[16];
-        std::snprintf(text, sizeof text, "%x", camera);
-        return std::string(text);
-    }());
+    EXPECT_EQ(
+        s.commands().back(), "AddToSelection 0x" + [&] {
+            char text[16];
+            std::snprintf(text, sizeof text, "%x", camera);
+            return std::string(text);
+        }());
     std::vector<KhItemId> selected = s.host.scene().selection();
     std::sort(selected.begin(), selected.end());
     EXPECT_EQ(selected, (std::vector<KhItemId>{std::min(camera, other), std::max(camera, other)}));
@@ -377,7 +387,8 @@ TEST(MeshImport, NamesThatCannotBeSentSafelyAreRefused) {
         s.commands();
         s.host.messages().clear();
         s.host.goToFrame(2);
-        for (const std::string &command : s.commands()) EXPECT_EQ(command.rfind("Surf_", 0), std::string::npos) << command;
+        for (const std::string &command : s.commands())
+            EXPECT_EQ(command.rfind("Surf_", 0), std::string::npos) << command;
         EXPECT_EQ(s.firstX(), 2.0f);
         ASSERT_EQ(s.host.messages().entries().size(), 1u);
         EXPECT_EQ(s.host.messages().entries()[0].kind, MessageKind::Error);
@@ -390,7 +401,8 @@ TEST(MeshImport, NamesThatCannotBeSentSafelyAreRefused) {
         s.loadSequence(folder, "fluid", 1, 2);
         s.host.goToFrame(7);
         const std::vector<std::string> sent = s.commands();
-        for (const std::string &command : sent) EXPECT_EQ(command.find("ReplaceWithNull"), std::string::npos) << command;
+        for (const std::string &command : sent)
+            EXPECT_EQ(command.find("ReplaceWithNull"), std::string::npos) << command;
         ASSERT_FALSE(s.host.messages().entries().empty());
         EXPECT_NE(s.host.messages().entries().back().first.find("ReplaceWithNull"), std::string::npos);
     }
@@ -399,12 +411,27 @@ TEST(MeshImport, NamesThatCannotBeSentSafelyAreRefused) {
 TEST(MeshImport, SavedBlocksKeepEverySetting) {
     TempFolder folder;
     MeshScene s;
-    const std::vector<std::string> block = {
-        kImporter, "File " + folder.file("fluid0001.md"), "Dir " + folder.dir(), "Name fluid", "Padding 4",
-        "StartFrame 1", "EndFrame 40", "Offset 3", "LockCurrent 0", "LockLast 1", "InvertSeq 1",
-        "ObjDir " + folder.dir() + "my objects/", "BlurLength 0.250000", "CustomSurface 1",
-        "SurfacePath " + folder.file("my surface.srf"), "SurfaceFile fluid_7", "VelocityMode 1",
-        "Velocity 1.000000 2.000000 3.000000", "TextureMode 2", "Texture 0.500000 0.000000 -1.000000", "End"};
+    const std::vector<std::string> block = {kImporter,
+                                            "File " + folder.file("fluid0001.md"),
+                                            "Dir " + folder.dir(),
+                                            "Name fluid",
+                                            "Padding 4",
+                                            "StartFrame 1",
+                                            "EndFrame 40",
+                                            "Offset 3",
+                                            "LockCurrent 0",
+                                            "LockLast 1",
+                                            "InvertSeq 1",
+                                            "ObjDir " + folder.dir() + "my objects/",
+                                            "BlurLength 0.250000",
+                                            "CustomSurface 1",
+                                            "SurfacePath " + folder.file("my surface.srf"),
+                                            "SurfaceFile fluid_7",
+                                            "VelocityMode 1",
+                                            "Velocity 1.000000 2.000000 3.000000",
+                                            "TextureMode 2",
+                                            "Texture 0.500000 0.000000 -1.000000",
+                                            "End"};
     s.load(block);
     EXPECT_EQ(s.save(), block);
     // Keys in another order, and keys it does not know, load the same.
@@ -423,7 +450,8 @@ TEST(MeshImport, SavedBlocksKeepEverySetting) {
         std::vector<std::string> saved;  // lines of the saved block that must be present
     } cases[] = {
         {"no SurfaceFile key: the Name", {kImporter, "File /a/b0001.bin", "Name b", "End"}, {"SurfaceFile b"}},
-        {"empty SurfaceFile: the Name", {kImporter, "File /a/b0001.bin", "Name b", "SurfaceFile ", "End"},
+        {"empty SurfaceFile: the Name",
+         {kImporter, "File /a/b0001.bin", "Name b", "SurfaceFile ", "End"},
          {"SurfaceFile b"}},
         {"no File: tag and End", {kImporter, "Name b", "End"}, {}},
     };
@@ -436,7 +464,8 @@ TEST(MeshImport, SavedBlocksKeepEverySetting) {
         if (c.saved.empty()) {
             EXPECT_EQ(saved, (std::vector<std::string>{kImporter, "End"}));
         }
-        for (const std::string &line : c.saved) EXPECT_NE(std::find(saved.begin(), saved.end(), line), saved.end());
+        for (const std::string &line : c.saved)
+            EXPECT_NE(std::find(saved.begin(), saved.end(), line), saved.end());
     }
 }
 
@@ -455,8 +484,8 @@ TEST(MeshImport, BlocksOfMdSequencesLoadWithTheirType) {
 TEST(MeshImport, OlderPositionalBlocksLoad) {
     TempFolder folder;
     MeshScene s;
-    s.load({"Something", folder.file("fluid0001.bin"), folder.dir(), "fluid", "4", "9", "5", "1", "30", "2", "1",
-            "0", "1", folder.dir(), "0.75", "1", "1 2 3", "2", "4 5 6"});
+    s.load({"Something", folder.file("fluid0001.bin"), folder.dir(), "fluid", "4", "9", "5", "1", "30", "2", "1", "0",
+            "1", folder.dir(), "0.75", "1", "1 2 3", "2", "4 5 6"});
     const std::vector<std::string> saved = s.save();
     for (const char *line :
          {"Padding 4", "StartFrame 1", "EndFrame 30", "Offset 2", "InvertSeq 1", "LockCurrent 0", "LockLast 1",

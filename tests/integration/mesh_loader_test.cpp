@@ -9,9 +9,9 @@
 #include "core/byte_writer.h"
 #include "headless/host.h"
 #include "headless/object_import_builder.h"
+#include "mesh/lwo_writer.h"
 #include "mesh/md_frame.h"
 #include "mesh/mesh_bin.h"
-#include "mesh/lwo_writer.h"
 #include "tests/support/temp_folder.h"
 
 namespace kestrano::headless {
@@ -80,8 +80,10 @@ std::vector<unsigned char> mdQuad() {
         out.u32(type);
     }
     for (const MeshVertex &v : q.vertices) {
-        for (float x : v.position) out.f32(x);
-        for (float x : v.velocity) out.f32(x);
+        for (float x : v.position)
+            out.f32(x);
+        for (float x : v.velocity)
+            out.f32(x);
         out.f32(v.texture[0]);
         out.f32(v.texture[2]);
         out.f32(v.texture[1]);
@@ -94,7 +96,8 @@ std::vector<unsigned char> mdQuad() {
     return b;
 }
 
-std::string writeBytes(const testing::TempFolder &folder, const std::string &name, const std::vector<unsigned char> &b) {
+std::string writeBytes(const testing::TempFolder &folder, const std::string &name,
+                       const std::vector<unsigned char> &b) {
     return folder.write(name, std::string_view(reinterpret_cast<const char *>(b.data()), b.size()));
 }
 
@@ -128,10 +131,9 @@ void expectQuadGeometry(const ObjectGeometry &g, const MeshFrame &q, bool loader
     ASSERT_EQ(g.polygons.size(), 2u);
     for (std::size_t f = 0; f < 2; ++f) {
         EXPECT_EQ(g.polygons[f].type, "FACE");
-        EXPECT_EQ(g.polygons[f].points,
-                  (std::vector<std::uint32_t>{static_cast<std::uint32_t>(q.faces[f].corner[0]),
-                                              static_cast<std::uint32_t>(q.faces[f].corner[1]),
-                                              static_cast<std::uint32_t>(q.faces[f].corner[2])}));
+        EXPECT_EQ(g.polygons[f].points, (std::vector<std::uint32_t>{static_cast<std::uint32_t>(q.faces[f].corner[0]),
+                                                                    static_cast<std::uint32_t>(q.faces[f].corner[1]),
+                                                                    static_cast<std::uint32_t>(q.faces[f].corner[2])}));
     }
     if (!loader)
         return;
@@ -147,7 +149,10 @@ TEST(MeshLoader, BuildsPointsMapsTrianglesAndTheDefaultSurface) {
         std::int32_t fluids;
         std::vector<std::string> maps;  // "TYPE name", in order
     } cases[] = {
-        {"texture, velocity, 3 fluids", true, true, 3,
+        {"texture, velocity, 3 fluids",
+         true,
+         true,
+         3,
          {"TXUV VX_Mesh_UV", "MORF VX_Mesh_Speed", "WGHT VX_Mesh_Weight_1", "WGHT VX_Mesh_Weight_2",
           "WGHT VX_Mesh_Weight_3"}},
         {"1 fluid: no weight map", true, true, 1, {"TXUV VX_Mesh_UV", "MORF VX_Mesh_Speed"}},
@@ -292,7 +297,8 @@ TEST(MeshLoader, FillsTheFailureBufferWithinItsLength) {
         ASSERT_EQ(host.activate(KH_CLASS_OBJECT_LOADER, "VX_MeshLoader", 3, builder.record()), KH_ACTIVATE_OK);
         EXPECT_EQ(builder.record()->result, KH_OBJECT_FAILED);
         const std::string full = "Could not open " + folder.file("absent.md");
-        EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(length - 1)), full.substr(0, static_cast<std::size_t>(length - 1)));
+        EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(length - 1)),
+                  full.substr(0, static_cast<std::size_t>(length - 1)));
         EXPECT_EQ(buffer[length - 1], '\0');
         for (int i = length; i < ObjectImportBuilder::kFailureLength; ++i)
             ASSERT_EQ(buffer[i], 'Z') << "written at " << i;

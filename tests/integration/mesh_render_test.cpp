@@ -19,8 +19,8 @@
 namespace kestrano::headless {
 namespace {
 
-using testing::TempFolder;
 using testing::meshFramePath;
+using testing::TempFolder;
 using testing::writeMeshSequence;
 
 // An object "fluid" with the importer (and the replacement handler when asked)
@@ -91,8 +91,12 @@ TEST(MeshRender, LayoutRendersEveryFrameThroughTheReplacementHandler) {
     // The importer leaves the object to the replacement handler: one null at
     // render init, and never a replacement of its own.
     const std::vector<std::string> sent = host.commands().texts();
-    EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [](const std::string &c) { return c.rfind("ReplaceWithNull", 0) == 0; }), 1);
-    EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [](const std::string &c) { return c.rfind("ReplaceWithObject", 0) == 0; }), 0);
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(),
+                            [](const std::string &c) { return c.rfind("ReplaceWithNull", 0) == 0; }),
+              1);
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(),
+                            [](const std::string &c) { return c.rfind("ReplaceWithObject", 0) == 0; }),
+              0);
     // One mesh access per blurred time, each given back.
     EXPECT_EQ(host.objects().meshAccessesMade(), 8u);
     EXPECT_EQ(host.objects().openMeshAccesses(), 0u);
@@ -201,10 +205,10 @@ TEST(MeshRender, RenderVerbsPrintEachFrameAndTime) {
     for (std::string line; std::getline(printed, line);)
         lines.push_back(line);
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[1], "{\"frame\": 1, \"time\": 0.05, \"object\": \"fluid\", \"file\": \"" +
-                            meshFramePath(folder, "fluid", 1) +
-                            "\", \"points\": [[1.05, 0, 0], [2.05, 1.0166666666666666, 0], [3.05, 0.03333333333333334, 0], "
-                            "[4.05, 1.05, 0]]}");
+    EXPECT_EQ(lines[1],
+              "{\"frame\": 1, \"time\": 0.05, \"object\": \"fluid\", \"file\": \"" + meshFramePath(folder, "fluid", 1) +
+                  "\", \"points\": [[1.05, 0, 0], [2.05, 1.0166666666666666, 0], [3.05, 0.03333333333333334, 0], "
+                  "[4.05, 1.05, 0]]}");
     std::istringstream bad("render 3 1\n");
     EXPECT_THROW(runner.run(bad, "bad.script"), HostError);
 }

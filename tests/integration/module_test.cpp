@@ -13,7 +13,8 @@ TEST(Module, ListsItsServersWithTheirNames) {
     const ModuleLibrary &module = host.loadModule(KESTRANO_MODULE_PATH);
     const ServerEntry *attribute = nullptr;
     for (const ServerEntry &server : module.servers())
-        if (server.name == "VX_ParticleAttr") attribute = &server;
+        if (server.name == "VX_ParticleAttr")
+            attribute = &server;
     ASSERT_NE(attribute, nullptr);
     EXPECT_EQ(attribute->className, "LayoutGeneric");
     ASSERT_EQ(attribute->tags.size(), 2u);
@@ -54,8 +55,8 @@ TEST(Module, ServerTableRowsInOrderWithTagsAndVersions) {
         SCOPED_TRACE(row.name + std::string(" as ") + row.className);
         EXPECT_EQ(servers[i].className, row.className);
         EXPECT_EQ(servers[i].name, row.name);
-        EXPECT_EQ(servers[i].tags, (std::vector<std::pair<unsigned int, std::string>>{{0x10409u, row.tag},
-                                                                                      {0x409u, row.tag}}));
+        EXPECT_EQ(servers[i].tags,
+                  (std::vector<std::pair<unsigned int, std::string>>{{0x10409u, row.tag}, {0x409u, row.tag}}));
         // Zeroed: an interface record without an instance makes no panel.
         alignas(std::max_align_t) unsigned char local[1024] = {};
         EXPECT_EQ(host.activate(row.className, row.name, row.version - 1, local), KH_ACTIVATE_BAD_VERSION);

@@ -51,7 +51,7 @@ ParticleRecord particle(std::int64_t id, Vec position, Vec velocity = {0, 0, 0})
 
 void writeFrame(const fs::path &path, const std::vector<ParticleRecord> &particles) {
     const std::string framePath = path.generic_string();
-        auto frame = std::make_unique<sequence::ParticleBinFrame>();
+    auto frame = std::make_unique<sequence::ParticleBinFrame>();
     ASSERT_NE(frame, nullptr) << path;
     frame->header.identifier = sequence::kParticleBinMagic;
     frame->header.version = 12;
@@ -74,13 +74,15 @@ std::string frameName(const char *base, int frame, const char *extension = "bin"
 std::vector<std::string> readLines(const fs::path &path) {
     std::ifstream in(path);
     std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
     return lines;
 }
 
 void writeLines(const fs::path &path, const std::vector<std::string> &lines) {
     std::ofstream out(path);
-    for (const std::string &line : lines) out << line << '\n';
+    for (const std::string &line : lines)
+        out << line << '\n';
 }
 
 /// The saved lines of the scene's VX_ParticleImport block, without the "| " prefix.
@@ -120,7 +122,8 @@ std::vector<std::string> withImporterBlock(const std::vector<std::string> &scene
         }
         if (inside && line == "EndServer") {
             edit(block);
-            for (const std::string &b : block) out.push_back("| " + b);
+            for (const std::string &b : block)
+                out.push_back("| " + b);
             inside = false;
         }
         out.push_back(line);
@@ -183,23 +186,27 @@ public:
     }
     const ParticleBufferModel &buffer(const std::string &name) const {
         const ParticleSystemModel *s = system();
-        if (s == nullptr) throw std::runtime_error("no particle system");
+        if (s == nullptr)
+            throw std::runtime_error("no particle system");
         const ParticleBufferModel *b = s->buffer(name);
-        if (b == nullptr) throw std::runtime_error("no buffer " + name);
+        if (b == nullptr)
+            throw std::runtime_error("no buffer " + name);
         return *b;
     }
     Vec vector(const std::string &name, int i) const {
         const ParticleBufferModel &b = buffer(name);
         Vec v{};
         const std::size_t at = static_cast<std::size_t>(i) * b.particleSize();
-        if (b.components != 3 || at + 12 > b.bytes.size()) throw std::out_of_range(name);
+        if (b.components != 3 || at + 12 > b.bytes.size())
+            throw std::out_of_range(name);
         std::memcpy(v.data(), b.bytes.data() + at, 12);
         return v;
     }
     float scalar(const std::string &name, int i) const {
         const ParticleBufferModel &b = buffer(name);
         const std::size_t at = static_cast<std::size_t>(i) * b.particleSize();
-        if (at + 4 > b.bytes.size()) throw std::out_of_range(name);
+        if (at + 4 > b.bytes.size())
+            throw std::out_of_range(name);
         float v;
         std::memcpy(&v, b.bytes.data() + at, 4);
         return v;
@@ -207,7 +214,8 @@ public:
     std::int32_t integer(const std::string &name, int i) const {
         const ParticleBufferModel &b = buffer(name);
         const std::size_t at = static_cast<std::size_t>(i) * b.particleSize();
-        if (at + 4 > b.bytes.size()) throw std::out_of_range(name);
+        if (at + 4 > b.bytes.size())
+            throw std::out_of_range(name);
         std::int32_t v;
         std::memcpy(&v, b.bytes.data() + at, 4);
         return v;
@@ -215,14 +223,16 @@ public:
     /// The ids in the system, in particle order.
     std::vector<std::int32_t> ids() const {
         std::vector<std::int32_t> out;
-        for (int i = 0; i < count(); ++i) out.push_back(integer("id", i));
+        for (int i = 0; i < count(); ++i)
+            out.push_back(integer("id", i));
         return out;
     }
     std::string describeLine() const {
         const std::string text = host->instances().describe(item);
         const std::string prefix = "DisplacementHandler 1 VX_ParticleImport: ";
         const std::size_t at = text.find(prefix);
-        if (at == std::string::npos) return {};
+        if (at == std::string::npos)
+            return {};
         const std::size_t end = text.find('\n', at);
         return text.substr(at + prefix.size(), end - at - prefix.size());
     }
@@ -247,7 +257,8 @@ void expectNear(const Vec &actual, const Vec &expected, const std::string &what)
 }
 
 Vec plus(Vec a, const Vec &b, float scale = 1.0f) {
-    for (std::size_t k = 0; k < 3; ++k) a[k] += b[k] * scale;
+    for (std::size_t k = 0; k < 3; ++k)
+        a[k] += b[k] * scale;
     return a;
 }
 
@@ -280,7 +291,8 @@ void expectFrameShown(const ParticleImport &t, const std::vector<ParticleRecord>
 
 TEST_F(ParticleImport, RoadOfOneImportFromPickToSavedAndLoadedScene) {
     const auto frames = roadFrames();
-    for (std::size_t f = 0; f < frames.size(); ++f) writeFrame(frame(static_cast<int>(f)), frames[f]);
+    for (std::size_t f = 0; f < frames.size(); ++f)
+        writeFrame(frame(static_cast<int>(f)), frames[f]);
     const Vec offset{2, 5, -1};
 
     ASSERT_EQ(host->runCommand("AddNull Null"), KH_COMMAND_OK);
@@ -308,7 +320,8 @@ TEST_F(ParticleImport, RoadOfOneImportFromPickToSavedAndLoadedScene) {
     for (int f : {0, 1, 2, 3, 1, 0, 2}) {
         host->goToFrame(f);
         expectFrameShown(*this, frames[static_cast<std::size_t>(f)], offset, "frame " + std::to_string(f));
-        EXPECT_EQ(describeLine(), "VX Particle Importer (Particles: " + std::to_string(frames[static_cast<std::size_t>(f)].size()) + ")");
+        EXPECT_EQ(describeLine(), "VX Particle Importer (Particles: " +
+                                      std::to_string(frames[static_cast<std::size_t>(f)].size()) + ")");
     }
     host->goToFrame(4);  // past the range
     EXPECT_EQ(count(), 0);
@@ -320,9 +333,10 @@ TEST_F(ParticleImport, RoadOfOneImportFromPickToSavedAndLoadedScene) {
     ASSERT_FALSE(block.empty());
     EXPECT_EQ(block.front(), "VX_ParticleImport");
     EXPECT_EQ(block.back(), "End");
-    for (const std::string &line : std::vector<std::string>{"Type 0", "File " + frame(1).generic_string(), "Dir " + folder.generic_string() + "/",
-                                    std::string("Name fluid"), std::string("Padding 4"), std::string("StartFrame 0"),
-                                    std::string("EndFrame 3"), std::string("Cache 0"), std::string("MotionBlurType 2")})
+    for (const std::string &line :
+         std::vector<std::string>{"Type 0", "File " + frame(1).generic_string(), "Dir " + folder.generic_string() + "/",
+                                  std::string("Name fluid"), std::string("Padding 4"), std::string("StartFrame 0"),
+                                  std::string("EndFrame 3"), std::string("Cache 0"), std::string("MotionBlurType 2")})
         EXPECT_TRUE(contains(block, line)) << line;
 
     // A fresh process-like start: another host loads the saved scene.
@@ -346,7 +360,8 @@ TEST_F(ParticleImport, RoadOfOneImportFromPickToSavedAndLoadedScene) {
 }
 
 TEST_F(ParticleImport, SettingsChangedInThePanelSurviveSaveAndLoad) {
-    for (int f = 0; f <= 5; ++f) writeFrame(frame(f), {particle(f, {static_cast<float>(f), 0, 0})});
+    for (int f = 0; f <= 5; ++f)
+        writeFrame(frame(f), {particle(f, {static_cast<float>(f), 0, 0})});
     addImporter(frame(0));
     set("Cache Mode", "Core Frames");
     set("Cache Core", 2);
@@ -383,7 +398,7 @@ TEST_F(ParticleImport, SettingsChangedInThePanelSurviveSaveAndLoad) {
 
 /// One attribute override as the artist and the scene file see it.
 struct AttributeCase {
-    const char *label;       // the mode choice; its value control follows it unlabelled
+    const char *label;  // the mode choice; its value control follows it unlabelled
     const char *tab;
     const char *valueType;
     const char *modeKey;
@@ -396,15 +411,43 @@ struct AttributeCase {
 
 // The overrides in panel order.
 const AttributeCase kAttributeCases[] = {
-    {"Velocity", "vector", "float3", "VelocityMode", "Velocity", "velocity", "1 2 3", "1.000000 2.000000 3.000000",
+    {"Velocity",
+     "vector",
+     "float3",
+     "VelocityMode",
+     "Velocity",
+     "velocity",
+     "1 2 3",
+     "1.000000 2.000000 3.000000",
      {1, 2, 3}},
     {"Force", "vector", "float3", "ForceMode", "Force", "force", "4 5 6", "4.000000 5.000000 6.000000", {4, 5, 6}},
-    {"Vorticity", "vector", "float3", "VorticityMode", "Vorticity", "vorticity", "7 8 9", "7.000000 8.000000 9.000000",
+    {"Vorticity",
+     "vector",
+     "float3",
+     "VorticityMode",
+     "Vorticity",
+     "vorticity",
+     "7 8 9",
+     "7.000000 8.000000 9.000000",
      {7, 8, 9}},
-    {"Normal", "vector", "float3", "NormalMode", "Normal", "normal", "0.5 0.25 0.125", "0.500000 0.250000 0.125000",
+    {"Normal",
+     "vector",
+     "float3",
+     "NormalMode",
+     "Normal",
+     "normal",
+     "0.5 0.25 0.125",
+     "0.500000 0.250000 0.125000",
      {0.5f, 0.25f, 0.125f}},
-    {"Texture Vector", "vector", "float3", "TextureMode", "Texture", "texture", "-1 -2 -3",
-     "-1.000000 -2.000000 -3.000000", {-1, -2, -3}},
+    {"Texture Vector",
+     "vector",
+     "float3",
+     "TextureMode",
+     "Texture",
+     "texture",
+     "-1 -2 -3",
+     "-1.000000 -2.000000 -3.000000",
+     {-1, -2, -3}},
     {"Number of Neighbors", "scalar", "integer", "NeighborMode", "Neightbor", "num_of_neighbors", "42", "42", {42}},
     {"Information Bits", "scalar", "integer", "InfoMode", "Info", "info", "5", "5", {5}},
     {"Age", "scalar", "float", "AgeMode", "Age", "age", "3.5", "3.500000", {3.5f}},
@@ -425,8 +468,7 @@ TEST_F(ParticleImport, EveryAttributeOverrideGoesFromItsControlsToItsKeysAndItsB
     auto after = controls.begin();
     for (const AttributeCase &c : kAttributeCases) {
         SCOPED_TRACE(c.label);
-        const auto mode =
-            std::find_if(after, controls.end(), [&](const FormControl &f) { return f.label == c.label; });
+        const auto mode = std::find_if(after, controls.end(), [&](const FormControl &f) { return f.label == c.label; });
         ASSERT_NE(mode, controls.end()) << "missing, or out of the panel's order";
         after = mode + 1;
         ASSERT_NE(mode + 1, controls.end());
@@ -473,7 +515,8 @@ TEST_F(ParticleImport, EveryAttributeOverrideGoesFromItsControlsToItsKeysAndItsB
         const std::string valueControl = "#" + std::to_string(valueIds[k]);
         if (std::string(c.valueType) == "float3") {
             const std::array<double, 3> v = panel->vectorValue(valueControl);
-            for (std::size_t n = 0; n < 3; ++n) EXPECT_FLOAT_EQ(static_cast<float>(v[n]), c.shown[n]);
+            for (std::size_t n = 0; n < 3; ++n)
+                EXPECT_FLOAT_EQ(static_cast<float>(v[n]), c.shown[n]);
         } else if (std::string(c.valueType) == "float") {
             EXPECT_FLOAT_EQ(static_cast<float>(panel->floatValue(valueControl)), c.shown[0]);
         } else {
@@ -523,12 +566,12 @@ TEST_F(ParticleImport, ParticlesFollowTheItemsRotationAndPosition) {
 
 struct MotionCase {
     const char *label;
-    const char *mode;      // panel "Interpolation"
-    double time;           // seconds, at 4 frames per second
+    const char *mode;  // panel "Interpolation"
+    double time;       // seconds, at 4 frames per second
     bool lockLast;
-    int baseFrame;         // the file frame shown
-    float towardsNext;     // how far positions go towards the next frame's same-id particles
-    float byVelocity;      // how far they move along their own velocity (seconds)
+    int baseFrame;      // the file frame shown
+    float towardsNext;  // how far positions go towards the next frame's same-id particles
+    float byVelocity;   // how far they move along their own velocity (seconds)
 };
 
 TEST_F(ParticleImport, BetweenFramesParticlesBlendOrMoveByVelocity) {
@@ -553,7 +596,8 @@ TEST_F(ParticleImport, BetweenFramesParticlesBlendOrMoveByVelocity) {
     writeFrame(frame(1), f1);
     const auto byId = [](const std::vector<ParticleRecord> &frame, std::int64_t id) -> const ParticleRecord * {
         for (const ParticleRecord &p : frame)
-            if (p.id == id) return &p;
+            if (p.id == id)
+                return &p;
         return nullptr;
     };
     for (const MotionCase &c : cases) {
@@ -563,7 +607,8 @@ TEST_F(ParticleImport, BetweenFramesParticlesBlendOrMoveByVelocity) {
         addImporter(frame(0));
         ASSERT_FALSE(HasFatalFailure());
         set("Interpolation", c.mode);
-        if (c.lockLast) set("Lock Last Frame", 1);
+        if (c.lockLast)
+            set("Lock Last Frame", 1);
         host->goToTime(c.time);
         const std::vector<ParticleRecord> &base = c.baseFrame == 0 ? f0 : f1;
         ASSERT_EQ(count(), static_cast<int>(base.size()));
@@ -642,7 +687,8 @@ TEST_F(ParticleImport, ProxyAndCacheSequencesBlendByIdToo) {
 
 const EnvelopeModel *playbackEnvelope(Host &host) {
     for (const auto &e : host.envelopes().envelopes())
-        if (e->name == "Playback") return e.get();
+        if (e->name == "Playback")
+            return e.get();
     return nullptr;
 }
 
@@ -736,7 +782,8 @@ TEST_F(ParticleImport, AllFramesHoldsTheWindowOfTheRangeItWasBuiltFor) {
     set("Offset", 5);
     set("Cache Mode", "All Frames");
     // Every frame of the window is in memory now: the files can go.
-    for (int f = 0; f <= 20; ++f) fs::remove(frame(f));
+    for (int f = 0; f <= 20; ++f)
+        fs::remove(frame(f));
 
     const struct {
         int sceneFrame;
@@ -775,7 +822,8 @@ TEST_F(ParticleImport, CoreFramesReadsAWindowForwardFromTheRequestedFrame) {
     host->goToFrame(3);    // reads 3..7
     ASSERT_EQ(count(), 1);
     EXPECT_EQ(integer("id", 0), 3);
-    for (int f = 4; f <= 7; ++f) fs::remove(frame(f));
+    for (int f = 4; f <= 7; ++f)
+        fs::remove(frame(f));
     host->goToFrame(7);
     ASSERT_EQ(count(), 1);
     EXPECT_EQ(integer("id", 0), 7) << "served from the window";
@@ -809,19 +857,13 @@ TEST_F(ParticleImport, FramesMapThroughRangeOffsetInversionAndLockLast) {
         int shown;  // -1: nothing
     };
     const Case cases[] = {
-        {0, 6, 0, 0, 0, 4, 4},
-        {0, 6, 2, 0, 0, 4, 2},   // offset moves the sequence later
-        {0, 6, 2, 0, 0, 1, -1},  // file frame -1
-        {0, 6, -1, 0, 0, 4, 5},
-        {0, 6, 0, 1, 0, 0, 6},   // inverted: start shows the last frame
-        {0, 6, 0, 1, 0, 5, 1},
-        {2, 6, 0, 1, 0, 2, 6},
-        {2, 6, 0, 0, 0, 1, -1},  // before the start
-        {0, 4, 0, 0, 0, 5, -1},  // after the end
-        {0, 4, 0, 0, 1, 5, 4},   // LockLast keeps the last frame on show
-        {0, 4, 0, 0, 1, 9, 4},
-        {0, 4, 1, 0, 1, 9, 3},
-        {0, 4, 0, 1, 1, 9, 0},
+        {0, 6, 0, 0, 0, 4, 4},  {0, 6, 2, 0, 0, 4, 2},                          // offset moves the sequence later
+        {0, 6, 2, 0, 0, 1, -1},                                                 // file frame -1
+        {0, 6, -1, 0, 0, 4, 5}, {0, 6, 0, 1, 0, 0, 6},                          // inverted: start shows the last frame
+        {0, 6, 0, 1, 0, 5, 1},  {2, 6, 0, 1, 0, 2, 6}, {2, 6, 0, 0, 0, 1, -1},  // before the start
+        {0, 4, 0, 0, 0, 5, -1},                                                 // after the end
+        {0, 4, 0, 0, 1, 5, 4},                                                  // LockLast keeps the last frame on show
+        {0, 4, 0, 0, 1, 9, 4},  {0, 4, 1, 0, 1, 9, 3}, {0, 4, 0, 1, 1, 9, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE("start " + std::to_string(c.start) + " end " + std::to_string(c.end) + " offset " +
@@ -911,13 +953,14 @@ TEST_F(ParticleImport, AttributeOverridesReplaceOrZeroTheFileValues) {
         for (int i = 0; i < 2; ++i) {
             const float file = static_cast<float>(i + 1);
             const std::string v = c.velocityMode, p = c.pressureMode;
-            const Vec velocity = v == "Add" ? Vec{static_cast<float>(c.velocity[0]), static_cast<float>(c.velocity[1]),
+            const Vec velocity = v == "Add"  ? Vec{static_cast<float>(c.velocity[0]), static_cast<float>(c.velocity[1]),
                                                   static_cast<float>(c.velocity[2])}
                                  : v == "No" ? Vec{0, 0, 0}
                                              : Vec{file, file, file};
             expectNear(vector("velocity", i), velocity, "velocity");
-            EXPECT_FLOAT_EQ(scalar("pressure", i),
-                            p == "Add" ? static_cast<float>(c.pressure) : p == "No" ? 0.0f : file + 0.5f);
+            EXPECT_FLOAT_EQ(scalar("pressure", i), p == "Add"  ? static_cast<float>(c.pressure)
+                                                   : p == "No" ? 0.0f
+                                                               : file + 0.5f);
             // Attributes left alone keep the file's values.
             EXPECT_FLOAT_EQ(scalar("age", i), file + 0.25f);
             expectNear(vector("force", i), {file, file + 1, file + 2}, "force");
@@ -1027,7 +1070,8 @@ TEST_F(ParticleImport, HostileFramesPickedAndScrubbedNeitherHangNorTakeMemory) {
 }
 
 TEST_F(ParticleImport, AFifoInASequenceEndsTheRangeAndIsSkippedWhenShown) {
-    if (!headless::fifosSupported()) GTEST_SKIP() << "no FIFOs on this platform";
+    if (!headless::fifosSupported())
+        GTEST_SKIP() << "no FIFOs on this platform";
     writeNumberedFrames(*this, 0, 1);
     ASSERT_TRUE(headless::makeFifo(frame(2).string()));
     writeNumberedFrames(*this, 3, 3);
@@ -1067,8 +1111,10 @@ TEST_F(ParticleImport, ABaseNameWithALineBreakFromASceneIsNeverSentInACommand) {
         const fs::path path = folder / (std::string("broken-") + std::to_string(&c - cases) + ".kscene");
         writeLines(path, withImporterBlock(scene, [&](std::vector<std::string> &block) {
                        for (std::string &line : block) {
-                           if (line.rfind("File ", 0) == 0) line = "File " + (folder / "").generic_string() + name + "0000.bin";
-                           if (line.rfind("Name ", 0) == 0) line = "Name " + name;
+                           if (line.rfind("File ", 0) == 0)
+                               line = "File " + (folder / "").generic_string() + name + "0000.bin";
+                           if (line.rfind("Name ", 0) == 0)
+                               line = "Name " + name;
                        }
                    }));
         startHost();
@@ -1104,13 +1150,14 @@ TEST_F(ParticleImport, ADamagedSavedBlockLoadsWhatItCan) {
     };
     const auto replace = [](std::vector<std::string> &block, const std::string &key, const std::string &line) {
         for (std::string &b : block)
-            if (b.rfind(key + " ", 0) == 0) b = line;
+            if (b.rfind(key + " ", 0) == 0)
+                b = line;
     };
     const std::string longText(2000, 'x');
     struct Case {
         const char *label;
         std::function<void(std::vector<std::string> &)> edit;
-        int offset;    // expected after loading
+        int offset;  // expected after loading
         int padding;
         int shownAt2;  // id shown at scene frame 2, -1 for none
     };
@@ -1133,8 +1180,7 @@ TEST_F(ParticleImport, ADamagedSavedBlockLoadsWhatItCan) {
          },
          1, 4, 1},
         {"no End", [&](auto &b) { b.pop_back(); }, 1, 4, 1},
-        {"End early",
-         [&](auto &b) { b.insert(b.begin() + 6, "End"); },  // after Type, File, Dir, Name, Padding
+        {"End early", [&](auto &b) { b.insert(b.begin() + 6, "End"); },  // after Type, File, Dir, Name, Padding
          0, 4, 2},
         {"a long unknown line", [&](auto &b) { b.insert(b.begin() + 1, "Comment " + longText); }, 1, 4, 1},
         {"a long name", [&](auto &b) { replace(b, "Name", "Name " + longText); }, 1, 4, -1},
@@ -1179,8 +1225,21 @@ TEST_F(ParticleImport, AnOlderPositionalBlockLoadsWhatItHolds) {
     // First line unused, File, Dir, Name, Padding, Cache, Core, StartFrame,
     // EndFrame, Offset, InvertSeq, LockCurrent, LockLast, then each
     // attribute's mode and value, then Type.
-    std::vector<std::string> full = {"VX_OldImporter", frame(0).generic_string(), folder.generic_string() + "/", "fluid",
-                                     "4", "0", "5", "0", "3", "1", "0", "0", "0", "1", "1 2 3"};
+    std::vector<std::string> full = {"VX_OldImporter",
+                                     frame(0).generic_string(),
+                                     folder.generic_string() + "/",
+                                     "fluid",
+                                     "4",
+                                     "0",
+                                     "5",
+                                     "0",
+                                     "3",
+                                     "1",
+                                     "0",
+                                     "0",
+                                     "0",
+                                     "1",
+                                     "1 2 3"};
     for (int a = 1; a < 15; ++a) {
         full.push_back("0");
         full.push_back(a < 4 || a == 5 ? "0 0 0" : "0");
@@ -1260,7 +1319,8 @@ TEST_F(ParticleImport, AContentRelativePathReadsFramesFromTheContentDirectory) {
     const fs::path elsewhere = folder / "elsewhere";
     fs::create_directories(content / "sim");
     fs::create_directories(elsewhere);
-    for (int f = 0; f <= 3; ++f) writeFrame(content / "sim" / frameName("fluid", f), {particle(f, {0, 0, 0})});
+    for (int f = 0; f <= 3; ++f)
+        writeFrame(content / "sim" / frameName("fluid", f), {particle(f, {0, 0, 0})});
     WorkingDirectory cwd(elsewhere);
 
     host->scene().setContentDirectory(content.generic_string());

@@ -33,7 +33,8 @@ using testing::AnimObject;
 /// points: point p of frame f at (100 f + p, p, -f)), frames 1 to 10.
 std::string writeFile(const fs::path &dir) {
     const std::string path = (dir / "anim.sd").generic_string();
-    AnimObject rigid{"rigid", false, 1, [](int k) { return testing::scaledAt(2, 10.0f * static_cast<float>(k + 1), 0, 0); }, {}};
+    AnimObject rigid{
+        "rigid", false, 1, [](int k) { return testing::scaledAt(2, 10.0f * static_cast<float>(k + 1), 0, 0); }, {}};
     AnimObject cloth{"cloth", true, 3, {}, [](int k, int p) {
                          const float f = static_cast<float>(k + 1);
                          return sd::SdTriple{100.0f * f + static_cast<float>(p), static_cast<float>(p), -f};
@@ -155,7 +156,8 @@ TEST_F(SdAnimScript, VertexObjectsTakeTheStoredPointsAndWrapTheirCount) {
     for (std::size_t i = 0; i < moved.size(); ++i)
         EXPECT_NEAR(moved[i], expected[i], 1e-4) << i;
 
-    const std::string blended = runScript(animate("cloth", "0 0 0 0 0 0 0 0 0", "goto 2\ntime 0.08333333333333\ngeometry cloth\n"));
+    const std::string blended =
+        runScript(animate("cloth", "0 0 0 0 0 0 0 0 0", "goto 2\ntime 0.08333333333333\ngeometry cloth\n"));
     const std::vector<double> half = lastGeometry(blended);
     ASSERT_EQ(half.size(), 9u) << blended;
     EXPECT_NEAR(half[0], 250, 1e-3);
@@ -163,13 +165,15 @@ TEST_F(SdAnimScript, VertexObjectsTakeTheStoredPointsAndWrapTheirCount) {
 }
 
 TEST_F(SdAnimScript, MotionKeysTakeOverFromTheDisplacement) {
-    const std::string out = runScript(animate("rigid", "1 2 3",
-                                              "goto 4\npress \"Create Motion Keys\"\nkeys rigid\ngoto 3\ntransform rigid\n"
-                                              "geometry rigid\n"));
+    const std::string out =
+        runScript(animate("rigid", "1 2 3",
+                          "goto 4\npress \"Create Motion Keys\"\nkeys rigid\ngoto 3\ntransform rigid\n"
+                          "geometry rigid\n"));
     // Keyed at the times the handler sent, frame 1 to 10.
     EXPECT_NE(out.find("\"Position.X\": [[0.033333, 10], [0.066667, 20], [0.1, 30], "), std::string::npos) << out;
     EXPECT_EQ(keyValues(out, "Scale.X"), std::vector<double>(10, 2.0)) << out;
-    EXPECT_NE(out.find("{\"item\": \"rigid\", \"frame\": 3, \"time\": 0.1, \"position\": [30, 0, 0]"), std::string::npos)
+    EXPECT_NE(out.find("{\"item\": \"rigid\", \"frame\": 3, \"time\": 0.1, \"position\": [30, 0, 0]"),
+              std::string::npos)
         << out;
     const std::vector<double> moved = lastGeometry(out);
     ASSERT_EQ(moved.size(), 3u) << out;
@@ -275,8 +279,8 @@ TEST_F(LoadedObjects, PointsMoveInTheObjectsVertexOrderInMatrixAndVertexMode) {
         const float *m = r.matrix, *v = kShapeRest[p];
         std::array<double, 3> q;
         for (int i = 0; i < 3; ++i)
-            q[static_cast<std::size_t>(i)] = double(m[i]) * v[0] + double(m[3 + i]) * v[1] + double(m[6 + i]) * v[2] +
-                                             m[9 + i];
+            q[static_cast<std::size_t>(i)] =
+                double(m[i]) * v[0] + double(m[3 + i]) * v[1] + double(m[6 + i]) * v[2] + m[9 + i];
         return q;
     };
     const auto clothAt = [](int k, int p) {

@@ -27,12 +27,16 @@ const double kKeyedHeadings[] = {170, 179, 181, 190};
 /// "box" turning through +180 over frames 1 to 4, at (1, 2, 3) with scale 2.
 std::string writeTurningBox(const fs::path &dir) {
     const std::string path = (dir / "turn.sd").generic_string();
-    AnimObject box{"box", false, 8, [](int k) {
+    AnimObject box{"box",
+                   false,
+                   8,
+                   [](int k) {
                        sd::SdObjectFrame r = testing::rotated(kHeadings[k], 0, 0, {2, 2, 2});
                        r.origin = {1, 2, 3};
                        r.pivot = {0.5f, 0, 0};
                        return r;
-                   }, {}};
+                   },
+                   {}};
     EXPECT_TRUE(testing::writeAnimFile(path, {box}, 1, 4));
     return path;
 }

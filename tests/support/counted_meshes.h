@@ -19,7 +19,8 @@ public:
     std::function<KhMeshInfo *(KhItemId, bool)> source() {
         return [this](KhItemId object, bool) -> KhMeshInfo * {
             auto found = counts_.find(object);
-            if (found == counts_.end()) return nullptr;
+            if (found == counts_.end())
+                return nullptr;
             auto *held = new Held{};
             held->counts = found->second;
             held->info.mesh = held;

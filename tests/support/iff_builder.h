@@ -14,7 +14,10 @@ using Bytes = std::vector<unsigned char>;
 
 class IffBytes {
 public:
-    IffBytes &u8(unsigned v) { bytes.push_back(static_cast<unsigned char>(v)); return *this; }
+    IffBytes &u8(unsigned v) {
+        bytes.push_back(static_cast<unsigned char>(v));
+        return *this;
+    }
     IffBytes &u16(unsigned v) { return u8(v >> 8).u8(v & 0xFF); }
     IffBytes &u32(std::uint32_t v) { return u16(v >> 16).u16(v & 0xFFFF); }
     IffBytes &f32(float f) {

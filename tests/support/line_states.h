@@ -11,9 +11,8 @@ namespace kestrano::testing {
 
 struct LineSaveState {
     std::vector<std::string> lines;
-    KhSaveState state{this, [](void *self, const char *text) {
-                          static_cast<LineSaveState *>(self)->lines.emplace_back(text);
-                      }};
+    KhSaveState state{
+        this, [](void *self, const char *text) { static_cast<LineSaveState *>(self)->lines.emplace_back(text); }};
 };
 
 struct LineLoadState {
@@ -26,7 +25,8 @@ struct LineLoadState {
     static int readString(void *self, char *buffer, int size) {
         auto *s = static_cast<LineLoadState *>(self);
         ++s->reads;
-        if (s->next >= s->lines.size()) return -1;
+        if (s->next >= s->lines.size())
+            return -1;
         const std::string &line = s->lines[s->next++];
         const std::size_t n = std::min(line.size(), static_cast<std::size_t>(size - 1));
         std::memcpy(buffer, line.data(), n);

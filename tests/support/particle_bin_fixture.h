@@ -78,7 +78,8 @@ inline std::vector<unsigned char> fixtureHeaderBytes(const BinFixtureHeader &h) 
 }
 
 /// Appends one record at the layout's record offsets.
-inline void appendFixtureRecord(std::vector<unsigned char> &out, const sequence::ParticleRecord &r, std::int16_t version) {
+inline void appendFixtureRecord(std::vector<unsigned char> &out, const sequence::ParticleRecord &r,
+                                std::int16_t version) {
     const std::size_t at = out.size();
     out.resize(at + fixtureRecordSize(version), 0);
     putBytes(out, at + 0, r.position, 12);

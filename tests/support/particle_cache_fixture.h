@@ -30,7 +30,8 @@ std::vector<unsigned char> cacheElements(const Range &values) {
 }
 
 /// zlib stream of `bytes` at `level`.
-inline std::vector<unsigned char> compressCacheBlock(const std::vector<unsigned char> &bytes, int level = Z_DEFAULT_COMPRESSION) {
+inline std::vector<unsigned char> compressCacheBlock(const std::vector<unsigned char> &bytes,
+                                                     int level = Z_DEFAULT_COMPRESSION) {
     uLongf size = compressBound(static_cast<uLong>(bytes.size()));
     std::vector<unsigned char> out(size);
     if (compress2(out.data(), &size, bytes.data(), static_cast<uLong>(bytes.size()), level) != Z_OK)
@@ -51,10 +52,10 @@ inline std::uint32_t fixtureComponents(std::uint32_t type) {
 struct CacheFixtureChannel {
     std::string name;
     std::uint32_t type = 1;
-    std::vector<unsigned char> elements;           ///< uncompressed block
-    std::optional<std::uint32_t> nameLength;       ///< stored L; default name size + 1
+    std::vector<unsigned char> elements;              ///< uncompressed block
+    std::optional<std::uint32_t> nameLength;          ///< stored L; default name size + 1
     std::optional<std::vector<unsigned char>> block;  ///< stored block; default compress2(elements)
-    std::optional<std::uint64_t> compressedSize;   ///< stored size; default block size
+    std::optional<std::uint64_t> compressedSize;      ///< stored size; default block size
 };
 
 /// A channel stored as the layout says, with no fault.

@@ -40,7 +40,9 @@ inline float sdFixtureValue(int object, int frameIndex, int slot) {
 /// Rest vertex `v`, component `c`, of object `object`.
 inline float sdFixtureVertex(int object, int v, int c) { return static_cast<float>(object * 1000 + v * 3 + c) + 0.5f; }
 inline std::int32_t sdFixtureCorner(int object, int f, int c) { return (f + c + object) % 7; }
-inline float sdFixtureUvw(int f, int corner, int c) { return c == 2 ? 0.0f : static_cast<float>(f * 10 + corner * 2 + c) / 64.0f; }
+inline float sdFixtureUvw(int f, int corner, int c) {
+    return c == 2 ? 0.0f : static_cast<float>(f * 10 + corner * 2 + c) / 64.0f;
+}
 
 class SdBytes {
 public:

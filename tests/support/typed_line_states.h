@@ -20,20 +20,23 @@ struct TypedLineLoadState : LineLoadState {
     static int readNumbers(void *self, T *values, int count, Parse parse) {
         auto *s = static_cast<TypedLineLoadState *>(self);
         ++s->reads;
-        if (s->next >= s->lines.size()) return -1;
+        if (s->next >= s->lines.size())
+            return -1;
         const char *at = s->lines[s->next++].c_str();
         int n = 0;
         while (n < count) {
             char *end = nullptr;
             const T value = parse(at, &end);
-            if (end == at) break;
+            if (end == at)
+                break;
             values[n++] = value;
             at = end;
         }
         return n;
     }
     static int readInts(void *self, int *values, int count) {
-        return readNumbers(self, values, count, [](const char *t, char **e) { return static_cast<int>(std::strtol(t, e, 10)); });
+        return readNumbers(self, values, count,
+                           [](const char *t, char **e) { return static_cast<int>(std::strtol(t, e, 10)); });
     }
     static int readFloats(void *self, float *values, int count) {
         return readNumbers(self, values, count, [](const char *t, char **e) { return std::strtof(t, e); });

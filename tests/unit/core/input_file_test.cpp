@@ -62,7 +62,8 @@ TEST(InputFile, ReadsAtOffsetsAndStopsAtTheEnd) {
 TEST(FileWindow, CursorsOverWindowsReadZerosPastTheEnd) {
     TempFolder tmp;
     std::string bytes;
-    for (int i = 0; i < 100; ++i) bytes += static_cast<char>(i);
+    for (int i = 0; i < 100; ++i)
+        bytes += static_cast<char>(i);
     auto file = InputFile::open(tmp.write("data.bin", bytes));
     ASSERT_TRUE(file);
     FileWindow window(*file, 16);  // refills often, across every kind of boundary

@@ -87,8 +87,8 @@ TEST_F(ClassicPanelTest, ClicksReachTheModuleWithTheControlsValue) {
         {"button", [](ClassicPanelModel &p) { return p.press("Add"); }, ClickResult::Applied, "Add=0"},
         {"press on a list", [](ClassicPanelModel &p) { return p.press("Systems"); }, ClickResult::NotThatKind, ""},
         {"missing control", [](ClassicPanelModel &p) { return p.press("Remove"); }, ClickResult::NoSuchControl, ""},
-        {"list row and column", [](ClassicPanelModel &p) { return p.clickList("Systems", 2, 1); },
-         ClickResult::Applied, "select 2 1"},
+        {"list row and column", [](ClassicPanelModel &p) { return p.clickList("Systems", 2, 1); }, ClickResult::Applied,
+         "select 2 1"},
         {"list row past the rows selects none", [](ClassicPanelModel &p) { return p.clickList("Systems", 3, 0); },
          ClickResult::Applied, "select -1 0"},
     };
@@ -112,7 +112,8 @@ TEST_F(ClassicPanelTest, JsonShowsPlacesDrawStateRowsAndEmbeddedValues) {
     EXPECT_NE(json.find("\"title\": \"Manager\", \"width\": 450, \"height\": 440, \"tab\": \"One\""), std::string::npos)
         << json;
     EXPECT_NE(json.find("{\"kind\": \"PopupControl\", \"label\": \"Import As\", \"x\": 136, \"y\": 104"),
-              std::string::npos) << json;
+              std::string::npos)
+        << json;
     EXPECT_NE(json.find("\"label\": \"Add\""), std::string::npos);
     EXPECT_NE(json.find("\"drawn\": false"), std::string::npos) << json;
     EXPECT_NE(json.find("\"rows\": [[\"one \\\"quoted\\\"\", \"one \\\"quoted\\\" (desc)\"]]"), std::string::npos)

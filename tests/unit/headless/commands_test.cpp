@@ -15,18 +15,16 @@ protected:
     KhItemId ball = host.scene().addObject("Ball");
     KhItemId light = host.scene().addLight("Key");
 
-    std::string hex(KhItemId id, bool prefix)
-    {
+    std::string hex(KhItemId id, bool prefix) {
         char text[16];
         std::snprintf(text, sizeof text, prefix ? "0x%x" : "%x", id);
         return text;
     }
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(CommandsTest, SelectionCommandsChangeTheSelection)
-{
+TEST_F(CommandsTest, SelectionCommandsChangeTheSelection) {
     EXPECT_EQ(host.runCommand("SelectItem " + hex(ball, true)), KH_COMMAND_OK);
     EXPECT_EQ(host.scene().selection(), std::vector<KhItemId>{ball});
     EXPECT_EQ(host.runCommand("SelectItem " + hex(cube, false)), KH_COMMAND_OK);
@@ -37,8 +35,7 @@ TEST_F(CommandsTest, SelectionCommandsChangeTheSelection)
     EXPECT_TRUE(host.scene().selection().empty());
 }
 
-TEST_F(CommandsTest, ResultsOfWellAndBadlyFormedCommands)
-{
+TEST_F(CommandsTest, ResultsOfWellAndBadlyFormedCommands) {
     struct Case {
         std::string command;
         int result;
@@ -70,8 +67,7 @@ TEST_F(CommandsTest, ResultsOfWellAndBadlyFormedCommands)
     }
 }
 
-TEST_F(CommandsTest, GoToFrameSetsFrameAndTimeFromTheFrameRate)
-{
+TEST_F(CommandsTest, GoToFrameSetsFrameAndTimeFromTheFrameRate) {
     host.scene().setFramesPerSecond(24.0);
     ASSERT_EQ(host.runCommand("GoToFrame 36"), KH_COMMAND_OK);
     EXPECT_EQ(host.scene().frame(), 36);
@@ -80,8 +76,7 @@ TEST_F(CommandsTest, GoToFrameSetsFrameAndTimeFromTheFrameRate)
     EXPECT_DOUBLE_EQ(host.scene().time(), -0.25);
 }
 
-TEST_F(CommandsTest, AddNullAddsASelectedObject)
-{
+TEST_F(CommandsTest, AddNullAddsASelectedObject) {
     ASSERT_EQ(host.runCommand("AddNull VX_Fluid Null"), KH_COMMAND_OK);
     const SceneItem *added = host.scene().findByName("VX_Fluid Null");
     ASSERT_NE(added, nullptr);
@@ -89,8 +84,7 @@ TEST_F(CommandsTest, AddNullAddsASelectedObject)
     EXPECT_EQ(host.scene().selection(), std::vector<KhItemId>{added->id});
 }
 
-TEST_F(CommandsTest, TheCommandTableTakesNewVerbs)
-{
+TEST_F(CommandsTest, TheCommandTableTakesNewVerbs) {
     std::string seen;
     host.commands().define("Rename", [&seen](std::string_view arguments) {
         seen = arguments;
@@ -101,8 +95,7 @@ TEST_F(CommandsTest, TheCommandTableTakesNewVerbs)
     EXPECT_EQ(host.commands().print(), "Rename   VX_Other  -> OK\n");
 }
 
-TEST_F(CommandsTest, TheModuleRecordsRunThroughTheSameLog)
-{
+TEST_F(CommandsTest, TheModuleRecordsRunThroughTheSameLog) {
     KhCommandService *service = static_cast<KhCommandService *>(host.service(KH_SERVICE_COMMANDS));
     ASSERT_NE(service, nullptr);
     EXPECT_EQ(service->run(service->host, "GoToFrame 3"), KH_COMMAND_OK);

@@ -8,8 +8,7 @@ using namespace kestrano::headless;
 
 namespace {
 
-void drawSample(const KhCustomObjectAccess *access)
-{
+void drawSample(const KhCustomObjectAccess *access) {
     const float red[4] = {1.0f, 0.0f, 0.0f, 0.5f};
     const double a[3] = {1.0, 2.0, 3.0}, b[3] = {-1.0, 0.0, 0.25};
     access->point(access->host, a, KH_DRAW_WORLD);
@@ -18,10 +17,9 @@ void drawSample(const KhCustomObjectAccess *access)
     access->circle(access->host, b, 0.5, KH_DRAW_WORLD);
 }
 
-} // namespace
+}  // namespace
 
-TEST(DrawRecorder, RecordsEveryCallWithTheColourInEffectItsViewAndItem)
-{
+TEST(DrawRecorder, RecordsEveryCallWithTheColourInEffectItsViewAndItem) {
     DrawRecorder recorder;
     recorder.beginRedraw();
     const KhCustomObjectAccess *access = recorder.access(2, 0x10000001u);
@@ -50,8 +48,7 @@ TEST(DrawRecorder, RecordsEveryCallWithTheColourInEffectItsViewAndItem)
                                 "  view 2 item 0x10000001 circle -1 0 0.25 radius 0.5 rgba 1 0 0 0.5\n");
 }
 
-TEST(DrawRecorder, EachAccessStartsWhiteAndEachRedrawStartsEmpty)
-{
+TEST(DrawRecorder, EachAccessStartsWhiteAndEachRedrawStartsEmpty) {
     DrawRecorder recorder;
     recorder.beginRedraw();
     drawSample(recorder.access(0, 1));
@@ -69,8 +66,7 @@ TEST(DrawRecorder, EachAccessStartsWhiteAndEachRedrawStartsEmpty)
     EXPECT_EQ(recorder.redraws(), 2);
 }
 
-TEST(DrawRecorder, RefusesNullPointersAndKeepsOddValuesAsGiven)
-{
+TEST(DrawRecorder, RefusesNullPointersAndKeepsOddValuesAsGiven) {
     DrawRecorder recorder;
     recorder.beginRedraw();
     const KhCustomObjectAccess *access = recorder.access(0, 1);

@@ -17,16 +17,14 @@ using namespace kestrano::headless;
 
 namespace {
 
-std::string tempPath(const std::string &name)
-{
+std::string tempPath(const std::string &name) {
     const char *dir = std::getenv("KESTRANO_TEST_TMP");
     std::filesystem::path base = dir ? dir : std::filesystem::temp_directory_path();
     std::filesystem::create_directories(base);
     return (base / name).string();
 }
 
-RasterImage readPng(const std::string &path)
-{
+RasterImage readPng(const std::string &path) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&png, path.c_str()))
@@ -41,26 +39,21 @@ RasterImage readPng(const std::string &path)
     return image;
 }
 
-bool hasMessage(Host &host, const std::string &text)
-{
-    return host.messages().print().find(text) != std::string::npos;
-}
+bool hasMessage(Host &host, const std::string &text) { return host.messages().print().find(text) != std::string::npos; }
 
 struct DrawingHost : ::testing::Test {
     Host host;
     void SetUp() override { host.loadModule(DRAWING_TEST_MODULE); }
 
-    KhItemId addObject(const std::string &name)
-    {
+    KhItemId addObject(const std::string &name) {
         EXPECT_EQ(host.runCommand("AddNull " + name), KH_COMMAND_OK);
         return host.scene().selection().front();
     }
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(DrawingHost, ARedrawHandsEveryCustomObjectADrawingAccessPerViewport)
-{
+TEST_F(DrawingHost, ARedrawHandsEveryCustomObjectADrawingAccessPerViewport) {
     KhItemId drop = addObject("Drop");
     host.scene().setPosition(drop, {1, 2, 3});
     ASSERT_EQ(host.runCommand("ApplyServer CustomObjHandler TestDraw"), KH_COMMAND_OK);
@@ -87,8 +80,7 @@ TEST_F(DrawingHost, ARedrawHandsEveryCustomObjectADrawingAccessPerViewport)
     EXPECT_EQ(host.viewport().drawing().calls().size(), 24u) << "each redraw starts afresh";
 }
 
-TEST_F(DrawingHost, ARedrawAskedForWhileDrawingIsLeftOutAndLosesNothing)
-{
+TEST_F(DrawingHost, ARedrawAskedForWhileDrawingIsLeftOutAndLosesNothing) {
     addObject("Eager");
     ASSERT_EQ(host.runCommand("ApplyServer CustomObjHandler TestDraw"), KH_COMMAND_OK);
     addObject("After");
@@ -98,8 +90,7 @@ TEST_F(DrawingHost, ARedrawAskedForWhileDrawingIsLeftOutAndLosesNothing)
     EXPECT_EQ(host.viewport().drawing().calls().size(), 12u) << "both objects' calls kept";
 }
 
-TEST_F(DrawingHost, CustomObjectsAreAppliedEditedRemovedSavedAndLoadedLikeOtherHandlers)
-{
+TEST_F(DrawingHost, CustomObjectsAreAppliedEditedRemovedSavedAndLoadedLikeOtherHandlers) {
     KhItemId drop = addObject("Drop");
     ASSERT_EQ(host.runCommand("ApplyServer CustomObjHandler TestDraw"), KH_COMMAND_OK);
     EXPECT_EQ(host.runCommand("ApplyServer CustomObjHandler TestDraw"), KH_COMMAND_FAILED);
@@ -123,8 +114,7 @@ TEST_F(DrawingHost, CustomObjectsAreAppliedEditedRemovedSavedAndLoadedLikeOtherH
     EXPECT_TRUE(host.viewport().drawing().calls().empty());
 }
 
-TEST_F(DrawingHost, ASnapshotWritesTheRedrawOfOneViewport)
-{
+TEST_F(DrawingHost, ASnapshotWritesTheRedrawOfOneViewport) {
     addObject("Drop");
     ASSERT_EQ(host.runCommand("ApplyServer CustomObjHandler TestDraw"), KH_COMMAND_OK);
     std::string path = tempPath("drawing-snapshot.png");
@@ -148,8 +138,7 @@ TEST_F(DrawingHost, ASnapshotWritesTheRedrawOfOneViewport)
     EXPECT_THROW(host.viewport().snapshot(path, options, 3), HostError);
 }
 
-TEST_F(DrawingHost, NodesFindTheirObjectThroughTheSurfaceAndShadeAtWorldPositions)
-{
+TEST_F(DrawingHost, NodesFindTheirObjectThroughTheSurfaceAndShadeAtWorldPositions) {
     KhItemId drop = addObject("Drop");
     host.scene().setPosition(drop, {10, 0, 0});
     addObject("Bare");
@@ -199,8 +188,7 @@ TEST_F(DrawingHost, NodesFindTheirObjectThroughTheSurfaceAndShadeAtWorldPosition
     EXPECT_TRUE(host.nodeEditor().nodes().empty());
 }
 
-TEST_F(DrawingHost, ObjectFileNamesTravelWithTheSceneAndNodesFindTheirObjectAfterALoad)
-{
+TEST_F(DrawingHost, ObjectFileNamesTravelWithTheSceneAndNodesFindTheirObjectAfterALoad) {
     KhItemId drop = addObject("Drop");
     KhItemId bare = addObject("Bare");
     host.surfaces().setObjectFile(drop, "/objects/with space\\and slash.lwo");
@@ -219,8 +207,7 @@ TEST_F(DrawingHost, ObjectFileNamesTravelWithTheSceneAndNodesFindTheirObjectAfte
     EXPECT_TRUE(hasMessage(host, "2 Drop"));
 }
 
-TEST_F(DrawingHost, ServicesAnswerWithTheSurfacesNodesAndObjectFiles)
-{
+TEST_F(DrawingHost, ServicesAnswerWithTheSurfacesNodesAndObjectFiles) {
     KhItemId drop = addObject("Drop");
     host.surfaces().setObjectFile(drop, "/objects/drop.lwo");
     auto *objects = static_cast<KhObjectService *>(host.service(KH_SERVICE_OBJECTS));
@@ -233,17 +220,19 @@ TEST_F(DrawingHost, ServicesAnswerWithTheSurfacesNodesAndObjectFiles)
     EXPECT_EQ(objects->fileName(objects->host, drop), nullptr);
 }
 
-TEST(DrawingScript, VerbsDrawSnapAndShade)
-{
+TEST(DrawingScript, VerbsDrawSnapAndShade) {
     std::ostringstream out;
     ScriptRunner script(HostKind::Layout, out);
     std::string png = tempPath("drawing-script.png");
-    std::istringstream lines(std::string("module ") + DRAWING_TEST_MODULE + "\n"
+    std::istringstream lines(std::string("module ") + DRAWING_TEST_MODULE +
+                             "\n"
                              "add-null Drop\n"
                              "select Drop\n"
                              "command ApplyServer CustomObjHandler TestDraw\n"
                              "redraw\n"
-                             "snapshot " + png + " top\n"
+                             "snapshot " +
+                             png +
+                             " top\n"
                              "object-file Drop /objects/drop.lwo\n"
                              "surface Drop Skin\n"
                              "add-node Drop Skin TestNode\n"
@@ -255,7 +244,8 @@ TEST(DrawingScript, VerbsDrawSnapAndShade)
     EXPECT_NE(text.find("redraw 1: 6 calls"), std::string::npos) << text;
     EXPECT_NE(text.find("snapshot " + png), std::string::npos) << text;
     EXPECT_TRUE(std::filesystem::exists(png));
-    EXPECT_NE(text.find("node TestNode-1 server TestNode surface /objects/drop.lwo/Skin preview 2"), std::string::npos) << text;
+    EXPECT_NE(text.find("node TestNode-1 server TestNode surface /objects/drop.lwo/Skin preview 2"), std::string::npos)
+        << text;
     EXPECT_NE(text.find("5\n1\n0\n"), std::string::npos) << text;
 
     std::istringstream bad("shade TestNode-1 Distance 1 2\n");

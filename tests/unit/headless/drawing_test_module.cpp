@@ -35,8 +35,7 @@ KhCommandService *commands = nullptr;
 
 void report(const char *first, const std::string &second) { messages->info(messages->host, first, second.c_str()); }
 
-int acquire(KhGlobalFunc g)
-{
+int acquire(KhGlobalFunc g) {
     messages = static_cast<KhMessageService *>(g(KH_SERVICE_MESSAGES, KH_GLOBAL_TRANSIENT));
     items = static_cast<KhItemService *>(g(KH_SERVICE_ITEMS, KH_GLOBAL_TRANSIENT));
     objects = static_cast<KhObjectService *>(g(KH_SERVICE_OBJECTS, KH_GLOBAL_TRANSIENT));
@@ -45,8 +44,9 @@ int acquire(KhGlobalFunc g)
     nodes = static_cast<KhNodeService *>(g(KH_SERVICE_NODES, KH_GLOBAL_TRANSIENT));
     outputs = static_cast<KhNodeOutputService *>(g(KH_SERVICE_NODE_OUTPUTS, KH_GLOBAL_TRANSIENT));
     commands = static_cast<KhCommandService *>(g(KH_SERVICE_COMMANDS, KH_GLOBAL_TRANSIENT));
-    return messages && items && objects && surfaces && channels && nodes && outputs && commands ? KH_ACTIVATE_OK
-                                                                                               : KH_ACTIVATE_BAD_GLOBAL;
+    return messages && items && objects && surfaces && channels && nodes && outputs && commands
+               ? KH_ACTIVATE_OK
+               : KH_ACTIVATE_BAD_GLOBAL;
 }
 
 // ---- "TestDraw": a point at the item, a red cross around it and a ring of `size`.
@@ -56,8 +56,7 @@ struct Draw {
     double size = 1.0;
 };
 
-KhInstance drawCreate(void *, KhItemId item, const char **error)
-{
+KhInstance drawCreate(void *, KhItemId item, const char **error) {
     // At most one on an item, as the drawing servers of the module do it.
     for (int index = 1;; ++index) {
         const char *name = items->serverName(items->host, item, KH_CLASS_CUSTOM_OBJECT_HANDLER, index);
@@ -73,32 +72,29 @@ KhInstance drawCreate(void *, KhItemId item, const char **error)
     return self;
 }
 
-void drawDestroy(KhInstance instance)
-{
+void drawDestroy(KhInstance instance) {
     report("TestDraw destroy", items->name(items->host, static_cast<Draw *>(instance)->item));
     delete static_cast<Draw *>(instance);
 }
 
-const char *drawSave(KhInstance instance, const KhSaveState *state)
-{
+const char *drawSave(KhInstance instance, const KhSaveState *state) {
     char line[64];
     std::snprintf(line, sizeof line, "size %.17g", static_cast<Draw *>(instance)->size);
     state->writeString(state->host, line);
     return nullptr;
 }
 
-const char *drawLoad(KhInstance instance, const KhLoadState *state)
-{
+const char *drawLoad(KhInstance instance, const KhLoadState *state) {
     char line[KH_LOAD_STRING_MAX];
-    if (state->readString(state->host, line, sizeof line) < 0 || std::sscanf(line, "size %lf", &static_cast<Draw *>(instance)->size) != 1)
+    if (state->readString(state->host, line, sizeof line) < 0 ||
+        std::sscanf(line, "size %lf", &static_cast<Draw *>(instance)->size) != 1)
         return "TestDraw: no size";
     return nullptr;
 }
 
 const char *drawDescribe(KhInstance) { return "Test drawing"; }
 
-void drawEvaluate(KhInstance instance, const KhCustomObjectAccess *access)
-{
+void drawEvaluate(KhInstance instance, const KhCustomObjectAccess *access) {
     Draw *self = static_cast<Draw *>(instance);
     double p[3];
     items->param(items->host, self->item, KH_ITEM_PARAM_WORLD_POSITION, 0.0, p);
@@ -115,8 +111,7 @@ void drawEvaluate(KhInstance instance, const KhCustomObjectAccess *access)
         commands->run(commands->host, "RedrawNow");
 }
 
-int activateDraw(int version, KhGlobalFunc g, void *local, void *)
-{
+int activateDraw(int version, KhGlobalFunc g, void *local, void *) {
     if (version != 5)
         return KH_ACTIVATE_BAD_VERSION;
     if (int result = acquire(g); result != KH_ACTIVATE_OK || !local)
@@ -131,8 +126,7 @@ int activateDraw(int version, KhGlobalFunc g, void *local, void *)
     return KH_ACTIVATE_OK;
 }
 
-int activateDrawInterface(int version, KhGlobalFunc g, void *local, void *)
-{
+int activateDrawInterface(int version, KhGlobalFunc g, void *local, void *) {
     if (version != 4)
         return KH_ACTIVATE_BAD_VERSION;
     if (int result = acquire(g); result != KH_ACTIVATE_OK || !local)
@@ -152,8 +146,7 @@ struct Node {
     KhItemId object = KH_NO_ITEM;
 };
 
-KhInstance nodeCreate(void *, KhNode *node, const char **error)
-{
+KhInstance nodeCreate(void *, KhNode *node, const char **error) {
     Node *self = new Node;
     self->node = node;
     self->distance = outputs->create(outputs->host, node, KH_CONNECTION_SCALAR, "Distance");
@@ -168,16 +161,14 @@ KhInstance nodeCreate(void *, KhNode *node, const char **error)
     return self;
 }
 
-void nodeDestroy(KhInstance instance)
-{
+void nodeDestroy(KhInstance instance) {
     report("TestNode destroy", "");
     delete static_cast<Node *>(instance);
 }
 
 const char *nodeDescribe(KhInstance) { return "Test node"; }
 
-bool holds(KhItemId object, KhChannelGroup *nodeGroup)
-{
+bool holds(KhItemId object, KhChannelGroup *nodeGroup) {
     const char *file = objects->fileName(objects->host, object);
     if (!file)
         return false;
@@ -192,8 +183,7 @@ bool holds(KhItemId object, KhChannelGroup *nodeGroup)
     return false;
 }
 
-int nodeNewTime(KhInstance instance, int frame, double)
-{
+int nodeNewTime(KhInstance instance, int frame, double) {
     Node *self = static_cast<Node *>(instance);
     KhChannelGroup *group = nodes->channelGroup(nodes->host, self->node);
     self->object = KH_NO_ITEM;
@@ -203,12 +193,12 @@ int nodeNewTime(KhInstance instance, int frame, double)
             self->object = item;
             break;
         }
-    report("TestNode new time", std::to_string(frame) + " " + (self->object ? items->name(items->host, self->object) : "none"));
+    report("TestNode new time",
+           std::to_string(frame) + " " + (self->object ? items->name(items->host, self->object) : "none"));
     return 0;
 }
 
-int nodeEvaluate(KhInstance instance, const KhShadingAccess *access, KhNodeOutput *output, void *value)
-{
+int nodeEvaluate(KhInstance instance, const KhShadingAccess *access, KhNodeOutput *output, void *value) {
     Node *self = static_cast<Node *>(instance);
     if (self->object == KH_NO_ITEM || !access->rayInfo)
         return 0;
@@ -228,8 +218,7 @@ int nodeEvaluate(KhInstance instance, const KhShadingAccess *access, KhNodeOutpu
     return 1;
 }
 
-int activateNode(int version, KhGlobalFunc g, void *local, void *)
-{
+int activateNode(int version, KhGlobalFunc g, void *local, void *) {
     if (version != 3)
         return KH_ACTIVATE_BAD_VERSION;
     if (int result = acquire(g); result != KH_ACTIVATE_OK || !local)
@@ -243,8 +232,7 @@ int activateNode(int version, KhGlobalFunc g, void *local, void *)
     return KH_ACTIVATE_OK;
 }
 
-int activateNodeInterface(int version, KhGlobalFunc g, void *local, void *)
-{
+int activateNodeInterface(int version, KhGlobalFunc g, void *local, void *) {
     if (version != 4)
         return KH_ACTIVATE_BAD_VERSION;
     if (int result = acquire(g); result != KH_ACTIVATE_OK || !local)
@@ -264,7 +252,7 @@ const KhServerRecord servers[] = {
     {nullptr, nullptr, nullptr, nullptr},
 };
 
-} // namespace
+}  // namespace
 
 TEST_EXPORT KhModuleDescriptor _mod_descrip;
 KhModuleDescriptor _mod_descrip = {KH_SYNC_CODE, KH_DESCRIPTOR_VERSION, KH_MACHINE_ID, startup, shutdown, servers};

@@ -20,10 +20,10 @@ protected:
     KhChannelGroup *group = env.createGroup(env.host, items.channelGroup(items.host, null), "Voluxa");
     KhEnvelope *playback = env.create(env.host, group, "Playback", KH_ENVELOPE_PERCENT);
 
-    std::vector<std::pair<double, double>> keys(KhEnvelope *envelope)
-    {
+    std::vector<std::pair<double, double>> keys(KhEnvelope *envelope) {
         std::vector<std::pair<double, double>> result;
-        for (KhEnvelopeKey *key = env.nextKey(env.host, envelope, nullptr); key; key = env.nextKey(env.host, envelope, key)) {
+        for (KhEnvelopeKey *key = env.nextKey(env.host, envelope, nullptr); key;
+             key = env.nextKey(env.host, envelope, key)) {
             double t = 0, v = 0;
             env.keyValue(env.host, envelope, key, &t, &v);
             result.emplace_back(t, v);
@@ -32,10 +32,9 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(EnvelopesTest, EvaluatesLinearlyBetweenKeysAndConstantOutside)
-{
+TEST_F(EnvelopesTest, EvaluatesLinearlyBetweenKeysAndConstantOutside) {
     EXPECT_EQ(env.evaluate(env.host, playback, 1.0), 0.0);  // no keys
     env.createKey(env.host, playback, 2.0, 10.0);
     EXPECT_EQ(env.evaluate(env.host, playback, -5.0), 10.0);  // one key
@@ -53,8 +52,7 @@ TEST_F(EnvelopesTest, EvaluatesLinearlyBetweenKeysAndConstantOutside)
     EXPECT_EQ(keys(playback), (std::vector<std::pair<double, double>>{{2, 6}, {4, 0}}));
 }
 
-TEST_F(EnvelopesTest, SaveAndLoadRoundTripExactlyAndNeverWriteEnd)
-{
+TEST_F(EnvelopesTest, SaveAndLoadRoundTripExactlyAndNeverWriteEnd) {
     env.createKey(env.host, playback, 0.0, 0.0);
     env.createKey(env.host, playback, 1.0 / 3.0, 0.1);
     env.createKey(env.host, playback, 5.0, 1.0);
@@ -74,8 +72,7 @@ TEST_F(EnvelopesTest, SaveAndLoadRoundTripExactlyAndNeverWriteEnd)
     EXPECT_EQ(load.remaining(), 1u);
 }
 
-TEST_F(EnvelopesTest, ADamagedSavedEnvelopeFailsAndKeepsTheKeys)
-{
+TEST_F(EnvelopesTest, ADamagedSavedEnvelopeFailsAndKeepsTheKeys) {
     env.createKey(env.host, playback, 1.0, 7.0);
     const std::vector<std::pair<double, double>> before = keys(playback);
     struct Case {
@@ -100,8 +97,7 @@ TEST_F(EnvelopesTest, ADamagedSavedEnvelopeFailsAndKeepsTheKeys)
     }
 }
 
-TEST_F(EnvelopesTest, CopyReplacesKeysAndEditIsRecorded)
-{
+TEST_F(EnvelopesTest, CopyReplacesKeysAndEditIsRecorded) {
     KhEnvelope *other = env.create(env.host, group, "Other", KH_ENVELOPE_PERCENT);
     env.createKey(env.host, other, 9.0, 9.0);
     env.createKey(env.host, playback, 1.0, 2.0);

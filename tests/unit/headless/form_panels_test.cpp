@@ -27,14 +27,13 @@ protected:
     // What the module's notification does besides recording, if anything.
     std::function<void(unsigned int, int)> onNotify;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         static const KhControlDef controls[] = {
-            {kFile, "File Path", "sFileName", 0},  {kName, "Name", "sInfo", KH_CONTROL_READ_ONLY},
+            {kFile, "File Path", "sFileName", 0},    {kName, "Name", "sInfo", KH_CONTROL_READ_ONLY},
             {kPadding, "Padding", "iSliderText", 0}, {kCount, "Count", "integer", 0},
-            {kScale, "Scale", "float", 0},          {kColor, "Color", "color", 0},
-            {kMode, "Mode", "iPopChoice", 0},       {kRun, "Run", "vButton", 0},
-            {kFlag, "Flag", "iBoolean", 0},         {kShown, "Shown", "float", KH_CONTROL_READ_ONLY},
+            {kScale, "Scale", "float", 0},           {kColor, "Color", "color", 0},
+            {kMode, "Mode", "iPopChoice", 0},        {kRun, "Run", "vButton", 0},
+            {kFlag, "Flag", "iBoolean", 0},          {kShown, "Shown", "float", KH_CONTROL_READ_ONLY},
         };
         handle = service->create(service->host, "Test", controls, static_cast<int>(std::size(controls)));
         ASSERT_NE(handle, nullptr);
@@ -49,8 +48,7 @@ protected:
 
     FormPanelModel &panel() { return *panels.openPanel("Test"); }
 
-    static int notify(void *userData, unsigned int id, int event)
-    {
+    static int notify(void *userData, unsigned int id, int event) {
         auto &self = *static_cast<FormPanelTest *>(userData);
         if (++self.depth > 1)
             self.reentered = true;
@@ -60,8 +58,7 @@ protected:
         --self.depth;
         return KH_PANEL_REDRAW_ALL;
     }
-    static int enable(void *userData, unsigned int id)
-    {
+    static int enable(void *userData, unsigned int id) {
         auto &self = *static_cast<FormPanelTest *>(userData);
         char text[4];
         int length = self.service->getString(self.service->host, self.handle, kFile, text, sizeof text);
@@ -70,17 +67,18 @@ protected:
     static void closed(void *userData) { ++static_cast<FormPanelTest *>(userData)->closedCalls; }
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(FormPanelTest, ArtistActionsNotifyWithTheirEventCodes)
-{
+TEST_F(FormPanelTest, ArtistActionsNotifyWithTheirEventCodes) {
     EXPECT_EQ(panel().set("File Path", "/tmp/fluid_0001.bin"), PanelAction::Applied);
     EXPECT_EQ(panel().track("Padding", "3"), PanelAction::Applied);
     EXPECT_EQ(panel().press("Run"), PanelAction::Applied);
     EXPECT_EQ(panel().set("#4", 12), PanelAction::Applied);  // by id
     using Event = std::pair<unsigned int, int>;
-    EXPECT_EQ(events, (std::vector<Event>{{kFile, KH_PANEL_EVENT_VALUE}, {kPadding, KH_PANEL_EVENT_TRACK},
-                                          {kRun, KH_PANEL_EVENT_HIT}, {kCount, KH_PANEL_EVENT_VALUE}}));
+    EXPECT_EQ(events, (std::vector<Event>{{kFile, KH_PANEL_EVENT_VALUE},
+                                          {kPadding, KH_PANEL_EVENT_TRACK},
+                                          {kRun, KH_PANEL_EVENT_HIT},
+                                          {kCount, KH_PANEL_EVENT_VALUE}}));
     // The module reads what the artist set.
     char buffer[64];
     EXPECT_EQ(service->getString(service->host, handle, kFile, buffer, sizeof buffer), 19);
@@ -89,8 +87,7 @@ TEST_F(FormPanelTest, ArtistActionsNotifyWithTheirEventCodes)
     EXPECT_EQ(service->getInt(service->host, handle, kCount), 12);
 }
 
-TEST_F(FormPanelTest, ADisabledControlOnlyRecordsItsRuleMessage)
-{
+TEST_F(FormPanelTest, ADisabledControlOnlyRecordsItsRuleMessage) {
     EXPECT_FALSE(panel().enabled("Padding"));
     EXPECT_EQ(panel().set("Padding", 4), PanelAction::Disabled);
     EXPECT_EQ(panel().intValue("Padding"), 0);
@@ -107,8 +104,7 @@ TEST_F(FormPanelTest, ADisabledControlOnlyRecordsItsRuleMessage)
     EXPECT_EQ(panel().print().find("(disabled)"), std::string::npos);
 }
 
-TEST_F(FormPanelTest, AReadOnlyControlRefusesTheArtistButNotTheModule)
-{
+TEST_F(FormPanelTest, AReadOnlyControlRefusesTheArtistButNotTheModule) {
     EXPECT_EQ(panel().set("Shown", 2.0), PanelAction::ReadOnly);
     EXPECT_TRUE(events.empty());
     ASSERT_EQ(messages.ofKind(MessageKind::Panel).size(), 1u);
@@ -117,8 +113,7 @@ TEST_F(FormPanelTest, AReadOnlyControlRefusesTheArtistButNotTheModule)
     EXPECT_DOUBLE_EQ(panel().floatValue("Shown"), 7.25);
 }
 
-TEST_F(FormPanelTest, ValuesParseAndClampByControlType)
-{
+TEST_F(FormPanelTest, ValuesParseAndClampByControlType) {
     panel().set("File Path", "x");
     struct Case {
         const char *label;
@@ -153,8 +148,7 @@ TEST_F(FormPanelTest, ValuesParseAndClampByControlType)
     EXPECT_EQ(panel().press("Scale"), PanelAction::NotAButton);
 }
 
-TEST_F(FormPanelTest, SettersCalledFromTheNotificationDoNotNotifyAgain)
-{
+TEST_F(FormPanelTest, SettersCalledFromTheNotificationDoNotNotifyAgain) {
     onNotify = [this](unsigned int id, int) {
         if (id == kFile) {
             service->setString(service->host, handle, kName, "fluid");
@@ -170,8 +164,7 @@ TEST_F(FormPanelTest, SettersCalledFromTheNotificationDoNotNotifyAgain)
     EXPECT_EQ(panel().intValue("Padding"), 4);
 }
 
-TEST_F(FormPanelTest, ClosingCallsTheClosedCallbackOnceAndDestroys)
-{
+TEST_F(FormPanelTest, ClosingCallsTheClosedCallbackOnceAndDestroys) {
     FormPanelModel *model = &panel();
     model->close();
     EXPECT_EQ(closedCalls, 1);
@@ -185,16 +178,14 @@ TEST_F(FormPanelTest, ClosingCallsTheClosedCallbackOnceAndDestroys)
     EXPECT_EQ(closedCalls, 1);
 }
 
-TEST_F(FormPanelTest, APanelTheModuleDestroysGetsNoClosedCallback)
-{
+TEST_F(FormPanelTest, APanelTheModuleDestroysGetsNoClosedCallback) {
     service->destroy(service->host, handle);
     EXPECT_EQ(panels.openPanel(), nullptr);
     panels.closeAll();
     EXPECT_EQ(closedCalls, 0);
 }
 
-TEST_F(FormPanelTest, DestroyingFromInsideTheNotificationIsSafe)
-{
+TEST_F(FormPanelTest, DestroyingFromInsideTheNotificationIsSafe) {
     onNotify = [this](unsigned int id, int) {
         if (id == kRun)
             service->destroy(service->host, handle);
@@ -205,8 +196,7 @@ TEST_F(FormPanelTest, DestroyingFromInsideTheNotificationIsSafe)
     EXPECT_EQ(closedCalls, 0);
 }
 
-TEST_F(FormPanelTest, GetStringNeverWritesPastTheBuffer)
-{
+TEST_F(FormPanelTest, GetStringNeverWritesPastTheBuffer) {
     panel().set("File Path", "abcdefghij");
     char buffer[8];
     std::memset(buffer, '#', sizeof buffer);
@@ -216,8 +206,7 @@ TEST_F(FormPanelTest, GetStringNeverWritesPastTheBuffer)
     EXPECT_EQ(service->getString(service->host, handle, kFile, nullptr, 0), 10);
 }
 
-TEST_F(FormPanelTest, BadModuleCallsAreNotedNotFollowed)
-{
+TEST_F(FormPanelTest, BadModuleCallsAreNotedNotFollowed) {
     service->setInt(service->host, handle, 99, 1);
     service->setString(service->host, handle, kCount, "text");
     EXPECT_EQ(service->getInt(service->host, handle, 99), 0);
@@ -232,8 +221,7 @@ TEST_F(FormPanelTest, BadModuleCallsAreNotedNotFollowed)
     EXPECT_EQ(panels.panels().size(), 1u);
 }
 
-TEST_F(FormPanelTest, SeveralPanelsStayOpenAndTheLatestIsCurrent)
-{
+TEST_F(FormPanelTest, SeveralPanelsStayOpenAndTheLatestIsCurrent) {
     static const KhControlDef controls[] = {{1, "Only", "integer", 0}};
     KhPanel *second = service->create(service->host, "Second", controls, 1);
     service->open(service->host, second);
@@ -245,8 +233,7 @@ TEST_F(FormPanelTest, SeveralPanelsStayOpenAndTheLatestIsCurrent)
     EXPECT_TRUE(panels.panels().empty());
 }
 
-TEST_F(FormPanelTest, PrintShowsValuesTabsAndStates)
-{
+TEST_F(FormPanelTest, PrintShowsValuesTabsAndStates) {
     const unsigned int page[] = {kCount, kScale};
     service->addTab(service->host, handle, "Numbers", page, 2);
     service->setString(service->host, handle, kName, "fluid");
@@ -260,8 +247,7 @@ TEST_F(FormPanelTest, PrintShowsValuesTabsAndStates)
     EXPECT_EQ(count->tab, "Numbers");
 }
 
-TEST_F(FormPanelTest, AnInfoFieldIsReadOnlyEvenWithoutTheFlag)
-{
+TEST_F(FormPanelTest, AnInfoFieldIsReadOnlyEvenWithoutTheFlag) {
     static const KhControlDef controls[] = {{1, "Info", "sInfo", 0}};
     KhPanel *info = service->create(service->host, "Info", controls, 1);
     service->open(service->host, info);

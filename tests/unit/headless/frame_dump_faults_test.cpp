@@ -8,23 +8,21 @@
 #include <vector>
 
 #include "headless/fifo.h"
-#include "tests/support/temp_folder.h"
-#include "tests/unit/headless/host_program.h"
 #include "tests/support/particle_bin_fixture.h"
 #include "tests/support/particle_cache_fixture.h"
+#include "tests/support/temp_folder.h"
+#include "tests/unit/headless/host_program.h"
 
 namespace kestrano {
 namespace {
 
 using testing::TempFolder;
 
-std::string writeBytes(const TempFolder &folder, const char *name, const std::vector<unsigned char> &bytes)
-{
+std::string writeBytes(const TempFolder &folder, const char *name, const std::vector<unsigned char> &bytes) {
     return folder.write(name, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
 }
 
-TEST(InspectFaults, PrintsTheOneReasonTheReaderGives)
-{
+TEST(InspectFaults, PrintsTheOneReasonTheReaderGives) {
     TempFolder folder;
     testing::BinFixtureHeader old;
     old.version = 8;
@@ -40,8 +38,10 @@ TEST(InspectFaults, PrintsTheOneReasonTheReaderGives)
     std::vector<Case> cases = {
         {"missing", folder.file("missing0001.bin"), "did not open"},
         {"a folder", folder.path().string(), "not a regular file"},
-        {"not a frame", writeBytes(folder, "text.bin", {'t', 'e', 'x', 't'}), "wrong identifier at byte 0 (identifier)"},
-        {"old .bin", writeBytes(folder, "old.bin", testing::fixtureFile(old, 1)), "unsupported version at byte 254 (version)"},
+        {"not a frame", writeBytes(folder, "text.bin", {'t', 'e', 'x', 't'}),
+         "wrong identifier at byte 0 (identifier)"},
+        {"old .bin", writeBytes(folder, "old.bin", testing::fixtureFile(old, 1)),
+         "unsupported version at byte 254 (version)"},
         {"count bomb", writeBytes(folder, "bomb.vpc", testing::cacheFixtureFile(bomb)),
          "impossible count at byte 8 (particle count)"},
         {"unknown element type", writeBytes(folder, "type.vpc", testing::cacheFixtureFile(badType)),

@@ -18,15 +18,13 @@ namespace {
 using testing::HostRun;
 using testing::TempFolder;
 
-HostRun runInspect(const std::string &path, const std::string &options = "")
-{
+HostRun runInspect(const std::string &path, const std::string &options = "") {
     return testing::runHostProgram("inspect \"" + path + "\" " + options);
 }
 
 bool has(const HostRun &run, const std::string &text) { return run.out.find(text) != std::string::npos; }
 
-mesh::MeshFrame sampleMeshFrame()
-{
+mesh::MeshFrame sampleMeshFrame() {
     mesh::MeshFrame f;
     f.vertices.resize(3);
     for (int i = 0; i < 3; ++i) {
@@ -44,19 +42,19 @@ mesh::MeshFrame sampleMeshFrame()
     return f;
 }
 
-TEST(InspectMeshFrames, MeshBinHeaderVerticesAndFaces)
-{
+TEST(InspectMeshFrames, MeshBinHeaderVerticesAndFaces) {
     TempFolder folder;
     const std::string path = folder.file("surface0001.bin");
     ASSERT_TRUE(mesh::writeMeshBin(sampleMeshFrame(), path));
     const HostRun run = runInspect(path, "--records 1");
     ASSERT_EQ(run.status, 0) << run.out;
-    for (const char *text : {"\"type\": \"mesh-bin\"", "\"identifier\": 3671775962,", "\"version\": 4,",
-                             "\"reserved\": 3435973836,", "\"vertexCount\": 3,", "\"faceCount\": 2,", "\"fluidCount\": 3,",
-                             "\"textureMarker\": 3435973632,", "\"velocityMarker\": 3435973649\n", "\"hasTexture\": true,",
-                             "\"hasVelocity\": true,", "\"kept\": 2,",
-                             "{\"position\": [0.1, 0, 0], \"texture\": [0, 0.25, 0], \"velocity\": [0, 0, -0], \"weights\": [0.5, 0.25, 0.25]}",
-                             "\"faces\": [\n    [0, 1, 2]\n  ]"})
+    for (const char *text :
+         {"\"type\": \"mesh-bin\"", "\"identifier\": 3671775962,", "\"version\": 4,", "\"reserved\": 3435973836,",
+          "\"vertexCount\": 3,", "\"faceCount\": 2,", "\"fluidCount\": 3,", "\"textureMarker\": 3435973632,",
+          "\"velocityMarker\": 3435973649\n", "\"hasTexture\": true,", "\"hasVelocity\": true,", "\"kept\": 2,",
+          "{\"position\": [0.1, 0, 0], \"texture\": [0, 0.25, 0], \"velocity\": [0, 0, -0], \"weights\": [0.5, 0.25, "
+          "0.25]}",
+          "\"faces\": [\n    [0, 1, 2]\n  ]"})
         EXPECT_TRUE(has(run, text)) << text << "\n" << run.out;
     EXPECT_FALSE(has(run, "[0.2, 0, 0]")) << "only one vertex";
 
@@ -67,8 +65,7 @@ TEST(InspectMeshFrames, MeshBinHeaderVerticesAndFaces)
     EXPECT_TRUE(has(thinned, "\"faceCount\": 2,"));
 }
 
-TEST(InspectMeshFrames, MdHeaderChannelsAndEveryVertexField)
-{
+TEST(InspectMeshFrames, MdHeaderChannelsAndEveryVertexField) {
     std::vector<unsigned char> b;
     core::ByteWriter out(b);
     out.u32(0xDABAFADA);
@@ -79,7 +76,8 @@ TEST(InspectMeshFrames, MdHeaderChannelsAndEveryVertexField)
     out.i32(2);
     out.i32(1);
     out.i32(1);
-    for (const auto &[id, name, type] : {std::tuple{9u, std::string("position"), 6u}, std::tuple{5u, std::string("Mass"), 4u}}) {
+    for (const auto &[id, name, type] :
+         {std::tuple{9u, std::string("position"), 6u}, std::tuple{5u, std::string("Mass"), 4u}}) {
         out.u32(id);
         out.u32(static_cast<std::uint32_t>(name.size()));
         out.bytes(name.data(), name.size());
@@ -95,21 +93,21 @@ TEST(InspectMeshFrames, MdHeaderChannelsAndEveryVertexField)
     const std::string path = folder.write("mesh0001.md", std::string(b.begin(), b.end()));
     const HostRun run = runInspect(path, "--records all");
     ASSERT_EQ(run.status, 0) << run.out;
-    for (const char *text : {"\"type\": \"mesh-md\"", "\"identifier\": 3669687002,", "\"formatWord\": 7,",
-                             "\"headerText\": \"v1\\u0001\\u00E9\\\"\",", "\"channelCount\": 2,",
-                             "{\"id\": 0, \"name\": \"position\", \"text\": \"t\", \"valueType\": 6}",
-                             "{\"id\": 5, \"name\": \"Mass\", \"text\": \"t\", \"valueType\": 4}",
-                             "\"hasTexture\": true,", "\"hasVelocity\": false,", "\"kept\": 1,",
-                             "{\"position\": [1.5, 2.5, 3.5], \"velocity\": [0, 0, 0], \"force\": [0, 0, 0], \"normal\": [0, 0, 0], "
-                             "\"neighbors\": 0, \"texture\": [0.75, 0, 0], \"age\": 0, \"isolation\": 0, \"viscosity\": 0, "
-                             "\"density\": 0, \"pressure\": 0, \"mass\": 0, \"temperature\": 0, \"vorticity\": [0, 0, 0], "
-                             "\"curvature\": 0, \"identity\": 0}",
-                             "[0, 0, 0]"})
+    for (const char *text :
+         {"\"type\": \"mesh-md\"", "\"identifier\": 3669687002,", "\"formatWord\": 7,",
+          "\"headerText\": \"v1\\u0001\\u00E9\\\"\",", "\"channelCount\": 2,",
+          "{\"id\": 0, \"name\": \"position\", \"text\": \"t\", \"valueType\": 6}",
+          "{\"id\": 5, \"name\": \"Mass\", \"text\": \"t\", \"valueType\": 4}", "\"hasTexture\": true,",
+          "\"hasVelocity\": false,", "\"kept\": 1,",
+          "{\"position\": [1.5, 2.5, 3.5], \"velocity\": [0, 0, 0], \"force\": [0, 0, 0], \"normal\": [0, 0, 0], "
+          "\"neighbors\": 0, \"texture\": [0.75, 0, 0], \"age\": 0, \"isolation\": 0, \"viscosity\": 0, "
+          "\"density\": 0, \"pressure\": 0, \"mass\": 0, \"temperature\": 0, \"vorticity\": [0, 0, 0], "
+          "\"curvature\": 0, \"identity\": 0}",
+          "[0, 0, 0]"})
         EXPECT_TRUE(has(run, text)) << text << "\n" << run.out;
 }
 
-TEST(InspectMeshFrames, ObjectFileVerticesAndTriangles)
-{
+TEST(InspectMeshFrames, ObjectFileVerticesAndTriangles) {
     TempFolder folder;
     const std::string path = folder.file("object0001.LWO");
     const std::vector<float> points = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
@@ -118,16 +116,15 @@ TEST(InspectMeshFrames, ObjectFileVerticesAndTriangles)
                                       std::vector<mesh::MeshFace>{{{0, 1, 2}}, {{0, 2, 3}}}));
     const HostRun run = runInspect(path, "--records 3");
     ASSERT_EQ(run.status, 0) << run.out;
-    for (const char *text : {"\"type\": \"mesh-lwo\"", "\"vertexCount\": 4,", "\"faceCount\": 2,", "\"hasTexture\": true,",
-                             "\"hasVelocity\": false,",
-                             "{\"position\": [1, 1, 0], \"texture\": [0.5, 0.5, 0], \"velocity\": [0, 0, 0]}",
-                             "[0, 1, 2],\n    [0, 2, 3]"})
+    for (const char *text :
+         {"\"type\": \"mesh-lwo\"", "\"vertexCount\": 4,", "\"faceCount\": 2,", "\"hasTexture\": true,",
+          "\"hasVelocity\": false,", "{\"position\": [1, 1, 0], \"texture\": [0.5, 0.5, 0], \"velocity\": [0, 0, 0]}",
+          "[0, 1, 2],\n    [0, 2, 3]"})
         EXPECT_TRUE(has(run, text)) << text << "\n" << run.out;
     EXPECT_FALSE(has(run, "[0, 1, 0]")) << "the fourth vertex is not listed";
 }
 
-TEST(InspectMeshFrames, SurfaceFileSurfacesAndImages)
-{
+TEST(InspectMeshFrames, SurfaceFileSurfacesAndImages) {
     testing::IffBytes surf, clip, pdat, file;
     surf.s0("Water").s0("").raw({1, 2, 3, 4, 5, 6});
     clip.u32(1).chunk("STIL", testing::IffBytes().s0("foam.png").bytes, true);
@@ -142,8 +139,7 @@ TEST(InspectMeshFrames, SurfaceFileSurfacesAndImages)
     EXPECT_TRUE(has(run, "\"images\": [\n    \"foam.png\"\n  ]")) << run.out;
 }
 
-TEST(InspectMeshFrames, FilesThatCannotBeReadExitWithOne)
-{
+TEST(InspectMeshFrames, FilesThatCannotBeReadExitWithOne) {
     TempFolder folder;
     auto bytes = mesh::meshBinBytes(sampleMeshFrame());
     bytes.resize(40);
@@ -164,5 +160,5 @@ TEST(InspectMeshFrames, FilesThatCannotBeReadExitWithOne)
     }
 }
 
-} // namespace
-} // namespace kestrano
+}  // namespace
+}  // namespace kestrano

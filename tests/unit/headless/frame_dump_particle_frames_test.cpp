@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/temp_folder.h"
-#include "tests/unit/headless/host_program.h"
 #include "tests/support/particle_cache_fixture.h"
 #include "tests/support/particle_proxy_fixture.h"
+#include "tests/support/temp_folder.h"
+#include "tests/unit/headless/host_program.h"
 
 namespace kestrano {
 namespace {
@@ -20,13 +20,11 @@ using testing::HostRun;
 
 HostRun runInspect(const std::string &arguments) { return testing::runHostProgram("inspect " + arguments); }
 
-std::string writeBytes(const TempFolder &folder, const char *name, const std::vector<unsigned char> &bytes)
-{
+std::string writeBytes(const TempFolder &folder, const char *name, const std::vector<unsigned char> &bytes) {
     return folder.write(name, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
 }
 
-TEST(InspectParticleFrames, ProxyHeaderAndRecords)
-{
+TEST(InspectParticleFrames, ProxyHeaderAndRecords) {
     TempFolder folder;
     auto particles = testing::proxyFixtureParticles(4);
     particles[0].id = -1;
@@ -48,11 +46,11 @@ TEST(InspectParticleFrames, ProxyHeaderAndRecords)
     EXPECT_NE(half.out.find("\"id\": 7002"), std::string::npos) << half.out;
 }
 
-TEST(InspectParticleFrames, CacheChannelsAndRecords)
-{
+TEST(InspectParticleFrames, CacheChannelsAndRecords) {
     TempFolder folder;
     auto fixture = testing::standardCacheFixture({10, 11, 12, 13});
-    fixture.channels.push_back(testing::cacheChannel("age", 10, testing::cacheElements<double>(std::vector<double>{0.5, 1.5, 2.5, 3.5})));
+    fixture.channels.push_back(
+        testing::cacheChannel("age", 10, testing::cacheElements<double>(std::vector<double>{0.5, 1.5, 2.5, 3.5})));
     const std::string path = writeBytes(folder, "frame.vpc", testing::cacheFixtureFile(fixture));
     const HostRun run = runInspect("\"" + path + "\" --lod 50 --records all");
     ASSERT_EQ(run.status, 0);
@@ -65,14 +63,14 @@ TEST(InspectParticleFrames, CacheChannelsAndRecords)
              "{\"name\": \"id\", \"elementType\": 7, \"compressedSize\": " + idBlock + ", \"dataSize\": 16}",
              std::string("{\"name\": \"age\", \"elementType\": 10, "),
              std::string("\"kept\": 2,"),
-             std::string("{\"position\": [12, 12.1, 12.2], \"velocity\": [-12, -12.1, -12.2], \"id\": 12, \"age\": 2.5}"),
+             std::string(
+                 "{\"position\": [12, 12.1, 12.2], \"velocity\": [-12, -12.1, -12.2], \"id\": 12, \"age\": 2.5}"),
          })
         EXPECT_NE(run.out.find(want), std::string::npos) << want << "\n" << run.out;
     EXPECT_EQ(run.out.find("\"id\": 11"), std::string::npos) << run.out;
 }
 
-TEST(InspectParticleFrames, DamagedCacheFails)
-{
+TEST(InspectParticleFrames, DamagedCacheFails) {
     TempFolder folder;
     auto fixture = testing::standardCacheFixture({1, 2});
     fixture.channels[1].type = 12;
@@ -83,5 +81,5 @@ TEST(InspectParticleFrames, DamagedCacheFails)
     EXPECT_EQ(runInspect("\"" + folder.file("missing.pxy") + "\"").status, 1);
 }
 
-} // namespace
-} // namespace kestrano
+}  // namespace
+}  // namespace kestrano

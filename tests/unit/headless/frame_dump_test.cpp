@@ -21,15 +21,13 @@ HostRun runHost(const std::string &arguments) { return kestrano::testing::runHos
 class InspectTest : public ::testing::Test {
 protected:
     fs::path dir;
-    void SetUp() override
-    {
+    void SetUp() override {
         const char *tmp = std::getenv("KESTRANO_TEST_TMP");
         dir = fs::path(tmp ? tmp : fs::temp_directory_path().string()) / "headless_frame_dump";
         fs::create_directories(dir);
     }
 
-    std::string writeFrame(const std::string &name, int count, const std::string &fluidName)
-    {
+    std::string writeFrame(const std::string &name, int count, const std::string &fluidName) {
         std::string path = (dir / name).string();
         const std::string framePath = path;
         auto frame = std::make_unique<seq::ParticleBinFrame>();
@@ -55,10 +53,9 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(InspectTest, PrintsHeaderKeptCountAndFirstRecords)
-{
+TEST_F(InspectTest, PrintsHeaderKeptCountAndFirstRecords) {
     std::string path = writeFrame("fluid0007.bin", 10, "Liquid \"A\"\x01");
     HostRun run = runHost("inspect \"" + path + "\" --records 2");
     ASSERT_EQ(run.status, 0);
@@ -77,8 +74,7 @@ TEST_F(InspectTest, PrintsHeaderKeptCountAndFirstRecords)
     EXPECT_NE(all.out.find("\"id\": 5000000008}"), std::string::npos);
 }
 
-TEST_F(InspectTest, FailsCleanlyOnFilesAndArgumentsItCannotUse)
-{
+TEST_F(InspectTest, FailsCleanlyOnFilesAndArgumentsItCannotUse) {
     std::string notBin = (dir / "text.bin").string();
     FILE *file = std::fopen(notBin.c_str(), "wb");
     ASSERT_NE(file, nullptr);

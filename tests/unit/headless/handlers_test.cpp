@@ -26,14 +26,12 @@ protected:
 
     void SetUp() override { host.loadModule(TEST_MODULE); }
 
-    KhItemId add(const std::string &name)
-    {
+    KhItemId add(const std::string &name) {
         EXPECT_EQ(host.runCommand("AddNull " + name), KH_COMMAND_OK);
         return host.scene().findByName(name)->id;
     }
 
-    std::vector<std::string> calls()
-    {
+    std::vector<std::string> calls() {
         std::vector<std::string> result;
         for (const Message &message : host.messages().entries())
             if (message.first == "TestDisplace")
@@ -42,24 +40,23 @@ protected:
         return result;
     }
 
-    static std::string hex(KhItemId id)
-    {
+    static std::string hex(KhItemId id) {
         char text[16];
         std::snprintf(text, sizeof text, "%x", id);
         return text;
     }
 
-    static std::string tempPath(const std::string &name)
-    {
+    static std::string tempPath(const std::string &name) {
         const char *dir = std::getenv("KESTRANO_TEST_TMP");
         std::filesystem::path base = dir ? dir : std::filesystem::temp_directory_path().string();
         std::filesystem::create_directories(base);
         return (base / name).string();
     }
 
-    static void write(const std::string &path, const std::string &text) { std::ofstream(path, std::ios::binary) << text; }
-    static std::string read(const std::string &path)
-    {
+    static void write(const std::string &path, const std::string &text) {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    static std::string read(const std::string &path) {
         std::ifstream in(path, std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();
@@ -67,10 +64,9 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(HandlersTest, ApplyServerCreatesTheInstanceOnTheFirstSelectedItem)
-{
+TEST_F(HandlersTest, ApplyServerCreatesTheInstanceOnTheFirstSelectedItem) {
     KhItemId a = add("A");
     KhItemId b = add("B");
     ASSERT_EQ(host.runCommand("SelectItem " + hex(b)), KH_COMMAND_OK);
@@ -82,12 +78,11 @@ TEST_F(HandlersTest, ApplyServerCreatesTheInstanceOnTheFirstSelectedItem)
     EXPECT_EQ(items.serverName(items.host, b, KH_CLASS_DISPLACEMENT_HANDLER, 3), nullptr);
     EXPECT_EQ(items.serverName(items.host, a, KH_CLASS_DISPLACEMENT_HANDLER, 1), nullptr);
     EXPECT_EQ(host.instances().describe(b), "DisplacementHandler 1 TestDisplace: TestDisplace value 0\n"
-                                "DisplacementHandler 2 TestDisplace: TestDisplace value 0\n");
+                                            "DisplacementHandler 2 TestDisplace: TestDisplace value 0\n");
     EXPECT_EQ(host.activations().back().version, 5);
 }
 
-TEST_F(HandlersTest, ServerCommandsThatCannotBeCarriedOutFail)
-{
+TEST_F(HandlersTest, ServerCommandsThatCannotBeCarriedOutFail) {
     add("Refuse");
     struct Case {
         const char *command;
@@ -95,10 +90,12 @@ TEST_F(HandlersTest, ServerCommandsThatCannotBeCarriedOutFail)
         const char *note;
     } cases[] = {
         {"ApplyServer DisplacementHandler TestDisplace", KH_COMMAND_FAILED, "create failed"},
-        {"ApplyServer DisplacementHandler Missing", KH_COMMAND_FAILED, "no loaded module has the server DisplacementHandler Missing"},
+        {"ApplyServer DisplacementHandler Missing", KH_COMMAND_FAILED,
+         "no loaded module has the server DisplacementHandler Missing"},
         {"ApplyServer CustomObjHandler VX_ParticleDisplay", KH_COMMAND_FAILED,
          "no loaded module has the server CustomObjHandler VX_ParticleDisplay"},
-        {"ApplyServer LayoutGeneric TestProbe", KH_COMMAND_FAILED, "this host cannot make instances of class LayoutGeneric yet"},
+        {"ApplyServer LayoutGeneric TestProbe", KH_COMMAND_FAILED,
+         "this host cannot make instances of class LayoutGeneric yet"},
         {"ApplyServer DisplacementHandler", KH_COMMAND_BAD_ARGUMENTS, ""},
         {"EditServer DisplacementHandler 1", KH_COMMAND_FAILED, "the item has no instance DisplacementHandler 1"},
         {"EditServer DisplacementHandler one", KH_COMMAND_BAD_ARGUMENTS, ""},
@@ -114,7 +111,8 @@ TEST_F(HandlersTest, ServerCommandsThatCannotBeCarriedOutFail)
     // create's own error text is shown to the artist.
     ASSERT_EQ(host.messages().ofKind(MessageKind::Error).size(), 1u);
     EXPECT_EQ(host.messages().ofKind(MessageKind::Error)[0].first, "refused by test");
-    EXPECT_EQ(items.serverName(items.host, host.scene().findByName("Refuse")->id, KH_CLASS_DISPLACEMENT_HANDLER, 1), nullptr);
+    EXPECT_EQ(items.serverName(items.host, host.scene().findByName("Refuse")->id, KH_CLASS_DISPLACEMENT_HANDLER, 1),
+              nullptr);
 
     host.scene().clearSelection();
     EXPECT_EQ(host.runCommand("ApplyServer DisplacementHandler TestDisplace"), KH_COMMAND_FAILED);
@@ -122,8 +120,7 @@ TEST_F(HandlersTest, ServerCommandsThatCannotBeCarriedOutFail)
     EXPECT_EQ(host.runCommand("Rename X"), KH_COMMAND_FAILED);
 }
 
-TEST_F(HandlersTest, SceneCommandsChangeItems)
-{
+TEST_F(HandlersTest, SceneCommandsChangeItems) {
     ASSERT_EQ(host.runCommand("AddPartigon VX_Fluid"), KH_COMMAND_OK);
     const SceneItem *partigon = host.scene().findByName("VX_Fluid");
     ASSERT_NE(partigon, nullptr);
@@ -133,8 +130,7 @@ TEST_F(HandlersTest, SceneCommandsChangeItems)
     EXPECT_STREQ(items.name(items.host, partigon->id), "VX_Wave Two");
 }
 
-TEST_F(HandlersTest, GoToFrameAndTimeCallNewTimeInSceneThenServerOrder)
-{
+TEST_F(HandlersTest, GoToFrameAndTimeCallNewTimeInSceneThenServerOrder) {
     add("A");
     host.runCommand("ApplyServer DisplacementHandler TestDisplace");
     add("B");
@@ -159,8 +155,7 @@ TEST_F(HandlersTest, GoToFrameAndTimeCallNewTimeInSceneThenServerOrder)
     EXPECT_THROW(host.goToTime(1e300), HostError);
 }
 
-TEST_F(HandlersTest, EditServerOpensTheInstancePanelAndRemoveServerClosesItFirst)
-{
+TEST_F(HandlersTest, EditServerOpensTheInstancePanelAndRemoveServerClosesItFirst) {
     KhItemId a = add("A");
     host.runCommand("ApplyServer DisplacementHandler TestDisplace");
     ASSERT_EQ(host.runCommand("EditServer DisplacementHandler 1"), KH_COMMAND_OK);
@@ -183,8 +178,7 @@ TEST_F(HandlersTest, EditServerOpensTheInstancePanelAndRemoveServerClosesItFirst
     EXPECT_TRUE(host.envelopes().envelopes().empty());  // the instance destroyed its own
 }
 
-TEST_F(HandlersTest, UnloadingClosesPanelsThenDestroysInstancesThenShutsDown)
-{
+TEST_F(HandlersTest, UnloadingClosesPanelsThenDestroysInstancesThenShutsDown) {
     add("A");
     host.runCommand("ApplyServer DisplacementHandler TestDisplace");
     host.runCommand("EditServer DisplacementHandler 1");
@@ -196,11 +190,11 @@ TEST_F(HandlersTest, UnloadingClosesPanelsThenDestroysInstancesThenShutsDown)
     for (const Message &message : host.messages().entries())
         order.push_back(message.first == "TestDisplace" ? message.second : message.first);
     EXPECT_EQ(order, (std::vector<std::string>{"panel closed A", "destroy A", "destroy B", "shutdown"}));
-    EXPECT_EQ(items.serverName(items.host, host.scene().findByName("A")->id, KH_CLASS_DISPLACEMENT_HANDLER, 1), nullptr);
+    EXPECT_EQ(items.serverName(items.host, host.scene().findByName("A")->id, KH_CLASS_DISPLACEMENT_HANDLER, 1),
+              nullptr);
 }
 
-TEST_F(HandlersTest, ASavedSceneLoadsBackWithItsItemsInstancesAndBlocks)
-{
+TEST_F(HandlersTest, ASavedSceneLoadsBackWithItsItemsInstancesAndBlocks) {
     KhEnvelopeService &env = *static_cast<KhEnvelopeService *>(host.service(KH_SERVICE_ENVELOPES));
     KhItemId a = add("A with spaces");
     host.runCommand("ApplyServer DisplacementHandler TestDisplace");
@@ -241,8 +235,7 @@ TEST_F(HandlersTest, ASavedSceneLoadsBackWithItsItemsInstancesAndBlocks)
     EXPECT_THROW(host.saveScene(tempPath("missing/folder/x.kscene")), HostError);
 }
 
-TEST_F(HandlersTest, BadSceneFilesAreRefusedAndLeaveTheSceneAsItWas)
-{
+TEST_F(HandlersTest, BadSceneFilesAreRefusedAndLeaveTheSceneAsItWas) {
     add("Keep");
     host.runCommand("ApplyServer DisplacementHandler TestDisplace");
     const std::string before = host.scene().print();
@@ -260,7 +253,8 @@ TEST_F(HandlersTest, BadSceneFilesAreRefusedAndLeaveTheSceneAsItWas)
         {"wrong id range", head + "Item light 10000001\nEndItem\n", "is not one of a light"},
         {"item never ends", head + "Item object 10000001\nName X\n", "without \"EndItem\""},
         {"duplicate id", head + "Item object 10000001\nEndItem\nItem object 10000001\nEndItem\n", "a second item"},
-        {"block line unmarked", head + "Item object 10000001\nServer DisplacementHandler TestDisplace\nEnd\nEndServer\nEndItem\n",
+        {"block line unmarked",
+         head + "Item object 10000001\nServer DisplacementHandler TestDisplace\nEnd\nEndServer\nEndItem\n",
          "must begin with \"| \""},
         {"bad position", head + "Item object 10000001\nPosition 1 2\nEndItem\n", "expected a number"},
     };
@@ -278,44 +272,48 @@ TEST_F(HandlersTest, BadSceneFilesAreRefusedAndLeaveTheSceneAsItWas)
     EXPECT_EQ(calls(), std::vector<std::string>{"create Keep"});
 }
 
-TEST_F(HandlersTest, ALoadedBlockIsExactlyTheSavedLinesEvenWhenTheyLookLikeSceneLines)
-{
+TEST_F(HandlersTest, ALoadedBlockIsExactlyTheSavedLinesEvenWhenTheyLookLikeSceneLines) {
     // The block holds a line "EndServer" and one with a line break; neither ends
     // the block early, and the server missing from the modules is left out with a warning.
     const std::string path = tempPath("tricky.kscene");
-    write(path, "KestranoScene 1\nItem object 10000005\nName N\nSelected 1\n"
-                "Server DisplacementHandler TestDisplace\n| TestDisplace\n| Value 3\n| { envelope 0\n| }\n| End\nEndServer\n"
-                "Server DisplacementHandler Gone\n| EndServer\n| a\\nb\nEndServer\nEndItem\n");
+    write(path,
+          "KestranoScene 1\nItem object 10000005\nName N\nSelected 1\n"
+          "Server DisplacementHandler TestDisplace\n| TestDisplace\n| Value 3\n| { envelope 0\n| }\n| End\nEndServer\n"
+          "Server DisplacementHandler Gone\n| EndServer\n| a\\nb\nEndServer\nEndItem\n");
     host.loadScene(path);
     ASSERT_EQ(host.messages().ofKind(MessageKind::Warning).size(), 1u);
-    EXPECT_NE(host.messages().ofKind(MessageKind::Warning)[0].first.find("DisplacementHandler Gone"), std::string::npos);
+    EXPECT_NE(host.messages().ofKind(MessageKind::Warning)[0].first.find("DisplacementHandler Gone"),
+              std::string::npos);
     EXPECT_EQ(calls(), (std::vector<std::string>{"create N", "load N 3"}));
     EXPECT_EQ(host.scene().selection(), std::vector<KhItemId>{0x10000005u});
     // New items after a load take fresh identifiers.
     EXPECT_EQ(host.scene().addObject("After"), 0x10000006u);
 }
 
-TEST(HandlersScript, SceneVerbsDriveTheHandlerEndToEnd)
-{
+TEST(HandlersScript, SceneVerbsDriveTheHandlerEndToEnd) {
     std::ostringstream out;
     ScriptRunner runner(HostKind::Layout, out);
     const char *dir = std::getenv("KESTRANO_TEST_TMP");
     std::filesystem::path base = dir ? dir : std::filesystem::temp_directory_path().string();
     std::filesystem::create_directories(base);
     std::string scene = (base / "script.kscene").string();
-    std::istringstream in(std::string("module ") + TEST_MODULE + "\n"
+    std::istringstream in(std::string("module ") + TEST_MODULE +
+                          "\n"
                           "add-null \"My Null\"\nselect My Null\nposition My Null 1 2 3\nrotation My Null 90 0 0\n"
                           "command ApplyServer DisplacementHandler TestDisplace\n"
                           "fps 10\nfps\ngoto 3\ntime 0.45\nrendering on\n"
                           "describe My Null\nparticles My Null\n"
-                          "save " + scene + "\nload " + scene + "\nscene\nenvelopes\n");
+                          "save " +
+                          scene + "\nload " + scene + "\nscene\nenvelopes\n");
     runner.run(in, "test.script");
     const std::string text = out.str();
     EXPECT_NE(text.find("fps 10\n"), std::string::npos) << text;
     EXPECT_NE(text.find("DisplacementHandler 1 TestDisplace: TestDisplace value 0\n"), std::string::npos);
     EXPECT_NE(text.find("no particle systems\n"), std::string::npos);
-    EXPECT_NE(text.find("object 0x10000001 My Null (selected) position 1 2 3 rotation 90 0 0 [DisplacementHandler TestDisplace]\n"),
-              std::string::npos);
+    EXPECT_NE(
+        text.find(
+            "object 0x10000001 My Null (selected) position 1 2 3 rotation 90 0 0 [DisplacementHandler TestDisplace]\n"),
+        std::string::npos);
     EXPECT_NE(text.find("frame 4 time 0.45\n"), std::string::npos);
     EXPECT_NE(text.find("envelope My Null/Test/Amount type 4 keys 0\n"), std::string::npos);
     EXPECT_TRUE(runner.host().scene().rendering());
@@ -351,10 +349,12 @@ TEST(MasterHandlers, HearTheScenesEventsInOrder) {
         {"a server removed", [&] { host.runCommand("RemoveServer DisplacementHandler 1"); }, " 290(TestDisplace 2)"},
         {"a new time", [&] { host.runCommand("GoToFrame 2"); }, " 2"},
         {"an unknown master index", [&] { host.runCommand("EditServer MasterHandler 2"); }, ""},
-        {"the item removed, told while it is there", [&] {
+        {"the item removed, told while it is there",
+         [&] {
              box = host.scene().findByName("Box")->id;
              host.removeItem(box);
-         }, " 282(Box)"},
+         },
+         " 282(Box)"},
     };
     for (const Step &step : steps) {
         const std::string before = heard();

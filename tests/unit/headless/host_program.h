@@ -18,8 +18,7 @@ struct HostRun {
 /// Runs kestrano-host with `arguments` (quoted as the shell wants them), its
 /// error output discarded, or with `withErrors` taken into `out` after what
 /// it printed. `status` is the exit code, -1 when it did not exit.
-inline HostRun runHostProgram(const std::string &arguments, bool withErrors = false)
-{
+inline HostRun runHostProgram(const std::string &arguments, bool withErrors = false) {
     HostRun run;
 #ifdef _WIN32
     // cmd.exe wants a Windows path, and drops the outermost pair of quotes.

@@ -11,8 +11,7 @@ namespace {
 
 using Triple = std::array<double, 3>;
 
-MotionValues placed(Triple position, Triple rotation = {}, Triple scale = {1, 1, 1}, Triple pivot = {})
-{
+MotionValues placed(Triple position, Triple rotation = {}, Triple scale = {1, 1, 1}, Triple pivot = {}) {
     MotionValues v;
     v.position = position;
     v.rotation = rotation;
@@ -21,8 +20,7 @@ MotionValues placed(Triple position, Triple rotation = {}, Triple scale = {1, 1,
     return v;
 }
 
-TEST(ItemMotion, ChannelsFollowTheirKeysLinearly)
-{
+TEST(ItemMotion, ChannelsFollowTheirKeysLinearly) {
     ItemMotion motion;
     motion.createKey(1.0, placed({0, 10, 0}));
     motion.createKey(2.0, placed({4, 10, -2}, {170, 0, 0}));
@@ -34,7 +32,7 @@ TEST(ItemMotion, ChannelsFollowTheirKeysLinearly)
         double scale;
     };
     const Case cases[] = {
-        {0.0, {0, 10, 0}, 0, 1},    {1.0, {0, 10, 0}, 0, 1},     {1.5, {2, 10, -1}, 85, 1},
+        {0.0, {0, 10, 0}, 0, 1},    {1.0, {0, 10, 0}, 0, 1},      {1.5, {2, 10, -1}, 85, 1},
         {2.0, {4, 10, -2}, 170, 1}, {2.5, {4, 10, -2}, 180, 1.5}, {9.0, {4, 10, -2}, 190, 2},
     };
     for (const Case &c : cases) {
@@ -48,8 +46,7 @@ TEST(ItemMotion, ChannelsFollowTheirKeysLinearly)
     EXPECT_EQ(motion.keys(3), (std::vector<MotionKey>{{1, 0}, {2, 170}, {3, 190}}));
 }
 
-TEST(ItemMotion, WithoutKeysTheValuesStay)
-{
+TEST(ItemMotion, WithoutKeysTheValuesStay) {
     const ItemMotion none;
     EXPECT_FALSE(none.hasKeys());
     const MotionValues v = none.at(5.0, placed({1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {1, 1, 1}));
@@ -59,8 +56,7 @@ TEST(ItemMotion, WithoutKeysTheValuesStay)
     EXPECT_EQ(v.pivot, (Triple{1, 1, 1}));
 }
 
-TEST(ItemMotion, KeysAreReplacedAndDeletedByTime)
-{
+TEST(ItemMotion, KeysAreReplacedAndDeletedByTime) {
     ItemMotion motion;
     motion.createKey(1.0, placed({}, {}, {2, 2, 2}));
     motion.createKey(1.0 + 1e-12, placed({}, {}, {3, 3, 3}));
@@ -75,8 +71,7 @@ TEST(ItemMotion, KeysAreReplacedAndDeletedByTime)
     EXPECT_FALSE(motion.hasKeys());
 }
 
-TEST(ItemMotion, TheMatrixMovesScalesTurnsAndKeepsThePivot)
-{
+TEST(ItemMotion, TheMatrixMovesScalesTurnsAndKeepsThePivot) {
     struct Case {
         MotionValues values;
         Triple point;
@@ -95,7 +90,8 @@ TEST(ItemMotion, TheMatrixMovesScalesTurnsAndKeepsThePivot)
         EXPECT_EQ(m[12], 0);
         EXPECT_EQ(m[15], 1);
         for (int r = 0; r < 3; ++r) {
-            const double x = m[4 * r] * c.point[0] + m[4 * r + 1] * c.point[1] + m[4 * r + 2] * c.point[2] + m[4 * r + 3];
+            const double x =
+                m[4 * r] * c.point[0] + m[4 * r + 1] * c.point[1] + m[4 * r + 2] * c.point[2] + m[4 * r + 3];
             EXPECT_NEAR(x, c.moved[r], 1e-12) << r;
         }
     }
@@ -109,5 +105,5 @@ TEST(ItemMotion, TheMatrixMovesScalesTurnsAndKeepsThePivot)
     EXPECT_EQ(motionChannelName(12), "");
 }
 
-} // namespace
-} // namespace kestrano::headless
+}  // namespace
+}  // namespace kestrano::headless

@@ -11,16 +11,14 @@ namespace {
 
 using Vec = std::array<double, 3>;
 
-void expectNear(const Vec &got, const Vec &want, const char *label)
-{
+void expectNear(const Vec &got, const Vec &want, const char *label) {
     for (std::size_t i = 0; i < 3; ++i)
         EXPECT_NEAR(got[i], want[i], 1e-12) << label << " component " << i;
 }
 
-} // namespace
+}  // namespace
 
-TEST(ItemParam, RotationsTurnTheAxesAsDocumented)
-{
+TEST(ItemParam, RotationsTurnTheAxesAsDocumented) {
     struct Case {
         const char *label;
         Vec hpb, right, up, forward;
@@ -47,8 +45,7 @@ TEST(ItemParam, RotationsTurnTheAxesAsDocumented)
     }
 }
 
-TEST(ItemParam, WorldValuesComposeTheParents)
-{
+TEST(ItemParam, WorldValuesComposeTheParents) {
     Host host;
     KhItemService &items = *static_cast<KhItemService *>(host.service(KH_SERVICE_ITEMS));
     Scene &scene = host.scene();

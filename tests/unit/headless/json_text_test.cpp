@@ -10,8 +10,7 @@
 
 using namespace kestrano::headless;
 
-TEST(JsonText, StringsAreEscapedAndStayValidUtf8)
-{
+TEST(JsonText, StringsAreEscapedAndStayValidUtf8) {
     struct Case {
         const char *label;
         std::string text;
@@ -33,8 +32,7 @@ TEST(JsonText, StringsAreEscapedAndStayValidUtf8)
     }
 }
 
-TEST(JsonText, FloatsReadBackToTheSameBits)
-{
+TEST(JsonText, FloatsReadBackToTheSameBits) {
     const float values[] = {0.1f, 1.0f / 3.0f, -2.5e-38f, 3.4028235e38f, 1e-45f, 123456.789f, -0.0f, 0.0f};
     for (float value : values) {
         std::string out;
@@ -44,8 +42,7 @@ TEST(JsonText, FloatsReadBackToTheSameBits)
     }
 }
 
-TEST(JsonText, NonFiniteFloatsBecomeNull)
-{
+TEST(JsonText, NonFiniteFloatsBecomeNull) {
     for (float value : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                         -std::numeric_limits<float>::infinity()}) {
         std::string out;

@@ -4,8 +4,7 @@
 
 using namespace kestrano::headless;
 
-TEST(MessageLog, RecordsEveryBoxWithItsKindAndLines)
-{
+TEST(MessageLog, RecordsEveryBoxWithItsKindAndLines) {
     MessageLog log;
     KhMessageService *service = log.service();
     service->error(service->host, "Could not open txt file: ", "/tmp/x.txt");
@@ -21,8 +20,7 @@ TEST(MessageLog, RecordsEveryBoxWithItsKindAndLines)
                            "info: \n");
 }
 
-TEST(MessageLog, QuestionsTakeQueuedAnswersInOrder)
-{
+TEST(MessageLog, QuestionsTakeQueuedAnswersInOrder) {
     MessageLog log;
     KhMessageService *service = log.service();
     struct Case {
@@ -30,22 +28,27 @@ TEST(MessageLog, QuestionsTakeQueuedAnswersInOrder)
         bool withAll;
         int code;
     } cases[] = {
-        {Answer::Yes, false, 1},   {Answer::No, false, 0},     {Answer::All, false, 1},
-        {Answer::Cancel, false, 0}, {Answer::Yes, true, KH_ANSWER_YES}, {Answer::No, true, KH_ANSWER_NO},
-        {Answer::All, true, KH_ANSWER_YES_TO_ALL}, {Answer::Cancel, true, KH_ANSWER_CANCEL},
+        {Answer::Yes, false, 1},
+        {Answer::No, false, 0},
+        {Answer::All, false, 1},
+        {Answer::Cancel, false, 0},
+        {Answer::Yes, true, KH_ANSWER_YES},
+        {Answer::No, true, KH_ANSWER_NO},
+        {Answer::All, true, KH_ANSWER_YES_TO_ALL},
+        {Answer::Cancel, true, KH_ANSWER_CANCEL},
     };
     for (const Case &c : cases)
         log.answers().push_back(c.queued);
     for (const Case &c : cases) {
-        int code = c.withAll ? service->yesNoAll(service->host, "T", "Q", nullptr) : service->yesNo(service->host, "T", "Q", nullptr);
+        int code = c.withAll ? service->yesNoAll(service->host, "T", "Q", nullptr)
+                             : service->yesNo(service->host, "T", "Q", nullptr);
         EXPECT_EQ(code, c.code) << answerName(c.queued) << (c.withAll ? " yes/no/all" : " yes/no");
     }
     for (const Message &message : log.entries())
         EXPECT_TRUE(message.answered);
 }
 
-TEST(MessageLog, AnEmptyQueueAnswersNoOrCancelAndSaysSo)
-{
+TEST(MessageLog, AnEmptyQueueAnswersNoOrCancelAndSaysSo) {
     MessageLog log;
     KhMessageService *service = log.service();
     EXPECT_EQ(service->yesNo(service->host, "Title", "Replace?", "second"), 0);

@@ -10,18 +10,16 @@ using namespace kestrano::headless;
 
 namespace {
 
-std::vector<std::string> infoTexts(const MessageLog &log)
-{
+std::vector<std::string> infoTexts(const MessageLog &log) {
     std::vector<std::string> texts;
     for (const Message &message : log.ofKind(MessageKind::Info))
         texts.push_back(message.first);
     return texts;
 }
 
-} // namespace
+}  // namespace
 
-TEST(ModuleLoading, ListsTheServerTableWithTags)
-{
+TEST(ModuleLoading, ListsTheServerTableWithTags) {
     Host host;
     ModuleLibrary &module = host.loadModule(TEST_MODULE);
     EXPECT_EQ(module.machineId(), KH_MACHINE_ID);
@@ -30,15 +28,15 @@ TEST(ModuleLoading, ListsTheServerTableWithTags)
     EXPECT_EQ(module.servers()[0].name, "TestPanel");
     ASSERT_EQ(module.servers()[0].tags.size(), 2u);
     EXPECT_EQ(module.servers()[0].tags[0], std::make_pair(KH_TAG_USER_NAME, std::string("Test Panel")));
-    EXPECT_EQ(host.servers().print(), "LayoutGeneric TestPanel 0x10409=\"Test Panel\" 0x409=\"Test Panel\"\n"
-                                   "LayoutGeneric TestProbe 0x10409=\"Test Probe\" 0x409=\"Test Probe\"\n"
-                                   "DisplacementHandler TestDisplace 0x10409=\"Test Displace\" 0x409=\"Test Displace\"\n"
-                                   "DisplacementInterface TestDisplace 0x10409=\"Test Displace\" 0x409=\"Test Displace\"\n"
-                                   "MasterHandler TestMaster 0x10409=\"Test Master\" 0x409=\"Test Master\"\n");
+    EXPECT_EQ(host.servers().print(),
+              "LayoutGeneric TestPanel 0x10409=\"Test Panel\" 0x409=\"Test Panel\"\n"
+              "LayoutGeneric TestProbe 0x10409=\"Test Probe\" 0x409=\"Test Probe\"\n"
+              "DisplacementHandler TestDisplace 0x10409=\"Test Displace\" 0x409=\"Test Displace\"\n"
+              "DisplacementInterface TestDisplace 0x10409=\"Test Displace\" 0x409=\"Test Displace\"\n"
+              "MasterHandler TestMaster 0x10409=\"Test Master\" 0x409=\"Test Master\"\n");
 }
 
-TEST(ModuleLoading, RefusesBadModulesWithAClearReason)
-{
+TEST(ModuleLoading, RefusesBadModulesWithAClearReason) {
     struct Case {
         const char *path;
         const char *reason;
@@ -60,8 +58,7 @@ TEST(ModuleLoading, RefusesBadModulesWithAClearReason)
     EXPECT_TRUE(host.modules().empty());
 }
 
-TEST(ModuleLoading, ActivationResults)
-{
+TEST(ModuleLoading, ActivationResults) {
     Host host;
     host.loadModule(TEST_MODULE);
     EXPECT_EQ(host.activate(KH_CLASS_LAYOUT_GENERIC, "TestProbe", 4), KH_ACTIVATE_BAD_VERSION);
@@ -80,8 +77,7 @@ TEST(ModuleLoading, ActivationResults)
     EXPECT_EQ(host.activations().size(), before);
 }
 
-TEST(ModuleLoading, TheModuleSeesTheSceneAndItsCommandsAreLogged)
-{
+TEST(ModuleLoading, TheModuleSeesTheSceneAndItsCommandsAreLogged) {
     Host host;
     KhItemId cube = host.scene().addObject("Cube");
     KhItemId ball = host.scene().addObject("Ball");
@@ -101,8 +97,7 @@ TEST(ModuleLoading, TheModuleSeesTheSceneAndItsCommandsAreLogged)
     EXPECT_EQ(host.scene().selection(), std::vector<KhItemId>{cube});
 }
 
-TEST(ModuleLoading, ScreamerNetHasNoPanelsAndNoSelection)
-{
+TEST(ModuleLoading, ScreamerNetHasNoPanelsAndNoSelection) {
     Host host(HostKind::ScreamerNet);
     host.scene().addObject("Cube");
     host.loadModule(TEST_MODULE);
@@ -111,8 +106,7 @@ TEST(ModuleLoading, ScreamerNetHasNoPanelsAndNoSelection)
     EXPECT_TRUE(host.commandLog().empty());
 }
 
-TEST(ModuleLoading, AModulePanelIsDrivenThroughTheHost)
-{
+TEST(ModuleLoading, AModulePanelIsDrivenThroughTheHost) {
     Host host;
     host.loadModule(TEST_MODULE);
     ASSERT_EQ(host.activate(KH_CLASS_LAYOUT_GENERIC, "TestPanel"), KH_ACTIVATE_OK);
@@ -135,8 +129,7 @@ TEST(ModuleLoading, AModulePanelIsDrivenThroughTheHost)
     EXPECT_NE(host.scene().findByName("Calculated"), nullptr);
 }
 
-TEST(ModuleLoading, UnloadClosesPanelsBeforeShutdown)
-{
+TEST(ModuleLoading, UnloadClosesPanelsBeforeShutdown) {
     Host host;
     host.loadModule(TEST_MODULE);
     ASSERT_EQ(host.activate(KH_CLASS_LAYOUT_GENERIC, "TestPanel"), KH_ACTIVATE_OK);
@@ -150,8 +143,7 @@ TEST(ModuleLoading, UnloadClosesPanelsBeforeShutdown)
     EXPECT_EQ(host.openPanel(), nullptr);
 }
 
-TEST(ModuleLoading, AModuleDestroyingItsPanelFromItsNotificationGetsNoClosedCallback)
-{
+TEST(ModuleLoading, AModuleDestroyingItsPanelFromItsNotificationGetsNoClosedCallback) {
     Host host;
     host.loadModule(TEST_MODULE);
     ASSERT_EQ(host.activate(KH_CLASS_LAYOUT_GENERIC, "TestPanel"), KH_ACTIVATE_OK);
@@ -161,8 +153,7 @@ TEST(ModuleLoading, AModuleDestroyingItsPanelFromItsNotificationGetsNoClosedCall
     EXPECT_EQ(infoTexts(host.messages()), (std::vector<std::string>{"destroyed by module", "shutdown"}));
 }
 
-TEST(ModuleLoading, TheModuleCanBeLoadedAgainAfterUnloading)
-{
+TEST(ModuleLoading, TheModuleCanBeLoadedAgainAfterUnloading) {
     for (HostKind kind : {HostKind::Layout, HostKind::Modeler}) {
         Host host(kind);
         host.loadModule(TEST_MODULE);

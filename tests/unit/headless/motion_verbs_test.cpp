@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "headless/host.h"
 #include "headless/host_error.h"
@@ -20,8 +20,7 @@ struct ScriptRun {
     std::vector<CommandLogEntry> commands;
 };
 
-ScriptRun runScript(const std::string &text)
-{
+ScriptRun runScript(const std::string &text) {
     std::ostringstream out;
     ScriptRunner runner(HostKind::Layout, out);
     std::istringstream in(text);
@@ -30,8 +29,7 @@ ScriptRun runScript(const std::string &text)
 }
 
 // The numbers of the JSON array that follows `marker`, nested arrays flattened.
-std::vector<double> numbersAfter(const std::string &text, const std::string &marker)
-{
+std::vector<double> numbersAfter(const std::string &text, const std::string &marker) {
     std::vector<double> out;
     std::size_t at = text.find(marker);
     if (at == std::string::npos)
@@ -55,8 +53,7 @@ std::vector<double> numbersAfter(const std::string &text, const std::string &mar
     return out;
 }
 
-std::string errorOf(const std::string &text)
-{
+std::string errorOf(const std::string &text) {
     try {
         runScript(text);
     } catch (const HostError &error) {
@@ -65,28 +62,27 @@ std::string errorOf(const std::string &text)
     return "no error";
 }
 
-TEST(MotionVerbs, KeysSetByCommandsMoveTheItemWithTheScene)
-{
+TEST(MotionVerbs, KeysSetByCommandsMoveTheItemWithTheScene) {
     const ScriptRun run = runScript("fps 10\n"
-                              "add-object box\n"
-                              "select box\n"
-                              "command Position 1 2 3\n"
-                              "command Scale 2 2 2\n"
-                              "command CreateKey 0\n"
-                              "command Position 3 2 1\n"
-                              "command Rotation 170 0 -10\n"
-                              "command PivotPosition 0 1 0\n"
-                              "command CreateKey 1\n"
-                              "command Rotation 190 0 -10\n"
-                              "command CreateKey 2\n"
-                              "keys box\n"
-                              "goto 5\n"
-                              "transform box\n"
-                              "goto 15\n"
-                              "transform box\n"
-                              "command DeleteKey 2\n"
-                              "goto 15\n"
-                              "transform box\n");
+                                    "add-object box\n"
+                                    "select box\n"
+                                    "command Position 1 2 3\n"
+                                    "command Scale 2 2 2\n"
+                                    "command CreateKey 0\n"
+                                    "command Position 3 2 1\n"
+                                    "command Rotation 170 0 -10\n"
+                                    "command PivotPosition 0 1 0\n"
+                                    "command CreateKey 1\n"
+                                    "command Rotation 190 0 -10\n"
+                                    "command CreateKey 2\n"
+                                    "keys box\n"
+                                    "goto 5\n"
+                                    "transform box\n"
+                                    "goto 15\n"
+                                    "transform box\n"
+                                    "command DeleteKey 2\n"
+                                    "goto 15\n"
+                                    "transform box\n");
     EXPECT_NE(run.out.find("{\"item\": \"box\", \"channels\": {\"Position.X\": [[0, 1], [1, 3], [2, 3]], "
                            "\"Position.Y\": [[0, 2], [1, 2], [2, 2]], \"Position.Z\": [[0, 3], [1, 1], [2, 1]], "
                            "\"Rotation.H\": [[0, 0], [1, 170], [2, 190]], \"Rotation.P\": [[0, 0], [1, 0], [2, 0]], "
@@ -96,32 +92,33 @@ TEST(MotionVerbs, KeysSetByCommandsMoveTheItemWithTheScene)
                            "\"Pivot.Z\": [[0, 0], [1, 0], [2, 0]]}}\n"),
               std::string::npos)
         << run.out;
-    EXPECT_NE(run.out.find("{\"item\": \"box\", \"frame\": 5, \"time\": 0.5, \"position\": [2, 2, 2], \"rotation\": [85, 0, "
-                           "-5], \"scale\": [2, 2, 2], \"pivot\": [0, 0.5, 0], \"world\": ["),
-              std::string::npos)
+    EXPECT_NE(
+        run.out.find("{\"item\": \"box\", \"frame\": 5, \"time\": 0.5, \"position\": [2, 2, 2], \"rotation\": [85, 0, "
+                     "-5], \"scale\": [2, 2, 2], \"pivot\": [0, 0.5, 0], \"world\": ["),
+        std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("\"frame\": 15, \"time\": 1.5, \"position\": [3, 2, 1], \"rotation\": [180, 0, -10]"),
               std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("\"frame\": 15, \"time\": 1.5, \"position\": [3, 2, 1], \"rotation\": [170, 0, -10]"),
               std::string::npos)
-        << "after the last key was deleted\n" << run.out;
+        << "after the last key was deleted\n"
+        << run.out;
     for (const CommandLogEntry &entry : run.commands)
         EXPECT_EQ(entry.result, KH_COMMAND_OK) << entry.text;
 }
 
-TEST(MotionVerbs, TheWorldMatrixAndThePoints)
-{
+TEST(MotionVerbs, TheWorldMatrixAndThePoints) {
     const ScriptRun run = runScript("add-object box\n"
-                              "points box 1 0 0 0 0 1\n"
-                              "select box\n"
-                              "command Position 10 0 0\n"
-                              "command Rotation 90 0 0\n"
-                              "command Scale 2 2 2\n"
-                              "transform box\n"
-                              "geometry box\n"
-                              "add-object empty\n"
-                              "geometry empty\n");
+                                    "points box 1 0 0 0 0 1\n"
+                                    "select box\n"
+                                    "command Position 10 0 0\n"
+                                    "command Rotation 90 0 0\n"
+                                    "command Scale 2 2 2\n"
+                                    "transform box\n"
+                                    "geometry box\n"
+                                    "add-object empty\n"
+                                    "geometry empty\n");
     const std::vector<double> world = numbersAfter(run.out, "\"world\": [");
     const std::vector<double> expected = {0, 0, 2, 10, 0, 2, 0, 0, -2, 0, 0, 0, 0, 0, 0, 1};
     ASSERT_EQ(world.size(), expected.size()) << run.out;
@@ -138,17 +135,16 @@ TEST(MotionVerbs, TheWorldMatrixAndThePoints)
         << run.out;
 }
 
-TEST(MotionVerbs, CommandsRefuseWhatTheyCannotDo)
-{
+TEST(MotionVerbs, CommandsRefuseWhatTheyCannotDo) {
     struct Case {
         const char *command;
         int result;
     };
     const Case cases[] = {
-        {"Position 1 2", KH_COMMAND_BAD_ARGUMENTS},    {"Position 1 2 3 4", KH_COMMAND_BAD_ARGUMENTS},
-        {"Rotation a b c", KH_COMMAND_BAD_ARGUMENTS},  {"Scale nan 1 1", KH_COMMAND_BAD_ARGUMENTS},
-        {"CreateKey", KH_COMMAND_BAD_ARGUMENTS},       {"DeleteKey 1 2", KH_COMMAND_BAD_ARGUMENTS},
-        {"Position 1 2 3", KH_COMMAND_FAILED},         {"CreateKey 0.5", KH_COMMAND_FAILED},
+        {"Position 1 2", KH_COMMAND_BAD_ARGUMENTS},   {"Position 1 2 3 4", KH_COMMAND_BAD_ARGUMENTS},
+        {"Rotation a b c", KH_COMMAND_BAD_ARGUMENTS}, {"Scale nan 1 1", KH_COMMAND_BAD_ARGUMENTS},
+        {"CreateKey", KH_COMMAND_BAD_ARGUMENTS},      {"DeleteKey 1 2", KH_COMMAND_BAD_ARGUMENTS},
+        {"Position 1 2 3", KH_COMMAND_FAILED},        {"CreateKey 0.5", KH_COMMAND_FAILED},
     };
     for (const Case &c : cases) {
         const ScriptRun run = runScript(std::string("add-object box\ncommand ") + c.command + "\n");
@@ -160,14 +156,13 @@ TEST(MotionVerbs, CommandsRefuseWhatTheyCannotDo)
     EXPECT_NE(errorOf("add-camera cam\ngeometry cam\n").find("not an object"), std::string::npos);
 }
 
-} // namespace
-} // namespace kestrano::headless
+}  // namespace
+}  // namespace kestrano::headless
 
 namespace kestrano::headless {
 namespace {
 
-TEST(MotionVerbs, ScenesKeepKeysScalePivotAndPoints)
-{
+TEST(MotionVerbs, ScenesKeepKeysScalePivotAndPoints) {
     const std::string scene = (std::filesystem::temp_directory_path() / "kestrano_motion_scene.txt").string();
     const ScriptRun run = runScript("add-object box\n"
                                     "points box 1 2 3 -4 5.5 6\n"
@@ -181,8 +176,12 @@ TEST(MotionVerbs, ScenesKeepKeysScalePivotAndPoints)
                                     "keys box\n"
                                     "transform box\n"
                                     "geometry box\n"
-                                    "save " + scene + "\n"
-                                    "load " + scene + "\n"
+                                    "save " +
+                                    scene +
+                                    "\n"
+                                    "load " +
+                                    scene +
+                                    "\n"
                                     "keys box\n"
                                     "transform box\n"
                                     "geometry box\n");
@@ -191,9 +190,10 @@ TEST(MotionVerbs, ScenesKeepKeysScalePivotAndPoints)
     ASSERT_NE(split, std::string::npos) << run.out;
     const std::string before = run.out.substr(0, split);
     const std::string after = run.out.substr(split);
-    EXPECT_NE(before.find(after), std::string::npos) << "the same keys, transform and points after loading\n" << run.out;
+    EXPECT_NE(before.find(after), std::string::npos) << "the same keys, transform and points after loading\n"
+                                                     << run.out;
     EXPECT_NE(after.find("\"scale\": [2, 3, 4], \"pivot\": [0, 1, 0]"), std::string::npos) << after;
 }
 
-} // namespace
-} // namespace kestrano::headless
+}  // namespace
+}  // namespace kestrano::headless

@@ -15,8 +15,7 @@ struct FakeNode {
     int calls = 0;
 };
 
-int fakeEvaluate(KhInstance instance, const KhShadingAccess *access, KhNodeOutput *handle, void *value)
-{
+int fakeEvaluate(KhInstance instance, const KhShadingAccess *access, KhNodeOutput *handle, void *value) {
     auto *fake = static_cast<FakeNode *>(instance);
     fake->seen = *access;
     ++fake->calls;
@@ -51,16 +50,14 @@ struct NodeFixture : ::testing::Test {
     KhNodeOutputService *outputs = editor.outputService();
     KhNodeService *nodes = editor.nodeService();
 
-    KhNodeOutput *addOutput(NodeModel &node, int type, const char *name)
-    {
+    KhNodeOutput *addOutput(NodeModel &node, int type, const char *name) {
         return outputs->create(outputs->host, NodeEditor::handle(node), type, name);
     }
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(NodeFixture, NodesAreNamedPerServerAndSurfaceAndKeepTheirPreviewType)
-{
+TEST_F(NodeFixture, NodesAreNamedPerServerAndSurfaceAndKeepTheirPreviewType) {
     NodeModel &first = editor.addNode(skin, "VX_ParticleNode");
     NodeModel &second = editor.addNode(skin, "VX_ParticleNode");
     SurfaceModel &core = surfaces.addSurface("/objects/drop.lwo", "Core");
@@ -78,8 +75,7 @@ TEST_F(NodeFixture, NodesAreNamedPerServerAndSurfaceAndKeepTheirPreviewType)
     EXPECT_EQ(nodes->channelGroup(nodes->host, reinterpret_cast<KhNode *>(&junk)), nullptr);
 }
 
-TEST_F(NodeFixture, ANodesGroupLeadsUpToItsSurfacesGroupEvenAfterAClear)
-{
+TEST_F(NodeFixture, ANodesGroupLeadsUpToItsSurfacesGroupEvenAfterAClear) {
     NodeModel &node = editor.addNode(skin, "VX_ParticleNode");
     KhChannelService *channels = envelopes.channelService();
     KhSurfaceService *surfaceService = surfaces.service();
@@ -100,8 +96,7 @@ TEST_F(NodeFixture, ANodesGroupLeadsUpToItsSurfacesGroupEvenAfterAClear)
     EXPECT_EQ(envelopes.groups().size(), groups - 1) << "the node's group goes with it";
 }
 
-TEST_F(NodeFixture, OutputsOfTheThreeTypesAreMadeInOrderAndOthersRefused)
-{
+TEST_F(NodeFixture, OutputsOfTheThreeTypesAreMadeInOrderAndOthersRefused) {
     NodeModel &node = editor.addNode(skin, "VX_ParticleNode");
     KhNodeOutput *position = addOutput(node, KH_CONNECTION_VECTOR, "Position");
     KhNodeOutput *neighbor = addOutput(node, KH_CONNECTION_INTEGER, "Neighbor");
@@ -122,8 +117,7 @@ TEST_F(NodeFixture, OutputsOfTheThreeTypesAreMadeInOrderAndOthersRefused)
     EXPECT_NE(node.output("Age"), nullptr);
 }
 
-TEST_F(NodeFixture, ShadingGivesTheValueInTheOutputsFormOrTheDefault)
-{
+TEST_F(NodeFixture, ShadingGivesTheValueInTheOutputsFormOrTheDefault) {
     NodeModel &node = editor.addNode(skin, "VX_ParticleNode");
     addOutput(node, KH_CONNECTION_VECTOR, "Velocity");
     addOutput(node, KH_CONNECTION_INTEGER, "Id");

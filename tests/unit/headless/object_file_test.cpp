@@ -54,17 +54,20 @@ std::string errorOf(const Bytes &bytes) {
 }  // namespace
 
 TEST(ObjectFile, ReadsLayerPointsMapsPolygonsAndTheirSurfaces) {
-    const Bytes file = iffForm("LWO2", {
-        tags({"Skin", "Water"}),
-        layer(0, 1.5f, "main"),
-        iffChunk("PNTS", pointsBody({0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0})),
-        iffChunk("VMAP", IffBytes().tag("TXUV").u16(2).s0("uv").vx(0).f32(0.25f).f32(0.5f).vx(3).f32(1).f32(1).bytes),
-        iffChunk("VMAP", IffBytes().tag("MORF").u16(3).s0("Speed").vx(1).f32(3).f32(0).f32(0).bytes),
-        faces({{0, 1, 2}, {1, 3, 2}}),
-        iffChunk("PTAG", IffBytes().tag("SURF").vx(0).u16(1).vx(1).u16(0).bytes),
-        iffChunk("SURF", IffBytes().s0("Water").s0("").tag("COLR").u16(2).u16(7).bytes),
-        iffChunk("CLIP", IffBytes().u32(1).tag("STIL").u16(6).s0("a.png").bytes),
-    });
+    const Bytes file = iffForm(
+        "LWO2",
+        {
+            tags({"Skin", "Water"}),
+            layer(0, 1.5f, "main"),
+            iffChunk("PNTS", pointsBody({0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0})),
+            iffChunk("VMAP",
+                     IffBytes().tag("TXUV").u16(2).s0("uv").vx(0).f32(0.25f).f32(0.5f).vx(3).f32(1).f32(1).bytes),
+            iffChunk("VMAP", IffBytes().tag("MORF").u16(3).s0("Speed").vx(1).f32(3).f32(0).f32(0).bytes),
+            faces({{0, 1, 2}, {1, 3, 2}}),
+            iffChunk("PTAG", IffBytes().tag("SURF").vx(0).u16(1).vx(1).u16(0).bytes),
+            iffChunk("SURF", IffBytes().s0("Water").s0("").tag("COLR").u16(2).u16(7).bytes),
+            iffChunk("CLIP", IffBytes().u32(1).tag("STIL").u16(6).s0("a.png").bytes),
+        });
     const ObjectGeometry g = parseObjectFile(file, "obj.lwo");
     EXPECT_EQ(g.file, "obj.lwo");
     EXPECT_EQ(g.layerName, "main");
@@ -89,17 +92,27 @@ TEST(ObjectFile, ReadsLayerPointsMapsPolygonsAndTheirSurfaces) {
 
 TEST(ObjectFile, IndicesOfALaterLayerCountFromItsOwnPoints) {
     const Bytes file = iffForm("LWO2", {
-        layer(0, 0, "a"), iffChunk("PNTS", pointsBody({0, 0, 0, 1, 0, 0, 0, 1, 0})), faces({{0, 1, 2}}),
-        layer(1, 0, "b"), iffChunk("PNTS", pointsBody({5, 0, 0, 6, 0, 0, 5, 1, 0})), faces({{2, 1, 0}}),
-        iffChunk("PTAG", IffBytes().tag("SURF").vx(0).u16(0).bytes), tags({"Late"}),
-    });
+                                           layer(0, 0, "a"),
+                                           iffChunk("PNTS", pointsBody({0, 0, 0, 1, 0, 0, 0, 1, 0})),
+                                           faces({{0, 1, 2}}),
+                                           layer(1, 0, "b"),
+                                           iffChunk("PNTS", pointsBody({5, 0, 0, 6, 0, 0, 5, 1, 0})),
+                                           faces({{2, 1, 0}}),
+                                           iffChunk("PTAG", IffBytes().tag("SURF").vx(0).u16(0).bytes),
+                                           tags({"Late"}),
+                                       });
     // Tags declared after their use are a fault of the file, not read ahead.
     EXPECT_NE(errorOf(file).find("names tag 0"), std::string::npos) << errorOf(file);
     const Bytes good = iffForm("LWO2", {
-        tags({"B"}), layer(0, 0, "a"), iffChunk("PNTS", pointsBody({0, 0, 0, 1, 0, 0, 0, 1, 0})), faces({{0, 1, 2}}),
-        layer(1, 0, "b"), iffChunk("PNTS", pointsBody({5, 0, 0, 6, 0, 0, 5, 1, 0})), faces({{2, 1, 0}}),
-        iffChunk("PTAG", IffBytes().tag("SURF").vx(0).u16(0).bytes),
-    });
+                                           tags({"B"}),
+                                           layer(0, 0, "a"),
+                                           iffChunk("PNTS", pointsBody({0, 0, 0, 1, 0, 0, 0, 1, 0})),
+                                           faces({{0, 1, 2}}),
+                                           layer(1, 0, "b"),
+                                           iffChunk("PNTS", pointsBody({5, 0, 0, 6, 0, 0, 5, 1, 0})),
+                                           faces({{2, 1, 0}}),
+                                           iffChunk("PTAG", IffBytes().tag("SURF").vx(0).u16(0).bytes),
+                                       });
     const ObjectGeometry g = parseObjectFile(good, "two.lwo");
     ASSERT_EQ(g.polygons.size(), 2u);
     EXPECT_EQ(g.polygons[1].points, (std::vector<std::uint32_t>{5, 4, 3}));
@@ -127,9 +140,11 @@ TEST(ObjectFile, DamagedFilesAreRefusedWithTheirReason) {
          iffForm("LWO2", {points, iffChunk("VMAP", IffBytes().tag("WGHT").u16(1).s0("w").vx(9).f32(1).bytes)}),
          "names point 9"},
         {"tag of no polygon",
-         iffForm("LWO2", {tags({"S"}), points, faces({{0, 1, 2}}), iffChunk("PTAG", IffBytes().tag("SURF").vx(1).u16(0).bytes)}),
+         iffForm("LWO2", {tags({"S"}), points, faces({{0, 1, 2}}),
+                          iffChunk("PTAG", IffBytes().tag("SURF").vx(1).u16(0).bytes)}),
          "names polygon 1"},
-        {"name without its zero", iffForm("LWO2", {iffChunk("TAGS", IffBytes().raw({'a', 'b'}).bytes)}), "no terminating zero"},
+        {"name without its zero", iffForm("LWO2", {iffChunk("TAGS", IffBytes().raw({'a', 'b'}).bytes)}),
+         "no terminating zero"},
         {"points not whole", iffForm("LWO2", {iffChunk("PNTS", pointsBody({0, 0}))}), "not a whole number of points"},
     };
     for (const Case &c : cases) {

@@ -86,8 +86,8 @@ TEST(Objects, CommandsNeedASelectedObject) {
     writeObjectFile(triangle(0), path);
     Host host;
     host.scene().select(host.scene().addLight("Light"));
-    for (const std::string &command : {"ReplaceWithObject " + path, std::string("ReplaceWithNull x"),
-                                      "SaveObject " + folder.file("out.lwo")}) {
+    for (const std::string &command :
+         {"ReplaceWithObject " + path, std::string("ReplaceWithNull x"), "SaveObject " + folder.file("out.lwo")}) {
         SCOPED_TRACE(command);
         EXPECT_EQ(host.runCommand(command), KH_COMMAND_FAILED);
         EXPECT_EQ(host.commandLog().back().note, "no object is selected");
@@ -118,8 +118,10 @@ TEST(Objects, GeometryVerbPrintsTheObjectAsJson) {
     std::istringstream script("command LoadObject " + path + "\ngeometry tri\nadd-null Empty\ngeometry Empty\n");
     runner.run(script, "test.script");
     EXPECT_EQ(out.str(),
-              "command LoadObject " + path + " -> OK\n"
-              "{\"name\": \"tri\", \"file\": \"" + path +
+              "command LoadObject " + path +
+                  " -> OK\n"
+                  "{\"name\": \"tri\", \"file\": \"" +
+                  path +
                   "\", \"points\": [[0.5, 0, 0], [1.5, 0, 0], [0.5, 1, 0]], \"polygons\": [[0, 1, 2]], "
                   "\"surfaces\": [\"Skin\"], \"vmaps\": [{\"type\": \"MORF\", \"name\": \"VX_Mesh_Speed\", "
                   "\"dimension\": 3, \"values\": {\"2\": [0, 0, 3]}}]}\n"
@@ -145,9 +147,11 @@ TEST(Objects, SnapshotsDrawEachEdgeOfAnObjectOnce) {
         lines.emplace_back(call.from, call.to);
     }
     // Five edges, the shared one (1-2) once, in the world.
-    const std::vector<std::pair<std::array<double, 3>, std::array<double, 3>>> want = {
-        {{10, 0, 0}, {11, 0, 0}}, {{10, 0, 0}, {10, 1, 0}}, {{11, 0, 0}, {10, 1, 0}},
-        {{11, 0, 0}, {11, 1, 0}}, {{10, 1, 0}, {11, 1, 0}}};
+    const std::vector<std::pair<std::array<double, 3>, std::array<double, 3>>> want = {{{10, 0, 0}, {11, 0, 0}},
+                                                                                       {{10, 0, 0}, {10, 1, 0}},
+                                                                                       {{11, 0, 0}, {10, 1, 0}},
+                                                                                       {{11, 0, 0}, {11, 1, 0}},
+                                                                                       {{10, 1, 0}, {11, 1, 0}}};
     EXPECT_EQ(lines, want);
     const std::string png = folder.file("quad.png");
     try {

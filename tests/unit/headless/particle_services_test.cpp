@@ -18,10 +18,9 @@ protected:
     KhItemId null = host.scene().addObject("Null");
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(ParticleServicesTest, StandardBuffersFollowTheFlagsWithTheirSizes)
-{
+TEST_F(ParticleServicesTest, StandardBuffersFollowTheFlagsWithTheirSizes) {
     struct Row {
         unsigned int flag;
         const char *name;
@@ -46,8 +45,7 @@ TEST_F(ParticleServicesTest, StandardBuffersFollowTheFlagsWithTheirSizes)
     EXPECT_EQ(ps.standardBuffer(h, system, 0), nullptr);
 }
 
-TEST_F(ParticleServicesTest, ParticlesAreAddedZeroedSetReadAndCleared)
-{
+TEST_F(ParticleServicesTest, ParticlesAreAddedZeroedSetReadAndCleared) {
     KhParticleSystem *system = ps.create(h, KH_PARTICLE_POSITION | KH_PARTICLE_ID | KH_PARTICLE_ENABLE, 0);
     KhParticleBuffer *position = ps.standardBuffer(h, system, KH_PARTICLE_POSITION);
     KhParticleBuffer *id = ps.standardBuffer(h, system, KH_PARTICLE_ID);
@@ -92,8 +90,7 @@ TEST_F(ParticleServicesTest, ParticlesAreAddedZeroedSetReadAndCleared)
     EXPECT_EQ(read[0], 0.0f);  // a particle after a clear starts zeroed again
 }
 
-TEST_F(ParticleServicesTest, SystemsAttachToItemsAndDestroyDetaches)
-{
+TEST_F(ParticleServicesTest, SystemsAttachToItemsAndDestroyDetaches) {
     KhItemId other = host.scene().addObject("Other");
     KhParticleSystem *a = ps.create(h, KH_PARTICLE_POSITION, 0);
     KhParticleSystem *b = ps.create(h, KH_PARTICLE_POSITION, 0);
@@ -109,7 +106,8 @@ TEST_F(ParticleServicesTest, SystemsAttachToItemsAndDestroyDetaches)
     EXPECT_EQ(ps.systemsOfItem(h, null, nullptr, 0), 2);
 
     ps.addParticle(h, a);
-    EXPECT_EQ(host.particles().printSystemsOf(null), "system 1: 1 particles: position(float x3)\nsystem 2: 0 particles: position(float x3)\n");
+    EXPECT_EQ(host.particles().printSystemsOf(null),
+              "system 1: 1 particles: position(float x3)\nsystem 2: 0 particles: position(float x3)\n");
 
     ps.destroy(h, a);
     EXPECT_EQ(ps.systemsOfItem(h, null, found, 4), 1);
@@ -121,6 +119,6 @@ TEST_F(ParticleServicesTest, SystemsAttachToItemsAndDestroyDetaches)
 
     ASSERT_TRUE(host.removeItem(null));
     EXPECT_EQ(ps.systemsOfItem(h, null, found, 4), 0);
-    EXPECT_EQ(ps.count(h, c), 0);  // still the module's to destroy
+    EXPECT_EQ(ps.count(h, c), 0);                                             // still the module's to destroy
     EXPECT_THROW(host.particles().printParticleOf(other, 0, {}), HostError);  // b has no particles
 }

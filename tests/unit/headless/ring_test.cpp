@@ -17,8 +17,7 @@ struct Probe {
     Probe *other = nullptr;
 };
 
-void listen(void *data, int code, void *)
-{
+void listen(void *data, int code, void *) {
     Probe &probe = *static_cast<Probe *>(data);
     *probe.log += probe.name + std::to_string(code) + " ";
     KhRingService &ring = *probe.ring;
@@ -35,10 +34,9 @@ void listen(void *data, int code, void *)
     }
 }
 
-} // namespace
+}  // namespace
 
-TEST(Ring, DeliversInAttachOrderAndCopesWithChangesDuringDelivery)
-{
+TEST(Ring, DeliversInAttachOrderAndCopesWithChangesDuringDelivery) {
     struct Case {
         const char *label;
         Probe::Action firstAction;
@@ -69,8 +67,7 @@ TEST(Ring, DeliversInAttachOrderAndCopesWithChangesDuringDelivery)
     }
 }
 
-TEST(Ring, DetachRemovesTheListenerAndDeepEchoesStop)
-{
+TEST(Ring, DetachRemovesTheListenerAndDeepEchoesStop) {
     Host host;
     KhRingService &ring = *static_cast<KhRingService *>(host.service(KH_SERVICE_RING));
     std::string log;

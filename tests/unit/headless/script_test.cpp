@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <set>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -14,8 +14,7 @@ using namespace kestrano::headless;
 
 namespace {
 
-std::string runScript(const std::string &text, HostKind kind = HostKind::Layout)
-{
+std::string runScript(const std::string &text, HostKind kind = HostKind::Layout) {
     std::ostringstream out;
     ScriptRunner runner(kind, out);
     std::istringstream in(text);
@@ -23,8 +22,7 @@ std::string runScript(const std::string &text, HostKind kind = HostKind::Layout)
     return out.str();
 }
 
-std::string errorOf(const std::string &text)
-{
+std::string errorOf(const std::string &text) {
     try {
         runScript(text);
     } catch (const HostError &error) {
@@ -33,28 +31,28 @@ std::string errorOf(const std::string &text)
     return "no error";
 }
 
-} // namespace
+}  // namespace
 
-TEST(Script, DrivesAModulePanelAndPrintsTheState)
-{
-    std::string out = runScript(std::string("# a comment\n\nmodule ") + TEST_MODULE + "\n"
-        "add-object Cube\n"
-        "activate LayoutGeneric TestPanel 4\n"
-        "generic TestPanel\n"
-        "generic Missing\n"
-        "set Padding = 3\n"
-        "set \"File Path\" /tmp/a.bin\n"
-        "set Test Panel: Padding = 12\n"
-        "set Name = x\n"
-        "press Calculate\n"
-        "answer yes\n"
-        "press \"Ask\"\n"
-        "command GoToFrame 5\n"
-        "command Jump\n"
-        "print panel\n"
-        "messages\n"
-        "close-panel\n"
-        "echo done\n");
+TEST(Script, DrivesAModulePanelAndPrintsTheState) {
+    std::string out = runScript(std::string("# a comment\n\nmodule ") + TEST_MODULE +
+                                "\n"
+                                "add-object Cube\n"
+                                "activate LayoutGeneric TestPanel 4\n"
+                                "generic TestPanel\n"
+                                "generic Missing\n"
+                                "set Padding = 3\n"
+                                "set \"File Path\" /tmp/a.bin\n"
+                                "set Test Panel: Padding = 12\n"
+                                "set Name = x\n"
+                                "press Calculate\n"
+                                "answer yes\n"
+                                "press \"Ask\"\n"
+                                "command GoToFrame 5\n"
+                                "command Jump\n"
+                                "print panel\n"
+                                "messages\n"
+                                "close-panel\n"
+                                "echo done\n");
     EXPECT_NE(out.find("activate LayoutGeneric TestPanel 4 -> 1\n"), std::string::npos) << out;
     EXPECT_NE(out.find("activate LayoutGeneric TestPanel 5 -> 0\n"), std::string::npos);
     EXPECT_NE(out.find("activate LayoutGeneric Missing 5 -> not found\n"), std::string::npos);
@@ -69,8 +67,7 @@ TEST(Script, DrivesAModulePanelAndPrintsTheState)
     EXPECT_NE(out.find("done\n"), std::string::npos);
 }
 
-TEST(Script, ErrorsNameTheLine)
-{
+TEST(Script, ErrorsNameTheLine) {
     struct Case {
         const char *script;
         const char *error;
@@ -89,8 +86,7 @@ TEST(Script, ErrorsNameTheLine)
         EXPECT_NE(errorOf(c.script).find(c.error), std::string::npos) << errorOf(c.script);
 }
 
-TEST(Script, SceneVerbsAndKind)
-{
+TEST(Script, SceneVerbsAndKind) {
     std::string out = runScript("kind screamernet\nadd-object Cube\nadd-camera Cam\nadd-light Key\nselect Cam\n"
                                 "preview 10 20\nfps 24\ngoto 12\ncontent /c\nscene\n"
                                 "command SelectItem 0x10000001\ncommands\n");
@@ -103,8 +99,7 @@ TEST(Script, SceneVerbsAndKind)
               std::string::npos);
 }
 
-TEST(ScriptVerbs, EachVerbIsOneRowThatTheRunnerFindsAndTheHelpLists)
-{
+TEST(ScriptVerbs, EachVerbIsOneRowThatTheRunnerFindsAndTheHelpLists) {
     const std::string help = scriptHelp();
     std::set<std::string_view> names;
     for (ScriptVerbGroup group : scriptVerbGroups())
@@ -115,7 +110,8 @@ TEST(ScriptVerbs, EachVerbIsOneRowThatTheRunnerFindsAndTheHelpLists)
             EXPECT_EQ(findScriptVerb(verb.name), &verb);
             EXPECT_NE(verb.run, nullptr);
             EXPECT_FALSE(verb.help.empty());
-            std::string line = "\n  " + std::string(verb.name) + (verb.form.empty() ? "" : " " + std::string(verb.form));
+            std::string line =
+                "\n  " + std::string(verb.name) + (verb.form.empty() ? "" : " " + std::string(verb.form));
             EXPECT_NE(help.find(line), std::string::npos) << help;
         }
     EXPECT_EQ(findScriptVerb("fly"), nullptr);
@@ -124,8 +120,7 @@ TEST(ScriptVerbs, EachVerbIsOneRowThatTheRunnerFindsAndTheHelpLists)
         EXPECT_TRUE(names.contains(verb)) << verb;
 }
 
-TEST(ScriptVerbs, HelpContinuesAVerbsLinesUnderItsFirst)
-{
+TEST(ScriptVerbs, HelpContinuesAVerbsLinesUnderItsFirst) {
     const std::string help = scriptHelp();
     std::istringstream lines(help);
     std::string line, previous;
@@ -146,8 +141,7 @@ TEST(ScriptVerbs, HelpContinuesAVerbsLinesUnderItsFirst)
     }
 }
 
-TEST(Script, MakesFifosAndReportsPeakMemory)
-{
+TEST(Script, MakesFifosAndReportsPeakMemory) {
     const std::string out = runScript("memory\n");
     const std::string prefix = "peak memory: ";
     ASSERT_EQ(out.rfind(prefix, 0), 0u) << out;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/sd_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "tests/unit/headless/host_program.h"
-#include "tests/support/sd_fixture.h"
 
 namespace kestrano {
 namespace {
@@ -18,13 +18,11 @@ using testing::TempFolder;
 
 HostRun runInspect(const std::string &arguments) { return testing::runHostProgram("inspect " + arguments); }
 
-std::string writeBytes(const TempFolder &folder, const char *name, const std::vector<unsigned char> &bytes)
-{
+std::string writeBytes(const TempFolder &folder, const char *name, const std::vector<unsigned char> &bytes) {
     return folder.write(name, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
 }
 
-SdFixture fixture(float version)
-{
+SdFixture fixture(float version) {
     SdFixture d;
     d.version = version;
     d.camera = true;
@@ -34,16 +32,14 @@ SdFixture fixture(float version)
     return d;
 }
 
-std::size_t occurrences(const std::string &text, const std::string &part)
-{
+std::size_t occurrences(const std::string &text, const std::string &part) {
     std::size_t n = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
         ++n;
     return n;
 }
 
-TEST(InspectSdFile, VersionSixWithEveryPart)
-{
+TEST(InspectSdFile, VersionSixWithEveryPart) {
     TempFolder folder;
     const std::string path = writeBytes(folder, "anim.sd", testing::sdFixtureBytes(fixture(6)));
     const HostRun run = runInspect("\"" + path + "\" --records 2");
@@ -59,11 +55,13 @@ TEST(InspectSdFile, VersionSixWithEveryPart)
              std::string("\"vertices\": [[0.5, 1.5, 2.5], [3.5, 4.5, 5.5]]"),
              std::string("\"faces\": [{\"corners\": [0, 1, 2], \"uvw\": [[0, 0.015625, 0], [0.03125, 0.046875, 0], "
                          "[0.0625, 0.078125, 0]]}]"),
-             std::string("\"camera\": {\"fovVertical\": 0.8, \"camValue1\": 1, \"camValue2\": 1000, \"upVector\": [0, 1, 0]}"),
+             std::string(
+                 "\"camera\": {\"fovVertical\": 0.8, \"camValue1\": 1, \"camValue2\": 1000, \"upVector\": [0, 1, 0]}"),
              // Layout code 1: origin stored z first, shown x first.
-             std::string("{\"name\": \"box\", \"matrix\": [0, 0.25, 0.5, 0.75, 1, 1.25, 1.5, 1.75, 2, 2.25, 2.5, 2.75], "
-                         "\"origin\": [3, 3.25, 3.5], \"rotation\": [3.75, 4, 4.25], \"scale\": [4.5, 4.75, 5], "
-                         "\"pivot\": [5.25, 5.5, 5.75], \"points\": null}"),
+             std::string(
+                 "{\"name\": \"box\", \"matrix\": [0, 0.25, 0.5, 0.75, 1, 1.25, 1.5, 1.75, 2, 2.25, 2.5, 2.75], "
+                 "\"origin\": [3, 3.25, 3.5], \"rotation\": [3.75, 4, 4.25], \"scale\": [4.5, 4.75, 5], "
+                 "\"pivot\": [5.25, 5.5, 5.75], \"points\": null}"),
              std::string("\"points\": [[25275, 25275.25, 25275.5], [25275.75, 25276, 25276.25]]"),
              std::string("\"bank\": 2475256.2}"),
          })
@@ -80,17 +78,17 @@ TEST(InspectSdFile, VersionSixWithEveryPart)
     EXPECT_NE(one.out.find("\"points\": [[25025, 25025.25, 25025.5]]}"), std::string::npos) << one.out;
 }
 
-TEST(InspectSdFile, FieldsTheVersionLacksAreNull)
-{
+TEST(InspectSdFile, FieldsTheVersionLacksAreNull) {
     TempFolder folder;
     SdFixture d = fixture(3);
     d.layoutCode = 0;
     const std::string path = writeBytes(folder, "old.SD", testing::sdFixtureBytes(d));
     const HostRun run = runInspect("\"" + path + "\"");
     ASSERT_EQ(run.status, 0);
-    for (const char *want : {"\"version\": 3, \"dataOffset\": null, \"frameSize\": null, \"hasCamera\": true, \"layoutCode\": 0",
-                             "\"frameRecordSize\": 96,", "\"upVector\": null}", "{\"name\": null, \"matrix\": [0, 0.25",
-                             "\"bank\": null}"})
+    for (const char *want :
+         {"\"version\": 3, \"dataOffset\": null, \"frameSize\": null, \"hasCamera\": true, \"layoutCode\": 0",
+          "\"frameRecordSize\": 96,", "\"upVector\": null}", "{\"name\": null, \"matrix\": [0, 0.25",
+          "\"bank\": null}"})
         EXPECT_NE(run.out.find(want), std::string::npos) << want << "\n" << run.out;
 
     d.version = 2;
@@ -101,8 +99,7 @@ TEST(InspectSdFile, FieldsTheVersionLacksAreNull)
     EXPECT_NE(two.out.find("\"uvw\": null}"), std::string::npos) << two.out;
 }
 
-TEST(InspectSdFile, OneFrameIsReadWhereTheArithmeticPutsIt)
-{
+TEST(InspectSdFile, OneFrameIsReadWhereTheArithmeticPutsIt) {
     TempFolder folder;
     std::vector<unsigned char> bytes = testing::sdFixtureBytes(fixture(6));
     // Frames 1 and 2 are damaged: a reader that walked through them would stop.
@@ -113,13 +110,13 @@ TEST(InspectSdFile, OneFrameIsReadWhereTheArithmeticPutsIt)
     const HostRun run = runInspect("\"" + path + "\" --frame 3");
     ASSERT_EQ(run.status, 0);
     EXPECT_EQ(occurrences(run.out, "{\"frame\": "), 1u) << run.out;
-    EXPECT_NE(run.out.find("{\"frame\": 3, \"objects\": [\n      {\"name\": \"box\", \"matrix\": [500, "), std::string::npos)
+    EXPECT_NE(run.out.find("{\"frame\": 3, \"objects\": [\n      {\"name\": \"box\", \"matrix\": [500, "),
+              std::string::npos)
         << run.out;
     EXPECT_NE(runInspect("\"" + path + "\"").status, 0) << "the damaged first frame is found when it is read";
 }
 
-TEST(InspectSdFile, FilesThatCannotBeReadFailWithStatusOne)
-{
+TEST(InspectSdFile, FilesThatCannotBeReadFailWithStatusOne) {
     TempFolder folder;
     const std::string good = writeBytes(folder, "good.sd", testing::sdFixtureBytes(fixture(6)));
     std::vector<unsigned char> bytes = testing::sdFixtureBytes(fixture(6));
@@ -150,5 +147,5 @@ TEST(InspectSdFile, FilesThatCannotBeReadFailWithStatusOne)
     EXPECT_EQ(runInspect("\"" + cut + "\" --frame 1").status, 0);
 }
 
-} // namespace
-} // namespace kestrano
+}  // namespace
+}  // namespace kestrano

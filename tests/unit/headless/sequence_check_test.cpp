@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "core/byte_writer.h"
 #include "headless/fifo.h"
 #include "headless/sequence_check.h"
-#include "core/byte_writer.h"
 #include "mesh/lwo_writer.h"
 #include "mesh/md_frame.h"
 #include "mesh/mesh_bin.h"
+#include "tests/support/mesh_sequence_fixture.h"
 #include "tests/support/particle_bin_fixture.h"
 #include "tests/support/particle_cache_fixture.h"
-#include "tests/support/mesh_sequence_fixture.h"
 #include "tests/support/particle_proxy_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "tests/unit/headless/host_program.h"
@@ -127,15 +127,46 @@ TEST(SequenceCheck, FindsTheRangeTheGapsAndTheDamagedFrames) {
         {"gap right after the first frame", "pxy", goodFrames({1, 3, 4, 5}), 1, {1, 5}, {1, 1}, {{2, 2}}, {}},
         {"gap before the last frame, picked last", "bin", goodFrames({1, 2, 3, 4, 6}), 6, {1, 6}, {6, 6}, {{5, 5}}, {}},
         {"gaps of several frames", "vpc", goodFrames({0, 1, 5, 6, 9}), 5, {0, 9}, {5, 6}, {{2, 4}, {7, 8}}, {}},
-        {"numbers wider than the digits", "bin", goodFrames({9998, 9999, 10000}), 9998, {9998, 10000}, {9998, 10000}, {}, {}},
+        {"numbers wider than the digits",
+         "bin",
+         goodFrames({9998, 9999, 10000}),
+         9998,
+         {9998, 10000},
+         {9998, 10000},
+         {},
+         {}},
         {"damaged .bin", "bin", with(goodFrames({1, 2, 3}), 2, Content::Damaged), 1, {1, 3}, {1, 3}, {}, {{2, bad}}},
-        {"damaged .vpc at the end", "vpc", with(goodFrames({1, 2, 3}), 3, Content::Damaged), 1, {1, 3}, {1, 3}, {},
+        {"damaged .vpc at the end",
+         "vpc",
+         with(goodFrames({1, 2, 3}), 3, Content::Damaged),
+         1,
+         {1, 3},
+         {1, 3},
+         {},
          {{3, badCache}}},
-        {"damaged .pxy: a folder named like a frame", "pxy", with(goodFrames({1, 2, 3}), 2, Content::Folder), 1, {1, 3},
-         {1, 1}, {}, {{2, "not a regular file"}}},
-        {"a FIFO named like a frame, never waited on", "bin", with(goodFrames({1, 2, 3}), 2, Content::Fifo), 3, {1, 3},
-         {3, 3}, {}, {{2, "not a regular file"}}},
-        {"damaged and missing", "vpc", with(goodFrames({1, 3, 4}), 4, Content::Damaged), 3, {1, 4}, {3, 4}, {{2, 2}},
+        {"damaged .pxy: a folder named like a frame",
+         "pxy",
+         with(goodFrames({1, 2, 3}), 2, Content::Folder),
+         1,
+         {1, 3},
+         {1, 1},
+         {},
+         {{2, "not a regular file"}}},
+        {"a FIFO named like a frame, never waited on",
+         "bin",
+         with(goodFrames({1, 2, 3}), 2, Content::Fifo),
+         3,
+         {1, 3},
+         {3, 3},
+         {},
+         {{2, "not a regular file"}}},
+        {"damaged and missing",
+         "vpc",
+         with(goodFrames({1, 3, 4}), 4, Content::Damaged),
+         3,
+         {1, 4},
+         {3, 4},
+         {{2, 2}},
          {{4, badCache}}},
     };
     for (const SequenceCase &c : cases) {
@@ -189,8 +220,10 @@ TEST(SequenceCheck, ReportsProgressOncePerFrame) {
     TempFolder folder;
     ASSERT_TRUE(layDown(folder, "pxy", goodFrames({0, 1, 2, 3, 4})));
     std::vector<std::pair<std::size_t, std::size_t>> calls;
-    const auto outcome = headless::checkSequence(folder.file("fluid0000.pxy"), 100,
-                                                 [&](std::size_t done, std::size_t total) { calls.push_back({done, total}); });
+    const auto outcome =
+        headless::checkSequence(folder.file("fluid0000.pxy"), 100, [&](std::size_t done, std::size_t total) {
+            calls.push_back({done, total});
+        });
     ASSERT_TRUE(outcome.check);
     const std::vector<std::pair<std::size_t, std::size_t>> expected = {{1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}};
     EXPECT_EQ(calls, expected);
@@ -352,7 +385,8 @@ TEST(SequenceCheckProgram, ExitStatusSaysWhetherTheJobCanRun) {
         std::string summary;    // what the report then ends with
     };
     const std::vector<Case> cases = {
-        {"clean", "\"" + clean.file("fluid0001.vpc") + "\"", 0, "", "2 frames 1-2, 2 read, 0 missing, 0 damaged: complete\n"},
+        {"clean", "\"" + clean.file("fluid0001.vpc") + "\"", 0, "",
+         "2 frames 1-2, 2 read, 0 missing, 0 damaged: complete\n"},
         {"clean, JSON", "\"" + clean.file("fluid0002.vpc") + "\" --json", 0, "",
          "\"summary\": {\"frames\": 2, \"read\": 2, \"missing\": 0, \"damaged\": 0, \"complete\": true}\n}\n"},
         {"a gap", "\"" + folder.file("fluid0001.bin") + "\" --json --lod 50", 1, "",
@@ -387,34 +421,51 @@ TEST(SequenceCheckProgram, WritesTextAndJson) {
     const std::string dir = folder.dir();
     const testing::HostRun text = testing::runHostProgram("check \"" + folder.file("fluid0001.bin") + "\"");
     EXPECT_EQ(text.status, 1);
-    EXPECT_EQ(text.out, "sequence " + dir + "fluid (particle-bin, 4 frame digits): frames 1-4, the importer plays 1-2\n"
-                        "frame 1 " + dir + "fluid0001.bin: 2 particles, time 0.04, header frame 1\n"
-                        "frame 2 " + dir + "fluid0002.bin: damaged: unsupported version at byte 254 (version)\n"
-                        "frame 4 " + dir + "fluid0004.bin: 5 particles, time 0.16, header frame 4\n"
-                        "missing: 3\n"
-                        "summary: 4 frames 1-4, 2 read, 1 missing, 1 damaged: incomplete\n");
+    EXPECT_EQ(text.out, "sequence " + dir +
+                            "fluid (particle-bin, 4 frame digits): frames 1-4, the importer plays 1-2\n"
+                            "frame 1 " +
+                            dir +
+                            "fluid0001.bin: 2 particles, time 0.04, header frame 1\n"
+                            "frame 2 " +
+                            dir +
+                            "fluid0002.bin: damaged: unsupported version at byte 254 (version)\n"
+                            "frame 4 " +
+                            dir +
+                            "fluid0004.bin: 5 particles, time 0.16, header frame 4\n"
+                            "missing: 3\n"
+                            "summary: 4 frames 1-4, 2 read, 1 missing, 1 damaged: incomplete\n");
 
     const testing::HostRun json = testing::runHostProgram("check --json \"" + folder.file("fluid0004.bin") + "\"");
     EXPECT_EQ(json.status, 1);
-    EXPECT_EQ(json.out, "{\n  \"path\": \"" + dir + "fluid0004.bin\",\n"
-                        "  \"type\": \"particle-bin\",\n"
-                        "  \"folder\": \"" + dir + "\",\n"
-                        "  \"name\": \"fluid\",\n"
-                        "  \"padding\": 4,\n"
-                        "  \"levelOfDetail\": 100,\n"
-                        "  \"range\": {\"first\": 1, \"last\": 4},\n"
-                        "  \"importerRange\": {\"first\": 4, \"last\": 4},\n"
-                        "  \"missing\": [{\"first\": 3, \"last\": 3}],\n"
-                        "  \"frames\": [\n"
-                        "    {\"frame\": 1, \"path\": \"" + dir + "fluid0001.bin\", \"status\": \"read\", \"particles\": 2, "
-                        "\"header\": {\"time\": 0.04, \"frame\": 1}},\n"
-                        "    {\"frame\": 2, \"path\": \"" + dir + "fluid0002.bin\", \"status\": \"damaged\", "
-                        "\"reason\": \"unsupported version at byte 254 (version)\"},\n"
-                        "    {\"frame\": 4, \"path\": \"" + dir + "fluid0004.bin\", \"status\": \"read\", \"particles\": 5, "
-                        "\"header\": {\"time\": 0.16, \"frame\": 4}}\n"
-                        "  ],\n"
-                        "  \"summary\": {\"frames\": 4, \"read\": 2, \"missing\": 1, \"damaged\": 1, \"complete\": false}\n"
-                        "}\n");
+    EXPECT_EQ(json.out,
+              "{\n  \"path\": \"" + dir +
+                  "fluid0004.bin\",\n"
+                  "  \"type\": \"particle-bin\",\n"
+                  "  \"folder\": \"" +
+                  dir +
+                  "\",\n"
+                  "  \"name\": \"fluid\",\n"
+                  "  \"padding\": 4,\n"
+                  "  \"levelOfDetail\": 100,\n"
+                  "  \"range\": {\"first\": 1, \"last\": 4},\n"
+                  "  \"importerRange\": {\"first\": 4, \"last\": 4},\n"
+                  "  \"missing\": [{\"first\": 3, \"last\": 3}],\n"
+                  "  \"frames\": [\n"
+                  "    {\"frame\": 1, \"path\": \"" +
+                  dir +
+                  "fluid0001.bin\", \"status\": \"read\", \"particles\": 2, "
+                  "\"header\": {\"time\": 0.04, \"frame\": 1}},\n"
+                  "    {\"frame\": 2, \"path\": \"" +
+                  dir +
+                  "fluid0002.bin\", \"status\": \"damaged\", "
+                  "\"reason\": \"unsupported version at byte 254 (version)\"},\n"
+                  "    {\"frame\": 4, \"path\": \"" +
+                  dir +
+                  "fluid0004.bin\", \"status\": \"read\", \"particles\": 5, "
+                  "\"header\": {\"time\": 0.16, \"frame\": 4}}\n"
+                  "  ],\n"
+                  "  \"summary\": {\"frames\": 4, \"read\": 2, \"missing\": 1, \"damaged\": 1, \"complete\": false}\n"
+                  "}\n");
 }
 
 }  // namespace

@@ -23,25 +23,19 @@ struct KindRow {
 };
 
 const KindRow kByKind[] = {
-    {KH_SERVICE_CLASSIC_PANELS, true, true, false},
-    {KH_SERVICE_FORM_PANELS, true, true, false},
-    {KH_SERVICE_INTERFACE, true, false, false},
-    {KH_SERVICE_SCENE, true, false, true},
-    {KH_SERVICE_TIME, true, false, true},
-    {KH_SERVICE_CAMERAS, true, false, true},
-    {KH_SERVICE_ITEMS, true, false, true},
-    {KH_SERVICE_OBJECTS, true, false, true},
-    {KH_SERVICE_PARTICLES, true, false, true},
-    {KH_SERVICE_COMMANDS, true, false, true},
+    {KH_SERVICE_CLASSIC_PANELS, true, true, false}, {KH_SERVICE_FORM_PANELS, true, true, false},
+    {KH_SERVICE_INTERFACE, true, false, false},     {KH_SERVICE_SCENE, true, false, true},
+    {KH_SERVICE_TIME, true, false, true},           {KH_SERVICE_CAMERAS, true, false, true},
+    {KH_SERVICE_ITEMS, true, false, true},          {KH_SERVICE_OBJECTS, true, false, true},
+    {KH_SERVICE_PARTICLES, true, false, true},      {KH_SERVICE_COMMANDS, true, false, true},
     {KH_SERVICE_BONES, true, false, true},
 };
 
-} // namespace
+}  // namespace
 
 class ServicesByKind : public ::testing::TestWithParam<HostKind> {};
 
-TEST_P(ServicesByKind, AnswerAsARealHostOfThatKind)
-{
+TEST_P(ServicesByKind, AnswerAsARealHostOfThatKind) {
     HostKind kind = GetParam();
     Host host(kind);
     KhGlobalFunc global = Host::globalFunction();
@@ -52,7 +46,9 @@ TEST_P(ServicesByKind, AnswerAsARealHostOfThatKind)
         EXPECT_NE(*static_cast<void **>(record), nullptr) << name;
     }
     for (const KindRow &row : kByKind) {
-        bool expected = kind == HostKind::Layout ? row.layout : kind == HostKind::Modeler ? row.modeler : row.screamerNet;
+        bool expected = kind == HostKind::Layout    ? row.layout
+                        : kind == HostKind::Modeler ? row.modeler
+                                                    : row.screamerNet;
         EXPECT_EQ(global(row.service, KH_GLOBAL_TRANSIENT) != nullptr, expected) << row.service;
     }
     auto id = reinterpret_cast<std::uintptr_t>(global(KH_SERVICE_SYSTEM_ID, KH_GLOBAL_TRANSIENT));
@@ -66,8 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ServicesByKind,
                          ::testing::Values(HostKind::Layout, HostKind::Modeler, HostKind::ScreamerNet),
                          [](const auto &info) { return std::string(hostKindName(info.param)); });
 
-TEST(Services, ARemovedServiceAnswersMissingUntilRestored)
-{
+TEST(Services, ARemovedServiceAnswersMissingUntilRestored) {
     Host host;
     ASSERT_NE(host.service(KH_SERVICE_MESSAGES), nullptr);
     host.removeService(KH_SERVICE_MESSAGES);
@@ -77,8 +72,7 @@ TEST(Services, ARemovedServiceAnswersMissingUntilRestored)
     EXPECT_NE(host.service(KH_SERVICE_MESSAGES), nullptr);
 }
 
-TEST(Services, OneHostAtATime)
-{
+TEST(Services, OneHostAtATime) {
     EXPECT_EQ(Host::globalFunction()(KH_SERVICE_MESSAGES, KH_GLOBAL_TRANSIENT), nullptr);
     {
         Host host;
@@ -93,8 +87,7 @@ TEST(Services, OneHostAtATime)
     EXPECT_EQ(Host::current(), &next);
 }
 
-TEST(Services, SceneRecordsReportTheScene)
-{
+TEST(Services, SceneRecordsReportTheScene) {
     Host host;
     Scene &scene = host.scene();
     KhItemId cube = scene.addObject("Cube");
@@ -148,8 +141,7 @@ TEST(Services, SceneRecordsReportTheScene)
     EXPECT_EQ(dirs->directory(dirs->host, "Plugins"), nullptr);
 }
 
-TEST(Services, DefaultsOfANewScene)
-{
+TEST(Services, DefaultsOfANewScene) {
     Host host;
     EXPECT_EQ(host.scene().previewStart(), 0);
     EXPECT_EQ(host.scene().previewEnd(), 60);

@@ -18,8 +18,7 @@ namespace {
 
 using Rgb = std::array<std::uint8_t, 3>;
 
-std::string tempPath(const std::string &name)
-{
+std::string tempPath(const std::string &name) {
     const char *dir = std::getenv("KESTRANO_TEST_TMP");
     std::filesystem::path base = dir ? dir : std::filesystem::temp_directory_path();
     std::filesystem::create_directories(base);
@@ -27,8 +26,7 @@ std::string tempPath(const std::string &name)
 }
 
 // Read back with the library itself, independently of the writer's code.
-RasterImage readPng(const std::string &path)
-{
+RasterImage readPng(const std::string &path) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&png, path.c_str()))
@@ -43,14 +41,12 @@ RasterImage readPng(const std::string &path)
     return image;
 }
 
-std::string bytesOf(const std::string &path)
-{
+std::string bytesOf(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-DrawCall point(double x, double y, double z, std::array<float, 4> color = {1, 1, 1, 1})
-{
+DrawCall point(double x, double y, double z, std::array<float, 4> color = {1, 1, 1, 1}) {
     DrawCall call;
     call.kind = DrawKind::Point;
     call.from = {x, y, z};
@@ -58,8 +54,7 @@ DrawCall point(double x, double y, double z, std::array<float, 4> color = {1, 1,
     return call;
 }
 
-DrawCall line(std::array<double, 3> from, std::array<double, 3> to, std::array<float, 4> color)
-{
+DrawCall line(std::array<double, 3> from, std::array<double, 3> to, std::array<float, 4> color) {
     DrawCall call;
     call.kind = DrawKind::Line;
     call.from = from;
@@ -68,8 +63,7 @@ DrawCall line(std::array<double, 3> from, std::array<double, 3> to, std::array<f
     return call;
 }
 
-DrawCall circle(std::array<double, 3> centre, double radius, std::array<float, 4> color)
-{
+DrawCall circle(std::array<double, 3> centre, double radius, std::array<float, 4> color) {
     DrawCall call;
     call.kind = DrawKind::Circle;
     call.from = centre;
@@ -80,10 +74,9 @@ DrawCall circle(std::array<double, 3> centre, double radius, std::array<float, 4
 
 const Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBackground{48, 48, 48};
 
-} // namespace
+}  // namespace
 
-TEST(SnapshotPng, OnePointIsARedDotAtTheCentreOfAnImageOfTheAskedSize)
-{
+TEST(SnapshotPng, OnePointIsARedDotAtTheCentreOfAnImageOfTheAskedSize) {
     std::string path = tempPath("snapshot-one-point.png");
     RasterOptions options;
     options.width = 200;
@@ -99,8 +92,7 @@ TEST(SnapshotPng, OnePointIsARedDotAtTheCentreOfAnImageOfTheAskedSize)
     EXPECT_EQ(image.pixel(150, 60), kBackground);
 }
 
-TEST(SnapshotPng, ALineHasItsColourAlongItsWholePath)
-{
+TEST(SnapshotPng, ALineHasItsColourAlongItsWholePath) {
     std::vector<DrawCall> calls{line({-1, -2, 0}, {3, 1, 0}, {0, 1, 0, 1})};
     RasterOptions options;
     options.direction = ViewDirection::Front;
@@ -124,8 +116,7 @@ TEST(SnapshotPng, ALineHasItsColourAlongItsWholePath)
     EXPECT_EQ(image.pixel(static_cast<int>(x0), static_cast<int>(y0)), kBackground);
 }
 
-TEST(SnapshotPng, FramingKeepsEveryDrawnPointInsideTheMargins)
-{
+TEST(SnapshotPng, FramingKeepsEveryDrawnPointInsideTheMargins) {
     struct Row {
         const char *label;
         std::vector<DrawCall> calls;
@@ -138,7 +129,8 @@ TEST(SnapshotPng, FramingKeepsEveryDrawnPointInsideTheMargins)
         {"far from origin", {point(1e6, 1e6, 1e6), point(1e6 + 1, 1e6 + 2, 1e6 + 3)}},
         {"line and circle", {line({-5, 0, 0}, {5, 0, 0}, {1, 1, 1, 1}), circle({0, 3, 0}, 2, {1, 1, 1, 1})}},
     };
-    for (ViewDirection direction : {ViewDirection::Front, ViewDirection::Top, ViewDirection::Right, ViewDirection::Perspective})
+    for (ViewDirection direction :
+         {ViewDirection::Front, ViewDirection::Top, ViewDirection::Right, ViewDirection::Perspective})
         for (const Row &row : rows) {
             RasterOptions options;
             options.direction = direction;
@@ -158,8 +150,7 @@ TEST(SnapshotPng, FramingKeepsEveryDrawnPointInsideTheMargins)
         }
 }
 
-TEST(SnapshotPng, ViewDirectionsPutTheAxesWhereTheySay)
-{
+TEST(SnapshotPng, ViewDirectionsPutTheAxesWhereTheySay) {
     // A point up the view's "up" axis lands above the origin's; one along its "right" axis to the right.
     struct Row {
         ViewDirection direction;
@@ -176,7 +167,8 @@ TEST(SnapshotPng, ViewDirectionsPutTheAxesWhereTheySay)
         RasterOptions options;
         options.direction = row.direction;
         ViewFraming framing = frameCalls(calls, options);
-        auto origin = framing.project(calls[0].from), right = framing.project(calls[1].from), up = framing.project(calls[2].from);
+        auto origin = framing.project(calls[0].from), right = framing.project(calls[1].from),
+             up = framing.project(calls[2].from);
         EXPECT_GT(right[0], origin[0] + 10) << viewDirectionName(row.direction);
         EXPECT_NEAR(right[1], origin[1], 1e-6) << viewDirectionName(row.direction);
         EXPECT_LT(up[1], origin[1] - 10) << viewDirectionName(row.direction);
@@ -187,8 +179,7 @@ TEST(SnapshotPng, ViewDirectionsPutTheAxesWhereTheySay)
     EXPECT_EQ(parseViewDirection("sideways"), std::nullopt);
 }
 
-TEST(SnapshotPng, ACircleIsARingFacingTheView)
-{
+TEST(SnapshotPng, ACircleIsARingFacingTheView) {
     std::vector<DrawCall> calls{circle({0, 0, 0}, 1.0, {1, 0, 0, 1})};
     RasterOptions options;
     options.direction = ViewDirection::Top;
@@ -199,7 +190,8 @@ TEST(SnapshotPng, ACircleIsARingFacingTheView)
     EXPECT_GT(radius, 100.0) << "the ring fills the view";
     EXPECT_EQ(image.pixel(static_cast<int>(centre[0]), static_cast<int>(centre[1])), kBackground);
     for (double a = 0.0; a < 6.2; a += 0.5) {
-        int x = static_cast<int>(centre[0] + radius * std::cos(a)), y = static_cast<int>(centre[1] - radius * std::sin(a));
+        int x = static_cast<int>(centre[0] + radius * std::cos(a)),
+            y = static_cast<int>(centre[1] - radius * std::sin(a));
         bool found = false;
         for (int dy = -1; dy <= 1 && !found; ++dy)
             for (int dx = -1; dx <= 1 && !found; ++dx)
@@ -208,8 +200,7 @@ TEST(SnapshotPng, ACircleIsARingFacingTheView)
     }
 }
 
-TEST(SnapshotPng, AlphaBlendsOverWhatIsBelowAndColoursAreClamped)
-{
+TEST(SnapshotPng, AlphaBlendsOverWhatIsBelowAndColoursAreClamped) {
     RasterOptions options;
     options.width = options.height = 64;
     options.background = {0, 0, 0};
@@ -221,22 +212,20 @@ TEST(SnapshotPng, AlphaBlendsOverWhatIsBelowAndColoursAreClamped)
     EXPECT_EQ(clamped.pixel(32, 32), (Rgb{255, 0, 0}));
 }
 
-TEST(SnapshotPng, SkipsWhatCannotBeDrawnWithoutLosingTheRest)
-{
+TEST(SnapshotPng, SkipsWhatCannotBeDrawnWithoutLosingTheRest) {
     const double inf = std::numeric_limits<double>::infinity();
     DrawCall screen = point(100, 100, 0);
     screen.coordinates = 2;
-    std::vector<DrawCall> calls{point(0, 0, 0, {1, 0, 0, 1}),
-                                point(std::nan(""), 0, 0),
-                                line({0, 0, 0}, {inf, 0, 0}, {1, 1, 1, 1}),
-                                circle({0, 0, 0}, -1.0, {1, 1, 1, 1}),
+    std::vector<DrawCall> calls{point(0, 0, 0, {1, 0, 0, 1}), point(std::nan(""), 0, 0),
+                                line({0, 0, 0}, {inf, 0, 0}, {1, 1, 1, 1}), circle({0, 0, 0}, -1.0, {1, 1, 1, 1}),
                                 screen};
     RasterOptions options;
     RasterImage image = rasterise(calls, options);
     EXPECT_EQ(image.pixel(320, 240), kRed) << "the one drawable point frames alone";
 
     // Extents beyond what doubles subtract still give an image, not a crash.
-    RasterImage huge = rasterise({point(-1.7e308, 0, 0), point(1.7e308, 0, 0), line({-1.7e308, 1, 0}, {1.7e308, -1, 0}, {1, 1, 1, 1})}, options);
+    RasterImage huge = rasterise(
+        {point(-1.7e308, 0, 0), point(1.7e308, 0, 0), line({-1.7e308, 1, 0}, {1.7e308, -1, 0}, {1, 1, 1, 1})}, options);
     EXPECT_EQ(huge.width, 640);
 
     RasterOptions odd;
@@ -247,8 +236,7 @@ TEST(SnapshotPng, SkipsWhatCannotBeDrawnWithoutLosingTheRest)
     EXPECT_EQ(clamped.height, 8192);
 }
 
-TEST(SnapshotPng, SameDrawingSameBytesAndAMissingFolderIsACleanError)
-{
+TEST(SnapshotPng, SameDrawingSameBytesAndAMissingFolderIsACleanError) {
     std::vector<DrawCall> calls{point(0, 0, 0, {1, 0, 0, 1}), line({0, 0, 0}, {1, 1, 1}, {0, 1, 0, 0.7f}),
                                 circle({1, 0, 0}, 0.3, {0, 0, 1, 1})};
     std::string a = tempPath("snapshot-a.png"), b = tempPath("snapshot-b.png");

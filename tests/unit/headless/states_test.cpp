@@ -9,8 +9,7 @@
 using kestrano::headless::LineLoadState;
 using kestrano::headless::LineSaveState;
 
-TEST(SaveState, KeepsLinesInOrderAndNullAsEmpty)
-{
+TEST(SaveState, KeepsLinesInOrderAndNullAsEmpty) {
     LineSaveState save;
     KhSaveState *state = save.state();
     state->writeString(state->host, "VX_Block");
@@ -19,8 +18,7 @@ TEST(SaveState, KeepsLinesInOrderAndNullAsEmpty)
     EXPECT_EQ(save.lines(), (std::vector<std::string>{"VX_Block", "", "End"}));
 }
 
-TEST(LoadState, ReadStringCutsAtSizeAndNeverPastTheLimit)
-{
+TEST(LoadState, ReadStringCutsAtSizeAndNeverPastTheLimit) {
     const std::string longLine(700, 'a');
     struct Case {
         const char *label;
@@ -47,8 +45,7 @@ TEST(LoadState, ReadStringCutsAtSizeAndNeverPastTheLimit)
     }
 }
 
-TEST(LoadState, EveryReaderGivesMinusOneAtTheEnd)
-{
+TEST(LoadState, EveryReaderGivesMinusOneAtTheEnd) {
     LineLoadState load({"one"});
     KhLoadState *state = load.state();
     char buffer[16];
@@ -63,8 +60,7 @@ TEST(LoadState, EveryReaderGivesMinusOneAtTheEnd)
     EXPECT_EQ(state->readString(state->host, buffer, sizeof buffer), -1);
 }
 
-TEST(LoadState, TypedReadersTakeUpToCountNumbersFromOneLine)
-{
+TEST(LoadState, TypedReadersTakeUpToCountNumbersFromOneLine) {
     LineLoadState load({"1 -2 +3 4", "7 x 9", "", "0.5 -2e3 1.25", "0.1 3", "12abc"});
     KhLoadState *state = load.state();
     int ints[3] = {};
@@ -82,13 +78,12 @@ TEST(LoadState, TypedReadersTakeUpToCountNumbersFromOneLine)
     EXPECT_FLOAT_EQ(floats[2], 1.25f);
     double doubles[3] = {};
     EXPECT_EQ(state->readDoubles(state->host, doubles, 3), 2);
-    EXPECT_EQ(doubles[0], 0.1);  // read in double precision, not through a float
+    EXPECT_EQ(doubles[0], 0.1);                           // read in double precision, not through a float
     EXPECT_EQ(state->readInts(state->host, ints, 1), 0);  // "12abc" is not a number
     EXPECT_EQ(load.remaining(), 0u);
 }
 
-TEST(LoadState, NumbersReadTheSameUnderACommaLocale)
-{
+TEST(LoadState, NumbersReadTheSameUnderACommaLocale) {
     const char *previous = std::setlocale(LC_NUMERIC, nullptr);
     std::string saved = previous ? previous : "C";
     if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))

@@ -5,8 +5,7 @@
 
 using namespace kestrano::headless;
 
-TEST(Surfaces, ListsAFilesSurfacesInOrderWithinTheCallersRoom)
-{
+TEST(Surfaces, ListsAFilesSurfacesInOrderWithinTheCallersRoom) {
     Envelopes envelopes;
     Surfaces surfaces(envelopes);
     SurfaceModel &skin = surfaces.addSurface("/objects/drop.lwo", "Skin");
@@ -38,8 +37,7 @@ TEST(Surfaces, ListsAFilesSurfacesInOrderWithinTheCallersRoom)
     EXPECT_THROW(surfaces.addSurface("/objects/drop.lwo", ""), HostError);
 }
 
-TEST(Surfaces, EachSurfaceHasItsOwnRootGroupThatOutlivesAClearOfTheGroups)
-{
+TEST(Surfaces, EachSurfaceHasItsOwnRootGroupThatOutlivesAClearOfTheGroups) {
     Envelopes envelopes;
     Surfaces surfaces(envelopes);
     SurfaceModel &skin = surfaces.addSurface("/objects/drop.lwo", "Skin");
@@ -59,8 +57,7 @@ TEST(Surfaces, EachSurfaceHasItsOwnRootGroupThatOutlivesAClearOfTheGroups)
     EXPECT_STREQ(channels->groupName(channels->host, again), "Skin");
 }
 
-TEST(Surfaces, ObjectFileNamesAreSetClearedAndForgottenWithTheItem)
-{
+TEST(Surfaces, ObjectFileNamesAreSetClearedAndForgottenWithTheItem) {
     Envelopes envelopes;
     Surfaces surfaces(envelopes);
     KhObjectService *objects = surfaces.objectService();

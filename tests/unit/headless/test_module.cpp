@@ -31,7 +31,18 @@
 namespace {
 
 enum : unsigned int {
-    kFilePath = 1, kName, kPadding, kCount, kScale, kColor, kMode, kCalculate, kEvents, kDestroy, kAsk, kLocked,
+    kFilePath = 1,
+    kName,
+    kPadding,
+    kCount,
+    kScale,
+    kColor,
+    kMode,
+    kCalculate,
+    kEvents,
+    kDestroy,
+    kAsk,
+    kLocked,
 };
 
 KhGlobalFunc global = nullptr;
@@ -48,11 +59,11 @@ struct PanelState {
 };
 
 // The services this module cannot work without, by host kind.
-int acquire(KhGlobalFunc g)
-{
+int acquire(KhGlobalFunc g) {
     global = g;
-    unsigned int kind = static_cast<unsigned int>(reinterpret_cast<uintptr_t>(g(KH_SERVICE_SYSTEM_ID, KH_GLOBAL_TRANSIENT))) &
-                        KH_SYSTEM_KIND_MASK;
+    unsigned int kind =
+        static_cast<unsigned int>(reinterpret_cast<uintptr_t>(g(KH_SERVICE_SYSTEM_ID, KH_GLOBAL_TRANSIENT))) &
+        KH_SYSTEM_KIND_MASK;
     messages = static_cast<KhMessageService *>(g(KH_SERVICE_MESSAGES, KH_GLOBAL_TRANSIENT));
     if (!messages)
         return KH_ACTIVATE_BAD_GLOBAL;
@@ -70,14 +81,12 @@ int acquire(KhGlobalFunc g)
     return KH_ACTIVATE_OK;
 }
 
-void note(PanelState &state, unsigned int id, int event)
-{
+void note(PanelState &state, unsigned int id, int event) {
     state.events += (state.events.empty() ? "" : " ") + std::to_string(id) + ":" + std::to_string(event);
     panels->setString(panels->host, state.panel, kEvents, state.events.c_str());
 }
 
-int notify(void *userData, unsigned int id, int event)
-{
+int notify(void *userData, unsigned int id, int event) {
     PanelState &state = *static_cast<PanelState *>(userData);
     if (++state.depth > 1)
         state.events += " REENTERED";
@@ -87,7 +96,8 @@ int notify(void *userData, unsigned int id, int event)
         char path[64];
         int length = panels->getString(host, state.panel, kFilePath, path, sizeof path);
         // Setting values from inside the notification must not notify again.
-        panels->setString(host, state.panel, kName, length > 0 ? (std::strrchr(path, '/') ? std::strrchr(path, '/') + 1 : path) : "");
+        panels->setString(host, state.panel, kName,
+                          length > 0 ? (std::strrchr(path, '/') ? std::strrchr(path, '/') + 1 : path) : "");
         panels->setInt(host, state.panel, kPadding, length);
     } else if (id == kCalculate && event == KH_PANEL_EVENT_HIT) {
         double scale = panels->getFloat(host, state.panel, kScale);
@@ -107,8 +117,7 @@ int notify(void *userData, unsigned int id, int event)
     return KH_PANEL_REDRAW_ALL;
 }
 
-int enable(void *userData, unsigned int id)
-{
+int enable(void *userData, unsigned int id) {
     PanelState &state = *static_cast<PanelState *>(userData);
     char path[8];
     int length = panels->getString(panels->host, state.panel, kFilePath, path, sizeof path);
@@ -117,15 +126,13 @@ int enable(void *userData, unsigned int id)
     return 1;
 }
 
-void closed(void *userData)
-{
+void closed(void *userData) {
     PanelState *state = static_cast<PanelState *>(userData);
     messages->info(messages->host, "panel closed", state->events.c_str());
     delete state;
 }
 
-int activatePanel(int version, KhGlobalFunc g, void *local, void *)
-{
+int activatePanel(int version, KhGlobalFunc g, void *local, void *) {
     if (version != 5)
         return KH_ACTIVATE_BAD_VERSION;
     if (int result = acquire(g))
@@ -133,15 +140,22 @@ int activatePanel(int version, KhGlobalFunc g, void *local, void *)
     if (!panels || !local)
         return KH_ACTIVATE_BAD_GLOBAL;
     static const KhControlDef controls[] = {
-        {kFilePath, "File Path", "sFileName", 0},  {kName, "Name", "sInfo", KH_CONTROL_READ_ONLY},
-        {kPadding, "Padding", "iSliderText", 0},   {kCount, "Count", "integer", 0},
-        {kScale, "Scale", "float", 0},             {kColor, "Color", "color", 0},
-        {kMode, "Mode", "iPopChoice", 0},          {kCalculate, "Calculate", "vButton", 0},
-        {kEvents, "Events", "sInfo", KH_CONTROL_READ_ONLY}, {kDestroy, "Destroy", "vButton", 0},
-        {kAsk, "Ask", "vButton", 0},               {kLocked, "Locked", "float", KH_CONTROL_READ_ONLY},
+        {kFilePath, "File Path", "sFileName", 0},
+        {kName, "Name", "sInfo", KH_CONTROL_READ_ONLY},
+        {kPadding, "Padding", "iSliderText", 0},
+        {kCount, "Count", "integer", 0},
+        {kScale, "Scale", "float", 0},
+        {kColor, "Color", "color", 0},
+        {kMode, "Mode", "iPopChoice", 0},
+        {kCalculate, "Calculate", "vButton", 0},
+        {kEvents, "Events", "sInfo", KH_CONTROL_READ_ONLY},
+        {kDestroy, "Destroy", "vButton", 0},
+        {kAsk, "Ask", "vButton", 0},
+        {kLocked, "Locked", "float", KH_CONTROL_READ_ONLY},
     };
     void *host = panels->host;
-    KhPanel *panel = panels->create(host, "Test Panel", controls, static_cast<int>(sizeof controls / sizeof controls[0]));
+    KhPanel *panel =
+        panels->create(host, "Test Panel", controls, static_cast<int>(sizeof controls / sizeof controls[0]));
     if (!panel)
         return KH_ACTIVATE_OK;
     PanelState *state = new PanelState;
@@ -164,8 +178,7 @@ int activatePanel(int version, KhGlobalFunc g, void *local, void *)
 
 // Reports the scene as the module sees it: one info message per object, and
 // a selection command for the first object when the host has the interface service.
-int activateProbe(int version, KhGlobalFunc g, void *local, void *)
-{
+int activateProbe(int version, KhGlobalFunc g, void *local, void *) {
     if (version != 5)
         return KH_ACTIVATE_BAD_VERSION;
     if (int result = acquire(g))
@@ -173,9 +186,11 @@ int activateProbe(int version, KhGlobalFunc g, void *local, void *)
     if (!items)
         return KH_ACTIVATE_BAD_GLOBAL;
     KhGenericAccess &access = *static_cast<KhGenericAccess *>(local);
-    for (KhItemId id = items->first(items->host, KH_ITEM_OBJECT, KH_NO_ITEM); id != KH_NO_ITEM; id = items->next(items->host, id)) {
+    for (KhItemId id = items->first(items->host, KH_ITEM_OBJECT, KH_NO_ITEM); id != KH_NO_ITEM;
+         id = items->next(items->host, id)) {
         char flags[32];
-        std::snprintf(flags, sizeof flags, "%u", interfaceInfo ? interfaceInfo->itemFlags(interfaceInfo->host, id) : 0u);
+        std::snprintf(flags, sizeof flags, "%u",
+                      interfaceInfo ? interfaceInfo->itemFlags(interfaceInfo->host, id) : 0u);
         messages->info(messages->host, items->name(items->host, id), flags);
     }
     KhItemId first = items->first(items->host, KH_ITEM_OBJECT, KH_NO_ITEM);
@@ -203,8 +218,7 @@ void report(const std::string &call) { messages->info(messages->host, "TestDispl
 
 std::string itemName(KhItemId item) { return items->name(items->host, item); }
 
-KhInstance displaceCreate(void *, KhItemId item, const char **error)
-{
+KhInstance displaceCreate(void *, KhItemId item, const char **error) {
     if (itemName(item) == "Refuse") {
         *error = "refused by test";
         return nullptr;
@@ -217,8 +231,7 @@ KhInstance displaceCreate(void *, KhItemId item, const char **error)
     return self;
 }
 
-void displaceDestroy(KhInstance instance)
-{
+void displaceDestroy(KhInstance instance) {
     Displace *self = static_cast<Displace *>(instance);
     report("destroy " + itemName(self->item) + (self->panel ? " with panel" : ""));
     if (self->panel)
@@ -227,8 +240,7 @@ void displaceDestroy(KhInstance instance)
     delete self;
 }
 
-const char *displaceSave(KhInstance instance, const KhSaveState *state)
-{
+const char *displaceSave(KhInstance instance, const KhSaveState *state) {
     Displace *self = static_cast<Displace *>(instance);
     report("save " + itemName(self->item));
     state->writeString(state->host, "TestDisplace");
@@ -238,8 +250,7 @@ const char *displaceSave(KhInstance instance, const KhSaveState *state)
     return nullptr;
 }
 
-const char *displaceLoad(KhInstance instance, const KhLoadState *state)
-{
+const char *displaceLoad(KhInstance instance, const KhLoadState *state) {
     Displace *self = static_cast<Displace *>(instance);
     char line[KH_LOAD_STRING_MAX];
     if (state->readString(state->host, line, sizeof line) < 0 || std::strcmp(line, "TestDisplace") != 0)
@@ -254,23 +265,21 @@ const char *displaceLoad(KhInstance instance, const KhLoadState *state)
     return nullptr;
 }
 
-const char *displaceDescribe(KhInstance instance)
-{
+const char *displaceDescribe(KhInstance instance) {
     Displace *self = static_cast<Displace *>(instance);
     self->line = "TestDisplace value " + std::to_string(self->value);
     return self->line.c_str();
 }
 
-int displaceNewTime(KhInstance instance, int frame, double time)
-{
+int displaceNewTime(KhInstance instance, int frame, double time) {
     char text[96];
-    std::snprintf(text, sizeof text, "newTime %s %d %g", itemName(static_cast<Displace *>(instance)->item).c_str(), frame, time);
+    std::snprintf(text, sizeof text, "newTime %s %d %g", itemName(static_cast<Displace *>(instance)->item).c_str(),
+                  frame, time);
     report(text);
     return 0;
 }
 
-int activateDisplace(int version, KhGlobalFunc g, void *local, void *)
-{
+int activateDisplace(int version, KhGlobalFunc g, void *local, void *) {
     if (version != 5)
         return KH_ACTIVATE_BAD_VERSION;
     if (int result = acquire(g))
@@ -288,22 +297,19 @@ int activateDisplace(int version, KhGlobalFunc g, void *local, void *)
     return KH_ACTIVATE_OK;
 }
 
-int displaceNotify(void *userData, unsigned int, int)
-{
+int displaceNotify(void *userData, unsigned int, int) {
     Displace *self = static_cast<Displace *>(userData);
     self->value = panels->getInt(panels->host, self->panel, 1);
     return KH_PANEL_REDRAW_NONE;
 }
 
-void displaceClosed(void *userData)
-{
+void displaceClosed(void *userData) {
     Displace *self = static_cast<Displace *>(userData);
     self->panel = nullptr;
     report("panel closed " + itemName(self->item));
 }
 
-int activateDisplaceInterface(int version, KhGlobalFunc g, void *local, void *)
-{
+int activateDisplaceInterface(int version, KhGlobalFunc g, void *local, void *) {
     if (version != 4)
         return KH_ACTIVATE_BAD_VERSION;
     if (int result = acquire(g))
@@ -323,7 +329,6 @@ int activateDisplaceInterface(int version, KhGlobalFunc g, void *local, void *)
     return KH_ACTIVATE_OK;
 }
 
-
 // A master that keeps every event it hears as text, shown as its description
 // and saved with the scene.
 struct Master {
@@ -333,20 +338,17 @@ struct Master {
 KhInstance masterCreate(void *, KhItemId, const char **) { return new Master; }
 void masterDestroy(KhInstance instance) { delete static_cast<Master *>(instance); }
 const char *masterDescribe(KhInstance instance) { return static_cast<Master *>(instance)->heard.c_str(); }
-const char *masterSave(KhInstance instance, const KhSaveState *state)
-{
+const char *masterSave(KhInstance instance, const KhSaveState *state) {
     state->writeString(state->host, static_cast<Master *>(instance)->heard.c_str());
     return nullptr;
 }
-const char *masterLoad(KhInstance instance, const KhLoadState *state)
-{
+const char *masterLoad(KhInstance instance, const KhLoadState *state) {
     char line[KH_LOAD_STRING_MAX];
     if (state->readString(state->host, line, sizeof line) >= 0)
         static_cast<Master *>(instance)->heard = line;
     return nullptr;
 }
-int masterEvent(KhInstance instance, const KhMasterEvent *event)
-{
+int masterEvent(KhInstance instance, const KhMasterEvent *event) {
     std::string &heard = static_cast<Master *>(instance)->heard;
     heard += " " + std::to_string(event->code);
     if (event->item != KH_NO_ITEM && items)
@@ -356,8 +358,7 @@ int masterEvent(KhInstance instance, const KhMasterEvent *event)
     return 0;
 }
 
-int activateMaster(int version, KhGlobalFunc g, void *local, void *)
-{
+int activateMaster(int version, KhGlobalFunc g, void *local, void *) {
     if (version != 4)
         return KH_ACTIVATE_BAD_VERSION;
     if (int result = acquire(g))
@@ -378,10 +379,10 @@ void *startup() {
 #endif
 }
 
-void shutdown(void *)
-{
+void shutdown(void *) {
     // Lets the tests see that shutdown came after the panels were closed.
-    KhMessageService *log = global ? static_cast<KhMessageService *>(global(KH_SERVICE_MESSAGES, KH_GLOBAL_TRANSIENT)) : nullptr;
+    KhMessageService *log =
+        global ? static_cast<KhMessageService *>(global(KH_SERVICE_MESSAGES, KH_GLOBAL_TRANSIENT)) : nullptr;
     if (log)
         log->info(log->host, "shutdown", nullptr);
 }
@@ -402,7 +403,7 @@ const KhServerRecord servers[] = {
     {nullptr, nullptr, nullptr, nullptr},
 };
 
-} // namespace
+}  // namespace
 
 TEST_EXPORT KhModuleDescriptor _mod_descrip;
 KhModuleDescriptor _mod_descrip = {TEST_MODULE_SYNC, TEST_MODULE_VERSION, KH_MACHINE_ID, startup, shutdown, servers};

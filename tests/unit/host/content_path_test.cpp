@@ -20,7 +20,8 @@ TEST(ContentPath, RelativeInsideTheContentFolderOnly) {
         {"/home/a/content2/f.bin", "/home/a/content", "/home/a/content2/f.bin"},  // a sibling is outside
         {"/home/a/content/f.bin", "", "/home/a/content/f.bin"},
     };
-    for (const Case &c : cases) EXPECT_EQ(makeContentRelative(c.path, c.content), c.expected) << c.path;
+    for (const Case &c : cases)
+        EXPECT_EQ(makeContentRelative(c.path, c.content), c.expected) << c.path;
 }
 
 }  // namespace

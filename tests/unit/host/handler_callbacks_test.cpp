@@ -14,8 +14,8 @@
 #include <string>
 #include <utility>
 
-#include "tests/support/line_states.h"
 #include "recording_host.h"
+#include "tests/support/line_states.h"
 
 namespace kestrano::host {
 namespace {
@@ -26,8 +26,10 @@ enum class Fault { None, Thrown, OutOfMemory };
 Fault injected = Fault::None;
 
 void mayFail() {
-    if (injected == Fault::Thrown) throw std::runtime_error("the probe failed");
-    if (injected == Fault::OutOfMemory) throw std::bad_alloc();
+    if (injected == Fault::Thrown)
+        throw std::runtime_error("the probe failed");
+    if (injected == Fault::OutOfMemory)
+        throw std::bad_alloc();
 }
 
 constexpr KhItemId kRefusedItem = 99;
@@ -126,7 +128,8 @@ struct Row {
 };
 
 std::string created(KhInstance made, const char *error, const KhInstanceFuncs &funcs) {
-    if (made == nullptr) return std::string("none: ") + (error ? error : "(no text)");
+    if (made == nullptr)
+        return std::string("none: ") + (error ? error : "(no text)");
     funcs.destroy(made);
     return "made";
 }
@@ -315,8 +318,10 @@ int panelsMade = 0;
 struct ProbePanel {
     int serial = ++panelsMade;
     static std::unique_ptr<ProbePanel> create(FacedProbe &) {
-        if (making == Making::Thrown) throw std::runtime_error("no panel today");
-        if (making == Making::OutOfMemory) throw std::bad_alloc();
+        if (making == Making::Thrown)
+            throw std::runtime_error("no panel today");
+        if (making == Making::OutOfMemory)
+            throw std::bad_alloc();
         return making == Making::Made ? std::make_unique<ProbePanel>() : nullptr;
     }
     KhPanel *handle() { return reinterpret_cast<KhPanel *>(this); }

@@ -21,8 +21,10 @@ struct FakeGlobal {
 
     static void *global(const char *name, int) {
         asked.emplace_back(name);
-        if (std::string(name) == KH_SERVICE_SYSTEM_ID) return reinterpret_cast<void *>(std::uintptr_t{kind | 0x123u});
-        if (missing.count(name)) return nullptr;
+        if (std::string(name) == KH_SERVICE_SYSTEM_ID)
+            return reinterpret_cast<void *>(std::uintptr_t{kind | 0x123u});
+        if (missing.count(name))
+            return nullptr;
         return &record;
     }
     static void reset(std::uint32_t k, std::set<std::string> miss = {}) {
@@ -35,14 +37,14 @@ struct FakeGlobal {
 
 bool asked(const std::string &name) {
     for (const std::string &a : FakeGlobal::asked)
-        if (a == name) return true;
+        if (a == name)
+            return true;
     return false;
 }
 
 const char *const kPanelAndInterface[] = {KH_SERVICE_CLASSIC_PANELS, KH_SERVICE_FORM_PANELS, KH_SERVICE_INTERFACE};
-const char *const kSceneServices[] = {KH_SERVICE_SCENE,   KH_SERVICE_TIME,      KH_SERVICE_CAMERAS,
-                                      KH_SERVICE_ITEMS,   KH_SERVICE_OBJECTS,   KH_SERVICE_PARTICLES,
-                                      KH_SERVICE_COMMANDS, KH_SERVICE_BONES};
+const char *const kSceneServices[] = {KH_SERVICE_SCENE,   KH_SERVICE_TIME,      KH_SERVICE_CAMERAS,  KH_SERVICE_ITEMS,
+                                      KH_SERVICE_OBJECTS, KH_SERVICE_PARTICLES, KH_SERVICE_COMMANDS, KH_SERVICE_BONES};
 
 TEST(HostServices, HostKindDecidesWhichServicesAreLookedUp) {
     struct Case {
@@ -62,7 +64,8 @@ TEST(HostServices, HostKindDecidesWhichServicesAreLookedUp) {
         EXPECT_EQ(asked(KH_SERVICE_CLASSIC_PANELS), c.panels);
         EXPECT_EQ(asked(KH_SERVICE_INTERFACE), c.interface);
         EXPECT_EQ(hostServices().interface != nullptr, c.interface);
-        for (const char *name : kSceneServices) EXPECT_EQ(asked(name), c.scene) << name;
+        for (const char *name : kSceneServices)
+            EXPECT_EQ(asked(name), c.scene) << name;
         EXPECT_NE(hostServices().messages, nullptr);
     }
 }
@@ -78,8 +81,8 @@ TEST(HostServices, AcquisitionHappensOncePerProcess) {
 TEST(HostServices, AMissingServiceFailsAndIsTriedAgainLater) {
     FakeGlobal::reset(KH_HOST_LAYOUT, {KH_SERVICE_DIRECTORIES});
     EXPECT_FALSE(acquireHostServices(FakeGlobal::global));
-    EXPECT_NE(hostServices().messages, nullptr);   // found before the missing one
-    EXPECT_FALSE(asked(KH_SERVICE_NODE_EDITOR));   // the first missing one ends the look-up
+    EXPECT_NE(hostServices().messages, nullptr);  // found before the missing one
+    EXPECT_FALSE(asked(KH_SERVICE_NODE_EDITOR));  // the first missing one ends the look-up
     FakeGlobal::missing.clear();
     EXPECT_TRUE(acquireHostServices(FakeGlobal::global));
     EXPECT_NE(hostServices().directories, nullptr);

@@ -40,9 +40,12 @@ private:
         static KhCommandService commandService{nullptr, run};
         static int dummy = 0;
         // "System ID" answers 0: Layout.
-        if (std::strcmp(name, KH_SERVICE_SYSTEM_ID) == 0) return nullptr;
-        if (std::strcmp(name, KH_SERVICE_MESSAGES) == 0) return &messages;
-        if (std::strcmp(name, KH_SERVICE_COMMANDS) == 0) return &commandService;
+        if (std::strcmp(name, KH_SERVICE_SYSTEM_ID) == 0)
+            return nullptr;
+        if (std::strcmp(name, KH_SERVICE_MESSAGES) == 0)
+            return &messages;
+        if (std::strcmp(name, KH_SERVICE_COMMANDS) == 0)
+            return &commandService;
         return &dummy;
     }
 };

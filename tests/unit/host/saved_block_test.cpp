@@ -29,9 +29,14 @@ TEST(SavedBlock, WritesTagSettingsAndEndInTheValueForms) {
     writer.string("File", path);
     writer.string("Dir", unset);
     writer.end();
-    const std::vector<std::string> expected = {
-        "VX_Block", "StartFrame -12", "Item 1000abcd", "Radius 0.100000", "MinColor 1.000000 0.500000 -0.250000",
-        "File C:\\sim dir\\fluid0001.bin", "Dir ", "End"};
+    const std::vector<std::string> expected = {"VX_Block",
+                                               "StartFrame -12",
+                                               "Item 1000abcd",
+                                               "Radius 0.100000",
+                                               "MinColor 1.000000 0.500000 -0.250000",
+                                               "File C:\\sim dir\\fluid0001.bin",
+                                               "Dir ",
+                                               "End"};
     EXPECT_EQ(save.lines, expected);
 }
 
@@ -39,7 +44,8 @@ TEST(SavedBlock, RealsIgnoreTheProcessLocale) {
     // A host may switch to a locale with a decimal comma; scene files must not change.
     const char *old = std::setlocale(LC_NUMERIC, nullptr);
     const std::string previous = old ? old : "C";
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no German locale here";
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr)
+        GTEST_SKIP() << "no German locale here";
     EXPECT_EQ(core::formatFixed(1.5), "1.500000");
     float parsed = 0;
     EXPECT_TRUE(parseReal("2.25", parsed));
@@ -61,13 +67,19 @@ Settings readBlock(std::vector<std::string> lines, int *readsOut = nullptr) {
     LineLoadState load(std::move(lines));
     BlockReader reader(load.state);
     reader.readSettings([&](std::string_view key, std::string_view value) {
-        if (key == "StartFrame") parseInteger(value, s.start);
-        else if (key == "Item") parseHex(value, s.item);
-        else if (key == "Radius") parseReal(value, s.radius);
-        else if (key == "MinColor") parseVector(value, s.colour);
-        else if (key == "File") parseString(value, s.file);
+        if (key == "StartFrame")
+            parseInteger(value, s.start);
+        else if (key == "Item")
+            parseHex(value, s.item);
+        else if (key == "Radius")
+            parseReal(value, s.radius);
+        else if (key == "MinColor")
+            parseVector(value, s.colour);
+        else if (key == "File")
+            parseString(value, s.file);
     });
-    if (readsOut) *readsOut = load.reads;
+    if (readsOut)
+        *readsOut = load.reads;
     return s;
 }
 
@@ -82,8 +94,8 @@ TEST(SavedBlock, ReadsKeysInAnyOrderAndSkipsUnknownOnes) {
 }
 
 TEST(SavedBlock, BadValuesKeepWhatTheSettingHad) {
-    const Settings s = readBlock({"StartFrame abc", "Radius", "MinColor 1 2", "StartFrame 99999999999", "File ",
-                                  "Item zz", "End"});
+    const Settings s =
+        readBlock({"StartFrame abc", "Radius", "MinColor 1 2", "StartFrame 99999999999", "File ", "Item zz", "End"});
     EXPECT_EQ(s.start, 7);
     EXPECT_EQ(s.radius, 1.0f);
     EXPECT_EQ(s.colour[0], 0.0f);

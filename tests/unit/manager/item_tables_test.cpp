@@ -37,8 +37,10 @@ public:
 headless::Host *ItemTablesInHost::host = nullptr;
 
 TEST_F(ItemTablesInHost, TablesGrowSoThatNoCameraOrObjectIsMissing) {
-    for (int i = 0; i < 40; ++i) host->scene().addCamera("Camera" + std::to_string(i));
-    for (int i = 0; i < 5000; ++i) host->scene().addObject("Object" + std::to_string(i));
+    for (int i = 0; i < 40; ++i)
+        host->scene().addCamera("Camera" + std::to_string(i));
+    for (int i = 0; i < 5000; ++i)
+        host->scene().addObject("Object" + std::to_string(i));
     rebuildCameraTable();
     rebuildObjectTable();
     const auto &cameras = itemTables().cameras.slots();
@@ -67,7 +69,8 @@ TEST_F(ItemTablesInHost, NamesAreCutToTheirBufferAtACharacterBoundary) {
         {std::string(127, 'p') + "q", 128, std::string(127, 'p')},
         {"", 64, ""},
     };
-    for (const Case &c : cases) EXPECT_EQ(cutName(c.name, c.bytes), c.kept) << c.name;
+    for (const Case &c : cases)
+        EXPECT_EQ(cutName(c.name, c.bytes), c.kept) << c.name;
 }
 
 TEST_F(ItemTablesInHost, ParticleItemTableHoldsObjectsWithASystem) {
@@ -93,20 +96,25 @@ TEST_F(ItemTablesInHost, GeometryTableHoldsObjectsWithPointsAndPolygons) {
         {"Empty", 0, 0, false}, {"PointsOnly", 8, 0, false}, {"Cube", 8, 6, true}, {"Triangle", 3, 1, true}};
     testing::CountedMeshes meshes;
     host->surfaces().setMeshSource(meshes.source());
-    for (const Case &c : cases) meshes.set(host->scene().addObject(c.name), c.points, c.polygons);
+    for (const Case &c : cases)
+        meshes.set(host->scene().addObject(c.name), c.points, c.polygons);
     rebuildGeometryTable();
     std::vector<std::string> listed, expected;
-    for (const ItemSlot &slot : itemTables().geometry.slots()) listed.push_back(slot.name);
+    for (const ItemSlot &slot : itemTables().geometry.slots())
+        listed.push_back(slot.name);
     for (const Case &c : cases)
-        if (c.listed) expected.emplace_back(c.name);
+        if (c.listed)
+            expected.emplace_back(c.name);
     EXPECT_EQ(listed, expected);
     host->surfaces().setMeshSource(nullptr);  // the counts go with this test
 }
 
 TEST_F(ItemTablesInHost, RemovalEventsTakeTheItemOutWhileItsTabIsShown) {
     std::vector<KhItemId> objects, cameras;
-    for (int i = 0; i < 3; ++i) objects.push_back(host->scene().addObject("Object" + std::to_string(i)));
-    for (int i = 0; i < 2; ++i) cameras.push_back(host->scene().addCamera("Camera" + std::to_string(i)));
+    for (int i = 0; i < 3; ++i)
+        objects.push_back(host->scene().addObject("Object" + std::to_string(i)));
+    for (int i = 0; i < 2; ++i)
+        cameras.push_back(host->scene().addCamera("Camera" + std::to_string(i)));
     std::unique_ptr<ManagerInstance> manager = ManagerInstance::create();
     struct Case {
         const char *what;
@@ -126,7 +134,8 @@ TEST_F(ItemTablesInHost, RemovalEventsTakeTheItemOutWhileItsTabIsShown) {
     for (const Case &c : cases) {
         rebuildObjectTable();
         rebuildCameraTable();
-        if (c.panel && !manager->panel()) manager->openInterface();
+        if (c.panel && !manager->panel())
+            manager->openInterface();
         manager->currentTab = c.tab;
         manager->pendingRefresh = 0;
         manager->event(KhMasterEvent{KH_MASTER_EVENT_ITEM_REMOVED, c.removed, nullptr, nullptr, 0});

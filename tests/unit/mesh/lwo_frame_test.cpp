@@ -70,7 +70,9 @@ TEST(LwoFrameRead, PolygonsBecomeTriangles) {
         {"pentagon fanned into three", {{3, 0, 1, 2, 3}}, {{3, 0, 1}, {3, 1, 2}, {3, 2, 3}}},
         {"two corners dropped", {{0, 1}, {1, 2, 3}}, {{1, 2, 3}}},
         {"one corner and none dropped", {{0}, {}, {0, 1, 2}}, {{0, 1, 2}}},
-        {"a corner beyond the points drops its triangles", {{0, 1, 4}, {0, 1, 2, 9}, {1, 2, 3}}, {{0, 1, 2}, {1, 2, 3}}},
+        {"a corner beyond the points drops its triangles",
+         {{0, 1, 4}, {0, 1, 2, 9}, {1, 2, 3}},
+         {{0, 1, 2}, {1, 2, 3}}},
     };
     for (const Case &c : cases) {
         const auto read = parseLwoFrame(iffForm("LWO2", {squarePoints(), polygons(c.polygons)}));
@@ -104,15 +106,60 @@ TEST(LwoFrameRead, RecognisedMapsFillTextureAndVelocity) {
         float velocity3[3];
     };
     const Case cases[] = {
-        {"speed map times 25", vertexMap("MORF", "Speed", 3, {{1, {0.04f, 0, -0.2f}}}), false, true, {0, 0, 0}, {1.0f, 0, -5.0f}},
-        {"speed map name with more characters", vertexMap("MORF", "Speedy map", 3, {{1, {0.04f, 0, 0}}}), false, true, {0, 0, 0}, {1.0f, 0, 0}},
-        {"morph of another name", vertexMap("MORF", "Spee", 3, {{1, {0.04f, 0, 0}}}), false, false, {0, 0, 0}, {0, 0, 0}},
-        {"UV map", vertexMap("TXUV", "VX UV Mapping", 2, {{1, {0.5f, 0.75f}}}), true, false, {0.5f, 0.75f, 0}, {0, 0, 0}},
-        {"UV map name with more characters", vertexMap("TXUV", "VX UV Mapping 2", 2, {{1, {0.5f, 0.75f}}}), true, false, {0.5f, 0.75f, 0}, {0, 0, 0}},
-        {"UV map of three dimensions", vertexMap("TXUV", "VX UV Mapping", 3, {{1, {1, 2, 3}}}), true, false, {1, 2, 3}, {0, 0, 0}},
-        {"UV map of one dimension", vertexMap("TXUV", "VX UV Mapping", 1, {{1, {7}}}), true, false, {7, 0, 0}, {0, 0, 0}},
-        {"UV map of another name", vertexMap("TXUV", "Texture", 2, {{1, {0.5f, 0.75f}}}), false, false, {0, 0, 0}, {0, 0, 0}},
-        {"UV type under the speed name", vertexMap("TXUV", "Speed", 2, {{1, {0.5f, 0.75f}}}), false, false, {0, 0, 0}, {0, 0, 0}},
+        {"speed map times 25",
+         vertexMap("MORF", "Speed", 3, {{1, {0.04f, 0, -0.2f}}}),
+         false,
+         true,
+         {0, 0, 0},
+         {1.0f, 0, -5.0f}},
+        {"speed map name with more characters",
+         vertexMap("MORF", "Speedy map", 3, {{1, {0.04f, 0, 0}}}),
+         false,
+         true,
+         {0, 0, 0},
+         {1.0f, 0, 0}},
+        {"morph of another name",
+         vertexMap("MORF", "Spee", 3, {{1, {0.04f, 0, 0}}}),
+         false,
+         false,
+         {0, 0, 0},
+         {0, 0, 0}},
+        {"UV map",
+         vertexMap("TXUV", "VX UV Mapping", 2, {{1, {0.5f, 0.75f}}}),
+         true,
+         false,
+         {0.5f, 0.75f, 0},
+         {0, 0, 0}},
+        {"UV map name with more characters",
+         vertexMap("TXUV", "VX UV Mapping 2", 2, {{1, {0.5f, 0.75f}}}),
+         true,
+         false,
+         {0.5f, 0.75f, 0},
+         {0, 0, 0}},
+        {"UV map of three dimensions",
+         vertexMap("TXUV", "VX UV Mapping", 3, {{1, {1, 2, 3}}}),
+         true,
+         false,
+         {1, 2, 3},
+         {0, 0, 0}},
+        {"UV map of one dimension",
+         vertexMap("TXUV", "VX UV Mapping", 1, {{1, {7}}}),
+         true,
+         false,
+         {7, 0, 0},
+         {0, 0, 0}},
+        {"UV map of another name",
+         vertexMap("TXUV", "Texture", 2, {{1, {0.5f, 0.75f}}}),
+         false,
+         false,
+         {0, 0, 0},
+         {0, 0, 0}},
+        {"UV type under the speed name",
+         vertexMap("TXUV", "Speed", 2, {{1, {0.5f, 0.75f}}}),
+         false,
+         false,
+         {0, 0, 0},
+         {0, 0, 0}},
         {"weight map", vertexMap("WGHT", "VX UV Mapping", 1, {{1, {0.5f}}}), false, false, {0, 0, 0}, {0, 0, 0}},
     };
     for (const Case &c : cases) {
@@ -145,7 +192,8 @@ TEST(LwoFrameRead, MapsCoveringSomePointsStopAtTheirChunk) {
     body.vx(7).f32(1).f32(1).f32(1);
     body.vx(2).f32(0.04f).f32(0.08f).f32(0.12f);
     body.vx(1).f32(0.04f);  // cut
-    const auto partial = parseLwoFrame(iffForm("LWO2", {squarePoints(), iffChunk("VMAP", body.bytes), polygons({{0, 1, 2}})}));
+    const auto partial =
+        parseLwoFrame(iffForm("LWO2", {squarePoints(), iffChunk("VMAP", body.bytes), polygons({{0, 1, 2}})}));
     ASSERT_TRUE(partial) << partial.fault().describe();
     EXPECT_EQ(partial->vertices[2].velocity[1], 2.0f);
     EXPECT_EQ(partial->vertices[1].velocity[0], 0.0f);
@@ -164,7 +212,8 @@ TEST(LwoFrameRead, OddChunksArePassedOverWithTheirPadByte) {
     // An odd map chunk (a one-dimensional map with a one-byte name pad) followed by polygons.
     IffBytes body;
     body.tag("TXUV").u16(1).s0("VX UV Mapping").vx(2).f32(0.5f).u8(9);  // one stray byte: odd size
-    const auto oddMap = parseLwoFrame(iffForm("LWO2", {squarePoints(), iffChunk("VMAP", body.bytes), polygons({{1, 2, 3}})}));
+    const auto oddMap =
+        parseLwoFrame(iffForm("LWO2", {squarePoints(), iffChunk("VMAP", body.bytes), polygons({{1, 2, 3}})}));
     ASSERT_TRUE(oddMap) << oddMap.fault().describe();
     EXPECT_EQ(oddMap->vertices[2].texture[0], 0.5f);
     EXPECT_EQ(facesOf(*oddMap), (std::vector<std::vector<std::int32_t>>{{1, 2, 3}}));
@@ -172,8 +221,8 @@ TEST(LwoFrameRead, OddChunksArePassedOverWithTheirPadByte) {
 
 TEST(LwoFrameRead, LaterPointsAndPolygonsReplaceEarlierOnes) {
     const Bytes morePoints = iffChunk("PNTS", pointsBody({5, 5, 5, 6, 6, 6, 7, 7, 7}));
-    const auto read = parseLwoFrame(
-        iffForm("LWO2", {squarePoints(), polygons({{0, 1, 2, 3}}), morePoints, polygons({{2, 1, 0}})}));
+    const auto read =
+        parseLwoFrame(iffForm("LWO2", {squarePoints(), polygons({{0, 1, 2, 3}}), morePoints, polygons({{2, 1, 0}})}));
     ASSERT_TRUE(read) << read.fault().describe();
     EXPECT_EQ(read->vertices.size(), 3u);
     EXPECT_EQ(read->vertices[0].position[0], 5.0f);
@@ -187,7 +236,8 @@ TEST(LwoFrameRead, LaterPointsAndPolygonsReplaceEarlierOnes) {
 }
 
 TEST(LwoFrameRead, WithoutPointsNothingIsHeld) {
-    const auto read = parseLwoFrame(iffForm("LWO2", {vertexMap("TXUV", "VX UV Mapping", 2, {{0, {1, 1}}}), polygons({{0, 1, 2}})}));
+    const auto read =
+        parseLwoFrame(iffForm("LWO2", {vertexMap("TXUV", "VX UV Mapping", 2, {{0, {1, 1}}}), polygons({{0, 1, 2}})}));
     ASSERT_TRUE(read) << read.fault().describe();
     EXPECT_TRUE(read->vertices.empty());
     EXPECT_TRUE(read->faces.empty());
@@ -213,10 +263,13 @@ TEST(LwoFrameRead, FilesOfAnotherKindOrDamagedFail) {
         {"newer form type", iffForm("LWO3", {squarePoints()}), ReadStatus::WrongIdentifier, 8, "form type"},
         {"not a FORM", notIff, ReadStatus::WrongIdentifier, 0, "FORM tag"},
         {"too short for a form", Bytes{'F', 'O', 'R', 'M', 0, 0}, ReadStatus::WrongIdentifier, 0, "FORM tag"},
-        {"patches", iffForm("LWO2", {squarePoints(), polygons({{0, 1, 2, 3}}, "PTCH")}), ReadStatus::WrongIdentifier, 12 + 56 + 8, "polygon type"},
-        {"subdivision polygons", iffForm("LWO2", {squarePoints(), polygons({{0, 1, 2}}, "SUBD")}), ReadStatus::WrongIdentifier, 12 + 56 + 8, "polygon type"},
+        {"patches", iffForm("LWO2", {squarePoints(), polygons({{0, 1, 2, 3}}, "PTCH")}), ReadStatus::WrongIdentifier,
+         12 + 56 + 8, "polygon type"},
+        {"subdivision polygons", iffForm("LWO2", {squarePoints(), polygons({{0, 1, 2}}, "SUBD")}),
+         ReadStatus::WrongIdentifier, 12 + 56 + 8, "polygon type"},
         {"chunk beyond the file", cutChunk, ReadStatus::CutShort, 12 + 56, "chunk size"},
-        {"polygon beyond its chunk", iffForm("LWO2", {squarePoints(), iffChunk("POLS", cutPolygon.bytes)}), ReadStatus::CutShort, 12 + 56 + 12, "polygon corners"},
+        {"polygon beyond its chunk", iffForm("LWO2", {squarePoints(), iffChunk("POLS", cutPolygon.bytes)}),
+         ReadStatus::CutShort, 12 + 56 + 12, "polygon corners"},
     };
     for (const Case &c : cases) {
         const auto read = parseLwoFrame(c.bytes);

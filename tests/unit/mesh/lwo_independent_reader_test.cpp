@@ -2,8 +2,8 @@
 // independent reader (assimp): the same points and the same triangles.
 #include <gtest/gtest.h>
 
-#include <assimp/Importer.hpp>
 #include <assimp/scene.h>
+#include <assimp/Importer.hpp>
 
 #include <algorithm>
 #include <array>
@@ -64,7 +64,8 @@ TEST(LwoIndependentReader, ReadsTheSamePointsAndTriangles) {
         bool uv;
     };
     // 260 x 260 points pass 65280, so the four-byte vertex index is read too.
-    for (const Case &c : {Case{"small grid with UVs", 4, true}, Case{"small grid", 5, false}, Case{"long indices", 260, true}}) {
+    for (const Case &c :
+         {Case{"small grid with UVs", 4, true}, Case{"small grid", 5, false}, Case{"long indices", 260, true}}) {
         Mesh mesh = grid(c.side);
         const std::vector<MeshFace> faces = gridTriangles(c.side);
         std::vector<float> points, uv;
@@ -82,7 +83,8 @@ TEST(LwoIndependentReader, ReadsTheSamePointsAndTriangles) {
             mesh.triangles.push_back(canonical({mirrored(f.corner[0]), mirrored(f.corner[2]), mirrored(f.corner[1])}));
         kestrano::testing::TempFolder tmp;
         const std::string path = tmp.file("grid.lwo");
-        ASSERT_TRUE(writeObjectFile(path, points, c.uv ? std::optional<std::string_view>("VX UV Mapping") : std::nullopt, uv, faces));
+        ASSERT_TRUE(writeObjectFile(path, points,
+                                    c.uv ? std::optional<std::string_view>("VX UV Mapping") : std::nullopt, uv, faces));
 
         Assimp::Importer importer;
         const aiScene *scene = importer.ReadFile(path, 0);

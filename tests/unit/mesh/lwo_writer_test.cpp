@@ -9,8 +9,8 @@
 #include "core/byte_cursor.h"
 #include "mesh/lwo_frame.h"
 #include "mesh/lwo_primitives.h"
-#include "tests/support/temp_folder.h"
 #include "tests/support/iff_builder.h"
+#include "tests/support/temp_folder.h"
 
 using namespace kestrano::mesh;
 using kestrano::core::BigEndianCursor;
@@ -41,7 +41,9 @@ TEST(LwoWriter, ChunkSizesOfTheSmallObject) {
         std::uint32_t size;
     } chunks[] = {{0, "FORM", 146}, {12, "LAYR", 22}, {42, "PNTS", 36}, {86, "VMAP", 40}, {134, "POLS", 12}};
     for (const auto &c : chunks) {
-        EXPECT_EQ(std::string(b.begin() + static_cast<std::ptrdiff_t>(c.at), b.begin() + static_cast<std::ptrdiff_t>(c.at) + 4), c.tag);
+        EXPECT_EQ(std::string(b.begin() + static_cast<std::ptrdiff_t>(c.at),
+                              b.begin() + static_cast<std::ptrdiff_t>(c.at) + 4),
+                  c.tag);
         EXPECT_EQ(u32At(b, c.at + 4), c.size) << c.tag;
     }
     EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 12), "LWO2");
@@ -65,7 +67,8 @@ TEST(LwoWriter, MapSizesFollowTheirFormulas) {
         std::uint64_t nameLength;
         std::uint64_t points;
     };
-    for (const Case c : {Case{2, 3}, Case{3, 3}, Case{13, 100}, Case{0, 0}, Case{2, 65280}, Case{2, 65281}, Case{5, 70000}}) {
+    for (const Case c :
+         {Case{2, 3}, Case{3, 3}, Case{13, 100}, Case{0, 0}, Case{2, 65280}, Case{2, 65281}, Case{5, 70000}}) {
         const std::uint64_t evenExtra = c.nameLength % 2 == 0 ? 1 : 0;
         const std::uint64_t expected = c.points <= 65280 ? c.nameLength + 7 + 10 * c.points + evenExtra
                                                          : c.nameLength + 12 * c.points - 130553 + evenExtra;
@@ -86,7 +89,10 @@ TEST(LwoWriter, VertexIndicesTakeTwoOrFourBytes) {
         Bytes bytes;
     };
     const Case cases[] = {
-        {0, {0, 0}}, {65279, {0xFE, 0xFF}}, {65280, {0xFF, 0x00, 0xFF, 0x00}}, {70000, {0xFF, 0x01, 0x11, 0x70}},
+        {0, {0, 0}},
+        {65279, {0xFE, 0xFF}},
+        {65280, {0xFF, 0x00, 0xFF, 0x00}},
+        {70000, {0xFF, 0x01, 0x11, 0x70}},
         {0xFFFFFF, {0xFF, 0xFF, 0xFF, 0xFF}},
     };
     for (const Case &c : cases) {
@@ -133,11 +139,12 @@ TEST(LwoWriter, ObjectsReadBackAsFramesExactly) {
         std::size_t points;
         bool uv;
     };
-    for (const Case &c : {Case{"small with UVs", 5, true}, Case{"without UVs", 5, false}, Case{"long indices", 70010, true},
-                         Case{"chunks larger than a read window", 200000, true}}) {
+    for (const Case &c : {Case{"small with UVs", 5, true}, Case{"without UVs", 5, false},
+                          Case{"long indices", 70010, true}, Case{"chunks larger than a read window", 200000, true}}) {
         std::vector<float> points, uv;
         for (std::size_t i = 0; i < c.points; ++i) {
-            points.insert(points.end(), {static_cast<float>(i), -0.5f * static_cast<float>(i), 1.0f / static_cast<float>(i + 1)});
+            points.insert(points.end(),
+                          {static_cast<float>(i), -0.5f * static_cast<float>(i), 1.0f / static_cast<float>(i + 1)});
             uv.insert(uv.end(), {static_cast<float>(i) / static_cast<float>(c.points), 0.25f});
         }
         std::vector<MeshFace> triangles;
@@ -147,7 +154,8 @@ TEST(LwoWriter, ObjectsReadBackAsFramesExactly) {
         }
         kestrano::testing::TempFolder tmp;
         const std::string path = tmp.file("object.lwo");
-        ASSERT_TRUE(writeObjectFile(path, points, c.uv ? std::optional<std::string_view>("VX UV Mapping") : std::nullopt, uv, triangles));
+        ASSERT_TRUE(writeObjectFile(
+            path, points, c.uv ? std::optional<std::string_view>("VX UV Mapping") : std::nullopt, uv, triangles));
         const auto read = readLwoFrame(path);
         ASSERT_TRUE(read) << c.label << ": " << read.fault().describe();
         ASSERT_EQ(read->vertices.size(), c.points);

@@ -76,7 +76,24 @@ std::vector<float> fieldsOf(const MdVertex &v) {
 }
 
 // Index of each field's first component in fieldsOf.
-enum Slot { P = 0, Vel = 3, F = 6, N = 9, Nb = 12, T = 13, Age = 16, Iso, Visc, Dens, Pres, Mass, Temp, Vort = 23, Curv = 26, Ident = 27 };
+enum Slot {
+    P = 0,
+    Vel = 3,
+    F = 6,
+    N = 9,
+    Nb = 12,
+    T = 13,
+    Age = 16,
+    Iso,
+    Visc,
+    Dens,
+    Pres,
+    Mass,
+    Temp,
+    Vort = 23,
+    Curv = 26,
+    Ident = 27
+};
 
 }  // namespace
 
@@ -144,7 +161,8 @@ TEST(MdRead, EachChannelFillsItsFieldWithItsValueCount) {
     for (const Case &c : cases) {
         // A marker channel after the one under test shows that the record stays in step.
         const bool curvature = std::string(c.name) == "curvature";
-        const std::vector<ChannelSpec> channels = {{20, c.name, c.valueType}, {0, curvature ? "identity" : "curvature", 4}};
+        const std::vector<ChannelSpec> channels = {{20, c.name, c.valueType},
+                                                   {0, curvature ? "identity" : "curvature", 4}};
         std::vector<float> values;
         for (int vertex = 0; vertex < 2; ++vertex) {
             values.insert(values.end(), c.stored.begin(), c.stored.end());
@@ -193,7 +211,8 @@ TEST(MdRead, FacesKeepTheMeshCornerOrderAndThinning) {
         std::int32_t lod;
         std::vector<std::int32_t> held;
     };
-    for (const Case &c : {Case{100, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}}, Case{50, {0, 2, 4, 6, 8}}, Case{25, {2, 6}}, Case{0, {}}}) {
+    for (const Case &c :
+         {Case{100, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}}, Case{50, {0, 2, 4, 6, 8}}, Case{25, {2, 6}}, Case{0, {}}}) {
         const auto read = parseMd(b, c.lod);
         ASSERT_TRUE(read) << c.lod;
         std::vector<std::int32_t> held;
@@ -229,7 +248,8 @@ TEST(MdRead, DamagedFilesFailWithTheirReason) {
         {"counts cut", 0, 0, kCounts + 6, ReadStatus::CutShort, kCounts},
         {"negative channel count", kCounts, -1, 0, ReadStatus::ImpossibleCount, kCounts},
         {"negative vertex count", kCounts + 4, -7, 0, ReadStatus::ImpossibleCount, kCounts + 4},
-        {"negative face count", kCounts + 8, std::numeric_limits<std::int32_t>::min(), 0, ReadStatus::ImpossibleCount, kCounts + 8},
+        {"negative face count", kCounts + 8, std::numeric_limits<std::int32_t>::min(), 0, ReadStatus::ImpossibleCount,
+         kCounts + 8},
         {"channel count beyond the file", kCounts, 1 << 30, 0, ReadStatus::CutShort, kChannel},
         {"channel name longer than the file", kChannel + 4, -1, 0, ReadStatus::CutShort, kChannel},
         {"vertex count beyond the file", kCounts + 4, 1 << 29, 0, ReadStatus::CutShort, kRecords},
@@ -252,7 +272,8 @@ TEST(MdRead, DamagedFilesFailWithTheirReason) {
 
 TEST(MdRead, VerticesWhoseChannelsGiveThemNoBytesAreRefused) {
     // Two million vertices would cost no file byte: the count is not believed.
-    for (const std::vector<ChannelSpec> &channels : {std::vector<ChannelSpec>{}, std::vector<ChannelSpec>{{20, "custom", 5}}}) {
+    for (const std::vector<ChannelSpec> &channels :
+         {std::vector<ChannelSpec>{}, std::vector<ChannelSpec>{{20, "custom", 5}}}) {
         const auto read = parseMd(mdFile(channels, 2000000, {}, {}), 100);
         ASSERT_FALSE(read) << channels.size();
         EXPECT_EQ(read.fault().status, ReadStatus::ImpossibleCount);

@@ -178,11 +178,7 @@ TEST(MeshBinRead, ThinningHoldsEvenlySpreadFacesAndReadsOnPastThem) {
         std::vector<std::int32_t> held;  // stored face positions
     };
     const Case cases[] = {
-        {100, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
-        {50, {0, 2, 4, 6, 8}},
-        {25, {2, 6}},
-        {0, {}},
-        {-5, {}},
+        {100, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}}, {50, {0, 2, 4, 6, 8}}, {25, {2, 6}}, {0, {}}, {-5, {}},
         {250, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
     };
     MeshFrame f;
@@ -291,7 +287,8 @@ TEST(MeshBinRead, DamagedFilesFailWithTheirReason) {
         {"negative vertex count", 12, -1, 0, ReadStatus::ImpossibleCount, 12},
         {"vertex count beyond the file", 12, std::numeric_limits<std::int32_t>::max(), 0, ReadStatus::CutShort, 16},
         {"positions cut", 0, 0, 30, ReadStatus::CutShort, 16},
-        {"negative face count", kFaceCount, std::numeric_limits<std::int32_t>::min(), 0, ReadStatus::ImpossibleCount, kFaceCount},
+        {"negative face count", kFaceCount, std::numeric_limits<std::int32_t>::min(), 0, ReadStatus::ImpossibleCount,
+         kFaceCount},
         {"face count beyond the file", kFaceCount, 1 << 28, 0, ReadStatus::CutShort, kFaceCount + 4},
         {"faces cut", 0, 0, kFaceCount + 10, ReadStatus::CutShort, kFaceCount + 4},
         {"ends before the texture marker", 0, 0, kTextureMarkerAt, ReadStatus::CutShort, kTextureMarkerAt},

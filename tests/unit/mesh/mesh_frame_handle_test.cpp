@@ -109,7 +109,8 @@ TEST(MeshFrameHandle, MissingFilesAndPatchObjectsGiveNoFrame) {
         ASSERT_FALSE(handle) << type;
         EXPECT_EQ(handle.fault().status, ReadStatus::DidNotOpen) << type;
     }
-    const auto patches = seq::loadFrameHandle(seq::MeshLwo, std::string(KESTRANO_LWO_FIXTURES) + "/Subdivision.lwo", 100);
+    const auto patches =
+        seq::loadFrameHandle(seq::MeshLwo, std::string(KESTRANO_LWO_FIXTURES) + "/Subdivision.lwo", 100);
     ASSERT_FALSE(patches);
     EXPECT_EQ(patches.fault().status, ReadStatus::WrongIdentifier);
     // A particle handle answers no mesh query.
@@ -122,9 +123,9 @@ TEST(MeshFrameHandle, OnlyRegularFilesAreRead) {
     kestrano::testing::TempFolder tmp;
     for (const char *name : {"folder0001.bin", "folder0001.lwo", "folder0001.md"}) {
         std::filesystem::create_directories(tmp.file(name));
-        const std::int32_t type = std::string(name).ends_with(".bin") ? seq::MeshBin
+        const std::int32_t type = std::string(name).ends_with(".bin")   ? seq::MeshBin
                                   : std::string(name).ends_with(".lwo") ? seq::MeshLwo
-                                                                         : seq::MeshMd;
+                                                                        : seq::MeshMd;
         const auto handle = seq::loadFrameHandle(type, tmp.file(name), 100);
         ASSERT_FALSE(handle) << name;
         EXPECT_EQ(handle.fault().status, ReadStatus::NotRegularFile) << name;

@@ -63,8 +63,9 @@ TEST(MeshFrameQueries, SectionsFollowMarkersAndChannels) {
         std::uint32_t texture, velocity;
         bool hasTexture, hasVelocity;
     };
-    for (const BinCase c : {BinCase{0, 0, false, false}, BinCase{kTextureMarker, 0, true, false},
-                            BinCase{kVelocityMarker, kTextureMarker, false, false}, BinCase{0, kVelocityMarker, false, true}}) {
+    for (const BinCase c :
+         {BinCase{0, 0, false, false}, BinCase{kTextureMarker, 0, true, false},
+          BinCase{kVelocityMarker, kTextureMarker, false, false}, BinCase{0, kVelocityMarker, false, true}}) {
         const MeshFrame f = meshFrame(1, c.texture, c.velocity);
         EXPECT_EQ(meshHasTexture(&f), c.hasTexture) << c.texture;
         EXPECT_EQ(meshHasVelocity(&f), c.hasVelocity) << c.velocity;

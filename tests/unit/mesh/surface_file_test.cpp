@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/file_bytes.h"
-#include "tests/support/temp_folder.h"
 #include "tests/support/iff_builder.h"
+#include "tests/support/temp_folder.h"
 
 using namespace kestrano::mesh;
 using kestrano::core::ReadStatus;
@@ -72,19 +72,23 @@ TEST(SurfaceFile, HandsOverSurfacesAndImagesInFileOrder) {
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {"one surface", surfaceFile({pdat({surf("Water", "Base", "COLR0123")})}),
+        {"one surface",
+         surfaceFile({pdat({surf("Water", "Base", "COLR0123")})}),
          {"tag Water", "surface Water/Base 20 COLR0123"}},
-        {"several surfaces: the last tag stays", surfaceFile({pdat({surf("A", "", "12"), surf("Bb", "src", "3456")})}),
+        {"several surfaces: the last tag stays",
+         surfaceFile({pdat({surf("A", "", "12"), surf("Bb", "src", "3456")})}),
          {"tag A", "surface A/ 6 12", "tag Bb", "surface Bb/src 12 3456"}},
         {"clip with a still image and another sub-chunk",
-         surfaceFile({pdat({clip({iffChunk("FLAG", Bytes{0, 1, 2, 3}, true), still("C:tex/foam.png")}), surf("S", "", "")})}),
+         surfaceFile(
+             {pdat({clip({iffChunk("FLAG", Bytes{0, 1, 2, 3}, true), still("C:tex/foam.png")}), surf("S", "", "")})}),
          {"image C:tex/foam.png", "tag S", "surface S/ 4 "}},
         {"chunks outside PDAT and other sub-chunks are passed over",
          surfaceFile({iffChunk("SURF", Bytes{'N', 0}), pdat({iffChunk("ABCD", Bytes{1, 2}), surf("In", "", "xy")}),
                       iffChunk("PDAT", Bytes(12, 0))}),
          {"tag In", "surface In/ 8 xy"}},
         {"odd sizes with their pad bytes",
-         surfaceFile({iffChunk("ODD1", Bytes{1, 2, 3}), pdat({surf("Odd", "", "abc"), clip({iffChunk("ODD2", Bytes{1}, true), still("a.png")})})}),
+         surfaceFile({iffChunk("ODD1", Bytes{1, 2, 3}),
+                      pdat({surf("Odd", "", "abc"), clip({iffChunk("ODD2", Bytes{1}, true), still("a.png")})})}),
          {"tag Odd", "surface Odd/ 9 abc", "image a.png"}},
         {"header only", surfaceFile({}), {}},
     };
@@ -111,13 +115,19 @@ TEST(SurfaceFile, ChunksRunningPastTheirContainerStopTheReading) {
     const Case cases[] = {
         {"file cut inside the PDAT chunk", cutFile, {}, "chunk size"},
         {"surface beyond its PDAT",
-         surfaceFile({iffChunk("PDAT", [] {
-             IffBytes b;
-             b.raw(Bytes(12, 0)).raw(surf("Kept", "", "ok")).tag("SURF").u32(1000).raw(Bytes(6, 0));
-             return b.bytes;
-         }())}),
-         {"tag Kept", "surface Kept/ 10 ok"}, "sub-chunk size"},
-        {"clip sub-chunk beyond its clip", surfaceFile({pdat({iffChunk("CLIP", badClip.bytes)})}), {}, "clip sub-chunk size"},
+         surfaceFile(
+             {iffChunk("PDAT",
+                       [] {
+                           IffBytes b;
+                           b.raw(Bytes(12, 0)).raw(surf("Kept", "", "ok")).tag("SURF").u32(1000).raw(Bytes(6, 0));
+                           return b.bytes;
+                       }())}),
+         {"tag Kept", "surface Kept/ 10 ok"},
+         "sub-chunk size"},
+        {"clip sub-chunk beyond its clip",
+         surfaceFile({pdat({iffChunk("CLIP", badClip.bytes)})}),
+         {},
+         "clip sub-chunk size"},
     };
     for (const Case &c : cases) {
         RecordingSink sink;

@@ -7,11 +7,11 @@
 #include <random>
 #include <unordered_map>
 
-#include "tests/support/temp_folder.h"
 #include "frame_files.h"
 #include "memory_output.h"
 #include "particle_import/neighbour_index.h"
 #include "particle_import/particle_evaluation.h"
+#include "tests/support/temp_folder.h"
 
 namespace kestrano::particle_import {
 namespace {
@@ -23,7 +23,8 @@ sequence::ParticleRecord randomParticle(std::int64_t id, std::mt19937 &random) {
     std::uniform_real_distribution<float> value(-1000.0f, 1000.0f);
     sequence::ParticleRecord r = testing::binParticle(id, value(random), value(random), value(random));
     for (float *field : {r.velocity, r.force, r.vorticity, r.normal, r.texture})
-        for (int k = 0; k < 3; ++k) field[k] = value(random);
+        for (int k = 0; k < 3; ++k)
+            field[k] = value(random);
     for (float *field : {&r.age, &r.isolation, &r.viscosity, &r.density, &r.pressure, &r.mass, &r.temperature})
         *field = value(random);
     return r;
@@ -38,11 +39,14 @@ struct ShuffledPair {
 ShuffledPair shuffledPair(int count, unsigned seed) {
     std::mt19937 random(seed);
     ShuffledPair p;
-    for (int j = 0; j < count; ++j) p.frame.push_back(randomParticle(j % (count - 3), random));  // duplicates here too
+    for (int j = 0; j < count; ++j)
+        p.frame.push_back(randomParticle(j % (count - 3), random));  // duplicates here too
     for (int j = 0; j < count; ++j) {
-        if (j % 7 == 3) continue;                                                    // missing ids
+        if (j % 7 == 3)
+            continue;  // missing ids
         p.neighbour.push_back(randomParticle(j, random));
-        if (j % 5 == 1) p.neighbour.push_back(randomParticle(j, random));           // later duplicates lose
+        if (j % 5 == 1)
+            p.neighbour.push_back(randomParticle(j, random));  // later duplicates lose
     }
     std::shuffle(p.neighbour.begin(), p.neighbour.end(), random);
     return p;
@@ -53,11 +57,11 @@ bool sameBits(const BlendedFields &a, const BlendedFields &b) { return std::memc
 TEST(BlockedGather, FieldsFollowTheBlendOrder) {
     std::mt19937 random(3);
     const sequence::ParticleRecord r = randomParticle(1, random);
-    const float expected[25] = {
-        r.position[0], r.position[1], r.position[2], r.velocity[0], r.velocity[1], r.velocity[2],
-        r.force[0], r.force[1], r.force[2], r.vorticity[0], r.vorticity[1], r.vorticity[2],
-        r.normal[0], r.normal[1], r.normal[2], r.texture[0], r.texture[1], r.texture[2],
-        r.age, r.isolation, r.viscosity, r.density, r.pressure, r.mass, r.temperature};
+    const float expected[25] = {r.position[0],  r.position[1],  r.position[2], r.velocity[0], r.velocity[1],
+                                r.velocity[2],  r.force[0],     r.force[1],    r.force[2],    r.vorticity[0],
+                                r.vorticity[1], r.vorticity[2], r.normal[0],   r.normal[1],   r.normal[2],
+                                r.texture[0],   r.texture[1],   r.texture[2],  r.age,         r.isolation,
+                                r.viscosity,    r.density,      r.pressure,    r.mass,        r.temperature};
     EXPECT_EQ(std::memcmp(blendedFieldsOf(r).values, expected, sizeof expected), 0);
 }
 
@@ -71,7 +75,8 @@ TEST(BlockedGather, GivesTheDirectReadsPartnerBitForBit) {
     ASSERT_TRUE(neighbour);
     const NeighbourIndex index(neighbour->frame());
     std::vector<std::int32_t> pairs;
-    for (const sequence::ParticleRecord &r : p.frame) pairs.push_back(index.find(r.id));
+    for (const sequence::ParticleRecord &r : p.frame)
+        pairs.push_back(index.find(r.id));
     pairs.push_back(static_cast<std::int32_t>(p.neighbour.size()));  // outside the frame: no partner
     ASSERT_NE(std::count(pairs.begin(), pairs.end(), -1), 0);
 
@@ -80,7 +85,8 @@ TEST(BlockedGather, GivesTheDirectReadsPartnerBitForBit) {
         SCOPED_TRACE(shift);
         BlockedGather gather(pairs, records.data(), records.size(), shift);
         std::vector<std::int32_t> order(pairs.size());
-        for (std::size_t j = 0; j < order.size(); ++j) order[j] = static_cast<std::int32_t>(j);
+        for (std::size_t j = 0; j < order.size(); ++j)
+            order[j] = static_cast<std::int32_t>(j);
         std::vector<std::int32_t> backwards(order.rbegin(), order.rend());
         for (const std::vector<std::int32_t> *asked : {&order, &backwards}) {
             for (const std::int32_t j : *asked) {
@@ -113,7 +119,8 @@ TEST(BlockedGather, ApplyOfALargeShuffledNeighbourMatchesTheDirectBlend) {
     ASSERT_TRUE(frame && neighbour);
 
     std::unordered_map<std::int64_t, const sequence::ParticleRecord *> first;
-    for (const sequence::ParticleRecord &r : p.neighbour) first.emplace(r.id, &r);  // keeps the first
+    for (const sequence::ParticleRecord &r : p.neighbour)
+        first.emplace(r.id, &r);  // keeps the first
     const float x = 0.3f;
     const auto lerp = [x](float a, float b) { return a + (b - a) * x; };
 
@@ -129,22 +136,26 @@ TEST(BlockedGather, ApplyOfALargeShuffledNeighbourMatchesTheDirectBlend) {
         if (q != first.end()) {
             ++paired;
             float *to[] = {e.position, e.velocity, e.force, e.vorticity, e.normal, e.texture};
-            const float *from[] = {q->second->position, q->second->velocity, q->second->force,
-                                   q->second->vorticity, q->second->normal, q->second->texture};
+            const float *from[] = {q->second->position,  q->second->velocity, q->second->force,
+                                   q->second->vorticity, q->second->normal,   q->second->texture};
             for (int f = 0; f < 6; ++f)
-                for (int k = 0; k < 3; ++k) to[f][k] = lerp(to[f][k], from[f][k]);
+                for (int k = 0; k < 3; ++k)
+                    to[f][k] = lerp(to[f][k], from[f][k]);
             float *scalarTo[] = {&e.age, &e.isolation, &e.viscosity, &e.density, &e.pressure, &e.mass, &e.temperature};
-            const float scalarFrom[] = {q->second->age, q->second->isolation, q->second->viscosity, q->second->density,
-                                        q->second->pressure, q->second->mass, q->second->temperature};
-            for (int f = 0; f < 7; ++f) *scalarTo[f] = lerp(*scalarTo[f], scalarFrom[f]);
+            const float scalarFrom[] = {q->second->age,        q->second->isolation, q->second->viscosity,
+                                        q->second->density,    q->second->pressure,  q->second->mass,
+                                        q->second->temperature};
+            for (int f = 0; f < 7; ++f)
+                *scalarTo[f] = lerp(*scalarTo[f], scalarFrom[f]);
         }  // an absent id within the neighbour's count is left as it is
         const struct {
             int row;
             const float *v;
-        } vectors[] = {{kRowPosition, e.position}, {kRowVelocity, e.velocity}, {kRowForce, e.force},
-                       {kRowVorticity, e.vorticity}, {kRowNormal, e.normal},   {kRowTexture, e.texture}};
+        } vectors[] = {{kRowPosition, e.position},   {kRowVelocity, e.velocity}, {kRowForce, e.force},
+                       {kRowVorticity, e.vorticity}, {kRowNormal, e.normal},     {kRowTexture, e.texture}};
         for (const auto &v : vectors)
-            ASSERT_EQ(std::memcmp(out.at(v.row, i).f.data(), v.v, 3 * sizeof(float)), 0) << "row " << v.row << " particle " << i;
+            ASSERT_EQ(std::memcmp(out.at(v.row, i).f.data(), v.v, 3 * sizeof(float)), 0)
+                << "row " << v.row << " particle " << i;
         const float scalars[] = {e.age, e.isolation, e.viscosity, e.density, e.pressure, e.mass, e.temperature};
         for (int row = kRowAge; row <= kRowTemperature; ++row)
             ASSERT_EQ(std::memcmp(&out.at(row, i).f[0], &scalars[row - kRowAge], sizeof(float)), 0)

@@ -4,13 +4,13 @@
 
 #include <climits>
 #include <functional>
-#include <string>
 #include <set>
+#include <string>
 #include <vector>
 
-#include "tests/support/temp_folder.h"
 #include "frame_files.h"
 #include "sequence/sequence_path.h"
+#include "tests/support/temp_folder.h"
 
 namespace kestrano::particle_import {
 namespace {
@@ -22,24 +22,28 @@ struct FakeFrames {
     FrameLoader loader() {
         return [this](const sequence::SequenceDescriptor &, std::int32_t f) -> LoadedFrame {
             asked.push_back(f);
-            if (!existing.count(f)) return core::ReadFault{core::ReadStatus::DidNotOpen, 0, {}};
+            if (!existing.count(f))
+                return core::ReadFault{core::ReadStatus::DidNotOpen, 0, {}};
             return std::make_unique<sequence::FrameHandle>(0, sequence::ParticleBinFrame{});
         };
     }
     static FakeFrames range(int first, int last) {
         FakeFrames frames;
-        for (int f = first; f <= last; ++f) frames.existing.insert(f);
+        for (int f = first; f <= last; ++f)
+            frames.existing.insert(f);
         return frames;
     }
 };
 
 std::vector<std::int32_t> run(int first, int last) {
     std::vector<std::int32_t> out;
-    for (int f = first; f <= last; ++f) out.push_back(f);
+    for (int f = first; f <= last; ++f)
+        out.push_back(f);
     return out;
 }
 
-sequence::SequenceDescriptor sequenceWith(std::int32_t start, std::int32_t end, std::int32_t offset, std::int32_t core) {
+sequence::SequenceDescriptor sequenceWith(std::int32_t start, std::int32_t end, std::int32_t offset,
+                                          std::int32_t core) {
     sequence::SequenceDescriptor d;
     d.StartFrame = start;
     d.EndFrame = end;
@@ -161,7 +165,8 @@ TEST(FrameCache, ExtremeSettingsStayBounded) {
         EXPECT_EQ(cache.rangeCapped(), c.capped) << c.label;
         EXPECT_EQ(cache.fetch(d, c.fetch) != nullptr, c.found) << c.label;
         EXPECT_LE(frames.asked.size(), static_cast<std::size_t>(kMaxAllFramesSlots)) << c.label;
-        for (std::int32_t f : frames.asked) EXPECT_GE(f, 0) << c.label;
+        for (std::int32_t f : frames.asked)
+            EXPECT_GE(f, 0) << c.label;
     }
 }
 
@@ -177,19 +182,22 @@ TEST(FrameCache, SlotsNamingTheSameFileShareOneFrame) {
         const char *label;
         std::int32_t mode;
         std::function<std::string(std::int32_t)> path;
-        std::size_t reads;  // loader calls for the window
+        std::size_t reads;     // loader calls for the window
         std::size_t distinct;  // distinct frames the slots hold
     };
     const Case cases[] = {
         {"all frames, one file", kCacheAllFrames, [](std::int32_t) { return std::string("fluid.bin"); }, 1, 1},
-        {"all frames, a file per frame", kCacheAllFrames, [](std::int32_t f) { return "fluid" + std::to_string(f) + ".bin"; }, 10, 10},
-        {"all frames, files in pairs", kCacheAllFrames, [](std::int32_t f) { return "fluid" + std::to_string(f / 2) + ".bin"; }, 5, 5},
+        {"all frames, a file per frame", kCacheAllFrames,
+         [](std::int32_t f) { return "fluid" + std::to_string(f) + ".bin"; }, 10, 10},
+        {"all frames, files in pairs", kCacheAllFrames,
+         [](std::int32_t f) { return "fluid" + std::to_string(f / 2) + ".bin"; }, 5, 5},
         {"all frames, no names", kCacheAllFrames, [](std::int32_t) { return std::string(); }, 10, 10},
         {"core frames, one file", kCacheCoreFrames, [](std::int32_t) { return std::string("fluid.bin"); }, 1, 1},
     };
     for (const Case &c : cases) {
         FakeFrames frames = FakeFrames::range(0, 20);
-        FrameCache cache(frames.loader(), [&c](const sequence::SequenceDescriptor &, std::int32_t f) { return c.path(f); });
+        FrameCache cache(frames.loader(),
+                         [&c](const sequence::SequenceDescriptor &, std::int32_t f) { return c.path(f); });
         const auto d = sequenceWith(0, 9, 0, 2);
         cache.initialise(d, c.mode);
         if (c.mode == kCacheCoreFrames) {
@@ -243,9 +251,11 @@ TEST(FrameCache, FramesPastTheBudgetLoadOnDemand) {
         EXPECT_EQ(told, over ? 1 : 0) << c.label;
         EXPECT_LE(cache.heldBytes(), c.budget > 0 && c.mode != kCacheCurrentFrame ? c.budget : frameBytes) << c.label;
         std::size_t filled = 0;
-        for (std::size_t i = 0; i < cache.slotCount(); ++i) filled += cache.slot(i) != nullptr;
+        for (std::size_t i = 0; i < cache.slotCount(); ++i)
+            filled += cache.slot(i) != nullptr;
         EXPECT_EQ(filled, c.held) << c.label;
-        if (!over) continue;
+        if (!over)
+            continue;
 
         // A frame past the budget is read when asked for, once per change of frame.
         const std::int32_t past = static_cast<std::int32_t>(c.held) + 1;
@@ -266,9 +276,12 @@ TEST(FrameCache, FramesPastTheBudgetLoadOnDemand) {
 TEST(FrameCache, DamagedFramesAreReportedMissingOnesAreNot) {
     FrameCache cache(
         [](const sequence::SequenceDescriptor &, std::int32_t f) -> LoadedFrame {
-            if (f == 3) return core::ReadFault{core::ReadStatus::CutShort, 40, "particle count"};
-            if (f == 4) return core::ReadFault{core::ReadStatus::NotRegularFile, 0, {}};
-            if (f == 5) return sizedFrame(1);
+            if (f == 3)
+                return core::ReadFault{core::ReadStatus::CutShort, 40, "particle count"};
+            if (f == 4)
+                return core::ReadFault{core::ReadStatus::NotRegularFile, 0, {}};
+            if (f == 5)
+                return sizedFrame(1);
             return core::ReadFault{core::ReadStatus::DidNotOpen, 0, {}};
         },
         [](const sequence::SequenceDescriptor &, std::int32_t f) { return "frame" + std::to_string(f); });

@@ -39,8 +39,9 @@ inline sequence::ParticleRecord binParticle(std::int64_t id, float x, float y, f
 inline bool writeBinFrame(const std::string &path, const std::vector<sequence::ParticleRecord> &particles,
                           const std::string &fluid = "Wave", std::int32_t fluidType = 8) {
     const std::string framePath = path;
-        auto frame = std::make_unique<sequence::ParticleBinFrame>();
-    if (!frame) return false;
+    auto frame = std::make_unique<sequence::ParticleBinFrame>();
+    if (!frame)
+        return false;
     frame->header.identifier = sequence::kParticleBinMagic;
     frame->header.version = 12;
     frame->header.fluidType = fluidType;
@@ -59,7 +60,8 @@ inline void writeBytes(const std::string &path, const std::vector<unsigned char>
 inline std::unique_ptr<particle_import::CachedFrame> cachedFrame(std::int32_t type, const std::string &path,
                                                                  std::int32_t fileFrame = 0) {
     auto handle = sequence::loadFrameHandle(type, path, 100);
-    if (!handle) return nullptr;
+    if (!handle)
+        return nullptr;
     return std::make_unique<particle_import::CachedFrame>(fileFrame, std::move(handle).value());
 }
 

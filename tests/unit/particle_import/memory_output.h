@@ -26,7 +26,8 @@ public:
     };
 
     MemoryOutput() {
-        for (const char *name : particle_system::kFixedRowNames) rows.push_back({name, false, {}});
+        for (const char *name : particle_system::kFixedRowNames)
+            rows.push_back({name, false, {}});
     }
 
     int particleCount() override { return count; }
@@ -34,17 +35,20 @@ public:
         ++clears;
         count = 0;
         enabled.clear();
-        for (Row &r : rows) r.values.clear();
+        for (Row &r : rows)
+            r.values.clear();
     }
     int addParticle() override {
         ++adds;
         enabled.push_back(0);
-        for (Row &r : rows) r.values.emplace_back();
+        for (Row &r : rows)
+            r.values.emplace_back();
         return count++;
     }
     int rowForChannel(std::string_view name, bool vector) override {
         for (std::size_t r = 0; r < rows.size(); ++r)
-            if (rows[r].name == name) return static_cast<int>(r);
+            if (rows[r].name == name)
+                return static_cast<int>(r);
         ++addedRows;
         rows.push_back({std::string(name), vector, std::vector<Value>(static_cast<std::size_t>(count))});
         return static_cast<int>(rows.size() - 1);
@@ -71,7 +75,8 @@ public:
     }
     const Row *row(std::string_view name) const {
         for (const Row &r : rows)
-            if (r.name == name) return &r;
+            if (r.name == name)
+                return &r;
         return nullptr;
     }
 

@@ -4,11 +4,11 @@
 
 #include <cmath>
 
-#include "tests/support/temp_folder.h"
-#include "tests/support/particle_cache_fixture.h"
-#include "tests/support/particle_proxy_fixture.h"
 #include "frame_files.h"
 #include "memory_output.h"
+#include "tests/support/particle_cache_fixture.h"
+#include "tests/support/particle_proxy_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace kestrano::particle_import {
 namespace {
@@ -58,7 +58,8 @@ TEST_F(ParticleEvaluation, BinFrameWritesEveryAttributeAndTheWorldPosition) {
     EXPECT_EQ(integer(out, kRowId, 0), 3);
     EXPECT_EQ(integer(out, kRowId, 1), 9);  // low 32 bits of a 64-bit id
     const float scalars[] = {q.age, q.isolation, q.viscosity, q.density, q.pressure, q.mass, q.temperature};
-    for (int row = kRowAge; row <= kRowTemperature; ++row) EXPECT_EQ(scalar(out, row, 0), scalars[row - kRowAge]);
+    for (int row = kRowAge; row <= kRowTemperature; ++row)
+        EXPECT_EQ(scalar(out, row, 0), scalars[row - kRowAge]);
     EXPECT_EQ(out.enabled, (std::vector<unsigned char>{1, 1}));
     EXPECT_FALSE(out.rows[kRowColor].values[0].written);
 }
@@ -155,8 +156,10 @@ TEST_F(ParticleEvaluation, FewerParticlesRefillMoreParticlesRewriteAndAdd) {
     std::vector<sequence::ParticleRecord> p1200, p1000, p800;
     for (int j = 0; j < 1200; ++j) {
         p1200.push_back(binParticle(j, 0, 0, 0));
-        if (j < 1000) p1000.push_back(binParticle(j, 0, 0, 0));
-        if (j < 800) p800.push_back(binParticle(j, 0, 0, 0));
+        if (j < 1000)
+            p1000.push_back(binParticle(j, 0, 0, 0));
+        if (j < 800)
+            p800.push_back(binParticle(j, 0, 0, 0));
     }
     const auto a = bin("a.bin", p1200), b = bin("b.bin", p1000), c = bin("c.bin", p800);
     MemoryOutput out;
@@ -206,13 +209,16 @@ TEST_F(ParticleEvaluation, ProxyFramesWriteOnlyPositionVelocityAndId) {
 TEST_F(ParticleEvaluation, CacheFramesWriteChannelsByNameAndAddRowsOnce) {
     const std::vector<std::int32_t> ids = {20000001, 5};  // the first is not exact in a float
     testing::CacheFixture f = testing::standardCacheFixture(ids);
-    f.channels.push_back(testing::cacheChannel("curvature", 9, testing::cacheElements<float>(std::vector<float>{1.5f, 2.5f})));
+    f.channels.push_back(
+        testing::cacheChannel("curvature", 9, testing::cacheElements<float>(std::vector<float>{1.5f, 2.5f})));
     f.channels.push_back(testing::cacheChannel("age", 9, testing::cacheElements<float>(std::vector<float>{3, 4})));
-    f.channels.push_back(testing::cacheChannel("color", 11, testing::cacheElements<float>(std::vector<float>(8, 1.0f))));
+    f.channels.push_back(
+        testing::cacheChannel("color", 11, testing::cacheElements<float>(std::vector<float>(8, 1.0f))));
     testing::writeBytes(folder.file("a.vpc"), testing::cacheFixtureFile(f));
     // The neighbour: same channels, ids swapped, age and curvature higher.
     testing::CacheFixture g = testing::standardCacheFixture({5, 20000001});
-    g.channels.push_back(testing::cacheChannel("curvature", 9, testing::cacheElements<float>(std::vector<float>{12.5f, 11.5f})));
+    g.channels.push_back(
+        testing::cacheChannel("curvature", 9, testing::cacheElements<float>(std::vector<float>{12.5f, 11.5f})));
     g.channels.push_back(testing::cacheChannel("age", 9, testing::cacheElements<float>(std::vector<float>{14, 13})));
     testing::writeBytes(folder.file("b.vpc"), testing::cacheFixtureFile(g));
     const auto frame = testing::cachedFrame(5, folder.file("a.vpc"));
@@ -259,24 +265,78 @@ TEST_F(ParticleEvaluation, CacheChannelsOfAnotherShapeWriteWhatTheirShapeReads) 
         bool integerRow;
     };
     const Case cases[] = {
-        {"vector from one number", "force", 9, cacheElements<float>(std::vector<float>{2.5f}), true, {0, 0, 0}, 0,
+        {"vector from one number",
+         "force",
+         9,
+         cacheElements<float>(std::vector<float>{2.5f}),
+         true,
+         {0, 0, 0},
+         0,
          false},
-        {"vector from two floats", "texture", 3, cacheElements<float>(std::vector<float>{1, 2}), true, {1, 2, 0}, 0,
+        {"vector from two floats",
+         "texture",
+         3,
+         cacheElements<float>(std::vector<float>{1, 2}),
+         true,
+         {1, 2, 0},
+         0,
          false},
-        {"vector from doubles", "normal", 2, cacheElements<double>(std::vector<double>{0.5, 1.5, 2.5}), true,
-         {0.5f, 1.5f, 2.5f}, 0, false},
-        {"number from a vector", "pressure", 1, cacheElements<float>(std::vector<float>{1, 2, 3}), true, {0, 0, 0}, 0,
+        {"vector from doubles",
+         "normal",
+         2,
+         cacheElements<double>(std::vector<double>{0.5, 1.5, 2.5}),
+         true,
+         {0.5f, 1.5f, 2.5f},
+         0,
          false},
-        {"number from a double", "temperature", 10, cacheElements<double>(std::vector<double>{7.25}), true,
-         {7.25f, 0, 0}, 0, false},
-        {"count from an int", "neighbors", 7, cacheElements<std::int32_t>(std::vector<std::int32_t>{42}), true, {}, 42,
+        {"number from a vector",
+         "pressure",
+         1,
+         cacheElements<float>(std::vector<float>{1, 2, 3}),
+         true,
+         {0, 0, 0},
+         0,
+         false},
+        {"number from a double",
+         "temperature",
+         10,
+         cacheElements<double>(std::vector<double>{7.25}),
+         true,
+         {7.25f, 0, 0},
+         0,
+         false},
+        {"count from an int",
+         "neighbors",
+         7,
+         cacheElements<std::int32_t>(std::vector<std::int32_t>{42}),
+         true,
+         {},
+         42,
          true},
-        {"count from a float, truncated", "neighbors", 9, cacheElements<float>(std::vector<float>{41.7f}), true, {}, 41,
+        {"count from a float, truncated",
+         "neighbors",
+         9,
+         cacheElements<float>(std::vector<float>{41.7f}),
+         true,
+         {},
+         41,
          true},
         {"bits from a vector", "infobit", 1, cacheElements<float>(std::vector<float>{5, 6, 7}), true, {}, 0, true},
-        {"velocity from one number", "velocity", 9, cacheElements<float>(std::vector<float>{3}), true, {0, 0, 0}, 0,
+        {"velocity from one number",
+         "velocity",
+         9,
+         cacheElements<float>(std::vector<float>{3}),
+         true,
+         {0, 0, 0},
+         0,
          false},
-        {"colour never written", "color", 11, cacheElements<float>(std::vector<float>{1, 1, 1, 1}), false, {}, 0,
+        {"colour never written",
+         "color",
+         11,
+         cacheElements<float>(std::vector<float>{1, 1, 1, 1}),
+         false,
+         {},
+         0,
          false},
         {"another vector", "spin", 1, cacheElements<float>(std::vector<float>{4, 5, 6}), true, {4, 5, 6}, 0, false},
         {"another number", "spin", 9, cacheElements<float>(std::vector<float>{8}), true, {8, 0, 0}, 0, false},

@@ -59,14 +59,15 @@ void expectSameSettings(const ParticleImportSettings &a, const ParticleImportSet
     EXPECT_EQ(a.sequence.Name.view(), b.sequence.Name.view());
     const auto ints = [](const ParticleImportSettings &s) {
         const auto &d = s.sequence;
-        return std::vector<std::int32_t>{d.Padding, d.Core, d.StartFrame, d.EndFrame, d.Offset, d.InvertSeq,
-                                         d.LockCurrent, d.LockLast, s.cacheMode, s.motionBlurType,
-                                         s.interpolation, s.playback};
+        return std::vector<std::int32_t>{d.Padding,   d.Core,           d.StartFrame,    d.EndFrame,
+                                         d.Offset,    d.InvertSeq,      d.LockCurrent,   d.LockLast,
+                                         s.cacheMode, s.motionBlurType, s.interpolation, s.playback};
     };
     EXPECT_EQ(ints(a), ints(b));
     const auto &x = a.attributes, &y = b.attributes;
     EXPECT_EQ(x.velocity.mode, y.velocity.mode);
-    for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(x.velocity.value[k], y.velocity.value[k]);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_FLOAT_EQ(x.velocity.value[k], y.velocity.value[k]);
     EXPECT_EQ(x.neighbors.mode, y.neighbors.mode);
     EXPECT_EQ(x.neighbors.value, y.neighbors.value);
     EXPECT_EQ(x.viscosity.mode, y.viscosity.mode);
@@ -89,14 +90,57 @@ TEST(ParticleImportBlock, SavesEveryKeyInOrderAndLoadsThemBack) {
     LineSaveState saved;
     saveParticleImportBlock(everythingSet(), saved.state, [&] { saved.lines.push_back("<envelope>"); });
     std::vector<std::string> keys;
-    for (const std::string &line : saved.lines) keys.push_back(line.substr(0, line.find(' ')));
-    const std::vector<std::string> expected = {
-        "VX_ParticleImport", "Type", "File", "Dir", "Name", "Padding", "Cache", "Core", "StartFrame", "EndFrame",
-        "Offset", "InvertSeq", "LockCurrent", "LockLast", "MotionBlurType", "Interpolation", "Playback",
-        "<envelope>", "VelocityMode", "Velocity", "ForceMode", "Force", "VorticityMode", "Vorticity",
-        "NormalMode", "Normal", "NeighborMode", "Neightbor", "TextureMode", "Texture", "InfoMode", "Info",
-        "AgeMode", "Age", "IsolationMode", "Isolation", "ViscosityMode", "Viscosity", "DensityMode", "Density",
-        "PressureMode", "Pressure", "MassMode", "Mass", "TemperatureMode", "Temperature", "IdMode", "ID", "End"};
+    for (const std::string &line : saved.lines)
+        keys.push_back(line.substr(0, line.find(' ')));
+    const std::vector<std::string> expected = {"VX_ParticleImport",
+                                               "Type",
+                                               "File",
+                                               "Dir",
+                                               "Name",
+                                               "Padding",
+                                               "Cache",
+                                               "Core",
+                                               "StartFrame",
+                                               "EndFrame",
+                                               "Offset",
+                                               "InvertSeq",
+                                               "LockCurrent",
+                                               "LockLast",
+                                               "MotionBlurType",
+                                               "Interpolation",
+                                               "Playback",
+                                               "<envelope>",
+                                               "VelocityMode",
+                                               "Velocity",
+                                               "ForceMode",
+                                               "Force",
+                                               "VorticityMode",
+                                               "Vorticity",
+                                               "NormalMode",
+                                               "Normal",
+                                               "NeighborMode",
+                                               "Neightbor",
+                                               "TextureMode",
+                                               "Texture",
+                                               "InfoMode",
+                                               "Info",
+                                               "AgeMode",
+                                               "Age",
+                                               "IsolationMode",
+                                               "Isolation",
+                                               "ViscosityMode",
+                                               "Viscosity",
+                                               "DensityMode",
+                                               "Density",
+                                               "PressureMode",
+                                               "Pressure",
+                                               "MassMode",
+                                               "Mass",
+                                               "TemperatureMode",
+                                               "Temperature",
+                                               "IdMode",
+                                               "ID",
+                                               "End"};
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(saved.lines[2], "File fluids/my fluid0001.pxy");
     EXPECT_EQ(saved.lines[19], "Velocity 1.500000 -2.000000 3.000000");
@@ -121,43 +165,52 @@ TEST(ParticleImportBlock, TaggedBlocksLoadWhatTheyCan) {
         void (*check)(const ParticleImportSettings &);
     };
     const Case cases[] = {
-        {"any order, unknown keys", {"VX_ParticleImport", "Core 3", "Unknown 5", "Cache 1", "File a0001.bin", "End"},
+        {"any order, unknown keys",
+         {"VX_ParticleImport", "Core 3", "Unknown 5", "Cache 1", "File a0001.bin", "End"},
          [](const ParticleImportSettings &s) {
              EXPECT_EQ(s.sequence.Core, 3);
              EXPECT_EQ(s.cacheMode, 1);
              EXPECT_EQ(s.sequence.File.view(), "a0001.bin");
          }},
-        {"no attribute lines: all Keep", {"VX_ParticleImport", "File a.bin", "End"},
+        {"no attribute lines: all Keep",
+         {"VX_ParticleImport", "File a.bin", "End"},
          [](const ParticleImportSettings &s) {
              EXPECT_EQ(s.attributes.velocity.mode, kAttributeKeep);
              EXPECT_EQ(s.attributes.id.mode, kAttributeKeep);
          }},
-        {"garbage values keep the defaults", {"VX_ParticleImport", "Core x", "Offset", "Velocity 1 2", "Age nan?", "End"},
+        {"garbage values keep the defaults",
+         {"VX_ParticleImport", "Core x", "Offset", "Velocity 1 2", "Age nan?", "End"},
          [](const ParticleImportSettings &s) {
              EXPECT_EQ(s.sequence.Core, 5);
              EXPECT_EQ(s.sequence.Offset, 0);
              EXPECT_EQ(s.attributes.velocity.value[0], 0.0f);
          }},
-        {"two Viscosity lines: mode then value", {"VX_ParticleImport", "Viscosity 1", "Viscosity 0.750000", "End"},
+        {"two Viscosity lines: mode then value",
+         {"VX_ParticleImport", "Viscosity 1", "Viscosity 0.750000", "End"},
          [](const ParticleImportSettings &s) {
              EXPECT_EQ(s.attributes.viscosity.mode, 1);
              EXPECT_FLOAT_EQ(s.attributes.viscosity.value, 0.75f);
          }},
-        {"one Viscosity line is the value", {"VX_ParticleImport", "ViscosityMode 2", "Viscosity 0.5", "End"},
+        {"one Viscosity line is the value",
+         {"VX_ParticleImport", "ViscosityMode 2", "Viscosity 0.5", "End"},
          [](const ParticleImportSettings &s) {
              EXPECT_EQ(s.attributes.viscosity.mode, 2);
              EXPECT_FLOAT_EQ(s.attributes.viscosity.value, 0.5f);
          }},
-        {"missing End", {"VX_ParticleImport", "Core 2"},
+        {"missing End",
+         {"VX_ParticleImport", "Core 2"},
          [](const ParticleImportSettings &s) { EXPECT_EQ(s.sequence.Core, 2); }},
-        {"an empty File keeps the name", {"VX_ParticleImport", "Name ", "End"},
+        {"an empty File keeps the name",
+         {"VX_ParticleImport", "Name ", "End"},
          [](const ParticleImportSettings &s) { EXPECT_FALSE(s.sequence.Name.isSet()); }},
-        {"long string is cut at 511", {"VX_ParticleImport", "Dir " + std::string(2000, 'd'), "Core 4", "End"},
+        {"long string is cut at 511",
+         {"VX_ParticleImport", "Dir " + std::string(2000, 'd'), "Core 4", "End"},
          [](const ParticleImportSettings &s) {
              EXPECT_EQ(s.sequence.Dir.view().size(), 511u - 4u);
              EXPECT_EQ(s.sequence.Core, 4);
          }},
-        {"Playback 0 reads no envelope", {"VX_ParticleImport", "Playback 0", "Core 6", "End"},
+        {"Playback 0 reads no envelope",
+         {"VX_ParticleImport", "Playback 0", "Core 6", "End"},
          [](const ParticleImportSettings &s) { EXPECT_EQ(s.sequence.Core, 6); }},
     };
     for (const Case &c : cases) {
@@ -176,9 +229,8 @@ std::vector<std::string> positionalLines() {
     return {"something older", "fluid0001.bin", "dir/", "fluid", "4", "2", "3", "10", "20", "1", "1", "0", "1",
             // 15 attributes: velocity, force, vorticity, normal (vectors), neighbours (int), texture (vector),
             // info (int), seven floats, id (int)
-            "1", "1 2 3", "0", "0 0 0", "0", "0 0 0", "0", "0 0 0", "1", "9", "0", "0 0 0", "0", "0",
-            "0", "0", "0", "0", "2", "0.5", "0", "0", "0", "0", "0", "0", "0", "0", "1", "33",
-            "1"};
+            "1", "1 2 3", "0", "0 0 0", "0", "0 0 0", "0", "0 0 0", "1", "9", "0", "0 0 0", "0", "0", "0", "0", "0",
+            "0", "2", "0.5", "0", "0", "0", "0", "0", "0", "0", "0", "1", "33", "1"};
 }
 
 TEST(ParticleImportBlock, OlderPositionalBlocksLoadInOrder) {
@@ -240,8 +292,10 @@ std::vector<float> attributeValues(ParticleImportSettings s) {
     for (const ParticleAttribute &a : kParticleAttributes) {
         const AttributeSlot slot = slotOf(s.attributes, a);
         out.push_back(static_cast<float>(*slot.mode));
-        if (slot.integer) out.push_back(static_cast<float>(*slot.integer));
-        for (int k = 0; slot.floats && k < a.components(); ++k) out.push_back(slot.floats[k]);
+        if (slot.integer)
+            out.push_back(static_cast<float>(*slot.integer));
+        for (int k = 0; slot.floats && k < a.components(); ++k)
+            out.push_back(slot.floats[k]);
     }
     return out;
 }
@@ -271,15 +325,18 @@ TEST(ParticleImportBlock, EveryAttributeRoundTripsAloneThroughBothForms) {
         const AttributeSlot slot = slotOf(set.attributes, a);
         const float n = static_cast<float>(r);
         *slot.mode = kAttributeNo;
-        if (slot.integer) *slot.integer = 1000 + static_cast<std::int32_t>(r);
+        if (slot.integer)
+            *slot.integer = 1000 + static_cast<std::int32_t>(r);
         const float values[3] = {n + 0.5f, -(n + 0.25f), 2 * n + 0.125f};
-        for (int k = 0; slot.floats && k < a.components(); ++k) slot.floats[k] = values[k];
+        for (int k = 0; slot.floats && k < a.components(); ++k)
+            slot.floats[k] = values[k];
 
         LineSaveState saved;
         saveParticleImportBlock(set, saved.state, {});
         const std::string modeLine = std::string(a.modeKey) + " 2";
         std::size_t at = 0;
-        while (at < saved.lines.size() && saved.lines[at] != modeLine) ++at;
+        while (at < saved.lines.size() && saved.lines[at] != modeLine)
+            ++at;
         ASSERT_LT(at + 1, saved.lines.size()) << "no line " << modeLine;
         EXPECT_EQ(saved.lines[at + 1], std::string(a.valueKey) + " " + valueText(a, set));
 
@@ -290,8 +347,8 @@ TEST(ParticleImportBlock, EveryAttributeRoundTripsAloneThroughBothForms) {
         EXPECT_EQ(fromTagged.sequence.File.view(), "a0001.bin");
         EXPECT_EQ(fromTagged.sequence.Core, set.sequence.Core);
 
-        std::vector<std::string> positional = {"older", "a0001.bin", "dir/", "a", "4", "0", "5", "0", "60",
-                                               "0",     "0",         "0",    "0"};
+        std::vector<std::string> positional = {"older", "a0001.bin", "dir/", "a", "4", "0", "5",
+                                               "0",     "60",        "0",    "0", "0", "0"};
         for (const ParticleAttribute &b : kParticleAttributes) {
             positional.push_back(std::to_string(*slotOf(set.attributes, b).mode));
             positional.push_back(valueText(b, set));

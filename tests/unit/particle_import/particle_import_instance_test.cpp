@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/temp_folder.h"
 #include "frame_files.h"
 #include "headless/host.h"
 #include "host/host_services.h"
@@ -22,6 +21,7 @@
 #include "particle_import/pending_import.h"
 #include "sequence/particle_bin.h"
 #include "sequence/sequence_path.h"
+#include "tests/support/temp_folder.h"
 
 namespace kestrano::particle_import {
 namespace {
@@ -86,7 +86,8 @@ public:
 };
 
 TEST_F(ImporterInHost, CreateTakesThePendingPathOnce) {
-    for (int f = 3; f <= 7; ++f) ASSERT_TRUE(testing::writeBinFrame(frame(f), {testing::binParticle(f, 0, 0, 0)}));
+    for (int f = 3; f <= 7; ++f)
+        ASSERT_TRUE(testing::writeBinFrame(frame(f), {testing::binParticle(f, 0, 0, 0)}));
     setPendingImportPath(frame(5));
 
     const std::unique_ptr<ParticleImportInstance> first = ParticleImportInstance::create(items[0]);
@@ -148,7 +149,8 @@ TEST_F(ImporterInHost, DescriptionNamesTheFluidAndItsTypeAndTheRingFindsTheRecor
         {3, "Fluid: Wave Particles: 1200"},
     };
     std::vector<sequence::ParticleRecord> particles;
-    for (int id = 0; id < 1200; ++id) particles.push_back(testing::binParticle(id, 0, 0, 0));
+    for (int id = 0; id < 1200; ++id)
+        particles.push_back(testing::binParticle(id, 0, 0, 0));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.fluidType);
         const std::string binPath = frame(0);
@@ -178,7 +180,8 @@ TEST_F(ImporterInHost, DescriptionNamesTheFluidAndItsTypeAndTheRingFindsTheRecor
     const std::unique_ptr<ParticleImportInstance> instance = ParticleImportInstance::create(items[0]);
     std::vector<void *> answers;
     const KhRingListener listen = [](void *data, int code, void *eventData) {
-        if (code == 101) static_cast<std::vector<void *> *>(data)->push_back(eventData);
+        if (code == 101)
+            static_cast<std::vector<void *> *>(data)->push_back(eventData);
     };
     host->ring().attach("psystem_ring", &answers, listen);
     int other = 0;
@@ -190,7 +193,8 @@ TEST_F(ImporterInHost, DescriptionNamesTheFluidAndItsTypeAndTheRingFindsTheRecor
 }
 
 TEST_F(ImporterInHost, AllFramesPastTheBudgetTellTheLogOnceAndLoadOnDemand) {
-    for (int f = 0; f <= 5; ++f) ASSERT_TRUE(testing::writeBinFrame(frame(f), {testing::binParticle(f, 0, 0, 0)}));
+    for (int f = 0; f <= 5; ++f)
+        ASSERT_TRUE(testing::writeBinFrame(frame(f), {testing::binParticle(f, 0, 0, 0)}));
     setPendingImportPath(frame(0));
     const std::unique_ptr<ParticleImportInstance> instance = ParticleImportInstance::create(items[0]);
     ASSERT_EQ(instance->settings().sequence.EndFrame, 5);

@@ -47,7 +47,8 @@ TEST_F(RecordInHost, BuildGetsTheStandardBuffersAddsTheNamedOnesAndFillsTheSeven
     ASSERT_NE(model(), nullptr);
     EXPECT_EQ(model()->bufferFlags, 0x3BB1u);
     std::vector<std::string> names;
-    for (const auto &b : model()->buffers) names.push_back(b->name);
+    for (const auto &b : model()->buffers)
+        names.push_back(b->name);
     EXPECT_EQ(names, (std::vector<std::string>{"position", "velocity", "age", "pressure", "temperature", "mass", "id",
                                                "enable", "rgba", "force", "vorticity", "normal", "num_of_neighbors",
                                                "texture", "info", "isolation", "viscosity", "density"}))
@@ -59,14 +60,22 @@ TEST_F(RecordInHost, BuildGetsTheStandardBuffersAddsTheNamedOnesAndFillsTheSeven
         int dataType;
         int components;
     } rows[] = {
-        {"position", "position", KH_BUFFER_FLOAT, 3},   {"velocity", "velocity", KH_BUFFER_FLOAT, 3},
-        {"force", "force", KH_BUFFER_FLOAT, 3},         {"vorticity", "vorticity", KH_BUFFER_FLOAT, 3},
-        {"normal", "normal", KH_BUFFER_FLOAT, 3},       {"texture", "texture", KH_BUFFER_FLOAT, 3},
-        {"neighbors", "num_of_neighbors", KH_BUFFER_INT, 1}, {"infobit", "info", KH_BUFFER_INT, 1},
-        {"age", "age", KH_BUFFER_FLOAT, 1},             {"isolation", "isolation", KH_BUFFER_FLOAT, 1},
-        {"viscosity", "viscosity", KH_BUFFER_FLOAT, 1}, {"density", "density", KH_BUFFER_FLOAT, 1},
-        {"pressure", "pressure", KH_BUFFER_FLOAT, 1},   {"mass", "mass", KH_BUFFER_FLOAT, 1},
-        {"temperature", "temperature", KH_BUFFER_FLOAT, 1}, {"id", "id", KH_BUFFER_INT, 1},
+        {"position", "position", KH_BUFFER_FLOAT, 3},
+        {"velocity", "velocity", KH_BUFFER_FLOAT, 3},
+        {"force", "force", KH_BUFFER_FLOAT, 3},
+        {"vorticity", "vorticity", KH_BUFFER_FLOAT, 3},
+        {"normal", "normal", KH_BUFFER_FLOAT, 3},
+        {"texture", "texture", KH_BUFFER_FLOAT, 3},
+        {"neighbors", "num_of_neighbors", KH_BUFFER_INT, 1},
+        {"infobit", "info", KH_BUFFER_INT, 1},
+        {"age", "age", KH_BUFFER_FLOAT, 1},
+        {"isolation", "isolation", KH_BUFFER_FLOAT, 1},
+        {"viscosity", "viscosity", KH_BUFFER_FLOAT, 1},
+        {"density", "density", KH_BUFFER_FLOAT, 1},
+        {"pressure", "pressure", KH_BUFFER_FLOAT, 1},
+        {"mass", "mass", KH_BUFFER_FLOAT, 1},
+        {"temperature", "temperature", KH_BUFFER_FLOAT, 1},
+        {"id", "id", KH_BUFFER_INT, 1},
         {"color", "rgba", KH_BUFFER_FLOAT, 4},
     };
     ASSERT_EQ(record.channels.size(), std::size(rows));

@@ -21,8 +21,10 @@ TEST(ParticleSystemRegistry, FindsRecordsBySystemAndPositionUntilTheyLeave) {
     records[2].system = fakeSystem(a);  // a second record of the same system
     const std::size_t before = particleSystemCount();
     std::vector<int> numbers;
-    for (ParticleSystemRecord &r : records) numbers.push_back(registerParticleSystem(r));
-    for (int n : numbers) EXPECT_GE(n, 0);
+    for (ParticleSystemRecord &r : records)
+        numbers.push_back(registerParticleSystem(r));
+    for (int n : numbers)
+        EXPECT_GE(n, 0);
 
     EXPECT_EQ(particleSystemCount(), before + 3);
     EXPECT_EQ(findParticleSystem(fakeSystem(a)), &records[0]) << "the first record of a system";
@@ -48,7 +50,8 @@ TEST(ParticleSystemRegistry, FindsRecordsBySystemAndPositionUntilTheyLeave) {
     const int again = registerParticleSystem(records[1]);
     EXPECT_EQ(findParticleSystem(fakeSystem(b)), &records[1]);
     unregisterParticleSystem(again);
-    for (ParticleSystemRecord &r : records) r.system = nullptr;  // nothing for the destructors to destroy
+    for (ParticleSystemRecord &r : records)
+        r.system = nullptr;  // nothing for the destructors to destroy
 }
 
 }  // namespace

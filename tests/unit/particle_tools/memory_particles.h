@@ -27,7 +27,9 @@ public:
     float temperature(int i) override { return particles_.at(static_cast<std::size_t>(i)).temperature; }
 
 private:
-    static void copy(const std::array<float, 3> &from, float out[3]) { out[0] = from[0], out[1] = from[1], out[2] = from[2]; }
+    static void copy(const std::array<float, 3> &from, float out[3]) {
+        out[0] = from[0], out[1] = from[1], out[2] = from[2];
+    }
     std::vector<MemoryParticle> particles_;
 };
 

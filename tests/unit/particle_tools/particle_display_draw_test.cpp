@@ -50,7 +50,8 @@ TEST(ParticleDisplayDraw, ColourFollowsTheAttributeAlongTheUnclampedGradient) {
         ASSERT_EQ(sink.calls.size(), 2u);
         EXPECT_EQ(sink.calls[0].kind, "color");
         const std::vector<double> got = rgb(sink.calls[0]);
-        for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(got[k], c.expected[k]);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_FLOAT_EQ(got[k], c.expected[k]);
         EXPECT_EQ(sink.calls[0].values[3], 1.0);
         EXPECT_EQ(sink.calls[1].kind, "point");
     }
@@ -64,7 +65,8 @@ TEST(ParticleDisplayDraw, EqualHeaderEndsKeepEveryParticleInMinColor) {
     RecordingSink sink;
     drawParticles(gradient(kColorByVelocity), ranges, values, sink);
     ASSERT_EQ(sink.calls.size(), 4u);
-    for (int i : {0, 2}) EXPECT_EQ(rgb(sink.calls[i]), (std::vector<double>{0.0, 0.5, 1.0}));
+    for (int i : {0, 2})
+        EXPECT_EQ(rgb(sink.calls[i]), (std::vector<double>{0.0, 0.5, 1.0}));
 }
 
 TEST(ParticleDisplayDraw, PointsAndCirclesAtEachParticleInIndexOrder) {

@@ -43,9 +43,9 @@ TEST(ParticleSpotMatch, EpsilonZeroOrBelowMatchesNothing) {
 }
 
 TEST(ParticleNodeOutputs, SeventeenInOrderWithTheirTypes) {
-    const char *names[] = {"Position", "Velocity", "Force",     "Vorticity", "Normal",   "Neighbor",
-                           "Texture",  "Info",     "Age",       "Isolation", "Viscosity", "Density",
-                           "Pressure", "Mass",     "Temperature", "Id",      "State"};
+    const char *names[] = {"Position", "Velocity", "Force",       "Vorticity", "Normal",    "Neighbor",
+                           "Texture",  "Info",     "Age",         "Isolation", "Viscosity", "Density",
+                           "Pressure", "Mass",     "Temperature", "Id",        "State"};
     const int V = KH_CONNECTION_VECTOR, I = KH_CONNECTION_INTEGER, S = KH_CONNECTION_SCALAR;
     const int types[] = {V, V, V, V, V, I, V, I, S, S, S, S, S, S, S, I, I};
     ASSERT_EQ(kNodeOutputs.size(), 17u);
@@ -70,14 +70,17 @@ Layout randomLayout(const char *what, std::mt19937 &rng, int n, float extent, fl
     std::uniform_real_distribution<float> at(-extent, extent);
     std::uniform_real_distribution<float> near(-1.5f * epsilon, 1.5f * epsilon);
     for (int i = 0; i < n; ++i)
-        for (int a = 0; a < 3; ++a) layout.positions.push_back(at(rng));
+        for (int a = 0; a < 3; ++a)
+            layout.positions.push_back(at(rng));
     for (int k = 0; k < spots; ++k) {
         std::array<float, 3> s;
         if (k % 2 == 0 && n > 0) {
             const std::size_t i = static_cast<std::size_t>(rng() % static_cast<unsigned>(n));
-            for (int a = 0; a < 3; ++a) s[a] = layout.positions[3 * i + a] + near(rng);
+            for (int a = 0; a < 3; ++a)
+                s[a] = layout.positions[3 * i + a] + near(rng);
         } else {
-            for (int a = 0; a < 3; ++a) s[a] = at(rng) * 1.2f;
+            for (int a = 0; a < 3; ++a)
+                s[a] = at(rng) * 1.2f;
         }
         layout.spots.push_back(s);
     }
@@ -99,7 +102,8 @@ TEST(ParticleSpotIndex, GivesTheScansParticleForEverySpot) {
         const float x = static_cast<float>(i % 50) * 0.01f;
         stacked.positions.insert(stacked.positions.end(), {x, 0.0f, 0.0f});
     }
-    for (int k = 0; k < 200; ++k) stacked.spots.push_back({static_cast<float>(k) * 0.0031f - 0.1f, 0.001f, 0.0f});
+    for (int k = 0; k < 200; ++k)
+        stacked.spots.push_back({static_cast<float>(k) * 0.0031f - 0.1f, 0.001f, 0.0f});
     layouts.push_back(stacked);
 
     // Spots exactly epsilon away along each axis, and just inside.

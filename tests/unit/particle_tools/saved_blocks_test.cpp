@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "tests/support/line_states.h"
 #include "particle_tools/particle_display_block.h"
 #include "particle_tools/particle_node_block.h"
+#include "tests/support/line_states.h"
 #include "typed_states.h"
 
 namespace kestrano::particle_tools {
@@ -49,7 +49,7 @@ TEST(ParticleDisplayBlock, TaggedFormRoundTripsAndReadsKeysInAnyOrder) {
                                "ColorBy x", "DisplayMode 1", "End", "DisplayMode 2"});
     loadParticleDisplayBlock(shuffled, lines.state);
     EXPECT_EQ(shuffled.displayMode, kDisplayCircles);  // nothing after "End"
-    EXPECT_EQ(shuffled.colorBy, kColorByNone);          // did not parse: kept
+    EXPECT_EQ(shuffled.colorBy, kColorByNone);         // did not parse: kept
     EXPECT_EQ(shuffled.circleRadius, 2.5);
     EXPECT_EQ(colour(shuffled.maxColor), (std::vector<float>{0.1f, 0.2f, 0.3f}));
     EXPECT_EQ(colour(shuffled.minColor), (std::vector<float>{1, 1, 1}));

@@ -5,16 +5,16 @@
 
 #include <cmath>
 #include <cstring>
-#include <optional>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
-#include "tests/support/temp_folder.h"
-#include "tests/support/line_states.h"
 #include "headless/host.h"
 #include "hostapi/custom_draw.h"
 #include "particle_tools/particle_spot_match.h"
 #include "sequence/particle_bin.h"
+#include "tests/support/line_states.h"
+#include "tests/support/temp_folder.h"
 #include "typed_states.h"
 
 namespace kestrano::headless {
@@ -38,7 +38,7 @@ sequence::ParticleRecord at(float x, float y, float z, float vx, std::int64_t id
 fs::path writeSequence(const fs::path &dir) {
     const fs::path path = dir / "fluid0001.bin";
     const std::string framePath = path.string();
-        auto frame = std::make_unique<sequence::ParticleBinFrame>();
+    auto frame = std::make_unique<sequence::ParticleBinFrame>();
     frame->header.identifier = sequence::kParticleBinMagic;
     frame->header.version = 12;
     frame->header.speed[0] = 1.0f, frame->header.speed[1] = 5.0f;
@@ -213,7 +213,8 @@ struct TwoFrames : ImportedScene {
         ASSERT_TRUE(sequence::writeParticleBin((dir / "fluid0002.bin").string(), *frame).ok());
     }
     void TearDown() override {
-        if (CountedReads::original != nullptr) host.particles().service()->getParticle = CountedReads::original;
+        if (CountedReads::original != nullptr)
+            host.particles().service()->getParticle = CountedReads::original;
         CountedReads::original = nullptr;
     }
     std::string addNode() {
@@ -242,7 +243,8 @@ struct TwoFrames : ImportedScene {
     std::optional<std::int32_t> expectedId(const std::array<double, 3> &spot, float epsilon) {
         const float s[3] = {static_cast<float>(spot[0]), static_cast<float>(spot[1]), static_cast<float>(spot[2])};
         for (const auto &[p, id] : particlesNow())
-            if (particle_tools::withinEpsilon(s, p.data(), epsilon, epsilon * epsilon)) return id;
+            if (particle_tools::withinEpsilon(s, p.data(), epsilon, epsilon * epsilon))
+                return id;
         return std::nullopt;
     }
 };
@@ -275,12 +277,12 @@ TEST_F(TwoFrames, NodeIndexIsBuiltAtNewTimeAndShadingReadsNoPositions) {
 TEST_F(TwoFrames, NodeShadesAsAScanWouldWhetherOrNotItsIndexIsCurrent) {
     const std::string name = addNode();
     host.goToFrame(1);
-    const std::array<double, 3> spots[] = {{0, 0, 0},     {0.03, 0, 0},   {0.07, 0, 0}, {1.01, 2, 3}, {0.5, 0, 0},
-                                           {0.51, 0, 0},  {0.55, 0.01, 0}, {-1, -1, -1.04}, {2, 2, 2}, {0.25, 0, 0}};
+    const std::array<double, 3> spots[] = {{0, 0, 0},    {0.03, 0, 0},    {0.07, 0, 0},    {1.01, 2, 3}, {0.5, 0, 0},
+                                           {0.51, 0, 0}, {0.55, 0.01, 0}, {-1, -1, -1.04}, {2, 2, 2},    {0.25, 0, 0}};
     const auto expectScanResults = [&](const char *state, float epsilon) {
         for (const auto &spot : spots) {
-            SCOPED_TRACE(std::string(state) + " at " + std::to_string(spot[0]) + " " + std::to_string(spot[1]) +
-                         " " + std::to_string(spot[2]));
+            SCOPED_TRACE(std::string(state) + " at " + std::to_string(spot[0]) + " " + std::to_string(spot[1]) + " " +
+                         std::to_string(spot[2]));
             const std::optional<std::int32_t> expected = expectedId(spot, epsilon);
             const ShadeResult got = host.nodes().shade(name, "Id", spot);
             ASSERT_EQ(got.set, expected.has_value());

@@ -79,8 +79,12 @@ TEST(SdAnimBlock, LoadsTaggedBlocksOfEveryShape) {
          reordered},
         {"only the tag", {"VX_SDAnim", "End"}, defaults},
         {"no End line", {"VX_SDAnim", "File a.sd", "Offset -2"}, partial},
-        {"values that do not parse", {"VX_SDAnim", "File a.sd", "Offset -2", "StartFrame x", "EndFrame", "End"}, partial},
-        {"an empty file name keeps the default", {"VX_SDAnim", "File ", "Offset -2", "End"}, [] {
+        {"values that do not parse",
+         {"VX_SDAnim", "File a.sd", "Offset -2", "StartFrame x", "EndFrame", "End"},
+         partial},
+        {"an empty file name keeps the default",
+         {"VX_SDAnim", "File ", "Offset -2", "End"},
+         [] {
              SdAnimSettings s;
              s.Offset = -2;
              return s;

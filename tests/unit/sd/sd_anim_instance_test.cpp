@@ -41,7 +41,11 @@ public:
         folder = kestrano::testing::freshTestFolder();
         path = (folder / "slide.sd").generic_string();
         // "slider" moves along x by 10 per frame, frames 1 to 3.
-        AnimObject slider{"slider", false, 2, [](int k) { return testing::scaledAt(1, 10.0f * static_cast<float>(k + 1), 0, 0); }, {}};
+        AnimObject slider{"slider",
+                          false,
+                          2,
+                          [](int k) { return testing::scaledAt(1, 10.0f * static_cast<float>(k + 1), 0, 0); },
+                          {}};
         ASSERT_TRUE(testing::writeAnimFile(path, {slider}, 1, 3));
         item = host->scene().addObject("slider");
         other = host->scene().addObject("other");

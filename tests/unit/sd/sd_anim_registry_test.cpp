@@ -11,9 +11,9 @@ TEST(SdAnimRegistry, FileNamesOfPaths) {
         const char *path;
         const char *fileName;
     };
-    for (const Case c : {Case{"/data/run/anim.sd", "anim.sd"}, Case{"C:\\sim\\anim.sd", "anim.sd"},
-                         Case{"C:\\sim/mixed\\anim.sd", "mixed\\anim.sd"}, Case{"anim.sd", "anim.sd"},
-                         Case{"folder/", ""}})
+    for (const Case c :
+         {Case{"/data/run/anim.sd", "anim.sd"}, Case{"C:\\sim\\anim.sd", "anim.sd"},
+          Case{"C:\\sim/mixed\\anim.sd", "mixed\\anim.sd"}, Case{"anim.sd", "anim.sd"}, Case{"folder/", ""}})
         EXPECT_EQ(sdFileNameOf(c.path), c.fileName) << c.path;
 }
 

@@ -8,16 +8,16 @@
 
 #include "core/file_bytes.h"
 #include "core/message_sink.h"
-#include "tests/support/temp_folder.h"
 #include "tests/support/sd_anim_files.h"
+#include "tests/support/temp_folder.h"
 
 using namespace kestrano::sd;
 using kestrano::core::MessageKind;
 using kestrano::core::RecordingMessageSink;
 using kestrano::testing::AnimObject;
-using kestrano::testing::TempFolder;
 using kestrano::testing::rotated;
 using kestrano::testing::scaledAt;
+using kestrano::testing::TempFolder;
 using kestrano::testing::writeAnimFile;
 
 namespace {
@@ -27,7 +27,8 @@ constexpr double kFps = 24.0;
 // A Matrix object at x = 10 * frame number, scale 2; a Vertex object whose
 // point p of frame index k is (100 k + p, p, -k).
 std::vector<AnimObject> movingObjects(int first) {
-    AnimObject rigid{"rigid", false, 4, [first](int k) { return scaledAt(2, 10.0f * static_cast<float>(first + k), 0, 0); }, {}};
+    AnimObject rigid{
+        "rigid", false, 4, [first](int k) { return scaledAt(2, 10.0f * static_cast<float>(first + k), 0, 0); }, {}};
     AnimObject cloth{"cloth", true, 3, {}, [](int k, int p) {
                          return SdTriple{100.0f * static_cast<float>(k) + static_cast<float>(p), static_cast<float>(p),
                                          -static_cast<float>(k)};
@@ -269,8 +270,8 @@ TEST(SdAnimation, AFrameDamagedInTheFileIsReportedOnceAndShowsRest) {
         EXPECT_EQ(out[0], 2 + 30);
     }
     ASSERT_EQ(messages.messages.size(), 1u);
-    EXPECT_EQ(messages.messages[0].first, "Could not read SD file: impossible count at byte " + std::to_string(at) +
-                                              " (frame record name length)");
+    EXPECT_EQ(messages.messages[0].first,
+              "Could not read SD file: impossible count at byte " + std::to_string(at) + " (frame record name length)");
 }
 
 TEST(SdAnimation, AFileGoneBetweenFramesKeepsTheLastFrame) {
@@ -287,12 +288,16 @@ TEST(SdAnimation, MotionKeysUnwrapTheHeading) {
     TempFolder tmp;
     const std::string path = tmp.file("turn.sd");
     const double headings[] = {170, 179, -179, -170};
-    AnimObject turning{"turn", false, 1, [&](int k) {
+    AnimObject turning{"turn",
+                       false,
+                       1,
+                       [&](int k) {
                            SdObjectFrame r = rotated(headings[k], 0, 0, {2, 2, 2});
                            r.origin = {1, 2, 3};
                            r.pivot = {0.5f, 0, 0};
                            return r;
-                       }, {}};
+                       },
+                       {}};
     ASSERT_TRUE(writeAnimFile(path, {turning}, 1, 4));
     SdAnimation anim;
     anim.settings.File.assign(path);
@@ -318,13 +323,17 @@ TEST(SdAnimation, MotionKeysUnwrapTheHeading) {
 TEST(SdAnimation, TheMatrixTakesItsAxesInTheirOrder) {
     TempFolder tmp;
     const std::string path = tmp.file("axes.sd");
-    AnimObject turned{"turned", false, 3, [](int) {
+    AnimObject turned{"turned",
+                      false,
+                      3,
+                      [](int) {
                           SdObjectFrame r = rotated(90, 0, 0, {1, 2, 3});  // +X to -Z, +Z to +X
                           r.matrix[9] = 10;
                           r.matrix[10] = 20;
                           r.matrix[11] = 30;
                           return r;
-                      }, {}};
+                      },
+                      {}};
     ASSERT_TRUE(writeAnimFile(path, {turned}, 1, 2));
     SdAnimation anim;
     anim.settings.File.assign(path);
@@ -334,7 +343,8 @@ TEST(SdAnimation, TheMatrixTakesItsAxesInTheirOrder) {
     struct Case {
         Point rest, moved;
     };
-    for (const Case &c : {Case{{1, 0, 0}, {10, 20, 29}}, Case{{0, 1, 0}, {10, 22, 30}}, Case{{0, 0, 1}, {13, 20, 30}}}) {
+    for (const Case &c :
+         {Case{{1, 0, 0}, {10, 20, 29}}, Case{{0, 1, 0}, {10, 22, 30}}, Case{{0, 0, 1}, {13, 20, 30}}}) {
         double in[3] = {c.rest[0], c.rest[1], c.rest[2]}, out[3] = {};
         anim.evaluate(in, out);
         for (int i = 0; i < 3; ++i)

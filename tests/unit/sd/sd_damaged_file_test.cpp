@@ -12,15 +12,15 @@
 
 #include "core/file_bytes.h"
 #include "sd/sd_file.h"
-#include "tests/support/temp_folder.h"
 #include "tests/support/sd_fixture.h"
+#include "tests/support/temp_folder.h"
 
 using namespace kestrano::sd;
 using kestrano::core::ReadStatus;
 using kestrano::core::writeWholeFile;
 using kestrano::testing::SdFixture;
-using kestrano::testing::TempFolder;
 using kestrano::testing::sdFixtureBytes;
+using kestrano::testing::TempFolder;
 
 namespace {
 
@@ -65,12 +65,14 @@ TEST(SdDamagedFile, TheObjectTableRefusesWhatTheFileCannotHold) {
         {"negative object count", [](Bytes &b) { putInt(b, 71, -1); }, ReadStatus::ImpossibleCount, 71, "object count"},
         {"object count the file cannot hold", [](Bytes &b) { putInt(b, 71, 0x7FFFFFFF); }, ReadStatus::ImpossibleCount,
          71, "object count"},
-        {"negative name length", [](Bytes &b) { putInt(b, 96, -5); }, ReadStatus::ImpossibleCount, 96, "object name length"},
+        {"negative name length", [](Bytes &b) { putInt(b, 96, -5); }, ReadStatus::ImpossibleCount, 96,
+         "object name length"},
         {"name length past the end", [](Bytes &b) { putInt(b, 96, 0x7FFFFFFF); }, ReadStatus::ImpossibleCount, 96,
          "object name length"},
         {"negative texture length", [](Bytes &b) { putInt(b, 103, std::numeric_limits<std::int32_t>::min()); },
          ReadStatus::ImpossibleCount, 103, "texture name length"},
-        {"negative vertex count", [](Bytes &b) { putInt(b, 107, -8); }, ReadStatus::ImpossibleCount, 107, "vertex count"},
+        {"negative vertex count", [](Bytes &b) { putInt(b, 107, -8); }, ReadStatus::ImpossibleCount, 107,
+         "vertex count"},
         {"negative face count", [](Bytes &b) { putInt(b, 111, -1); }, ReadStatus::ImpossibleCount, 111, "face count"},
         {"vertex count past the end", [](Bytes &b) { putInt(b, 107, 100000000); }, ReadStatus::ImpossibleCount, 107,
          "vertex and face counts"},
@@ -152,8 +154,8 @@ TEST(SdDamagedFile, FrameRecordsRefuseWhatTheFileCannotHold) {
     };
     const std::size_t record = kDataOffset + 4;  // box, frame 0
     const Case cases[] = {
-        {"name length past the end", [&](Bytes &b) { putInt(b, record, 0x7FFFFFF0); }, ReadStatus::ImpossibleCount, record,
-         "frame record name length"},
+        {"name length past the end", [&](Bytes &b) { putInt(b, record, 0x7FFFFFF0); }, ReadStatus::ImpossibleCount,
+         record, "frame record name length"},
         {"negative name length", [&](Bytes &b) { putInt(b, record, -1); }, ReadStatus::ImpossibleCount, record,
          "frame record name length"},
         {"cut inside the record", [&](Bytes &b) { b.resize(record + 100); }, ReadStatus::CutShort, record + 100,
@@ -247,7 +249,8 @@ TEST(SdDamagedFile, AWholeRecordMustMatchItsObjectHeader) {
     const Case cases[] = {
         {"whole", [](Bytes &) {}, ReadStatus::Ok, 0},
         {"a longer name than the header's", [&](Bytes &b) { putInt(b, cloth, 6); }, ReadStatus::ImpossibleCount, cloth},
-        {"a shorter name than the header's", [&](Bytes &b) { putInt(b, cloth, 4); }, ReadStatus::ImpossibleCount, cloth},
+        {"a shorter name than the header's", [&](Bytes &b) { putInt(b, cloth, 4); }, ReadStatus::ImpossibleCount,
+         cloth},
         {"negative name length", [&](Bytes &b) { putInt(b, cloth, -1); }, ReadStatus::ImpossibleCount, cloth},
         {"cut inside the points", [&](Bytes &b) { b.resize(cloth + 177 + 30); }, ReadStatus::CutShort, cloth},
     };

@@ -11,21 +11,21 @@
 #include "core/file_bytes.h"
 #include "sd/sd_object_table.h"
 #include "sd/sd_sizes.h"
-#include "tests/support/temp_folder.h"
 #include "tests/support/sd_fixture.h"
+#include "tests/support/temp_folder.h"
 
 using namespace kestrano::sd;
 using kestrano::core::ReadStatus;
 using kestrano::core::readWholeFile;
 using kestrano::core::writeWholeFile;
 using kestrano::testing::SdFixture;
-using kestrano::testing::SdFixtureObject;
-using kestrano::testing::TempFolder;
 using kestrano::testing::sdFixtureBytes;
 using kestrano::testing::sdFixtureCorner;
+using kestrano::testing::SdFixtureObject;
 using kestrano::testing::sdFixtureUvw;
 using kestrano::testing::sdFixtureValue;
 using kestrano::testing::sdFixtureVertex;
+using kestrano::testing::TempFolder;
 
 namespace {
 
@@ -41,7 +41,8 @@ SdFixture mixedFixture(float version, std::int32_t layoutCode, bool camera) {
 }
 
 SdTriple triple(int object, int k, int first) {
-    return {sdFixtureValue(object, k, first), sdFixtureValue(object, k, first + 1), sdFixtureValue(object, k, first + 2)};
+    return {sdFixtureValue(object, k, first), sdFixtureValue(object, k, first + 1),
+            sdFixtureValue(object, k, first + 2)};
 }
 
 // Writes the description's file through SdFile, field by field, as an export does.
@@ -168,14 +169,16 @@ void expectReadsAsDescribed(const std::string &path, const SdFixture &d, const s
         EXPECT_EQ(h.faceCount, o.faceCount) << label;
         for (int p = 0; p < o.vertexCount; ++p) {
             ASSERT_TRUE(f.readVertex().ok()) << label;
-            EXPECT_EQ(f.vertex, (SdTriple{sdFixtureVertex(n, p, 0), sdFixtureVertex(n, p, 1), sdFixtureVertex(n, p, 2)}))
+            EXPECT_EQ(f.vertex,
+                      (SdTriple{sdFixtureVertex(n, p, 0), sdFixtureVertex(n, p, 1), sdFixtureVertex(n, p, 2)}))
                 << label << " vertex " << p;
         }
         for (int q = 0; q < o.faceCount; ++q) {
             ASSERT_TRUE(f.readFace().ok()) << label;
             for (int c = 0; c < 3; ++c) {
                 EXPECT_EQ(f.face.corners[c], sdFixtureCorner(n, q, c)) << label;
-                const SdTriple uvw = d.version >= 3 ? SdTriple{sdFixtureUvw(q, c, 0), sdFixtureUvw(q, c, 1), 0} : SdTriple{};
+                const SdTriple uvw =
+                    d.version >= 3 ? SdTriple{sdFixtureUvw(q, c, 0), sdFixtureUvw(q, c, 1), 0} : SdTriple{};
                 EXPECT_EQ(f.face.uvw[c], uvw) << label << " face " << q;
             }
         }
@@ -209,7 +212,8 @@ void expectReadsAsDescribed(const std::string &path, const SdFixture &d, const s
                 ASSERT_TRUE(f.readPoints(d.objects[i].vertexCount, points).ok()) << label;
                 ASSERT_EQ(points.size(), static_cast<std::size_t>(d.objects[i].vertexCount)) << label;
                 for (int p = 0; p < d.objects[i].vertexCount; ++p)
-                    EXPECT_EQ(points[static_cast<std::size_t>(p)], triple(n, k, 100 + 3 * p)) << label << " point " << p;
+                    EXPECT_EQ(points[static_cast<std::size_t>(p)], triple(n, k, 100 + 3 * p))
+                        << label << " point " << p;
             }
         }
         if (camera) {
@@ -235,13 +239,14 @@ struct VersionCase {
 // Each version rule (fields appearing at 2, 3, 4, 5 and 6, a version between
 // them, one above) with layout codes of both families.
 const VersionCase kVersionCases[] = {
-    {1.0f, 1, false}, {1.0f, 0, true},  {2.0f, 6, true},  {2.5f, 2, true},  {3.0f, 1, true},  {3.0f, 0, false},
-    {4.0f, 6, true},  {4.0f, 7, true},  {4.99f, 1, true}, {5.0f, 1, true},  {5.0f, 0, true},  {5.5f, 6, false},
-    {6.0f, 1, true},  {6.0f, 6, true},  {6.0f, 2, false}, {6.0f, -1, true}, {7.25f, 1, true},
+    {1.0f, 1, false}, {1.0f, 0, true}, {2.0f, 6, true},  {2.5f, 2, true},  {3.0f, 1, true},  {3.0f, 0, false},
+    {4.0f, 6, true},  {4.0f, 7, true}, {4.99f, 1, true}, {5.0f, 1, true},  {5.0f, 0, true},  {5.5f, 6, false},
+    {6.0f, 1, true},  {6.0f, 6, true}, {6.0f, 2, false}, {6.0f, -1, true}, {7.25f, 1, true},
 };
 
 std::string labelOf(const VersionCase &c) {
-    return "version " + std::to_string(c.version) + " layout " + std::to_string(c.layoutCode) + (c.camera ? " camera" : "");
+    return "version " + std::to_string(c.version) + " layout " + std::to_string(c.layoutCode) +
+           (c.camera ? " camera" : "");
 }
 
 }  // namespace

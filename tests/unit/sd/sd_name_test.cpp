@@ -13,15 +13,9 @@ TEST(SdName, StoredNamesMatchSceneNames) {
         bool matches;
     };
     const Case cases[] = {
-        {"box", "box", true},
-        {"Box", "box", false},
-        {"a:b/c\\d", "a_b_c_d", true},
-        {"a:b", "a:b", false},
-        {"a_b", "a_b", true},
-        {"box", "box ", false},
-        {"", "", true},
-        {"::", "__", true},
-        {"box", "bo", false},
+        {"box", "box", true},  {"Box", "box", false}, {"a:b/c\\d", "a_b_c_d", true},
+        {"a:b", "a:b", false}, {"a_b", "a_b", true},  {"box", "box ", false},
+        {"", "", true},        {"::", "__", true},    {"box", "bo", false},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(sdNameMatches(c.stored, c.item), c.matches) << c.stored << " / " << c.item;

@@ -10,16 +10,16 @@
 #include "core/file_bytes.h"
 #include "sd/sd_file.h"
 #include "sd/sd_object_table.h"
-#include "tests/support/temp_folder.h"
 #include "tests/support/sd_fixture.h"
+#include "tests/support/temp_folder.h"
 
 using namespace kestrano::sd;
 using kestrano::core::writeWholeFile;
 using kestrano::testing::SdFixture;
-using kestrano::testing::SdFixtureObject;
-using kestrano::testing::TempFolder;
 using kestrano::testing::sdFixtureBytes;
+using kestrano::testing::SdFixtureObject;
 using kestrano::testing::sdFixtureValue;
+using kestrano::testing::TempFolder;
 
 namespace {
 
@@ -48,16 +48,37 @@ TEST(SdPosition, SizesAndPositionsOfTheFormat) {
     const SdFixtureObject box{0, "box", "", 8, 12};
     const Case cases[] = {
         {"one Matrix object, 3-character name, 8 vertices, 12 triangles", 6, false, {box}, 979, 179, {4}},
-        {"a second Matrix object with a 4-character name", 6, false, {box, {0, "ball", "", 2, 1}},
-         979 + 29 + 4 + 24 + 64, 355, {4, 4 + 175}},
-        {"a Vertex object adds its points to its record", 6, false, {{1, "box", "", 8, 12}, {0, "ball", "", 2, 1}},
-         979 + 29 + 4 + 24 + 64, 355 + 96, {4, 4 + 175 + 96}},
+        {"a second Matrix object with a 4-character name",
+         6,
+         false,
+         {box, {0, "ball", "", 2, 1}},
+         979 + 29 + 4 + 24 + 64,
+         355,
+         {4, 4 + 175}},
+        {"a Vertex object adds its points to its record",
+         6,
+         false,
+         {{1, "box", "", 8, 12}, {0, "ball", "", 2, 1}},
+         979 + 29 + 4 + 24 + 64,
+         355 + 96,
+         {4, 4 + 175 + 96}},
         {"the camera adds 24 and 104", 6, true, {box}, 979 + 24, 179 + 104, {4}},
         {"textures count in version 6", 6, false, {{0, "box", "wood.png", 8, 12}}, 979 + 8, 179, {4}},
-        {"version 5: names in records, small camera header", 5, true, {box}, 83 + 32 + 96 + 768 + 12, 4 + 175 + 100, {4}},
+        {"version 5: names in records, small camera header",
+         5,
+         true,
+         {box},
+         83 + 32 + 96 + 768 + 12,
+         4 + 175 + 100,
+         {4}},
         {"version 4: 168-byte records", 4, false, {box, box}, 75 + 2 * (32 + 96 + 768), 4 + 2 * 168, {4, 172}},
-        {"version 3: 96-byte records", 3, true, {box, {1, "v", "", 3, 0}}, 75 + 32 + 864 + 30 + 36 + 12,
-         4 + 96 + 96 + 36 + 100, {4, 100}},
+        {"version 3: 96-byte records",
+         3,
+         true,
+         {box, {1, "v", "", 3, 0}},
+         75 + 32 + 864 + 30 + 36 + 12,
+         4 + 96 + 96 + 36 + 100,
+         {4, 100}},
         {"version 2: no textures, 28-byte faces", 2, false, {box}, 75 + 28 + 96 + 12 * 28, 4 + 96, {4}},
         {"version 1: no camera flag", 1, false, {box}, 74 + 28 + 96 + 12 * 28, 100, {4}},
         {"no objects, camera only", 6, true, {}, 83 + 24, 4 + 104, {}},
@@ -73,7 +94,8 @@ TEST(SdPosition, SizesAndPositionsOfTheFormat) {
         EXPECT_EQ(layout->recordOffsets, c.recordOffsets) << c.label;
         for (std::uint64_t k : {0ull, 1ull, 7ull, 100000ull})
             for (std::size_t i = 0; i < c.recordOffsets.size(); ++i)
-                EXPECT_EQ(sdRecordPosition(*layout, i, k), c.dataOffset + k * c.frameSize + c.recordOffsets[i]) << c.label;
+                EXPECT_EQ(sdRecordPosition(*layout, i, k), c.dataOffset + k * c.frameSize + c.recordOffsets[i])
+                    << c.label;
         if (c.camera) {
             EXPECT_EQ(layout->cameraOffset, c.frameSize - (c.version >= 6 ? 104 : 100)) << c.label;
         }
@@ -126,7 +148,8 @@ TEST(SdPosition, RecordsAreWhereTheArithmeticPutsThem) {
                 ASSERT_TRUE(file->seek(*position));
                 SdObjectFrame r;
                 ASSERT_TRUE(file->readObjectFrame(r).ok()) << label;
-                EXPECT_EQ(r.matrix[0], sdFixtureValue(static_cast<int>(i), k, 0)) << label << " object " << i << " frame " << k;
+                EXPECT_EQ(r.matrix[0], sdFixtureValue(static_cast<int>(i), k, 0))
+                    << label << " object " << i << " frame " << k;
                 EXPECT_EQ(r.pivot.z, sdFixtureValue(static_cast<int>(i), k, 23)) << label;
                 if (c.version >= 5) {
                     EXPECT_EQ(r.name.view(), objects[i].name) << label;
@@ -134,7 +157,8 @@ TEST(SdPosition, RecordsAreWhereTheArithmeticPutsThem) {
                 std::vector<SdTriple> points;
                 if (objects[i].mode == 1) {
                     ASSERT_TRUE(file->readPoints(objects[i].vertexCount, points).ok());
-                    EXPECT_EQ(points.back().z, sdFixtureValue(static_cast<int>(i), k, 100 + 3 * objects[i].vertexCount - 1));
+                    EXPECT_EQ(points.back().z,
+                              sdFixtureValue(static_cast<int>(i), k, 100 + 3 * objects[i].vertexCount - 1));
                 }
                 // The whole record in one read gives the same.
                 ASSERT_TRUE(file->seek(*position));
@@ -150,7 +174,8 @@ TEST(SdPosition, RecordsAreWhereTheArithmeticPutsThem) {
             if (c.camera) {
                 ASSERT_TRUE(file->seek(*start + table->layout.cameraOffset));
                 ASSERT_TRUE(file->readCameraFrame().ok());
-                EXPECT_EQ(file->cameraFrame.matrix[0], sdFixtureValue(kestrano::testing::kSdFixtureCamera, k, 0)) << label;
+                EXPECT_EQ(file->cameraFrame.matrix[0], sdFixtureValue(kestrano::testing::kSdFixtureCamera, k, 0))
+                    << label;
             }
         }
         EXPECT_FALSE(table->recordPosition(0, d.firstFrame - 1)) << label << ": before the first frame";

@@ -7,9 +7,9 @@
 #include <limits>
 #include <vector>
 
-#include "tests/support/particle_cache_fixture.h"
 #include "sequence/cache_element.h"
 #include "sequence/cache_id_thinning.h"
+#include "tests/support/particle_cache_fixture.h"
 
 namespace kestrano::sequence {
 namespace {
@@ -56,7 +56,8 @@ TEST(CacheElement, ScalarReadings) {
     };
     const Row rows[] = {
         {"u64 small", 4, bytesOf<std::uint64_t>({42}), 42.0f, 42, 42},
-        {"u64 high half", 4, bytesOf<std::uint64_t>({(std::uint64_t{1} << 32) | 5}), 4294967301.0f, 5, (std::uint64_t{1} << 32) | 5},
+        {"u64 high half", 4, bytesOf<std::uint64_t>({(std::uint64_t{1} << 32) | 5}), 4294967301.0f, 5,
+         (std::uint64_t{1} << 32) | 5},
         {"u64 low half as signed", 4, bytesOf<std::uint64_t>({0xFFFFFFFFu}), 4294967295.0f, -1, 0xFFFFFFFFu},
         {"u16", 5, bytesOf<std::uint16_t>({65535}), 65535.0f, 65535, 65535},
         {"u8", 6, bytesOf<std::uint8_t>({200}), 200.0f, 200, 200},
@@ -65,10 +66,13 @@ TEST(CacheElement, ScalarReadings) {
         {"f32 truncates", 9, bytesOf<float>({-2.75f}), -2.75f, -2, static_cast<std::uint64_t>(-2)},
         {"f32 positive", 9, bytesOf<float>({9.9f}), 9.9f, 9, 9},
         {"f64 converts", 10, bytesOf<double>({1234.5}), 1234.5f, 1234, 1234},
-        {"f64 beyond int32 saturates", 10, bytesOf<double>({1e12}), 1e12f, std::numeric_limits<std::int32_t>::max(), 1000000000000u},
-        {"f32 not a number", 9, bytesOf<float>({std::numeric_limits<float>::quiet_NaN()}), std::numeric_limits<float>::quiet_NaN(), 0, 0},
-        {"f64 infinite saturates", 10, bytesOf<double>({-std::numeric_limits<double>::infinity()}), -std::numeric_limits<float>::infinity(),
-         std::numeric_limits<std::int32_t>::min(), static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::min())},
+        {"f64 beyond int32 saturates", 10, bytesOf<double>({1e12}), 1e12f, std::numeric_limits<std::int32_t>::max(),
+         1000000000000u},
+        {"f32 not a number", 9, bytesOf<float>({std::numeric_limits<float>::quiet_NaN()}),
+         std::numeric_limits<float>::quiet_NaN(), 0, 0},
+        {"f64 infinite saturates", 10, bytesOf<double>({-std::numeric_limits<double>::infinity()}),
+         -std::numeric_limits<float>::infinity(), std::numeric_limits<std::int32_t>::min(),
+         static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::min())},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.label);

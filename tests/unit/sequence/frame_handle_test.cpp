@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "core/read_result.h"
+#include "sequence/frame_file_type.h"
+#include "sequence/frame_handle.h"
 #include "tests/support/particle_bin_fixture.h"
 #include "tests/support/particle_cache_fixture.h"
 #include "tests/support/particle_proxy_fixture.h"
-#include "sequence/frame_file_type.h"
-#include "sequence/frame_handle.h"
-#include "core/read_result.h"
 #include "tests/support/temp_folder.h"
 
 namespace kestrano::sequence {
@@ -41,7 +41,8 @@ std::string cacheFrame(const TempFolder &folder, const std::vector<std::int32_t>
 }
 
 // Every load goes through the format table.
-core::ReadResult<std::unique_ptr<FrameHandle>> load(std::int32_t type, const std::string &path, std::int32_t lod = 100) {
+core::ReadResult<std::unique_ptr<FrameHandle>> load(std::int32_t type, const std::string &path,
+                                                    std::int32_t lod = 100) {
     return loadFrameHandle(type, path, lod);
 }
 
@@ -105,7 +106,7 @@ TEST(FrameHandle, IdentifiersOfBinAndProxyParticlesAreTheirLow32Bits) {
     const auto &binHandle = *binLoad;
     EXPECT_EQ(particleIdentifier(binHandle.get(), 0), 5);
     EXPECT_EQ(particleIdentifier(binHandle.get(), 2), -1);
-    EXPECT_EQ(particleIdentifier(binHandle.get(), 3), -1);   // past the kept particles
+    EXPECT_EQ(particleIdentifier(binHandle.get(), 3), -1);  // past the kept particles
     EXPECT_EQ(particleIdentifier(binHandle.get(), -1), -1);
     EXPECT_EQ(findParticleIdentifier(binHandle.get(), 5), 1);  // whole 64-bit ids compared
     EXPECT_EQ(findParticleIdentifier(binHandle.get(), -1), 2);
@@ -159,7 +160,8 @@ TEST(FrameHandle, LoadingThinsAndGivesTheReaderReason) {
         core::ReadStatus status;
     };
     const Case cases[] = {
-        {ParticleCache, writeBytes(folder, "old.vpc", testing::cacheFixtureFile(damaged)), core::ReadStatus::OldVersion},
+        {ParticleCache, writeBytes(folder, "old.vpc", testing::cacheFixtureFile(damaged)),
+         core::ReadStatus::OldVersion},
         {ParticleBin, writeBytes(folder, "old.bin", testing::fixtureFile(h, 0)), core::ReadStatus::OldVersion},
         {ParticleCache, writeBytes(folder, "bin.vpc", testing::fixtureFile(h, 0)), core::ReadStatus::WrongIdentifier},
         {ParticleBin, folder.path().string(), core::ReadStatus::NotRegularFile},

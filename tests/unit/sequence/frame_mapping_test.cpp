@@ -59,12 +59,10 @@ TEST(FrameMapping, ResultsOutsideInt32MeanNoFrame) {
         std::int32_t start, end, offset, invert, scene, mapped;
     };
     const Case cases[] = {
-        {kMax, kMax, 0, 1, 0, -1},        // start + end overflows
-        {kMax, kMax, 0, 1, kMax, kMax},   // ... but the sum minus s fits
-        {0, 0, kMin, 0, 1, -1},           // s - offset overflows
-        {0, 0, kMax, 0, kMin, -1},
-        {0, 0, -5, 0, kMax - 5, kMax},
-        {kMin, kMin, 0, 1, kMax, -1},
+        {kMax, kMax, 0, 1, 0, -1},       // start + end overflows
+        {kMax, kMax, 0, 1, kMax, kMax},  // ... but the sum minus s fits
+        {0, 0, kMin, 0, 1, -1},          // s - offset overflows
+        {0, 0, kMax, 0, kMin, -1},      {0, 0, -5, 0, kMax - 5, kMax}, {kMin, kMin, 0, 1, kMax, -1},
     };
     for (const Case &c : cases) {
         SequenceDescriptor d = range(c.start, c.end);

@@ -18,20 +18,13 @@ TEST(LevelOfDetail, SelectionTable) {
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
-        {10, 100.0f, 10, false, {}},
-        {10, 250.0f, 10, false, {}},
-        {10, nan, 10, false, {}},
-        {10, 50.0f, 5, true, {0, 2, 4, 6, 8}},
-        {10, 25.0f, 2, true, {2, 6}},
-        {3, 33.0f, 0, false, {}},
-        {3, 34.0f, 1, true, {0}},
-        {10, 0.0f, 0, false, {}},
-        {10, -50.0f, 0, false, {}},
-        {10, 99.0f, 9, true, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
-        {0, 50.0f, 0, false, {}},
-        {0, 100.0f, 0, false, {}},
-        {-5, 100.0f, 0, false, {}},
-        {-5, 50.0f, 0, false, {}},
+        {10, 100.0f, 10, false, {}},  {10, 250.0f, 10, false, {}},
+        {10, nan, 10, false, {}},     {10, 50.0f, 5, true, {0, 2, 4, 6, 8}},
+        {10, 25.0f, 2, true, {2, 6}}, {3, 33.0f, 0, false, {}},
+        {3, 34.0f, 1, true, {0}},     {10, 0.0f, 0, false, {}},
+        {10, -50.0f, 0, false, {}},   {10, 99.0f, 9, true, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+        {0, 50.0f, 0, false, {}},     {0, 100.0f, 0, false, {}},
+        {-5, 100.0f, 0, false, {}},   {-5, 50.0f, 0, false, {}},
     };
     for (const Case &c : cases) {
         const LevelOfDetailSelection s = selectLevelOfDetail(c.total, c.percent);

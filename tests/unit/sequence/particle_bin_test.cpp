@@ -9,8 +9,8 @@
 
 #include "core/file_bytes.h"
 #include "sequence/level_of_detail.h"
-#include "tests/support/temp_folder.h"
 #include "tests/support/particle_bin_fixture.h"
+#include "tests/support/temp_folder.h"
 
 using namespace kestrano::sequence;
 using kestrano::core::ReadResult;
@@ -18,9 +18,9 @@ using kestrano::core::ReadStatus;
 using kestrano::core::readWholeFile;
 using kestrano::core::writeWholeFile;
 using kestrano::testing::BinFixtureHeader;
-using kestrano::testing::TempFolder;
 using kestrano::testing::fixtureFile;
 using kestrano::testing::fixtureParticle;
+using kestrano::testing::TempFolder;
 
 namespace {
 
@@ -33,7 +33,9 @@ bool sameRecord(const ParticleRecord &a, const ParticleRecord &b) {
            a.temperature == b.temperature && a.id == b.id;
 }
 
-ReadResult<ParticleBinFrame> readFile(const std::string &path, std::int32_t lod = 100) { return readParticleBin(path, lod); }
+ReadResult<ParticleBinFrame> readFile(const std::string &path, std::int32_t lod = 100) {
+    return readParticleBin(path, lod);
+}
 
 std::vector<std::int64_t> ids(const ParticleBinFrame &frame) {
     std::vector<std::int64_t> out;
@@ -66,7 +68,8 @@ TEST(ParticleBinRead, ReadsHeaderAndRecordsAtTheirOffsets) {
         EXPECT_EQ(r.fps, 30);
         EXPECT_EQ(r.count, 3);
         EXPECT_EQ(r.radius, 0.1f);
-        const float *triples[] = {r.pressure, r.speed, r.temperature, r.emitterPosition, r.emitterRotation, r.emitterScale};
+        const float *triples[] = {r.pressure,        r.speed,           r.temperature,
+                                  r.emitterPosition, r.emitterRotation, r.emitterScale};
         for (int t = 0; t < 6; ++t)
             for (int k = 0; k < 3; ++k)
                 EXPECT_EQ(triples[t][k], h.triples[t][k]) << "version " << version << " triple " << t;
@@ -82,8 +85,8 @@ TEST(ParticleBinRead, IdsKeepTheirSign) {
         std::int16_t version;
         std::int64_t stored;
     };
-    for (const Case c : {Case{9, -1}, Case{11, std::numeric_limits<std::int32_t>::min()},
-                         Case{12, -1}, Case{12, 0x123456789ALL}, Case{12, std::numeric_limits<std::int64_t>::min()}}) {
+    for (const Case c : {Case{9, -1}, Case{11, std::numeric_limits<std::int32_t>::min()}, Case{12, -1},
+                         Case{12, 0x123456789ALL}, Case{12, std::numeric_limits<std::int64_t>::min()}}) {
         TempFolder tmp;
         BinFixtureHeader h;
         h.version = c.version;
@@ -251,12 +254,14 @@ TEST(ParticleBinRead, TruncatedHeaderReadsMissingFieldsAsZero) {
         std::size_t size;
         ReadStatus status;  // what the zeros read in place of the missing bytes give
     };
-    for (const Cut cut : {Cut{0, ReadStatus::WrongIdentifier}, Cut{3, ReadStatus::OldVersion} /* the magic's zero top byte */,
-                          Cut{250, ReadStatus::OldVersion}}) {
+    for (const Cut cut :
+         {Cut{0, ReadStatus::WrongIdentifier}, Cut{3, ReadStatus::OldVersion} /* the magic's zero top byte */,
+          Cut{250, ReadStatus::OldVersion}}) {
         std::vector<unsigned char> cutBytes = fixtureFile(h, 0, false);
         cutBytes.resize(cut.size);
         ASSERT_TRUE(writeWholeFile(path, cutBytes));
-        EXPECT_EQ(readFile(path, 100).fault().status, cut.status) << "a file of " << cut.size << " bytes has no valid header";
+        EXPECT_EQ(readFile(path, 100).fault().status, cut.status)
+            << "a file of " << cut.size << " bytes has no valid header";
     }
 }
 
@@ -396,7 +401,8 @@ TEST(ParticleBinWrite, WritesTheLayoutAndReadsBackExactly) {
         ASSERT_EQ(back->particles.size(), static_cast<std::size_t>(c.count));
         EXPECT_EQ(std::memcmp(&back->header, &frame->header, sizeof back->header), 0);
         for (int i = 0; i < c.count; ++i)
-            EXPECT_TRUE(sameRecord(back->particles[static_cast<std::size_t>(i)], frame->particles[static_cast<std::size_t>(i)]));
+            EXPECT_TRUE(sameRecord(back->particles[static_cast<std::size_t>(i)],
+                                   frame->particles[static_cast<std::size_t>(i)]));
     }
 }
 

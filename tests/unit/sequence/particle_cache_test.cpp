@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/particle_cache_fixture.h"
 #include "sequence/particle_cache.h"
+#include "tests/support/particle_cache_fixture.h"
 #include "tests/support/temp_folder.h"
 
 namespace kestrano::sequence {
@@ -27,8 +27,8 @@ std::string writeFile(const TempFolder &folder, const std::vector<unsigned char>
     return folder.write("frame.vpc", std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
 }
 
-core::ReadResult<ParticleCacheFrame> readFixture(const TempFolder &folder, const CacheFixture &fixture, std::int32_t lod,
-                                                 bool expectSuccess = true) {
+core::ReadResult<ParticleCacheFrame> readFixture(const TempFolder &folder, const CacheFixture &fixture,
+                                                 std::int32_t lod, bool expectSuccess = true) {
     auto frame = readParticleCache(writeFile(folder, cacheFixtureFile(fixture)), lod);
     EXPECT_EQ(frame.ok(), expectSuccess) << frame.fault().describe();
     return frame;
@@ -90,9 +90,11 @@ TEST(ParticleCache, WideElementTypesReadThroughTheFile) {
     TempFolder folder;
     CacheFixture f;
     f.count = 2;
-    f.channels.push_back(testing::cacheChannel("double3", 2, cacheElements<double>(std::vector<double>{1.5, 2.5, 3.5, -1.0, -2.0, -3.0})));
+    f.channels.push_back(testing::cacheChannel(
+        "double3", 2, cacheElements<double>(std::vector<double>{1.5, 2.5, 3.5, -1.0, -2.0, -3.0})));
     f.channels.push_back(testing::cacheChannel("float2", 3, cacheElements<float>(std::vector<float>{4, 5, 6, 7})));
-    f.channels.push_back(testing::cacheChannel("float4", 11, cacheElements<float>(std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8})));
+    f.channels.push_back(
+        testing::cacheChannel("float4", 11, cacheElements<float>(std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8})));
     f.channels.push_back(testing::cacheChannel("age", 10, cacheElements<double>(std::vector<double>{0.25, 8.5})));
     auto frame = readFixture(folder, f, 100);
     ASSERT_TRUE(frame);
@@ -231,57 +233,142 @@ constexpr std::uint64_t kVelocityEntry = 40 + 77;
 constexpr std::uint64_t kIdEntry = kVelocityEntry + 77;
 
 TEST(ParticleCache, DamagedFramesFailWithTheirReason) {
-    const auto blockOf = [](const CacheFixture &f, std::size_t i) { return compressCacheBlock(f.channels[i].elements); };
+    const auto blockOf = [](const CacheFixture &f, std::size_t i) {
+        return compressCacheBlock(f.channels[i].elements);
+    };
     const Fault faults[] = {
-        {"wrong identifier", [](CacheFixture &f) { f.identifier = 0x00FABADA; }, {}, ReadStatus::WrongIdentifier, "identifier", 0},
+        {"wrong identifier",
+         [](CacheFixture &f) { f.identifier = 0x00FABADA; },
+         {},
+         ReadStatus::WrongIdentifier,
+         "identifier",
+         0},
         {"version 2", [](CacheFixture &f) { f.version = 2; }, {}, ReadStatus::OldVersion, "version", 4},
-        {"element type 0", [](CacheFixture &f) { f.channels[1].type = 0; }, {}, ReadStatus::Unsupported, "element type", kVelocityEntry + 13},
-        {"element type 12", [](CacheFixture &f) { f.channels[2].type = 12; }, {}, ReadStatus::Unsupported, "element type", kIdEntry + 7},
-        {"channel count the file cannot hold", [](CacheFixture &f) { f.channelCount = 0x7FFFFFFF; }, {}, ReadStatus::ImpossibleCount, "channel count", 12},
-        {"one channel more than the table has", [](CacheFixture &f) { f.channelCount = 4; }, {}, ReadStatus::CutShort, "channel name"},
-        {"name length past the end", [](CacheFixture &f) { f.channels[0].nameLength = 0xFFFFFFF0u; }, {}, ReadStatus::CutShort, "channel name", 44},
-        {"compressed size past the end", [](CacheFixture &f) { f.channels[2].compressedSize = 1u << 30; }, {}, ReadStatus::CutShort, "compressed size", kIdEntry + 19},
-        {"compressed size wrapping the sum", [](CacheFixture &f) { f.channels[1].compressedSize = ~std::uint64_t{0} - 10; }, {}, ReadStatus::CutShort, "compressed size", kVelocityEntry + 25},
-        {"particle count above the int range", [](CacheFixture &f) { f.count = 0x80000000u; }, {}, ReadStatus::ImpossibleCount, "particle count", 8},
-        {"particle count no block can inflate to", [](CacheFixture &f) { f.count = 200000000; }, {}, ReadStatus::ImpossibleCount, "particle count", 8},
-        {"particle count and no channel", [](CacheFixture &f) { f.channels.clear(); }, {}, ReadStatus::ImpossibleCount, "particle count", 8},
+        {"element type 0",
+         [](CacheFixture &f) { f.channels[1].type = 0; },
+         {},
+         ReadStatus::Unsupported,
+         "element type",
+         kVelocityEntry + 13},
+        {"element type 12",
+         [](CacheFixture &f) { f.channels[2].type = 12; },
+         {},
+         ReadStatus::Unsupported,
+         "element type",
+         kIdEntry + 7},
+        {"channel count the file cannot hold",
+         [](CacheFixture &f) { f.channelCount = 0x7FFFFFFF; },
+         {},
+         ReadStatus::ImpossibleCount,
+         "channel count",
+         12},
+        {"one channel more than the table has",
+         [](CacheFixture &f) { f.channelCount = 4; },
+         {},
+         ReadStatus::CutShort,
+         "channel name"},
+        {"name length past the end",
+         [](CacheFixture &f) { f.channels[0].nameLength = 0xFFFFFFF0u; },
+         {},
+         ReadStatus::CutShort,
+         "channel name",
+         44},
+        {"compressed size past the end",
+         [](CacheFixture &f) { f.channels[2].compressedSize = 1u << 30; },
+         {},
+         ReadStatus::CutShort,
+         "compressed size",
+         kIdEntry + 19},
+        {"compressed size wrapping the sum",
+         [](CacheFixture &f) { f.channels[1].compressedSize = ~std::uint64_t{0} - 10; },
+         {},
+         ReadStatus::CutShort,
+         "compressed size",
+         kVelocityEntry + 25},
+        {"particle count above the int range",
+         [](CacheFixture &f) { f.count = 0x80000000u; },
+         {},
+         ReadStatus::ImpossibleCount,
+         "particle count",
+         8},
+        {"particle count no block can inflate to",
+         [](CacheFixture &f) { f.count = 200000000; },
+         {},
+         ReadStatus::ImpossibleCount,
+         "particle count",
+         8},
+        {"particle count and no channel",
+         [](CacheFixture &f) { f.channels.clear(); },
+         {},
+         ReadStatus::ImpossibleCount,
+         "particle count",
+         8},
         {"stream ends before its compressed size",
          [&](CacheFixture &f) {
              auto b = blockOf(f, 0);
              b.insert(b.end(), 16, 0x00);
              f.channels[0].block = b;
-         }, {}, ReadStatus::DamagedBlock, "channel data"},
+         },
+         {},
+         ReadStatus::DamagedBlock,
+         "channel data"},
         {"compressed size ends before the stream",
          [&](CacheFixture &f) {
              auto b = blockOf(f, 1);
              b.resize(b.size() - 3);
              f.channels[1].block = b;
-         }, {}, ReadStatus::DamagedBlock, "channel data"},
+         },
+         {},
+         ReadStatus::DamagedBlock,
+         "channel data"},
         {"damaged stream",
          [&](CacheFixture &f) {
              auto b = blockOf(f, 2);
              for (std::size_t i = 2; i < b.size(); i += 7)
                  b[i] ^= 0xFF;
              f.channels[2].block = b;
-         }, {}, ReadStatus::DamagedBlock, "channel data"},
+         },
+         {},
+         ReadStatus::DamagedBlock,
+         "channel data"},
         {"stream inflates to fewer bytes",
          [&](CacheFixture &f) {
              auto e = f.channels[2].elements;
              e.resize(e.size() - 4);
              f.channels[2].block = compressCacheBlock(e);
-         }, {}, ReadStatus::DamagedBlock, "channel data"},
+         },
+         {},
+         ReadStatus::DamagedBlock,
+         "channel data"},
         {"stream inflates to more bytes",
          [&](CacheFixture &f) {
              auto e = f.channels[0].elements;
              e.insert(e.end(), 12, 0x01);
              f.channels[0].block = compressCacheBlock(e);
-         }, {}, ReadStatus::DamagedBlock, "channel data"},
-        {"empty block", [](CacheFixture &f) { f.channels[0].block = std::vector<unsigned char>{}; }, {}, ReadStatus::ImpossibleCount, "particle count", 8},
-        {"not a zlib stream", [](CacheFixture &f) { f.channels[1].block = std::vector<unsigned char>(64, 0x42); }, {}, ReadStatus::DamagedBlock, "channel data"},
-        {"header cut short", [](CacheFixture &) {}, [](std::vector<unsigned char> &b) { b.resize(30); }, ReadStatus::CutShort, "header", 0},
-        {"table cut short", [](CacheFixture &) {}, [](std::vector<unsigned char> &b) { b.resize(40 + 20); }, ReadStatus::ImpossibleCount, "channel count", 12},
-        {"second entry cut short", [](CacheFixture &) {}, [](std::vector<unsigned char> &b) { b.resize(kVelocityEntry + 40); }, ReadStatus::CutShort, "element values", kVelocityEntry + 33},
-        {"last block cut short", [](CacheFixture &) {}, [](std::vector<unsigned char> &b) { b.resize(b.size() - 1); }, ReadStatus::CutShort, "compressed size", kIdEntry + 19},
+         },
+         {},
+         ReadStatus::DamagedBlock,
+         "channel data"},
+        {"empty block",
+         [](CacheFixture &f) { f.channels[0].block = std::vector<unsigned char>{}; },
+         {},
+         ReadStatus::ImpossibleCount,
+         "particle count",
+         8},
+        {"not a zlib stream",
+         [](CacheFixture &f) { f.channels[1].block = std::vector<unsigned char>(64, 0x42); },
+         {},
+         ReadStatus::DamagedBlock,
+         "channel data"},
+        {"header cut short", [](CacheFixture &) {}, [](std::vector<unsigned char> &b) { b.resize(30); },
+         ReadStatus::CutShort, "header", 0},
+        {"table cut short", [](CacheFixture &) {}, [](std::vector<unsigned char> &b) { b.resize(40 + 20); },
+         ReadStatus::ImpossibleCount, "channel count", 12},
+        {"second entry cut short", [](CacheFixture &) {},
+         [](std::vector<unsigned char> &b) { b.resize(kVelocityEntry + 40); }, ReadStatus::CutShort, "element values",
+         kVelocityEntry + 33},
+        {"last block cut short", [](CacheFixture &) {}, [](std::vector<unsigned char> &b) { b.resize(b.size() - 1); },
+         ReadStatus::CutShort, "compressed size", kIdEntry + 19},
     };
     for (const std::int32_t lod : {100, 50}) {
         for (const Fault &fault : faults) {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/particle_proxy_fixture.h"
 #include "sequence/particle_proxy.h"
+#include "tests/support/particle_proxy_fixture.h"
 #include "tests/support/temp_folder.h"
 
 namespace kestrano::sequence {
@@ -17,7 +17,8 @@ using testing::proxyFixtureParticle;
 using testing::proxyFixtureParticles;
 using testing::TempFolder;
 
-std::string writeFile(const TempFolder &folder, const std::vector<unsigned char> &bytes, const char *name = "frame.pxy") {
+std::string writeFile(const TempFolder &folder, const std::vector<unsigned char> &bytes,
+                      const char *name = "frame.pxy") {
     return folder.write(name, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
 }
 
@@ -157,7 +158,8 @@ TEST(ParticleProxy, ShortFileKeepsWhatIsThere) {
 TEST(ParticleProxy, HugeCountInATinyFileTakesNoMemoryForIt) {
     TempFolder folder;
     const auto particles = proxyFixtureParticles(2);
-    auto frame = readFile(writeFile(folder, proxyFixtureFile(3.0f, std::numeric_limits<std::int32_t>::max(), particles)), 100);
+    auto frame =
+        readFile(writeFile(folder, proxyFixtureFile(3.0f, std::numeric_limits<std::int32_t>::max(), particles)), 100);
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->count, std::numeric_limits<std::int32_t>::max());
     ASSERT_EQ(frame->keptCount(), 2);

@@ -16,10 +16,21 @@ TEST(SequencePath, CountFrameDigits) {
         int digits;
     };
     const Case cases[] = {
-        {"fluid0001.bin", 4}, {"fluid1000.bin", 3}, {"fluid00010.bin", 1}, {"fluid12.bin", 2},
-        {"fluid.bin", 0}, {"C:\\sim\\fluid0120.bin", 1}, {"run10001.bin", 4}, {"0001.bin", 4},
-        {".bin", 0}, {"fluid0001", 0}, {"", 0}, {"C:\\a.b\\fluid0001", 0}, {"fluid0001.tar.gz", 0},
-        {"fluid0000.bin", 4}, {"fluid9.bin", 1},
+        {"fluid0001.bin", 4},
+        {"fluid1000.bin", 3},
+        {"fluid00010.bin", 1},
+        {"fluid12.bin", 2},
+        {"fluid.bin", 0},
+        {"C:\\sim\\fluid0120.bin", 1},
+        {"run10001.bin", 4},
+        {"0001.bin", 4},
+        {".bin", 0},
+        {"fluid0001", 0},
+        {"", 0},
+        {"C:\\a.b\\fluid0001", 0},
+        {"fluid0001.tar.gz", 0},
+        {"fluid0000.bin", 4},
+        {"fluid9.bin", 1},
     };
     for (const Case &c : cases)
         EXPECT_EQ(countFrameDigits(c.path), c.digits) << c.path;
@@ -66,10 +77,14 @@ TEST(SequencePath, SequenceBaseName) {
         const char *base;
     };
     const Case cases[] = {
-        {"C:\\sim\\fluid0001.bin", true, "fluid"}, {"/sim/fluid12.md", true, "fluid"},
-        {"/sim/0001.bin", true, ""},               {"/sim/fluid.bin", true, "fluid"},
-        {"fluid0001.bin", false, ""},              {"/sim/fluid0001", false, ""},
-        {"/a.b/fluid0001", false, ""},             {"", false, ""},
+        {"C:\\sim\\fluid0001.bin", true, "fluid"},
+        {"/sim/fluid12.md", true, "fluid"},
+        {"/sim/0001.bin", true, ""},
+        {"/sim/fluid.bin", true, "fluid"},
+        {"fluid0001.bin", false, ""},
+        {"/sim/fluid0001", false, ""},
+        {"/a.b/fluid0001", false, ""},
+        {"", false, ""},
     };
     for (const Case &c : cases) {
         const auto base = sequenceBaseName(c.path);

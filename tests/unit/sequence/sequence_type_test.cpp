@@ -57,7 +57,8 @@ TEST(SequenceType, DetectParticleSequenceType) {
     const Case cases[] = {
         {"fluid0001.bin", true, ParticleBin, nullptr, nullptr},
         {"FLUID0001.BIN", true, ParticleBin, nullptr, nullptr},
-        {"mesh0001.bin", false, 77, "The selected .bin file belongs to a mesh sequence.", "Please select a particle .bin sequence!"},
+        {"mesh0001.bin", false, 77, "The selected .bin file belongs to a mesh sequence.",
+         "Please select a particle .bin sequence!"},
         {"junk0001.bin", true, 77, "Invalid particle file.", ""},
         {"absent0001.bin", true, 77, "Invalid particle file.", ""},
         {"fluid0001.pxy", true, ParticleProxy, nullptr, nullptr},  // content not examined
@@ -96,7 +97,8 @@ TEST(SequenceType, DetectMeshSequenceType) {
     };
     const Case cases[] = {
         {"mesh0001.bin", true, MeshBin, nullptr, nullptr},
-        {"fluid0001.bin", false, 77, "The selected .bin file belongs to a particle sequence.", "Please select a mesh .bin sequence!"},
+        {"fluid0001.bin", false, 77, "The selected .bin file belongs to a particle sequence.",
+         "Please select a mesh .bin sequence!"},
         {"junk0001.bin", true, 77, "Invalid mesh file.", ""},
         {"mesh0001.LWO", true, MeshLwo, nullptr, nullptr},
         {"mesh0001.md", true, MeshMd, nullptr, nullptr},
