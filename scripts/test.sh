@@ -6,6 +6,9 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh native
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# One formatting dialect (.clang-format), checked before anything is built.
+scripts/format.sh --check
+
 cmake -S . -B build/linux64 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRANO_WERROR=ON
 cmake --build build/linux64 -j "$jobs"
 ctest --test-dir build/linux64 --output-on-failure -j "$jobs"
