@@ -2,7 +2,7 @@
 """Runs the same benchmarks of two builds interleaved, in one run, and prints
 the medians side by side with their spread and the after/before ratio.
 
-Usage: bench/compare_builds.py BEFORE_DIR AFTER_DIR [--repetitions N] [--filter REGEX] [BENCH...]
+Usage: bench/compare_builds.py BEFORE_DIR AFTER_DIR [--repetitions N] [--filter REGEX] [--min-time S] [BENCH...]
 BEFORE_DIR and AFTER_DIR hold kestrano_bench_* programs (a build's bench/ folder
 or a copy of it). Interleaving shares the machine's noise between both sides."""
 import argparse
@@ -13,8 +13,10 @@ import subprocess
 import sys
 
 
-def run(program, bench_filter):
+def run(program, bench_filter, min_time):
     args = [program, "--benchmark_format=json"]
+    if min_time:
+        args.append("--benchmark_min_time=" + min_time)
     if bench_filter:
         args.append("--benchmark_filter=" + bench_filter)
     out = subprocess.run(args, check=True, capture_output=True, text=True).stdout
@@ -33,6 +35,7 @@ def main():
     p.add_argument("benches", nargs="*")
     p.add_argument("--repetitions", type=int, default=5)
     p.add_argument("--filter", default="")
+    p.add_argument("--min-time", default="", help="seconds per case, as Google Benchmark takes it")
     a = p.parse_args()
     names = a.benches or sorted(n for n in os.listdir(a.after) if n.startswith("kestrano_bench_"))
     samples = {}  # (bench, case, side) -> [ms]
@@ -42,7 +45,7 @@ def main():
                 program = os.path.join(folder, name)
                 if not os.path.exists(program):
                     continue
-                for case, ms in run(program, a.filter).items():
+                for case, ms in run(program, a.filter, a.min_time).items():
                     samples.setdefault((name, case, side), []).append(ms)
     print(f"{'benchmark':60} {'before ms':>18} {'after ms':>18} {'after/before':>12}")
     for (name, case, side) in sorted(samples):
