@@ -36,7 +36,7 @@ def main():
     p.add_argument("--repetitions", type=int, default=5)
     p.add_argument("--filter", default="")
     p.add_argument("--min-time", default="", help="seconds per case, as Google Benchmark takes it")
-    a = p.parse_args()
+    a = p.parse_intermixed_args()
     names = a.benches or sorted(n for n in os.listdir(a.after) if n.startswith("kestrano_bench_"))
     samples = {}  # (bench, case, side) -> [ms]
     for _ in range(a.repetitions):

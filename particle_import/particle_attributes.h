@@ -65,15 +65,20 @@ constexpr ParticleAttribute scalar(const char *modeKey, const char *valueKey, co
     return a;
 }
 
+// A named function rather than a lambda: its address compares with null in the
+// table's static check on every compiler, which a lambda's conversion does not.
+template <auto Field>
+std::int32_t lowBitsOf(const ParticleRecord &p) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(p.*Field));
+}
+
 // Counts, bits and ids are whole numbers: never blended.
 template <auto Field>
 constexpr ParticleAttribute integer(const char *modeKey, const char *valueKey, const char *label, ChannelRow row,
                                     IntAttribute AttributeSettings::*setting) {
     ParticleAttribute a{AttributeKind::Integer, modeKey, valueKey, label, row, Blend::Keep};
     a.integerSetting = setting;
-    a.integerField = [](const ParticleRecord &p) {
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(p.*Field));
-    };
+    a.integerField = &lowBitsOf<Field>;
     return a;
 }
 
