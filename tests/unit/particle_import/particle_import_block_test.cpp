@@ -364,3 +364,27 @@ TEST(ParticleImportBlock, EveryAttributeRoundTripsAloneThroughBothForms) {
 
 }  // namespace
 }  // namespace kestrano::particle_import
+
+namespace kestrano::particle_import {
+namespace {
+
+// Whole-number rows hand the host the low 32 bits of their field; a row
+// without its reader would write nothing into its buffer.
+TEST(ParticleAttributes, WholeNumberRowsReadTheLowBitsOfTheirField) {
+    sequence::ParticleRecord record;
+    record.neighbors = -7;
+    record.info = 0xBEEF;
+    record.id = (std::int64_t{1} << 32) | 5;
+    const std::pair<std::string, std::int32_t> expected[] = {
+        {"Number of Neighbors", -7}, {"Information Bits", 0xBEEF}, {"Particle ID", 5}};
+    std::vector<std::pair<std::string, std::int32_t>> read;
+    for (const ParticleAttribute &a : kParticleAttributes)
+        if (a.kind == AttributeKind::Integer) {
+            ASSERT_NE(a.integerField, nullptr) << a.label;
+            read.emplace_back(a.label, a.integerField(record));
+        }
+    EXPECT_EQ(read, std::vector(std::begin(expected), std::end(expected)));
+}
+
+}  // namespace
+}  // namespace kestrano::particle_import
