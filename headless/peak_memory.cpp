@@ -5,8 +5,10 @@
 #ifndef PSAPI_VERSION
 #define PSAPI_VERSION 2  // the kernel32 entry point: no psapi.dll to link
 #endif
-#include <psapi.h>
+// windows.h first: the others need its types.
 #include <windows.h>
+
+#include <psapi.h>
 #else
 #include <sys/resource.h>
 #endif

@@ -4,8 +4,10 @@
 // passed. So the binary ends only once every thread it started is running.
 #include <gtest/gtest.h>
 
-#include <tlhelp32.h>
+// windows.h first: the others need its types.
 #include <windows.h>
+
+#include <tlhelp32.h>
 
 #include <atomic>
 
