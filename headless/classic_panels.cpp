@@ -5,6 +5,7 @@
 
 #include "headless/form_panels.h"
 #include "headless/json_text.h"
+#include "headless/text_scan.h"
 
 namespace kestrano::headless {
 
@@ -36,10 +37,7 @@ std::vector<std::string> names(const char *const *names, int count) {
     return out;
 }
 
-bool parseIndex(std::string_view text, int &value) {
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return !text.empty() && error == std::errc() && end == text.data() + text.size();
-}
+bool parseIndex(std::string_view text, int &value) { return parseWhole(text, value); }
 
 }  // namespace
 

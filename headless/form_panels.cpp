@@ -28,15 +28,13 @@ constexpr TypeKind kControlTypes[] = {
     {"distance3", ValueKind::Vector},   {"color", ValueKind::Vector},   {"vButton", ValueKind::None},
 };
 
+// A value typed into a control: blanks around it and a leading '+' allowed.
 template <typename T>
-bool parseWhole(std::string_view text, T &value) {
+bool parseTyped(std::string_view text, T &value) {
     text = trim(text);
     if (!text.empty() && text.front() == '+')
         text.remove_prefix(1);
-    if (text.empty())
-        return false;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size();
+    return parseWhole(text, value);
 }
 
 bool isChoiceType(const std::string &type) {
@@ -105,7 +103,7 @@ FormControl *FormPanelModel::find(std::string_view labelOrId) {
         if (control.label == labelOrId)
             return &control;
     unsigned int id = 0;
-    if (labelOrId.size() > 1 && labelOrId.front() == '#' && parseWhole(labelOrId.substr(1), id))
+    if (labelOrId.size() > 1 && labelOrId.front() == '#' && parseTyped(labelOrId.substr(1), id))
         return find(id);
     return nullptr;
 }
@@ -177,7 +175,7 @@ PanelAction storeText(FormControl &control, std::string_view text) {
                 value = 1;
             else if (word == "off" || word == "no" || word == "false")
                 value = 0;
-            else if (!parseWhole(word, value))
+            else if (!parseTyped(word, value))
                 return PanelAction::BadValue;
             control.intValue = value != 0;
             return PanelAction::Applied;
@@ -185,7 +183,7 @@ PanelAction storeText(FormControl &control, std::string_view text) {
         auto choice = std::find(control.choices.begin(), control.choices.end(), word);
         if (choice != control.choices.end())
             value = static_cast<int>(choice - control.choices.begin());
-        else if (!parseWhole(word, value))
+        else if (!parseTyped(word, value))
             return PanelAction::BadValue;
         if (isChoiceType(control.type) && !control.choices.empty() &&
             (value < 0 || static_cast<size_t>(value) >= control.choices.size()))
@@ -197,7 +195,7 @@ PanelAction storeText(FormControl &control, std::string_view text) {
     }
     case ValueKind::Float: {
         double value = 0.0;
-        if (!parseWhole(text, value))
+        if (!parseTyped(text, value))
             return PanelAction::BadValue;
         if (control.type == "fSlider" && control.hasFloatRange)
             value = std::clamp(value, control.floatMin, std::max(control.floatMin, control.floatMax));
@@ -214,7 +212,7 @@ PanelAction storeText(FormControl &control, std::string_view text) {
             size_t end = 0;
             while (end < rest.size() && !isBlank(rest[end]))
                 ++end;
-            if (!parseWhole(rest.substr(0, end), component))
+            if (!parseTyped(rest.substr(0, end), component))
                 return PanelAction::BadValue;
             rest.remove_prefix(end);
         }

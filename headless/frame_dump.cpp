@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "core/read_result.h"
+#include "headless/inspect_options.h"
 #include "headless/json_text.h"
 #include "headless/mesh_frame_dump.h"
 #include "headless/sd_file_dump.h"
@@ -21,53 +22,6 @@ namespace kestrano::headless {
 namespace {
 
 namespace seq = kestrano::sequence;
-
-struct InspectOptions {
-    std::string path;
-    std::int64_t records = 5;  // negative: all
-    std::int32_t levelOfDetail = 100;
-};
-
-template <typename T>
-bool parseWhole(std::string_view text, T &value) {
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return !text.empty() && error == std::errc() && end == text.data() + text.size();
-}
-
-bool parseOptions(int argc, char **argv, InspectOptions &options, std::ostream &err) {
-    for (int i = 0; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (arg == "--records" || arg == "--lod") {
-            if (i + 1 >= argc) {
-                err << "kestrano-host inspect: " << arg << " needs a value\n";
-                return false;
-            }
-            std::string_view value = argv[++i];
-            if (arg == "--records") {
-                if (value == "all")
-                    options.records = -1;
-                else if (!parseWhole(value, options.records) || options.records < 0) {
-                    err << "kestrano-host inspect: --records takes a count or \"all\", not \"" << value << "\"\n";
-                    return false;
-                }
-            } else if (!parseWhole(value, options.levelOfDetail) || options.levelOfDetail < 0 ||
-                       options.levelOfDetail > 100) {
-                err << "kestrano-host inspect: --lod takes a percentage from 0 to 100, not \"" << value << "\"\n";
-                return false;
-            }
-        } else if (options.path.empty() && !arg.starts_with("--")) {
-            options.path = std::string(arg);
-        } else {
-            err << "kestrano-host inspect: unexpected argument \"" << arg << "\"\n";
-            return false;
-        }
-    }
-    if (options.path.empty()) {
-        err << "usage: kestrano-host inspect FILE [--records N|all] [--lod PERCENT]\n";
-        return false;
-    }
-    return true;
-}
 
 void floats(std::string &out, const float *values, int count) {
     out += '[';
@@ -244,8 +198,12 @@ int inspectCommand(int argc, char **argv, std::ostream &out, std::ostream &err) 
     if (inspectsSdFile(argc, argv))
         return inspectSdCommand(argc, argv, out, err);
     InspectOptions options;
-    if (!parseOptions(argc, argv, options, err))
+    if (!parseInspectOptions(argc, argv, InspectedKind::FrameFile, options, err))
         return 1;
+    if (options.path.empty()) {
+        err << "usage: kestrano-host inspect FILE [--records N|all] [--lod PERCENT]\n";
+        return 1;
+    }
     if (const auto status = inspectMeshFile({options.path, options.records, options.levelOfDetail}, out, err))
         return *status;
     const seq::FrameFormat &format = seq::frameFormatOfPath(options.path);

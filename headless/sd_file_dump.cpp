@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/path_text.h"
+#include "headless/inspect_options.h"
 #include "headless/json_text.h"
 #include "sd/sd_file.h"
 #include "sd/sd_object_table.h"
@@ -22,53 +23,7 @@ namespace {
 
 using sd::SdTriple;
 
-struct SdInspectOptions {
-    std::string path;
-    std::int64_t records = 5;  // negative: all
-    std::optional<std::int64_t> frame;
-};
-
-template <typename T>
-bool parseWhole(std::string_view text, T &value) {
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return !text.empty() && error == std::errc() && end == text.data() + text.size();
-}
-
-bool parseOptions(int argc, char **argv, SdInspectOptions &options, std::ostream &err) {
-    for (int i = 0; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (arg == "--records" || arg == "--frame") {
-            if (i + 1 >= argc) {
-                err << "kestrano-host inspect: " << arg << " needs a value\n";
-                return false;
-            }
-            std::string_view value = argv[++i];
-            if (arg == "--records") {
-                if (value == "all")
-                    options.records = -1;
-                else if (!parseWhole(value, options.records) || options.records < 0) {
-                    err << "kestrano-host inspect: --records takes a count or \"all\", not \"" << value << "\"\n";
-                    return false;
-                }
-            } else {
-                std::int64_t frame = 0;
-                if (!parseWhole(value, frame)) {
-                    err << "kestrano-host inspect: --frame takes a frame number, not \"" << value << "\"\n";
-                    return false;
-                }
-                options.frame = frame;
-            }
-        } else if (options.path.empty() && !arg.starts_with("--")) {
-            options.path = std::string(arg);
-        } else {
-            err << "kestrano-host inspect: unexpected argument \"" << arg << "\" for an SD file\n";
-            return false;
-        }
-    }
-    return !options.path.empty();
-}
-
-std::uint64_t shown(std::int64_t available, const SdInspectOptions &options) {
+std::uint64_t shown(std::int64_t available, const InspectOptions &options) {
     const auto have = static_cast<std::uint64_t>(std::max<std::int64_t>(available, 0));
     if (options.records < 0)
         return have;
@@ -113,7 +68,7 @@ public:
 
 class SdDump {
 public:
-    SdDump(sd::SdFile &file, const sd::SdObjectTable &table, const SdInspectOptions &options)
+    SdDump(sd::SdFile &file, const sd::SdObjectTable &table, const InspectOptions &options)
         : file_(file), table_(table), options_(options) {}
 
     // The JSON text, or the fault that stopped it.
@@ -373,7 +328,7 @@ private:
 
     sd::SdFile &file_;
     const sd::SdObjectTable &table_;
-    const SdInspectOptions &options_;
+    const InspectOptions &options_;
     Json json_;
 };
 
@@ -392,8 +347,8 @@ bool inspectsSdFile(int argc, char **argv) {
 }
 
 int inspectSdCommand(int argc, char **argv, std::ostream &out, std::ostream &err) {
-    SdInspectOptions options;
-    if (!parseOptions(argc, argv, options, err)) {
+    InspectOptions options;
+    if (!parseInspectOptions(argc, argv, InspectedKind::SdFile, options, err) || options.path.empty()) {
         err << "usage: kestrano-host inspect FILE.sd [--records N|all] [--frame K]\n";
         return 1;
     }

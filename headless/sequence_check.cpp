@@ -19,6 +19,7 @@
 #include "core/string_setting.h"
 #include "headless/json_text.h"
 #include "headless/terminal.h"
+#include "headless/text_scan.h"
 #include "sequence/frame_file_type.h"
 #include "sequence/frame_format.h"
 #include "sequence/frame_range.h"
@@ -111,12 +112,6 @@ std::string spanText(const FrameSpan &s) {
 
 void appendSpanJson(std::string &out, const FrameSpan &s) {
     out += "{\"first\": " + std::to_string(s.first) + ", \"last\": " + std::to_string(s.last) + "}";
-}
-
-template <typename T>
-bool parseWhole(std::string_view text, T &value) {
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return !text.empty() && error == std::errc() && end == text.data() + text.size();
 }
 
 void readFrame(const seq::FrameFormat &format, std::int32_t levelOfDetail, CheckedFrame &checked) {

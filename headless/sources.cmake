@@ -43,6 +43,7 @@ target_link_libraries(kestrano_headless PUBLIC ${CMAKE_DL_LIBS})
 
 add_executable(kestrano-host
     ${PROJECT_SOURCE_DIR}/headless/frame_dump.cpp
+    ${PROJECT_SOURCE_DIR}/headless/inspect_options.cpp
     ${PROJECT_SOURCE_DIR}/headless/mesh_frame_dump.cpp
     ${PROJECT_SOURCE_DIR}/headless/sd_file_dump.cpp
     ${PROJECT_SOURCE_DIR}/headless/sequence_check.cpp

@@ -2,7 +2,9 @@
 #ifndef KESTRANO_HEADLESS_TEXT_SCAN_H
 #define KESTRANO_HEADLESS_TEXT_SCAN_H
 
+#include <charconv>
 #include <string_view>
+#include <system_error>
 
 namespace kestrano::headless {
 
@@ -15,6 +17,14 @@ inline std::string_view trim(std::string_view text) {
     while (!text.empty() && isBlank(text.back()))
         text.remove_suffix(1);
     return text;
+}
+
+/// Reads all of `text` as one number into `value`; false, with `value`
+/// unspecified, when anything else is there or it does not fit.
+template <typename T>
+bool parseWhole(std::string_view text, T &value) {
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && error == std::errc() && end == text.data() + text.size();
 }
 
 }  // namespace kestrano::headless
