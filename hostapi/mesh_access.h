@@ -21,6 +21,9 @@ typedef struct KhMeshInfo {
     /** Corners of a polygon, and the point at a corner (-1 outside). */
     int (*polygonSize)(void *mesh, int polygon);
     int (*polygonPoint)(void *mesh, int polygon, int corner);
+    /** The polygon's type as a four-character code (KH_POLYGON_FACE,
+     *  KH_POLYGON_PATCH, ...); 0 outside the polygons. May be NULL. */
+    unsigned int (*polygonType)(void *mesh, int polygon);
     /** The point vertex map of a KH_VMAP_ type and name, or NULL. */
     KhVertexMap *(*findVertexMap)(void *mesh, unsigned int type, const char *name);
     int (*vertexMapDimension)(void *mesh, KhVertexMap *map);

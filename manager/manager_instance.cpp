@@ -25,10 +25,7 @@ int itemType(KhItemId item) {
 }  // namespace
 
 ManagerInstance::ManagerInstance()
-    : particleExport("VX_ParticleExport", "SettingsNum",
-                     {PositionalItem::Line, PositionalItem::Line, PositionalItem::Line, PositionalItem::Integer,
-                      PositionalItem::Integer, PositionalItem::Integer, PositionalItem::Integer}),
-      sdImport("VX_SDImport", "",
+    : sdImport("VX_SDImport", "",
                {PositionalItem::Line, PositionalItem::Line, PositionalItem::Line, PositionalItem::Integer,
                 PositionalItem::Line, PositionalItem::Integer, PositionalItem::Integer, PositionalItem::Integer}),
       sdExport("VX_SDExport", "ObjNum",
@@ -50,7 +47,10 @@ void ManagerInstance::save(const KhSaveState &state) const {
     w.tag(kParticleImportWrapper);
     particleTab.saveKeys(w);
     w.end();
-    for (const KeptTabBlock *kept : {&particleExport, &sdImport, &sdExport}) {
+    w.tag(particle_export::kParticleExportBlock);
+    particleExport.save(w);
+    w.end();
+    for (const KeptTabBlock *kept : {&sdImport, &sdExport}) {
         w.tag(kept->blockName());
         kept->save(w, state);
         w.end();
@@ -85,7 +85,12 @@ void ManagerInstance::loadTagged(host::BlockReader &reader) {
             meshTab.loadKeys(reader);
             return;
         }
-        for (KeptTabBlock *kept : {&particleExport, &sdImport, &sdExport, &meshExport})
+        if (key == particle_export::kParticleExportBlock) {
+            particleExport.load(reader, reader.state());
+            reader.skipToEnd();
+            return;
+        }
+        for (KeptTabBlock *kept : {&sdImport, &sdExport, &meshExport})
             if (key == kept->blockName()) {
                 kept->load(reader);
                 reader.skipToEnd();
@@ -96,7 +101,8 @@ void ManagerInstance::loadTagged(host::BlockReader &reader) {
 
 void ManagerInstance::loadPositional(host::BlockReader &reader, const KhLoadState &state) {
     particleTab.loadPositional(reader, state);
-    for (const KeptTabBlock *kept : {&particleExport, &sdImport, &sdExport})
+    particleExport.loadPositional(reader, state);
+    for (const KeptTabBlock *kept : {&sdImport, &sdExport})
         kept->skipPositional(reader, state);
     meshTab.loadPositional(reader, state);
 }
@@ -111,9 +117,26 @@ void ManagerInstance::openInterface() {
     panel_->open();
 }
 
+void ManagerInstance::refreshParticleExportLists(bool rebuild) {
+    if (rebuild) {
+        rebuildParticleItemTable();
+        rebuildGeometryTable();
+    }
+    const auto entries = [](const ItemTable &table) {
+        std::vector<particle_export::PickEntry> out;
+        out.reserve(table.slots().size());
+        for (const ItemSlot &slot : table.slots())
+            out.push_back({slot.item, slot.name});
+        return out;
+    };
+    particleExport.setLists(entries(itemTables().particleItems), entries(itemTables().geometry));
+}
+
 void ManagerInstance::event(const KhMasterEvent &event) {
     if (event.code == KH_MASTER_EVENT_SCENE_SAVING)
         meshTab.saveMeshObjects();
+    if (event.code == KH_MASTER_EVENT_SCENE_LOADED)
+        particleExport.afterLoad();
     if (!panel_)
         return;
     ManagerPanel &panel = *panel_;
@@ -125,10 +148,8 @@ void ManagerInstance::event(const KhMasterEvent &event) {
     case KH_MASTER_EVENT_TIME_CHANGED: panel.redrawCurrentList(); break;
     case KH_MASTER_EVENT_SELECTION_CHANGED:
         if (pendingRefresh == kObjectRemoved) {
-            if (onParticleExport) {
-                rebuildParticleItemTable();
-                rebuildGeometryTable();
-            }
+            if (onParticleExport)
+                refreshParticleExportLists(true);
             if (onSdExport)
                 rebuildObjectTable();
             if (onMeshImport)
@@ -142,6 +163,7 @@ void ManagerInstance::event(const KhMasterEvent &event) {
     case KH_MASTER_EVENT_ITEM_CHANGED:
         if (onParticleExport) {
             rebuildGeometryTable();
+            refreshParticleExportLists(false);
             panel.redrawAll();
         }
         if (onSdExport) {
@@ -150,8 +172,10 @@ void ManagerInstance::event(const KhMasterEvent &event) {
         }
         break;
     case KH_MASTER_EVENT_ITEM_ADDED:
-        if (onParticleExport)
+        if (onParticleExport) {
             rebuildGeometryTable();
+            refreshParticleExportLists(false);
+        }
         if (onSdExport) {
             const int type = itemType(event.item);
             if (type == KH_ITEM_CAMERA)
@@ -168,6 +192,9 @@ void ManagerInstance::event(const KhMasterEvent &event) {
             pendingRefresh = kObjectRemoved;
             itemTables().particleItems.remove(event.item);
             itemTables().objects.remove(event.item);
+            // The tab's mesh pick list is the geometry table: a removed object must leave it too.
+            itemTables().geometry.remove(event.item);
+            particleExport.itemRemoved(event.item);
             panel.redrawAll();
         } else if (onSdExport && type == KH_ITEM_CAMERA) {
             pendingRefresh = kCameraRemoved;
@@ -185,6 +212,8 @@ void ManagerInstance::event(const KhMasterEvent &event) {
         const std::string_view name = event.serverName ? event.serverName : "";
         if (applied && ((onParticleImport && name == "VX_ParticleImport") || onParticleExport)) {
             rebuildParticleItemTable();
+            if (onParticleExport)
+                refreshParticleExportLists(false);
             panel.redrawAll();
         }
         if (onMeshImport && name == "VX_MeshImport") {

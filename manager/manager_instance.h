@@ -12,6 +12,7 @@
 #include "manager/kept_tab_block.h"
 #include "manager/mesh_import_tab.h"
 #include "manager/particle_import_tab.h"
+#include "particle_export/particle_export_tab.h"
 
 namespace kestrano::manager {
 
@@ -47,12 +48,15 @@ public:
     void event(const KhMasterEvent &event);
     /// Builds the panel on first use, then opens it.
     void openInterface();
+    /// The Particle Export tab's pick lists read again from the item tables
+    /// (rebuilt first when `rebuild`).
+    void refreshParticleExportLists(bool rebuild);
 
     int currentTab = ParticleImportTabIndex;
     int pendingRefresh = 0;
     ParticleImportTab particleTab;
+    particle_export::ParticleExportTab particleExport;
     /// The tabs whose settings this module keeps but does not edit yet.
-    KeptTabBlock particleExport;
     KeptTabBlock sdImport;
     KeptTabBlock sdExport;
     MeshImportTab meshTab;

@@ -16,6 +16,7 @@ std::unique_ptr<ManagerPanel> ManagerPanel::create(ManagerInstance &manager) {
     self->tabs_ = panel.tabChoice("Plug-ins", kTabNames);
     panel.setInt(self->tabs_, manager.currentTab);
     manager.particleTab.build(panel, self->sets_[ParticleImportTabIndex]);
+    manager.particleExport.build(panel, self->sets_[ParticleExportTabIndex]);
     manager.meshTab.build(panel, self->sets_[MeshImportTabIndex]);
     return self;
 }
@@ -23,6 +24,7 @@ std::unique_ptr<ManagerPanel> ManagerPanel::create(ManagerInstance &manager) {
 ManagerPanel::~ManagerPanel() {
     // The tabs' forms go before the panel that embeds them.
     manager_.particleTab.releasePanel();
+    manager_.particleExport.releasePanel();
     manager_.meshTab.releasePanel();
 }
 
@@ -47,6 +49,10 @@ void ManagerPanel::redrawCurrentList() {
 void ManagerPanel::switchTab() {
     manager_.currentTab = panel_->getInt(tabs_);
     switch (manager_.currentTab) {
+    case ParticleExportTabIndex:
+        manager_.refreshParticleExportLists(true);
+        manager_.particleExport.shown();
+        break;
     case SdExportTabIndex: rebuildObjectTable(); break;
     case MeshImportTabIndex: manager_.meshTab.rebuildObjectList(); break;
     case MeshExportTabIndex: rebuildObjectTable(); break;

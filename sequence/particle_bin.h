@@ -69,6 +69,11 @@ core::ReadResult<ParticleBinFrame> readParticleBin(const std::string &path, std:
 /// cannot be created or any byte does not reach it; OutOfMemory.
 core::ReadFault writeParticleBin(const std::string &path, const ParticleBinFrame &frame);
 
+/// The bytes writeParticleBin writes, appended to `bytes` (a file may hold
+/// several frame records one after another). Faults: ImpossibleCount and
+/// OutOfMemory as writeParticleBin; `bytes` may then hold a partial record.
+core::ReadFault appendParticleBin(const ParticleBinFrame &frame, std::vector<unsigned char> &bytes);
+
 /// The first kept record whose id is `id`, or nullptr. Linear search.
 const ParticleRecord *findParticleById(const ParticleBinFrame &frame, std::int64_t id);
 

@@ -63,13 +63,13 @@ void encodeRecord(core::ByteWriter &out, const ParticleRecord &r, std::int16_t v
 
 }  // namespace
 
-core::ReadFault writeParticleBin(const std::string &path, const ParticleBinFrame &frame) {
+core::ReadFault appendParticleBin(const ParticleBinFrame &frame, std::vector<unsigned char> &bytes) {
     const ParticleBinHeader &h = frame.header;
     if (h.count < 0 || static_cast<std::size_t>(h.count) > frame.particles.size())
         return core::ReadFault{core::ReadStatus::ImpossibleCount, layout::kCountOffset, "particle count"};
     try {
-        std::vector<unsigned char> bytes;
-        bytes.reserve(layout::kHeaderSize + static_cast<std::size_t>(h.count) * layout::kLargestRecord + 6);
+        bytes.reserve(bytes.size() + layout::kHeaderSize + static_cast<std::size_t>(h.count) * layout::kLargestRecord +
+                      6);
         core::ByteWriter out(bytes);
         encodeHeader(out, h);
         for (std::int32_t i = 0; i < h.count; ++i)
@@ -80,12 +80,19 @@ core::ReadFault writeParticleBin(const std::string &path, const ParticleBinFrame
         }
         if (h.version > 10)
             out.u8(0);
-        if (!core::writeWholeFile(path, bytes))
-            return core::ReadFault{core::ReadStatus::WriteFailed, 0, {}};
         return {};
     } catch (const std::exception &) {  // out of memory
         return core::ReadFault{core::ReadStatus::OutOfMemory, 0, "particle records"};
     }
+}
+
+core::ReadFault writeParticleBin(const std::string &path, const ParticleBinFrame &frame) {
+    std::vector<unsigned char> bytes;
+    if (core::ReadFault fault = appendParticleBin(frame, bytes); !fault.ok())
+        return fault;
+    if (!core::writeWholeFile(path, bytes))
+        return core::ReadFault{core::ReadStatus::WriteFailed, 0, {}};
+    return {};
 }
 
 }  // namespace kestrano::sequence

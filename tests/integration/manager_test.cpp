@@ -327,6 +327,15 @@ TEST_F(Manager, SavedBlockNestsEveryTabAndLoadsBack) {
         "End",
         "VX_ParticleExport",
         "VX_ParticleExport",
+        "Dir ",
+        "Name ",
+        "Padding 5",
+        "StartFrame 0",
+        "EndFrame 60",
+        "IncFrame 1",
+        "VertexExport 0",
+        "VertexItem 0",
+        "SettingsNum 0",
         "End",
         "End",
         "VX_SDImport",
@@ -374,8 +383,28 @@ TEST_F(Manager, WrappersInAnotherOrderLoadEveryTabAndSaveThemBackWhole) {
                                                "End",
                                                "End"};
     const std::vector<std::string> sdImport = {"VX_SDImport", "CameraPath /in/cam.sd", "CreateObjects 1", "End"};
-    const std::vector<std::string> particleExport = {
-        "VX_ParticleExport", "Dir /out/", "SettingsNum 1", "Name a", "End", "End"};
+    const std::vector<std::string> particleExport = {"VX_ParticleExport",
+                                                     "Dir /out/",
+                                                     "Name parts",
+                                                     "Padding 4",
+                                                     "StartFrame 2",
+                                                     "EndFrame 9",
+                                                     "IncFrame 3",
+                                                     "VertexExport 0",
+                                                     "VertexItem 0",
+                                                     "SettingsNum 1",
+                                                     "Item 10000001",
+                                                     "Name a",
+                                                     "FluidName water",
+                                                     "FluidType 8",
+                                                     "Fps 25",
+                                                     "Scale 2.000000",
+                                                     "Radius 0.050000",
+                                                     "EmitterPos 1.000000 2.000000 3.000000",
+                                                     "EmitterRot 0.000000 90.000000 0.000000",
+                                                     "EmitterScale 1.000000 1.000000 2.000000",
+                                                     "End",
+                                                     "End"};
     std::vector<std::string> block = {
         "RERevezuv", "VX_MeshImport", "ObjDir /objects/", "File /sim/mesh0001.bin", "Name mesh",
         "Padding 4", "End",           "SomethingNew 7"};

@@ -1,0 +1,366 @@
+#include "particle_export/particle_export_run.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <exception>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/file_replace.h"
+#include "host/host_commands.h"
+#include "host/host_messages.h"
+#include "host/host_services.h"
+#include "host/progress_monitor.h"
+#include "hostapi/object_import.h"
+#include "particle_export/frame_file_name.h"
+#include "particle_export/frame_statistics.h"
+#include "particle_system/particle_system_registry.h"
+
+namespace kestrano::particle_export {
+
+namespace {
+
+using particle_system::ParticleSystemRecord;
+using sequence::ParticleBinFrame;
+using sequence::ParticleRecord;
+
+constexpr std::array<float, 3> kNoStatistics = {0.0f, 0.0f, 0.0f};
+constexpr std::array<float, 3> kNoTemperature = {1000.0f, 1000.0f, 1000.0f};
+
+// Values of a particle no buffer gives.
+constexpr float kViscosity = 3.0f;
+constexpr float kDensity = 1000.0f;
+constexpr float kPressure = 1.0f;
+constexpr float kMass = 1.0f;
+constexpr float kTemperature = 1000.0f;
+
+// Where a particle field comes from: the importer's buffer, else the host's
+// standard buffer of that kind (flag 0: none), else the fallback.
+struct VectorSource {
+    float (ParticleRecord::*field)[3];
+    KhParticleBuffer *ParticleSystemRecord::*importer;
+    unsigned int standardFlag;
+};
+
+struct ScalarSource {
+    float ParticleRecord::*field;
+    KhParticleBuffer *ParticleSystemRecord::*importer;
+    unsigned int standardFlag;
+    float fallback;
+};
+
+using R = ParticleSystemRecord;
+using P = ParticleRecord;
+
+constexpr VectorSource kVectorSources[] = {
+    {&P::position, &R::positionBuffer, KH_PARTICLE_POSITION},
+    {&P::velocity, &R::velocityBuffer, KH_PARTICLE_VELOCITY},
+    {&P::force, &R::forceBuffer, 0},
+    {&P::vorticity, &R::vorticityBuffer, 0},
+    {&P::normal, &R::normalBuffer, 0},
+    {&P::texture, &R::textureBuffer, 0},
+};
+
+constexpr ScalarSource kScalarSources[] = {
+    {&P::age, &R::ageBuffer, KH_PARTICLE_AGE, 0.0f},
+    {&P::isolation, &R::isolationBuffer, 0, 0.0f},
+    {&P::viscosity, &R::viscosityBuffer, 0, kViscosity},
+    {&P::density, &R::densityBuffer, 0, kDensity},
+    {&P::pressure, &R::pressureBuffer, KH_PARTICLE_PRESSURE, kPressure},
+    {&P::mass, &R::massBuffer, KH_PARTICLE_MASS, kMass},
+    {&P::temperature, &R::temperatureBuffer, KH_PARTICLE_TEMPERATURE, kTemperature},
+};
+
+class SystemReader {
+public:
+    SystemReader(const KhParticleService &service, KhParticleSystem *system)
+        : service_(service), system_(system), record_(particle_system::findParticleSystem(system)) {}
+
+    KhParticleBuffer *buffer(KhParticleBuffer *ParticleSystemRecord::*importer, unsigned int standardFlag) const {
+        if (record_ != nullptr)
+            return record_->*importer;
+        return standardFlag != 0 ? service_.standardBuffer(service_.host, system_, standardFlag) : nullptr;
+    }
+
+    // One particle's values; the scratch is larger than any buffer's particle,
+    // so no host buffer can write past it.
+    template <typename T, std::size_t N>
+    void read(KhParticleBuffer *buffer, int index, T (&out)[N]) const {
+        alignas(8) unsigned char scratch[64] = {};
+        service_.getParticle(service_.host, buffer, index, scratch);
+        std::memcpy(out, scratch, sizeof out);
+    }
+
+    int count() const { return std::max(0, service_.count(service_.host, system_)); }
+
+private:
+    const KhParticleService &service_;
+    KhParticleSystem *system_;
+    ParticleSystemRecord *record_;
+};
+
+void fillHeader(sequence::ParticleBinHeader &header, const ParticleFileSettings &current, std::int32_t frame,
+                std::int32_t count) {
+    header = current.header;
+    header.identifier = sequence::kParticleBinMagic;
+    header.version = kExportVersion;
+    header.frame = frame;
+    header.time = current.header.fps != 0 ? static_cast<float>(frame) / static_cast<float>(current.header.fps) : 0.0f;
+    header.count = count;
+}
+
+void setTriple(float (&to)[3], const std::array<float, 3> &from) { std::copy(from.begin(), from.end(), to); }
+
+// One frame record of one particle system, appended to `bytes`.
+bool appendSystem(const KhParticleService &service, KhParticleSystem *system, ParticleFileSettings &current,
+                  std::int32_t frame, std::vector<unsigned char> &bytes) {
+    const SystemReader reader(service, system);
+    const int n = reader.count();
+    ParticleBinFrame out;
+    out.particles.resize(static_cast<std::size_t>(n));
+    for (const VectorSource &source : kVectorSources) {
+        KhParticleBuffer *buffer = reader.buffer(source.importer, source.standardFlag);
+        if (buffer != nullptr)
+            for (int i = 0; i < n; ++i)
+                reader.read(buffer, i, out.particles[static_cast<std::size_t>(i)].*source.field);
+    }
+    for (const ScalarSource &source : kScalarSources) {
+        KhParticleBuffer *buffer = reader.buffer(source.importer, source.standardFlag);
+        for (int i = 0; i < n; ++i) {
+            float value[1] = {source.fallback};
+            if (buffer != nullptr)
+                reader.read(buffer, i, value);
+            out.particles[static_cast<std::size_t>(i)].*source.field = value[0];
+        }
+    }
+    KhParticleBuffer *neighbors = reader.buffer(&R::neighborsBuffer, 0);
+    KhParticleBuffer *info = reader.buffer(&R::infoBuffer, 0);
+    KhParticleBuffer *ids = reader.buffer(&R::idBuffer, KH_PARTICLE_ID);
+    for (int i = 0; i < n; ++i) {
+        ParticleRecord &p = out.particles[static_cast<std::size_t>(i)];
+        std::int32_t value[1] = {0};
+        if (neighbors != nullptr) {
+            reader.read(neighbors, i, value);
+            p.neighbors = value[0];
+        }
+        if (info != nullptr) {
+            reader.read(info, i, value);
+            p.info = static_cast<std::uint16_t>(static_cast<std::uint32_t>(value[0]) & 0xFFFFu);
+        }
+        value[0] = i;
+        if (ids != nullptr)
+            reader.read(ids, i, value);
+        p.id = value[0];
+    }
+
+    std::vector<float> values(static_cast<std::size_t>(n));
+    const auto statistics = [&](KhParticleBuffer *buffer, float (*of)(const ParticleRecord &),
+                                std::array<float, 3> empty) {
+        if (buffer == nullptr)
+            return empty;
+        for (int i = 0; i < n; ++i)
+            values[static_cast<std::size_t>(i)] = of(out.particles[static_cast<std::size_t>(i)]);
+        return frameStatistics(values, empty);
+    };
+    sequence::ParticleBinHeader &image = current.header;
+    setTriple(image.pressure, statistics(
+                                  reader.buffer(&R::pressureBuffer, KH_PARTICLE_PRESSURE),
+                                  [](const ParticleRecord &p) { return p.pressure; }, kNoStatistics));
+    setTriple(image.speed, statistics(
+                               reader.buffer(&R::velocityBuffer, KH_PARTICLE_VELOCITY),
+                               [](const ParticleRecord &p) { return speedOf(p.velocity); }, kNoStatistics));
+    setTriple(image.temperature, statistics(
+                                     reader.buffer(&R::temperatureBuffer, KH_PARTICLE_TEMPERATURE),
+                                     [](const ParticleRecord &p) { return p.temperature; }, kNoTemperature));
+    fillHeader(out.header, current, frame, n);
+    return sequence::appendParticleBin(out, bytes).ok();
+}
+
+bool appendParticleSystems(KhItemId item, ParticleFileSettings &current, std::int32_t frame,
+                           std::vector<unsigned char> &bytes) {
+    const KhParticleService *service = host::hostServices().particles;
+    if (service == nullptr)
+        return true;
+    const int count = service->systemsOfItem(service->host, item, nullptr, 0);
+    if (count <= 0)
+        return true;
+    std::vector<KhParticleSystem *> systems(static_cast<std::size_t>(count), nullptr);
+    const int got = std::min(count, service->systemsOfItem(service->host, item, systems.data(), count));
+    for (int s = 0; s < got; ++s)
+        if (systems[static_cast<std::size_t>(s)] != nullptr &&
+            !appendSystem(*service, systems[static_cast<std::size_t>(s)], current, frame, bytes))
+            return false;
+    return true;
+}
+
+struct MeshHandle {
+    KhMeshInfo *info = nullptr;
+    explicit MeshHandle(KhItemId object, bool frozen) {
+        const KhObjectService *objects = host::hostServices().objects;
+        if (objects != nullptr && objects->meshInfo != nullptr)
+            info = objects->meshInfo(objects->host, object, frozen ? 1 : 0);
+    }
+    ~MeshHandle() {
+        if (info != nullptr && info->release != nullptr)
+            info->release(info);
+    }
+    MeshHandle(const MeshHandle &) = delete;
+    MeshHandle &operator=(const MeshHandle &) = delete;
+    int points() const { return info && info->pointCount ? std::max(0, info->pointCount(info->mesh)) : 0; }
+    int polygons() const { return info && info->polygonCount ? std::max(0, info->polygonCount(info->mesh)) : 0; }
+};
+
+bool appendVertices(KhItemId object, ParticleFileSettings &current, std::int32_t frame,
+                    std::vector<unsigned char> &bytes) {
+    current.patchPoints.clear();
+    std::set<int> patch;
+    {
+        const MeshHandle mesh(object, false);
+        const int polygons = mesh.polygons();
+        if (polygons > 0 && mesh.info->polygonType != nullptr && mesh.info->polygonSize != nullptr &&
+            mesh.info->polygonPoint != nullptr)
+            for (int p = 0; p < polygons; ++p) {
+                if (mesh.info->polygonType(mesh.info->mesh, p) != KH_POLYGON_PATCH)
+                    continue;
+                const int corners = mesh.info->polygonSize(mesh.info->mesh, p);
+                for (int c = 0; c < corners; ++c) {
+                    const int point = mesh.info->polygonPoint(mesh.info->mesh, p, c);
+                    if (point >= 0 && patch.insert(point).second)
+                        current.patchPoints.push_back(point);
+                }
+            }
+    }
+    const MeshHandle frozen(object, true);
+    const int points = frozen.points();
+    const int wanted = std::max(0, points - static_cast<int>(patch.size()));
+    ParticleBinFrame out;
+    out.particles.reserve(static_cast<std::size_t>(wanted));
+    for (int point = 0; point < points && static_cast<int>(out.particles.size()) < wanted; ++point) {
+        if (patch.count(point) != 0)
+            continue;
+        ParticleRecord p;
+        if (frozen.info->pointPosition != nullptr)
+            frozen.info->pointPosition(frozen.info->mesh, point, p.position);
+        p.viscosity = kViscosity;
+        p.density = kDensity;
+        p.pressure = kPressure;
+        p.mass = kMass;
+        p.temperature = kTemperature;
+        p.id = static_cast<std::int64_t>(out.particles.size());
+        out.particles.push_back(p);
+    }
+    setTriple(current.header.pressure, kNoStatistics);
+    setTriple(current.header.speed, kNoStatistics);
+    setTriple(current.header.temperature, kNoStatistics);
+    // A walk that ends early gives fewer records, never records of nothing.
+    fillHeader(out.header, current, frame, static_cast<std::int32_t>(out.particles.size()));
+    current.patchPoints.clear();
+    return sequence::appendParticleBin(out, bytes).ok();
+}
+
+int currentFrame() {
+    const KhTimeService *time = host::hostServices().time;
+    return time != nullptr && time->frame != nullptr ? time->frame(time->host) : 0;
+}
+
+bool checked(const ParticleExportSetup &setup) {
+    core::MessageSink &messages = host::hostMessages();
+    if (setup.selectedItem == KH_NO_ITEM) {
+        messages.error("Please select an item to export!");
+        return false;
+    }
+    if (!setup.Dir.nonEmpty()) {
+        messages.error("Please select a folder to export!");
+        return false;
+    }
+    if (!setup.Name.nonEmpty()) {
+        messages.error("Please give the object name to export!");
+        return false;
+    }
+    if (setup.StartFrame < 0) {
+        messages.error("Start frame must be at least 0!");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void runParticleExport(ParticleExportSetup &setup) {
+    if (!checked(setup))
+        return;
+    ParticleFileSettings *current = setup.findSettings(setup.selectedItem);
+    if (current == nullptr)
+        return;
+    setup.current = current;
+    // Frame numbers only grow, so the last frame has the longest name.
+    if (setup.StartFrame <= setup.EndFrame &&
+        !frameFileName(setup.Dir.view(), setup.Name.view(), setup.Padding, setup.EndFrame)) {
+        host::hostMessages().error("The frame file names would be longer than a path may be.",
+                                   "Choose a shorter folder, name or padding.");
+        return;
+    }
+    const int remembered = currentFrame();
+    // A step below 1 would never reach the end frame.
+    const std::int64_t step = std::max<std::int32_t>(setup.IncFrame, 1);
+    const std::int64_t first = setup.StartFrame, last = setup.EndFrame;
+    const std::int64_t frames = first <= last ? (last - first) / step + 1 : 0;
+
+    std::string failedPath;
+    bool failedToOpen = false;
+    int written = 0;
+    bool cancelled = false;
+    bool outOfMemory = false;
+    {
+        host::ProgressMonitor monitor("Particle Export", static_cast<int>(std::min<std::int64_t>(frames, INT_MAX)));
+        for (std::int64_t f = first; f <= last; f += step) {
+            const std::int32_t frame = static_cast<std::int32_t>(f);
+            if (!monitor.step("Frame " + std::to_string(frame))) {
+                cancelled = true;
+                break;
+            }
+            host::issueCommand("GoToFrame %d", frame);
+            const std::optional<std::string> path =
+                frameFileName(setup.Dir.view(), setup.Name.view(), setup.Padding, frame);
+            if (!path)
+                continue;
+            std::vector<unsigned char> bytes;
+            try {
+                const bool encoded = setup.VertexExport == 1
+                                         ? appendVertices(setup.selectedItem, *current, frame, bytes)
+                                         : appendParticleSystems(setup.selectedItem, *current, frame, bytes);
+                if (!encoded) {
+                    outOfMemory = true;
+                    break;
+                }
+            } catch (const std::bad_alloc &) {
+                outOfMemory = true;
+                break;
+            }
+            const core::ReplaceResult result = core::replaceFileWhole(*path, bytes);
+            if (result == core::ReplaceResult::Written) {
+                ++written;
+            } else {
+                failedPath = *path;
+                failedToOpen = result == core::ReplaceResult::NotOpened;
+            }
+        }
+    }
+    host::issueCommand("GoToFrame %d", remembered);
+    core::MessageSink &messages = host::hostMessages();
+    if (outOfMemory)
+        messages.error("Couldn't allocate memory!");
+    if (!failedPath.empty())
+        messages.warning(
+            failedToOpen ? "Could not open file to write frame: " : "Could not write the whole frame file: ",
+            failedPath);
+    if (cancelled)
+        messages.info("Particle export cancelled: " + std::to_string(written) + " of " + std::to_string(frames) +
+                      " frames were written.");
+}
+
+}  // namespace kestrano::particle_export

@@ -1,0 +1,180 @@
+#include "particle_export/particle_export_setup.h"
+
+#include <optional>
+#include <string>
+
+#include "host/host_services.h"
+
+namespace kestrano::particle_export {
+
+namespace {
+
+bool readInt(const KhLoadState &state, std::int32_t &out) {
+    int value = 0;
+    if (state.readInts == nullptr || state.readInts(state.host, &value, 1) != 1)
+        return false;
+    out = value;
+    return true;
+}
+
+}  // namespace
+
+ParticleExportSetup ParticleExportSetup::withHostDefaults() {
+    ParticleExportSetup setup;
+    const host::HostServices &services = host::hostServices();
+    const char *content = services.directories && services.directories->directory
+                              ? services.directories->directory(services.directories->host, "Content")
+                              : nullptr;
+    setup.Dir.clear();
+    setup.Dir.assign(content ? content : "");
+    if (services.interface && services.interface->previewRange) {
+        int start = 0, end = 0;
+        services.interface->previewRange(services.interface->host, &start, &end);
+        setup.StartFrame = start;
+        setup.EndFrame = end;
+    }
+    return setup;
+}
+
+ParticleFileSettings *ParticleExportSetup::findSettings(KhItemId item) const {
+    for (const auto &record : settings)
+        if (record->Item == item)
+            return record.get();
+    return nullptr;
+}
+
+ParticleFileSettings &ParticleExportSetup::settingsFor(KhItemId item) {
+    if (ParticleFileSettings *found = findSettings(item))
+        return *found;
+    auto record = std::make_unique<ParticleFileSettings>();
+    record->Item = item;
+    record->header = defaultHeaderImage(Name.view());
+    settings.push_back(std::move(record));
+    return *settings.back();
+}
+
+void ParticleExportSetup::save(host::BlockWriter &w) const {
+    w.tag(kParticleExportBlock);
+    w.string("Dir", Dir);
+    w.string("Name", Name);
+    w.integer("Padding", Padding);
+    w.integer("StartFrame", StartFrame);
+    w.integer("EndFrame", EndFrame);
+    w.integer("IncFrame", IncFrame);
+    w.integer("VertexExport", VertexExport);
+    w.hex("VertexItem", VertexExport == 1 && selectedItem != KH_NO_ITEM ? selectedItem : 0);
+    w.integer("SettingsNum", static_cast<std::int32_t>(settings.size()));
+    for (const auto &record : settings) {
+        const sequence::ParticleBinHeader &h = record->header;
+        w.hex("Item", record->Item);
+        w.string("Name", record->Name);
+        w.string("FluidName", sequence::fluidNameText(h));
+        w.integer("FluidType", h.fluidType);
+        w.integer("Fps", h.fps);
+        w.real("Scale", h.scale);
+        w.real("Radius", h.radius);
+        w.vector("EmitterPos", h.emitterPosition);
+        w.vector("EmitterRot", h.emitterRotation);
+        w.vector("EmitterScale", h.emitterScale);
+        w.end();
+    }
+    w.end();
+}
+
+void ParticleExportSetup::load(host::BlockReader &reader, const KhLoadState &state) {
+    const std::optional<std::string> tag = reader.readLine();
+    if (!tag)
+        return;
+    if (*tag != kParticleExportBlock) {
+        loadPositionalValues(reader, state);
+        return;
+    }
+    reader.readSettings([&](std::string_view key, std::string_view value) {
+        if (key == "Dir")
+            host::parseString(value, Dir);
+        else if (key == "Name")
+            host::parseString(value, Name);
+        else if (key == "Padding")
+            host::parseInteger(value, Padding);
+        else if (key == "StartFrame")
+            host::parseInteger(value, StartFrame);
+        else if (key == "EndFrame")
+            host::parseInteger(value, EndFrame);
+        else if (key == "IncFrame")
+            host::parseInteger(value, IncFrame);
+        else if (key == "VertexExport")
+            host::parseInteger(value, VertexExport);
+        else if (key == "VertexItem")
+            host::parseHex(value, selectedItem);
+        else if (key == "SettingsNum") {
+            std::int32_t groups = 0;
+            host::parseInteger(value, groups);
+            // Each group ends at its own "End"; a count larger than the groups
+            // there are stops where the input does.
+            for (std::int32_t g = 0; g < groups; ++g)
+                if (!loadGroup(reader))
+                    break;
+        }
+    });
+    current = findSettings(selectedItem);
+}
+
+bool ParticleExportSetup::loadGroup(host::BlockReader &reader) {
+    auto record = std::make_unique<ParticleFileSettings>();
+    record->header = defaultHeaderImage(Name.view());
+    bool closed = false;
+    while (std::optional<std::string> line = reader.readLine()) {
+        if (*line == "End") {
+            closed = true;
+            break;
+        }
+        const std::string_view text(*line);
+        const std::size_t keyEnd = text.find_first_of(" \t");
+        const std::string_view key = text.substr(0, keyEnd);
+        const std::string_view value = keyEnd == std::string_view::npos ? std::string_view() : text.substr(keyEnd + 1);
+        sequence::ParticleBinHeader &h = record->header;
+        if (key == "Item")
+            host::parseHex(value, record->Item);
+        else if (key == "Name")
+            host::parseString(value, record->Name);
+        else if (key == "FluidName")
+            sequence::setFluidName(h, value);
+        else if (key == "FluidType")
+            host::parseInteger(value, h.fluidType);
+        else if (key == "Fps")
+            host::parseInteger(value, h.fps);
+        else if (key == "Scale")
+            host::parseReal(value, h.scale);
+        else if (key == "Radius")
+            host::parseReal(value, h.radius);
+        else if (key == "EmitterPos")
+            host::parseVector(value, h.emitterPosition);
+        else if (key == "EmitterRot")
+            host::parseVector(value, h.emitterRotation);
+        else if (key == "EmitterScale")
+            host::parseVector(value, h.emitterScale);
+    }
+    // A group cut short keeps what it read.
+    settings.push_back(std::move(record));
+    return closed;
+}
+
+void ParticleExportSetup::loadPositional(host::BlockReader &reader, const KhLoadState &state) {
+    if (!reader.readLine())
+        return;
+    loadPositionalValues(reader, state);
+}
+
+void ParticleExportSetup::loadPositionalValues(host::BlockReader &reader, const KhLoadState &state) {
+    for (core::StringSetting *text : {&Dir, &Name}) {
+        std::optional<std::string> line = reader.readLine();
+        if (!line)
+            return;
+        text->assign(*line);
+    }
+    for (std::int32_t *value : {&Padding, &StartFrame, &EndFrame, &IncFrame})
+        if (!readInt(state, *value))
+            return;
+}
+
+}  // namespace kestrano::particle_export
