@@ -2,12 +2,21 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "host/host_services.h"
 
 namespace kestrano::particle_export {
 
 namespace {
+
+// More lines than this in one block are damage, not settings.
+constexpr int kMostBlockLines = 1 << 20;
+
+std::pair<std::string_view, std::string_view> splitSetting(std::string_view text) {
+    const std::size_t keyEnd = text.find_first_of(" \t");
+    return {text.substr(0, keyEnd), keyEnd == std::string_view::npos ? std::string_view() : text.substr(keyEnd + 1)};
+}
 
 bool readInt(const KhLoadState &state, std::int32_t &out) {
     int value = 0;
@@ -89,7 +98,11 @@ void ParticleExportSetup::load(host::BlockReader &reader, const KhLoadState &sta
         loadPositionalValues(reader, state);
         return;
     }
-    reader.readSettings([&](std::string_view key, std::string_view value) {
+    for (int lines = 0; lines < kMostBlockLines; ++lines) {
+        const std::optional<std::string> line = reader.readLine();
+        if (!line || *line == "End")
+            break;
+        const auto [key, value] = splitSetting(*line);
         if (key == "Dir")
             host::parseString(value, Dir);
         else if (key == "Name")
@@ -109,29 +122,32 @@ void ParticleExportSetup::load(host::BlockReader &reader, const KhLoadState &sta
         else if (key == "SettingsNum") {
             std::int32_t groups = 0;
             host::parseInteger(value, groups);
-            // Each group ends at its own "End"; a count larger than the groups
-            // there are stops where the input does.
-            for (std::int32_t g = 0; g < groups; ++g)
-                if (!loadGroup(reader))
-                    break;
+            // A count larger than the groups there are must not read the
+            // lines after the block as groups: an "End" where a group would
+            // start is the block's own.
+            bool blockEnded = false;
+            for (std::int32_t g = 0; g < groups && !blockEnded; ++g)
+                blockEnded = !loadGroup(reader);
+            if (blockEnded)
+                break;
         }
-    });
+    }
     current = findSettings(selectedItem);
 }
 
 bool ParticleExportSetup::loadGroup(host::BlockReader &reader) {
     auto record = std::make_unique<ParticleFileSettings>();
     record->header = defaultHeaderImage(Name.view());
-    bool closed = false;
+    bool empty = true;
     while (std::optional<std::string> line = reader.readLine()) {
         if (*line == "End") {
-            closed = true;
-            break;
+            if (empty)
+                return false;
+            settings.push_back(std::move(record));
+            return true;
         }
-        const std::string_view text(*line);
-        const std::size_t keyEnd = text.find_first_of(" \t");
-        const std::string_view key = text.substr(0, keyEnd);
-        const std::string_view value = keyEnd == std::string_view::npos ? std::string_view() : text.substr(keyEnd + 1);
+        empty = false;
+        const auto [key, value] = splitSetting(*line);
         sequence::ParticleBinHeader &h = record->header;
         if (key == "Item")
             host::parseHex(value, record->Item);
@@ -154,9 +170,10 @@ bool ParticleExportSetup::loadGroup(host::BlockReader &reader) {
         else if (key == "EmitterScale")
             host::parseVector(value, h.emitterScale);
     }
-    // A group cut short keeps what it read.
-    settings.push_back(std::move(record));
-    return closed;
+    // A group cut short by the end of the input keeps what it read.
+    if (!empty)
+        settings.push_back(std::move(record));
+    return false;
 }
 
 void ParticleExportSetup::loadPositional(host::BlockReader &reader, const KhLoadState &state) {

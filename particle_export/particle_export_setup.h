@@ -51,7 +51,8 @@ struct ParticleExportSetup {
 
 private:
     void loadPositionalValues(host::BlockReader &reader, const KhLoadState &state);
-    /// One record's group up to its "End"; false when the input ended first.
+    /// One record's group up to its "End"; false when the input ended first
+    /// or the group's first line is "End" (then the block's own).
     bool loadGroup(host::BlockReader &reader);
 };
 
