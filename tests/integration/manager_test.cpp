@@ -494,6 +494,14 @@ TEST_F(Manager, OlderPositionalBlockLoadsBothImportTabs) {
     EXPECT_EQ(
         std::vector<std::string>(saved.begin() + 1, saved.begin() + 1 + static_cast<std::ptrdiff_t>(particle.size())),
         particle);
+    const std::vector<std::string> particleExport = {"VX_ParticleExport", "VX_ParticleExport", "Dir /out/",
+                                                     "Name parts",        "Padding 4",         "StartFrame 1",
+                                                     "EndFrame 50",       "IncFrame 1"};
+    auto exportAt = std::find(saved.begin(), saved.end(), "VX_ParticleExport");
+    ASSERT_LE(static_cast<std::size_t>(saved.end() - exportAt), saved.size());
+    ASSERT_GE(saved.end() - exportAt, static_cast<std::ptrdiff_t>(particleExport.size()));
+    EXPECT_EQ(std::vector<std::string>(exportAt, exportAt + static_cast<std::ptrdiff_t>(particleExport.size())),
+              particleExport);
     auto meshAt = std::find(saved.begin(), saved.end(), "VX_MeshImport");
     ASSERT_NE(meshAt, saved.end());
     EXPECT_EQ(std::vector<std::string>(meshAt, meshAt + static_cast<std::ptrdiff_t>(mesh.size())), mesh);

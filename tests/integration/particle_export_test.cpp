@@ -445,6 +445,51 @@ TEST_F(ParticleExport, BlocksWrittenElsewhereLoadSafely) {
     }
 }
 
+TEST_F(ParticleExport, LoadedSelectionOfAGoneItemIsLetGoAndItsRecordKept) {
+    particleObject("Rain", 1);
+    openTab();
+    const fs::path base = folder / "base.lws";
+    host->saveScene(base.generic_string());
+    std::vector<std::string> scene = readLines(base);
+    const auto block = std::find(scene.begin(), scene.end(), "| VX_ParticleExport");
+    ASSERT_NE(block, scene.end());
+    for (auto line = block; line != scene.end(); ++line) {
+        if (*line == "| VertexExport 0")
+            *line = "| VertexExport 1";
+        else if (line->rfind("| VertexItem ", 0) == 0)
+            *line = "| VertexItem 10000fff";  // no such item
+        else if (line->rfind("| SettingsNum ", 0) == 0) {
+            *line = "| SettingsNum 2";
+            line = scene.insert(line + 1, {"| Item 10000fff", "| FluidName gone", "| End"}) + 2;
+        }
+    }
+    const fs::path path = folder / "gone.lws";
+    writeLines(path, scene);
+    host.reset();
+    host = std::make_unique<Host>();
+    host->loadModule(KESTRANO_MODULE_PATH);
+    host->loadScene(path.generic_string());
+    host->saveScene((folder / "again.lws").generic_string());
+    const std::vector<std::string> saved = exportBlock(managerBlock(readLines(folder / "again.lws")));
+    EXPECT_NE(std::find(saved.begin(), saved.end(), "VertexItem 0"), saved.end());
+    EXPECT_NE(std::find(saved.begin(), saved.end(), "Item 10000fff"), saved.end());
+    EXPECT_NE(std::find(saved.begin(), saved.end(), "FluidName gone"), saved.end());
+}
+
+TEST_F(ParticleExport, MoreItemsThanAPickListOnceHeldAreAllListedAndExported) {
+    for (int i = 0; i < 130; ++i)
+        particleObject("Drops" + std::to_string(i) + std::string(140, 'x'), 1);
+    openTab();
+    const std::vector<std::string> &choices = form->control("Item")->choices;
+    ASSERT_EQ(choices.size(), 130u);
+    EXPECT_EQ(choices[129].size(), 127u);  // names cut to the list's slot
+    set("Item", 129);
+    EXPECT_EQ(form->stringValue("Name"), "Drops129" + std::string(140, 'x'));
+    target("last", 0, 0);
+    exportNow();
+    EXPECT_EQ(filesIn(out), std::vector<std::string>{"last00000.bin"});
+}
+
 // ---- the run
 
 TEST_F(ParticleExport, RunWritesEachStepsFrameAndReturnsToTheFrameShown) {
@@ -711,6 +756,118 @@ TEST_F(ParticleExport, ExistingFrameFilesAreReplacedWhole) {
     exportNow();
     EXPECT_EQ(fs::file_size(out / "rain00001.bin"), 356u + 2u * 110u + 5u);
     EXPECT_EQ(filesIn(out), std::vector<std::string>{"rain00001.bin"});
+}
+
+// ---- round trip
+
+/// Particle `i` of frame `f` with every field its own value.
+ParticleRecord roundTripParticle(int f, int i) {
+    ParticleRecord p{};
+    const float base = static_cast<float>(f * 100 + i);
+    for (int k = 0; k < 3; ++k) {
+        p.position[k] = base + 0.125f * static_cast<float>(k);
+        p.velocity[k] = -base + static_cast<float>(k);
+        p.force[k] = base * 0.5f + static_cast<float>(k);
+        p.vorticity[k] = base * 0.25f - static_cast<float>(k);
+        p.normal[k] = static_cast<float>(k) - 1.0f;
+        p.texture[k] = base * 0.01f + static_cast<float>(k);
+    }
+    p.neighbors = f + 3 * i;
+    p.info = static_cast<std::uint16_t>(0x8000 + i);
+    p.age = base * 0.1f;
+    p.isolation = base * 0.2f;
+    p.viscosity = 2.0f + base;
+    p.density = 990.0f + base;
+    p.pressure = 1.5f * base;
+    p.mass = 0.5f + base;
+    p.temperature = 300.0f + base;
+    p.id = 1000 + i * 7;
+    return p;
+}
+
+std::vector<std::array<float, 22>> fieldsOf(const ParticleRecord &p) {
+    std::array<float, 22> v{};
+    std::size_t at = 0;
+    for (const float *triple : {p.position, p.velocity, p.force, p.vorticity, p.normal, p.texture})
+        for (int k = 0; k < 3; ++k)
+            v[at++] = triple[k];
+    v[at++] = p.age;
+    v[at++] = p.viscosity;
+    v[at++] = p.pressure;
+    v[at++] = p.temperature;
+    return {v};
+}
+
+void expectSameParticle(const ParticleRecord &a, const ParticleRecord &b, const std::string &where) {
+    EXPECT_EQ(fieldsOf(a), fieldsOf(b)) << where;
+    EXPECT_EQ(a.neighbors, b.neighbors) << where;
+    EXPECT_EQ(a.info, b.info) << where;
+    EXPECT_EQ(a.isolation, b.isolation) << where;
+    EXPECT_EQ(a.density, b.density) << where;
+    EXPECT_EQ(a.mass, b.mass) << where;
+    EXPECT_EQ(a.id, b.id) << where;
+}
+
+TEST_F(ParticleExport, ImportedSequenceExportsAndImportsAgainAsTheSameParticles) {
+    const fs::path simulated = folder / "sim";
+    fs::create_directories(simulated);
+    for (int f = 1; f <= 3; ++f) {
+        auto frame = std::make_unique<ParticleBinFrame>();
+        frame->header.identifier = sequence::kParticleBinMagic;
+        frame->header.version = 12;
+        frame->header.count = 3 + f;
+        for (int i = 0; i < 3 + f; ++i)
+            frame->particles.push_back(roundTripParticle(f, i));
+        char name[32];
+        std::snprintf(name, sizeof name, "fluid%04d.bin", f);
+        ASSERT_TRUE(sequence::writeParticleBin((simulated / name).generic_string(), *frame).ok());
+    }
+    const auto importInto = [&](const std::string &nullName, const fs::path &first) {
+        EXPECT_EQ(host->runCommand("AddNull " + nullName), KH_COMMAND_OK);
+        const SceneItem *item = host->scene().findByName(nullName);
+        EXPECT_NE(item, nullptr);
+        const KhItemId id = item->id;
+        EXPECT_TRUE(host->scene().select(id));
+        EXPECT_EQ(host->runCommand("ApplyServer DisplacementHandler VX_ParticleImport"), KH_COMMAND_OK);
+        EXPECT_EQ(host->runCommand("EditServer DisplacementHandler 1"), KH_COMMAND_OK);
+        FormPanelModel *importer = host->openPanel("Voluxa Particle Import");
+        EXPECT_NE(importer, nullptr);
+        EXPECT_EQ(importer->set("File Path", first.generic_string()), PanelAction::Applied);
+        importer->close();
+        return id;
+    };
+    const KhItemId imported = importInto("Imported", simulated / "fluid0001.bin");
+    host->goToFrame(1);
+    openTab();
+    set("Item", "VX_fluid");  // the importer names its item after the sequence
+    target("again", 1, 3);
+    exportNow();
+    EXPECT_TRUE(host->messages().entries().empty());
+
+    for (int f = 1; f <= 3; ++f) {
+        char name[32];
+        std::snprintf(name, sizeof name, "again%05d.bin", f);
+        const ParticleBinFrame exported = readFrame(out / name);
+        ASSERT_EQ(exported.particles.size(), static_cast<std::size_t>(3 + f)) << name;
+        for (int i = 0; i < 3 + f; ++i)
+            expectSameParticle(exported.particles[static_cast<std::size_t>(i)], roundTripParticle(f, i),
+                               std::string(name) + " particle " + std::to_string(i));
+    }
+
+    // The exported sequence, imported again, fills its system as the first import did.
+    const KhItemId again = importInto("Again", out / "again00001.bin");
+    for (int f = 1; f <= 3; ++f) {
+        host->goToFrame(f);
+        const auto first = host->particles().systemsOf(imported);
+        const auto second = host->particles().systemsOf(again);
+        ASSERT_EQ(first.size(), 1u);
+        ASSERT_EQ(second.size(), 1u);
+        ASSERT_EQ(second[0]->count, 3 + f) << "frame " << f;
+        for (int i = 0; i < second[0]->count; ++i)
+            EXPECT_EQ(ParticleSystems::printParticle(*second[0], i, {}),
+                      ParticleSystems::printParticle(*first[0], i, {}))
+                << "frame " << f << " particle " << i;
+    }
 }
 
 #if !defined(_WIN32)
