@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "headless/host_error.h"
 #include "headless/json_text.h"
@@ -49,6 +50,8 @@ struct Objects::MeshAccess {
     KhItemId object = KH_NO_ITEM;
     std::string selectedType, selectedName;
     std::vector<std::unique_ptr<std::pair<std::string, std::string>>> maps;  // handles: (type, name)
+    /// The deformed points, worked out at the first question.
+    std::optional<std::vector<std::array<double, 3>>> deformed;
 
     const ObjectGeometry *geometry() const { return owner->geometry(object); }
     const VertexMapModel *map(KhVertexMap *handle) const {
@@ -83,6 +86,17 @@ struct MeshAccessCalls {
         const bool inside = g && point >= 0 && static_cast<std::size_t>(point) < g->points.size();
         for (std::size_t k = 0; k < 3; ++k)
             position[k] = inside ? g->points[static_cast<std::size_t>(point)][k] : 0.0f;
+    }
+    static void pointOtherPosition(void *mesh, int point, float position[3]) {
+        if (!position)
+            return;
+        Access &a = self(mesh);
+        if (!a.deformed)
+            a.deformed =
+                a.owner->deformedSource_ ? a.owner->deformedSource_(a.object) : std::vector<std::array<double, 3>>{};
+        const bool inside = point >= 0 && static_cast<std::size_t>(point) < a.deformed->size();
+        for (std::size_t k = 0; k < 3; ++k)
+            position[k] = inside ? static_cast<float>((*a.deformed)[static_cast<std::size_t>(point)][k]) : 0.0f;
     }
     static int polygonSize(void *mesh, int polygon) {
         const ObjectGeometry *g = self(mesh).geometry();
@@ -171,6 +185,7 @@ KhMeshInfo *Objects::meshInfo(KhItemId object, bool) {
     info.pointCount = MeshAccessCalls::pointCount;
     info.polygonCount = MeshAccessCalls::polygonCount;
     info.pointPosition = MeshAccessCalls::pointPosition;
+    info.pointOtherPosition = MeshAccessCalls::pointOtherPosition;
     info.polygonSize = MeshAccessCalls::polygonSize;
     info.polygonPoint = MeshAccessCalls::polygonPoint;
     info.polygonType = MeshAccessCalls::polygonType;

@@ -5,6 +5,7 @@
 #define KESTRANO_HEADLESS_OBJECTS_H
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -56,6 +57,11 @@ public:
     std::size_t openMeshAccesses() const { return accesses_.size(); }
     std::size_t meshAccessesMade() const { return accessesMade_; }
     KhMeshInfo *meshInfo(KhItemId object, bool frozen);
+    /// Where a mesh access's deformed positions come from: the object's
+    /// points after its displacements, in the world.
+    void setDeformedSource(std::function<std::vector<std::array<double, 3>>(KhItemId)> source) {
+        deformedSource_ = std::move(source);
+    }
 
     /// The surface "Surf_SetSurf" chose: its object file and name.
     const std::pair<std::string, std::string> &currentSurface() const { return currentSurface_; }
@@ -84,6 +90,7 @@ private:
     std::map<KhMeshInfo *, std::unique_ptr<MeshAccess>> accesses_;
     std::size_t accessesMade_ = 0;
     std::pair<std::string, std::string> currentSurface_;
+    std::function<std::vector<std::array<double, 3>>(KhItemId)> deformedSource_;
 };
 
 /// `{"name", "file", "points", "polygons", "surfaces", "vmaps"}` on one line;

@@ -18,6 +18,9 @@ typedef struct KhMeshInfo {
     int (*polygonCount)(void *mesh);
     /** The point's position; (0, 0, 0) for an index outside the points. */
     void (*pointPosition)(void *mesh, int point, float position[3]);
+    /** The point's deformed ("other") position: after the item's
+     *  displacements, in the world; (0, 0, 0) outside the points. May be NULL. */
+    void (*pointOtherPosition)(void *mesh, int point, float position[3]);
     /** Corners of a polygon, and the point at a corner (-1 outside). */
     int (*polygonSize)(void *mesh, int polygon);
     int (*polygonPoint)(void *mesh, int polygon, int corner);

@@ -243,7 +243,10 @@ bool appendVertices(KhItemId object, ParticleFileSettings &current, std::int32_t
         if (patch.count(point) != 0)
             continue;
         ParticleRecord p;
-        if (frozen.info->pointPosition != nullptr)
+        // Where the host gives no deformed position, the point's own is the best there is.
+        if (frozen.info->pointOtherPosition != nullptr)
+            frozen.info->pointOtherPosition(frozen.info->mesh, point, p.position);
+        else if (frozen.info->pointPosition != nullptr)
             frozen.info->pointPosition(frozen.info->mesh, point, p.position);
         p.viscosity = kViscosity;
         p.density = kDensity;

@@ -623,7 +623,9 @@ TEST_F(ParticleExport, VertexExportWritesThePointsAndPassesOverPatchPoints) {
         patched.points.push_back({10.0f + static_cast<float>(i), 0, 0});
     patched.polygons.push_back(patch);
     meshObject("Box", cube());
-    meshObject("Patched", patched);
+    const KhItemId moved = meshObject("Patched", patched);
+    // Its points are written where the host shows them, after its motion.
+    ASSERT_TRUE(host->scene().setPosition(moved, {0, 0, 5}));
     openTab();
     set("Export vertices of ", "on");
     target("box", 1, 1);
@@ -639,7 +641,7 @@ TEST_F(ParticleExport, VertexExportWritesThePointsAndPassesOverPatchPoints) {
             const ParticleRecord &p = frame.particles[i];
             EXPECT_EQ(p.id, static_cast<std::int64_t>(i));
             EXPECT_EQ(p.position[0], static_cast<float>(i & 1)) << file << " point " << i;
-            EXPECT_EQ(p.position[2], static_cast<float>(i >> 2));
+            EXPECT_EQ(p.position[2], static_cast<float>(i >> 2) + (file[0] == 'p' ? 5.0f : 0.0f));
             EXPECT_EQ(p.velocity[0] + p.velocity[1] + p.velocity[2], 0.0f);
             EXPECT_EQ(p.viscosity, 3.0f);
             EXPECT_EQ(p.temperature, 1000.0f);
