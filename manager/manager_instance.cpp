@@ -135,8 +135,13 @@ void ManagerInstance::refreshParticleExportLists(bool rebuild) {
 void ManagerInstance::event(const KhMasterEvent &event) {
     if (event.code == KH_MASTER_EVENT_SCENE_SAVING)
         meshTab.saveMeshObjects();
-    if (event.code == KH_MASTER_EVENT_SCENE_LOADED)
+    if (event.code == KH_MASTER_EVENT_SCENE_LOADED) {
         particleExport.afterLoad();
+        if (panel_ && currentTab == ParticleExportTabIndex) {
+            refreshParticleExportLists(true);
+            particleExport.shown();
+        }
+    }
     if (!panel_)
         return;
     ManagerPanel &panel = *panel_;

@@ -319,10 +319,13 @@ void runParticleExport(ParticleExportSetup &setup) {
     bool cancelled = false;
     bool outOfMemory = false;
     {
-        host::ProgressMonitor monitor("Particle Export", static_cast<int>(std::min<std::int64_t>(frames, INT_MAX)));
+        // No monitor for a run without frames: there is nothing to show or cancel.
+        std::optional<host::ProgressMonitor> monitor;
+        if (frames > 0)
+            monitor.emplace("Particle Export", static_cast<int>(std::min<std::int64_t>(frames, INT_MAX)));
         for (std::int64_t f = first; f <= last; f += step) {
             const std::int32_t frame = static_cast<std::int32_t>(f);
-            if (!monitor.step("Frame " + std::to_string(frame))) {
+            if (!monitor->step("Frame " + std::to_string(frame))) {
                 cancelled = true;
                 break;
             }
