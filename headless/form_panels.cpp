@@ -459,6 +459,13 @@ struct FormPanelsCalls {
         control->disabledMessage = disabledMessage ? disabledMessage : "";
     }
 
+    static void panelSetComponentLabels(void *host, KhPanel *handle, unsigned int id, const char *const labels[3]) {
+        KH_CONTROL_OR()
+        control->componentLabels.clear();
+        for (int k = 0; labels && k < 3; ++k)
+            control->componentLabels.emplace_back(labels[k] ? labels[k] : "");
+    }
+
     static int panelGetInt(void *host, KhPanel *handle, unsigned int id) {
         KH_CONTROL_OR(0)
         return control->kind == ValueKind::Float ? static_cast<int>(control->floatValue) : control->intValue;
@@ -540,6 +547,7 @@ FormPanels::FormPanels(MessageLog &messages) : messages_(messages) {
     service_.addTab = FormPanelsCalls::panelAddTab;
     service_.addGroup = FormPanelsCalls::panelAddGroup;
     service_.setEnableRule = FormPanelsCalls::panelSetEnableRule;
+    service_.setComponentLabels = FormPanelsCalls::panelSetComponentLabels;
 
     service_.getInt = FormPanelsCalls::panelGetInt;
     service_.setInt = FormPanelsCalls::panelSetInt;

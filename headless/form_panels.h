@@ -47,6 +47,8 @@ struct FormControl {
     std::string tab, group;
     bool hasEnableRule = false;
     std::string disabledMessage;
+    /// The names of a vector control's components; empty when the module gave none.
+    std::vector<std::string> componentLabels;
 
     /// "sInfo" shows text the artist cannot edit, whatever its flags.
     bool readOnly() const { return (flags & KH_CONTROL_READ_ONLY) != 0 || type == "sInfo"; }

@@ -50,6 +50,12 @@ void FormPanel::group(const char *name, std::span<const unsigned int> ids) {
     if (panel_)
         service_.addGroup(service_.host, panel_, name, ids.data(), static_cast<int>(ids.size()));
 }
+void FormPanel::componentLabels(unsigned int id, const char *first, const char *second, const char *third) {
+    const char *const labels[3] = {first, second, third};
+    if (panel_ && service_.setComponentLabels)
+        service_.setComponentLabels(service_.host, panel_, id, labels);
+}
+
 void FormPanel::enableRule(unsigned int id, const char *disabledMessage) {
     if (panel_)
         service_.setEnableRule(service_.host, panel_, id, disabledMessage);

@@ -47,6 +47,8 @@ public:
     void tab(const char *name, std::span<const unsigned int> ids);
     void group(const char *name, std::span<const unsigned int> ids);
     void enableRule(unsigned int id, const char *disabledMessage);
+    /// Names a vector control's three components; nothing on a host that cannot.
+    void componentLabels(unsigned int id, const char *first, const char *second, const char *third);
 
     int getInt(unsigned int id) const;
     void setInt(unsigned int id, int value);

@@ -66,6 +66,8 @@ typedef struct KhFormPanelService {
     /** The control follows the enable callback; `disabledMessage` is shown when
      *  the artist reaches for it while it is disabled. */
     void (*setEnableRule)(void *host, KhPanel *panel, unsigned int id, const char *disabledMessage);
+    /** Names the three components of a vector control ("float3", ...). May be NULL. */
+    void (*setComponentLabels)(void *host, KhPanel *panel, unsigned int id, const char *const labels[3]);
 
     int (*getInt)(void *host, KhPanel *panel, unsigned int id);
     void (*setInt)(void *host, KhPanel *panel, unsigned int id, int value);

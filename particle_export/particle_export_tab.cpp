@@ -123,6 +123,9 @@ void ParticleExportTab::build(host::ClassicPanel &panel, std::vector<KhClassicCo
                                                  Radius,    EmitterPosition, EmitterRotation, EmitterScale};
     form_->tab("Setup", kSetupPage);
     form_->tab("Particle File", kFilePage);
+    form_->componentLabels(EmitterPosition, "Position X", "Emitter Position Y", "Emitter Position Z");
+    form_->componentLabels(EmitterRotation, "Rotation X", "Emitter Rotation Y", "Emitter Rotation Z");
+    form_->componentLabels(EmitterScale, "Scale X", "Emitter Scale Y", "Emitter Scale Z");
     form_->enableRule(ItemPopup, "Uncheck 'Export vertices' to select a particle system to export!");
     form_->enableRule(MeshPopup, "Check 'Export vertices' to select an object to export!");
     showLists();

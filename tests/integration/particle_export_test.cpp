@@ -252,6 +252,8 @@ TEST_F(ParticleExport, PanelShowsBothPagesAndTheListsOfTheScene) {
     EXPECT_EQ(form->control(kMeshPopup)->choices, std::vector<std::string>{"Box"});
     EXPECT_EQ(form->control("Fluid Type")->choices, (std::vector<std::string>{"Gas", "Liquid", "Dumb", "Elastic"}));
     EXPECT_EQ(form->control("Frame / sec")->choices, (std::vector<std::string>{"30", "25", "24"}));
+    EXPECT_EQ(form->control(kEmitterRotation)->componentLabels,
+              (std::vector<std::string>{"Rotation X", "Emitter Rotation Y", "Emitter Rotation Z"}));
     // The default selection is the first particle item, its name the base name.
     EXPECT_EQ(form->stringValue("Name"), "Drops_Main");
     EXPECT_EQ(form->intValue("Padding"), 5);
