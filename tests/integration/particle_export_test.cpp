@@ -406,20 +406,28 @@ TEST_F(ParticleExport, BlocksWrittenElsewhereLoadSafely) {
         std::vector<std::string> inner;
         std::vector<std::string> savedStart;  // the first saved lines after the tag
         std::size_t records;
+        std::string fluidName = "";  // the first record's saved fluid name
     };
     const std::vector<Case> cases = {
         {"groups take the defaults for what they leave out",
          {"VX_ParticleExport", "Name parts", "SettingsNum 1", "Item 10000009", "End", "End"},
          {"Dir ", "Name parts"},
-         1},
+         1,
+         "parts"},
         {"a count larger than the groups stops where the input does",
          {"VX_ParticleExport", "SettingsNum 100000", "Item 10000009", "FluidName a", "End", "End"},
          {"Dir ", "Name "},
-         1},
+         1,
+         "a"},
         {"an empty string keeps the value, an empty fluid name is empty",
          {"VX_ParticleExport", "Dir /d/", "Dir ", "SettingsNum 1", "FluidName ", "End", "End"},
          {"Dir /d/", "Name "},
          1},
+        {"a fluid name longer than the header's field is cut to 249 characters",
+         {"VX_ParticleExport", "SettingsNum 1", "FluidName " + std::string(300, 'w'), "End", "End"},
+         {"Dir ", "Name "},
+         1,
+         std::string(249, 'w')},
     };
     for (const Case &c : cases) {
         std::vector<std::string> scene = {
@@ -444,6 +452,10 @@ TEST_F(ParticleExport, BlocksWrittenElsewhereLoadSafely) {
                                 [](const std::string &line) { return line.rfind("Item ", 0) == 0; }),
                   static_cast<std::ptrdiff_t>(c.records))
             << c.label;
+        const auto fluid = std::find_if(saved.begin(), saved.end(),
+                                        [](const std::string &line) { return line.rfind("FluidName ", 0) == 0; });
+        ASSERT_NE(fluid, saved.end()) << c.label;
+        EXPECT_EQ(fluid->substr(10), c.fluidName) << c.label;
     }
 }
 
