@@ -21,7 +21,9 @@ std::string fluidNameText(const ParticleBinHeader &header) {
 
 void setFluidName(ParticleBinHeader &header, std::string_view name) {
     std::memset(header.fluidName, 0, sizeof header.fluidName);
-    std::memcpy(header.fluidName, name.data(), std::min(name.size(), sizeof header.fluidName - 1));
+    // An empty view may have no data pointer at all.
+    if (!name.empty())
+        std::memcpy(header.fluidName, name.data(), std::min(name.size(), sizeof header.fluidName - 1));
 }
 
 }  // namespace kestrano::sequence
