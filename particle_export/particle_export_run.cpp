@@ -236,7 +236,10 @@ bool appendVertices(KhItemId object, ParticleFileSettings &current, std::int32_t
     }
     const MeshHandle frozen(object, true);
     const int points = frozen.points();
-    const int wanted = std::max(0, points - static_cast<int>(patch.size()));
+    // Only patch points the walk will meet are passed over: a patch corner
+    // outside the frozen points must not cost a real point its record.
+    const auto inside = std::count_if(patch.begin(), patch.end(), [points](int point) { return point < points; });
+    const int wanted = std::max(0, points - static_cast<int>(inside));
     ParticleBinFrame out;
     out.particles.reserve(static_cast<std::size_t>(wanted));
     for (int point = 0; point < points && static_cast<int>(out.particles.size()) < wanted; ++point) {

@@ -636,6 +636,11 @@ TEST_F(ParticleExport, VertexExportWritesThePointsAndPassesOverPatchPoints) {
     for (int i = 0; i < 3; ++i)
         patched.points.push_back({10.0f + static_cast<float>(i), 0, 0});
     patched.polygons.push_back(patch);
+    // A patch corner that names no point of the mesh passes nothing over.
+    PolygonModel stray;
+    stray.type = "PTCH";
+    stray.points = {400, 401, 402};
+    patched.polygons.push_back(stray);
     meshObject("Box", cube());
     const KhItemId moved = meshObject("Patched", patched);
     // Its points are written where the host shows them, after its motion.
