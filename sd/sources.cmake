@@ -1,4 +1,5 @@
-# VX_SDAnim: the animated object's file side, saved block, registry, instance, panel and server.
+# VX_SDAnim: the animated object's file side, saved block, registry, instance, panel and server;
+# the SD Import tab: its settings, texture set-up, import run and panel.
 target_sources(kestrano_module_code PRIVATE
     ${PROJECT_SOURCE_DIR}/sd/sd_frame_mapping.cpp
     ${PROJECT_SOURCE_DIR}/sd/sd_key_angles.cpp
@@ -7,4 +8,8 @@ target_sources(kestrano_module_code PRIVATE
     ${PROJECT_SOURCE_DIR}/sd/sd_anim_registry.cpp
     ${PROJECT_SOURCE_DIR}/sd/sd_anim_instance.cpp
     ${PROJECT_SOURCE_DIR}/sd/sd_anim_panel.cpp
-    ${PROJECT_SOURCE_DIR}/sd/sd_anim_server.cpp)
+    ${PROJECT_SOURCE_DIR}/sd/sd_anim_server.cpp
+    ${PROJECT_SOURCE_DIR}/sd/sd_import_settings.cpp
+    ${PROJECT_SOURCE_DIR}/sd/sd_texture_setup.cpp
+    ${PROJECT_SOURCE_DIR}/sd/sd_import_run.cpp
+    ${PROJECT_SOURCE_DIR}/sd/sd_import_tab.cpp)
