@@ -29,8 +29,10 @@ public:
 
     /// "LoadObject", "ReplaceWithObject", "ReplaceWithNull" and "SaveObject":
     /// paths are the whole argument, without one pair of enclosing quotes.
-    /// "Surf_SetSurf NAME \"OBJECT FILE\"" chooses a surface of an object
-    /// file, "Surf_Save \"PATH\"" writes it as a surface file (with the
+    /// "Surf_SetSurf NAME OWNER" chooses a surface of an object file: OWNER
+    /// names the file or an object item loaded from it, each argument a word
+    /// or quoted; "Surf_SetInt PARAMETER VALUE" sets an integer of the chosen
+    /// surface; "Surf_Save \"PATH\"" writes it as a surface file (with the
     /// surface's data and the images of an object loaded from that file).
     void defineCommands(CommandRunner &commands);
 
@@ -69,6 +71,7 @@ private:
     int nullCommand(std::string_view arguments);
     int saveCommand(std::string_view arguments);
     int setSurfaceCommand(std::string_view arguments);
+    int setSurfaceIntegerCommand(std::string_view arguments);
     int saveSurfaceCommand(std::string_view arguments);
     friend struct MeshAccessCalls;
     struct MeshAccess;

@@ -28,9 +28,6 @@ ManagerInstance::ManagerInstance()
     : particleExport("VX_ParticleExport", "SettingsNum",
                      {PositionalItem::Line, PositionalItem::Line, PositionalItem::Line, PositionalItem::Integer,
                       PositionalItem::Integer, PositionalItem::Integer, PositionalItem::Integer}),
-      sdImport("VX_SDImport", "",
-               {PositionalItem::Line, PositionalItem::Line, PositionalItem::Line, PositionalItem::Integer,
-                PositionalItem::Line, PositionalItem::Integer, PositionalItem::Integer, PositionalItem::Integer}),
       sdExport("VX_SDExport", "ObjNum",
                {PositionalItem::Line, PositionalItem::Integer, PositionalItem::Integer, PositionalItem::Integer,
                 PositionalItem::Integer, PositionalItem::Line, PositionalItem::CountedNamedModes}),
@@ -50,11 +47,15 @@ void ManagerInstance::save(const KhSaveState &state) const {
     w.tag(kParticleImportWrapper);
     particleTab.saveKeys(w);
     w.end();
-    for (const KeptTabBlock *kept : {&particleExport, &sdImport, &sdExport}) {
-        w.tag(kept->blockName());
-        kept->save(w, state);
-        w.end();
-    }
+    w.tag(particleExport.blockName());
+    particleExport.save(w, state);
+    w.end();
+    w.tag(sd::kSdImportBlockName);
+    sdImport.save(w);
+    w.end();
+    w.tag(sdExport.blockName());
+    sdExport.save(w, state);
+    w.end();
     w.tag(kMeshImportWrapper);
     meshTab.saveKeys(w);
     w.end();
@@ -85,7 +86,12 @@ void ManagerInstance::loadTagged(host::BlockReader &reader) {
             meshTab.loadKeys(reader);
             return;
         }
-        for (KeptTabBlock *kept : {&particleExport, &sdImport, &sdExport, &meshExport})
+        if (key == sd::kSdImportBlockName) {
+            sdImport.load(reader);
+            reader.skipToEnd();
+            return;
+        }
+        for (KeptTabBlock *kept : {&particleExport, &sdExport, &meshExport})
             if (key == kept->blockName()) {
                 kept->load(reader);
                 reader.skipToEnd();
@@ -96,8 +102,9 @@ void ManagerInstance::loadTagged(host::BlockReader &reader) {
 
 void ManagerInstance::loadPositional(host::BlockReader &reader, const KhLoadState &state) {
     particleTab.loadPositional(reader, state);
-    for (const KeptTabBlock *kept : {&particleExport, &sdImport, &sdExport})
-        kept->skipPositional(reader, state);
+    particleExport.skipPositional(reader, state);
+    sdImport.load(reader);
+    sdExport.skipPositional(reader, state);
     meshTab.loadPositional(reader, state);
 }
 

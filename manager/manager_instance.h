@@ -12,6 +12,7 @@
 #include "manager/kept_tab_block.h"
 #include "manager/mesh_import_tab.h"
 #include "manager/particle_import_tab.h"
+#include "sd/sd_import_tab.h"
 
 namespace kestrano::manager {
 
@@ -53,7 +54,7 @@ public:
     ParticleImportTab particleTab;
     /// The tabs whose settings this module keeps but does not edit yet.
     KeptTabBlock particleExport;
-    KeptTabBlock sdImport;
+    sd::SdImportTab sdImport;
     KeptTabBlock sdExport;
     MeshImportTab meshTab;
     KeptTabBlock meshExport;

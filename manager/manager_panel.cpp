@@ -16,6 +16,7 @@ std::unique_ptr<ManagerPanel> ManagerPanel::create(ManagerInstance &manager) {
     self->tabs_ = panel.tabChoice("Plug-ins", kTabNames);
     panel.setInt(self->tabs_, manager.currentTab);
     manager.particleTab.build(panel, self->sets_[ParticleImportTabIndex]);
+    manager.sdImport.build(panel, self->sets_[SdImportTabIndex]);
     manager.meshTab.build(panel, self->sets_[MeshImportTabIndex]);
     return self;
 }
@@ -23,6 +24,7 @@ std::unique_ptr<ManagerPanel> ManagerPanel::create(ManagerInstance &manager) {
 ManagerPanel::~ManagerPanel() {
     // The tabs' forms go before the panel that embeds them.
     manager_.particleTab.releasePanel();
+    manager_.sdImport.releasePanel();
     manager_.meshTab.releasePanel();
 }
 
@@ -60,25 +62,31 @@ void ManagerPanel::clicked(KhClassicControl *control) {
         switchTab();
         return;
     }
-    if (!manager_.particleTab.clicked(control))
+    if (!manager_.particleTab.clicked(control) && !manager_.sdImport.clicked(control))
         manager_.meshTab.clicked(control);
 }
 
 int ManagerPanel::rowCount(KhClassicControl *list) {
     if (manager_.particleTab.ownsList(list))
         return manager_.particleTab.rowCount();
+    if (manager_.sdImport.ownsList(list))
+        return manager_.sdImport.rowCount();
     return manager_.meshTab.ownsList(list) ? manager_.meshTab.rowCount() : 0;
 }
 
 const char *ManagerPanel::cellText(KhClassicControl *list, int row, int column) {
     if (manager_.particleTab.ownsList(list))
         return manager_.particleTab.cellText(row, column);
+    if (manager_.sdImport.ownsList(list))
+        return manager_.sdImport.cellText(row, column);
     return manager_.meshTab.ownsList(list) ? manager_.meshTab.cellText(row, column) : nullptr;
 }
 
-void ManagerPanel::rowSelected(KhClassicControl *list, int row, int) {
+void ManagerPanel::rowSelected(KhClassicControl *list, int row, int column) {
     if (manager_.particleTab.ownsList(list))
         manager_.particleTab.rowSelected(row);
+    if (manager_.sdImport.ownsList(list))
+        manager_.sdImport.rowSelected(row, column);
     if (manager_.meshTab.ownsList(list))
         manager_.meshTab.rowSelected(row);
 }
