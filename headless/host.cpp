@@ -40,6 +40,7 @@ Host::Host(HostKind kind) : kind_(kind) {
     viewport_.defineCommands(commands_);
     objects_.defineCommands(commands_);
     viewport_.setEdgeSource([this] { return objectEdges(); });
+    objects_.setFinalPositions([this](KhItemId object) { return displacedPoints(object); });
     commands_.define("GoToFrame", [this](std::string_view arguments) { return goToFrameCommand(arguments); });
     instances_.routeClass(KH_CLASS_MASTER_HANDLER, {[this](const std::string &name) { return masters_.add(name); },
                                                     [this](int index) { return masters_.edit(index); },
