@@ -76,7 +76,14 @@ void SdExportSettings::load(host::BlockReader &reader) {
         loadPositionalAfterFile(reader, reader.state());
         return;
     }
-    reader.readSettings([&](std::string_view key, std::string_view value) {
+    // Read here rather than through readSettings: a count larger than the
+    // groups that follow meets the block's own "End", which must end the
+    // block and not be taken for a group's, nor the lines after it read.
+    while (std::optional<std::string> line = reader.readLine()) {
+        std::string_view value;
+        const std::string_view key = firstWord(*line, value);
+        if (key == "End")
+            return;
         if (key == "File") {
             host::parseString(value, File);
         } else if (key == "StartFrame") {
@@ -94,27 +101,34 @@ void SdExportSettings::load(host::BlockReader &reader) {
         } else if (key == "ObjNum") {
             std::int32_t count = 0;
             host::parseInteger(value, count);
-            for (std::int32_t i = 0; i < count && i < kMostSavedObjects; ++i) {
-                auto record = std::make_unique<SdExportObject>();
-                bool closed = false;
-                while (std::optional<std::string> line = reader.readLine()) {
-                    std::string_view rest;
-                    const std::string_view word = firstWord(*line, rest);
-                    if (word == "End") {
-                        closed = true;
-                        break;
-                    }
-                    if (word == "ObjId")
-                        host::parseHex(rest, record->item);
-                    else if (word == "ObjMode")
-                        host::parseInteger(rest, record->mode);
-                }
-                pendingObjects.push_back(std::move(record));
-                if (!closed)
-                    break;
-            }
+            for (std::int32_t i = 0; i < count && i < kMostSavedObjects; ++i)
+                if (!loadObjectGroup(reader))
+                    return;
         }
-    });
+    }
+}
+
+bool SdExportSettings::loadObjectGroup(host::BlockReader &reader) {
+    auto record = std::make_unique<SdExportObject>();
+    bool keyed = false;
+    while (std::optional<std::string> line = reader.readLine()) {
+        std::string_view rest;
+        const std::string_view word = firstWord(*line, rest);
+        if (word == "End") {
+            if (!keyed)
+                return false;  // the block's own end
+            pendingObjects.push_back(std::move(record));
+            return true;
+        }
+        if (word == "ObjId") {
+            host::parseHex(rest, record->item);
+            keyed = true;
+        } else if (word == "ObjMode") {
+            host::parseInteger(rest, record->mode);
+            keyed = true;
+        }
+    }
+    return false;
 }
 
 void SdExportSettings::loadPositional(host::BlockReader &reader, const KhLoadState &state) {

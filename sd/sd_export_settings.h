@@ -50,6 +50,8 @@ struct SdExportSettings {
     void loadPositional(host::BlockReader &reader, const KhLoadState &state);
 
 private:
+    /// One object's lines up to its "End"; false when the block ends instead.
+    bool loadObjectGroup(host::BlockReader &reader);
     void loadPositionalAfterFile(host::BlockReader &reader, const KhLoadState &state);
 };
 
