@@ -5,10 +5,8 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "host/content_path.h"
@@ -315,22 +313,16 @@ bool cameraExists(KhItemId camera) {
     return camera != KH_NO_ITEM && items && items->type(items->host, camera) == KH_ITEM_CAMERA;
 }
 
-void removeQuietly(const std::string &path) {
-    std::error_code ignored;
-    std::filesystem::remove(std::filesystem::u8path(path), ignored);
-}
+// The same narrow names the file streams open, so that both see one file.
+void removeQuietly(const std::string &path) { std::remove(path.c_str()); }
 
 // Gives the whole temporary file its final name, replacing what was there.
 bool moveIntoPlace(const std::string &from, const std::string &to) {
-    std::error_code error;
-    const std::filesystem::path source = std::filesystem::u8path(from), target = std::filesystem::u8path(to);
-    std::filesystem::rename(source, target, error);
-    if (!error)
+    if (std::rename(from.c_str(), to.c_str()) == 0)
         return true;
     // Some systems will not rename onto an existing file.
-    std::filesystem::remove(target, error);
-    std::filesystem::rename(source, target, error);
-    return !error;
+    std::remove(to.c_str());
+    return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
 }  // namespace
@@ -446,7 +438,7 @@ int runSdExport(SdExportSettings &settings) {
     }
     if (!moveIntoPlace(partial, path)) {
         removeQuietly(partial);
-        messages.error("Could not write the SD file: " + path, "Nothing was written; a file that was there is kept.");
+        messages.error("Could not write the SD file: " + path, "The whole file could not take its name.");
         return -1;
     }
     if (cancelled) {
