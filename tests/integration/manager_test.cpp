@@ -331,6 +331,13 @@ TEST_F(Manager, SavedBlockNestsEveryTabAndLoadsBack) {
         "End",
         "VX_SDImport",
         "VX_SDImport",
+        "CameraPath ",
+        "SDPath ",
+        "Dir ",
+        "CreateObjects 1",
+        "AddTexture 1",
+        "InvertNormals 0",
+        "AddKeys 0",
         "End",
         "End",
         "VX_SDExport",
@@ -361,7 +368,8 @@ TEST_F(Manager, SavedBlockNestsEveryTabAndLoadsBack) {
 }
 
 // Tabs whose settings are kept line for line come back whole, whatever the
-// order of the wrappers, and unknown lines are passed over.
+// order of the wrappers, and unknown lines are passed over; the SD Import
+// tab's settings come back as loaded.
 TEST_F(Manager, WrappersInAnotherOrderLoadEveryTabAndSaveThemBackWhole) {
     const std::vector<std::string> sdExport = {"VX_SDExport",
                                                "File /out/anim.sd",
@@ -402,7 +410,11 @@ TEST_F(Manager, WrappersInAnotherOrderLoadEveryTabAndSaveThemBackWhole) {
     };
     std::vector<std::string> expected = {
         "RERevezuv", "VX_ParticleImport", "File /sim/drops01.bin", "Dir ", "Name drops", "Padding 2", "End"};
-    for (const auto *inner : {&particleExport, &sdImport, &sdExport}) {
+    // The SD Import tab writes every setting it has, the loaded ones among them.
+    const std::vector<std::string> sdImportSaved = {
+        "VX_SDImport",  "CameraPath /in/cam.sd", "SDPath ",   "Dir ", "CreateObjects 1",
+        "AddTexture 1", "InvertNormals 0",       "AddKeys 0", "End"};
+    for (const auto *inner : {&particleExport, &sdImportSaved, &sdExport}) {
         const auto lines = wrapped(*inner);
         expected.insert(expected.end(), lines.begin(), lines.end());
     }
@@ -468,6 +480,17 @@ TEST_F(Manager, OlderPositionalBlockLoadsBothImportTabs) {
     auto meshAt = std::find(saved.begin(), saved.end(), "VX_MeshImport");
     ASSERT_NE(meshAt, saved.end());
     EXPECT_EQ(std::vector<std::string>(meshAt, meshAt + static_cast<std::ptrdiff_t>(mesh.size())), mesh);
+    const std::vector<std::string> sdImport = {"VX_SDImport",
+                                               "CameraPath /in/cam.sd",
+                                               "SDPath /in/objects.sd",
+                                               "Dir /in/obj/",
+                                               "CreateObjects 1",
+                                               "AddTexture 0",
+                                               "InvertNormals 1",
+                                               "AddKeys 1",
+                                               "End"};
+    auto sdAt = std::search(saved.begin(), saved.end(), sdImport.begin(), sdImport.end());
+    EXPECT_NE(sdAt, saved.end());
 }
 
 // ---- Mesh Import tab
@@ -480,7 +503,8 @@ public:
         ASSERT_EQ(panel->chooseTab("Mesh Import"), ClickResult::Applied);
     }
     FormPanelModel &meshForm() {
-        FormPanelModel *form = panel->formWith("Object Folder");
+        // "Object Folder" is on the SD Import tab's form too.
+        FormPanelModel *form = panel->formWith("File Path");
         EXPECT_NE(form, nullptr);
         return *form;
     }
