@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "headless/host.h"
+#include "headless/item_motion.h"
 #include "mesh/lwo_writer.h"
 #include "tests/support/sd_anim_files.h"
 #include "tests/support/sd_scene_file.h"
@@ -606,6 +607,224 @@ TEST_F(SdImport, SettingsAreSavedAndLoadedWithTheScene) {
     EXPECT_EQ(loaded->intValue("Add Texture"), 0);
     EXPECT_EQ(loaded->intValue("Invert Normals"), 1);
     EXPECT_EQ(loaded->intValue("Create Motion Keys"), 1);
+}
+
+// ---- Cameras
+
+/// Camera records of frame index k: at (k, 10, -5 + k), turned by `heading` degrees.
+sd::SdCameraFrame cameraFrame(int k, double heading) {
+    const sd::SdObjectFrame turned = testing::rotated(heading, 0, 0);
+    sd::SdCameraFrame c;
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            c.matrix[4 * row + col] = turned.matrix[3 * row + col];
+    c.matrix[15] = 1;
+    c.eye = {static_cast<float>(k), 10, static_cast<float>(k) - 5};
+    c.matrix[3] = c.eye.x;
+    c.matrix[7] = c.eye.y;
+    c.matrix[11] = c.eye.z;
+    c.up = {turned.matrix[3], turned.matrix[4], turned.matrix[5]};
+    c.target = {c.eye.x + turned.matrix[6], c.eye.y + turned.matrix[7], c.eye.z + turned.matrix[8]};
+    return c;
+}
+
+class SdCameraImport : public SdImport {
+public:
+    void SetUp() override {
+        SdImport::SetUp();
+        // Until this host adds cameras by command itself, the test gives it the verb.
+        if (host.runCommand("AddCamera") == KH_COMMAND_UNKNOWN)
+            host.commands().define("AddCamera", [this](std::string_view name) {
+                if (name.empty())
+                    return KH_COMMAND_BAD_ARGUMENTS;
+                host.scene().select(host.scene().addCamera(std::string(name)));
+                return KH_COMMAND_OK;
+            });
+        host.commands().clearLog();
+    }
+
+    void importCamera(const std::string &path) {
+        host.goToFrame(7);
+        ASSERT_EQ(form->set("Camera...", path), PanelAction::Applied);
+        firstCommand = host.commandLog().size();
+        ASSERT_EQ(form->press("Import"), PanelAction::Applied);
+    }
+
+    /// The item's keyed value of `channel` at frame `frame` (30 frames a second).
+    static double keyAt(const SceneItem &item, int channel, int frame) {
+        for (const MotionKey &key : item.motion.keys(channel))
+            if (std::fabs(key.first - frame / 30.0) < 1e-6)
+                return key.second;
+        ADD_FAILURE() << "no key at frame " << frame << " on " << motionChannelName(channel);
+        return 0;
+    }
+};
+
+TEST_F(SdCameraImport, CameraRecordsKeyTheAddedCameraFrameByFrame) {
+    // A heading of 30 degrees read by each layout code's formula.
+    struct Case {
+        std::int32_t layoutCode;
+        double heading, pitch, bank;
+    } cases[] = {{1, 0, -30, 0}, {6, 30, 0, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.layoutCode);
+        const std::string path = (folder / ("camera" + std::to_string(c.layoutCode) + ".sd")).generic_string();
+        ASSERT_TRUE(testing::writeSdSceneFile(
+            path, {movingCube("prop")}, 3, 4, [](int k) { return cameraFrame(k, 30); }, c.layoutCode));
+        host.scene().select(host.scene().addObject("bystander"));
+        importCamera(path);
+        const SceneItem *camera = nullptr;
+        for (const SceneItem &candidate : host.scene().items())
+            if (candidate.type == KH_ITEM_CAMERA)
+                camera = &candidate;
+        ASSERT_NE(camera, nullptr);
+        EXPECT_EQ(camera->name, "VX_Camera");
+        char select[32];
+        std::snprintf(select, sizeof select, "SelectItem 0x%x", static_cast<unsigned>(camera->id));
+        const std::vector<std::string> texts = commandsSinceImport();
+        ASSERT_GE(texts.size(), 2u);
+        EXPECT_EQ(texts[0], "AddCamera VX_Camera");
+        EXPECT_EQ(texts[1], select);
+        EXPECT_EQ(texts.back(), "GoToFrame 7");
+        EXPECT_EQ(host.scene().frame(), 7);
+        for (int k = 0; k < 4; ++k) {
+            const sd::SdCameraFrame want = cameraFrame(k, 30);
+            const double expected[] = {want.eye.x, want.eye.y, want.eye.z, c.heading, c.pitch, c.bank};
+            for (int channel = 0; channel < 6; ++channel)
+                EXPECT_NEAR(keyAt(*camera, channel, 3 + k), expected[channel], 1e-4) << k << " " << channel;
+        }
+        // The objects of a camera file are not imported.
+        EXPECT_EQ(item("prop"), KH_NO_ITEM);
+        host.removeItem(camera->id);
+    }
+    EXPECT_TRUE(host.messages().entries().empty());
+}
+
+TEST_F(SdCameraImport, WithoutCameraRecordsTheFirstObjectBecomesTheCamera) {
+    // Radians in the file, degrees in the keys; the second object's records are passed over.
+    SdSceneObject lens;
+    lens.name = "lens:main";
+    lens.vertexMode = true;
+    testing::makeCube(lens);
+    lens.record = [](int k) {
+        sd::SdObjectFrame r = testing::scaledAt(2, 0, 0, 0);
+        r.origin = {static_cast<float>(k) + 0.5f, 1, -2};
+        r.rotation = {0.5f * static_cast<float>(k + 1), -0.25f, 0.125f};
+        return r;
+    };
+    lens.point = [](int k, int p) { return sd::SdTriple{static_cast<float>(k), static_cast<float>(p), 0}; };
+    SdSceneObject other = movingCube("other", 9.0f);
+    const std::string path = sdFile("lens.sd", {lens, other}, 1, 3);
+    importCamera(path);
+    const KhItemId cameraId = host.scene().findByName("lens_main") ? host.scene().findByName("lens_main")->id : 0;
+    ASSERT_NE(cameraId, KH_NO_ITEM);
+    const SceneItem &camera = *host.scene().find(cameraId);
+    EXPECT_EQ(camera.type, KH_ITEM_CAMERA);
+    EXPECT_EQ(commandsSinceImport().front(), "AddCamera lens_main");
+    for (int k = 0; k < 3; ++k) {
+        const sd::SdObjectFrame want = lens.record(k);
+        const double degrees = 180.0 / 3.14159265358979323846;
+        const double expected[] = {want.origin.x,
+                                   want.origin.y,
+                                   want.origin.z,
+                                   want.rotation.x * degrees,
+                                   want.rotation.y * degrees,
+                                   want.rotation.z * degrees,
+                                   2,
+                                   2,
+                                   2};
+        for (int channel = 0; channel < 9; ++channel)
+            EXPECT_NEAR(keyAt(camera, channel, 1 + k), expected[channel], 1e-4) << k << " " << channel;
+    }
+    EXPECT_EQ(host.scene().frame(), 7);
+}
+
+TEST_F(SdCameraImport, HostileCameraNameMakesOneCommand) {
+    SdSceneObject lens = movingCube("eye\nRemoveServer DisplacementHandler 1");
+    importCamera(sdFile("hostile-camera.sd", {lens}));
+    EXPECT_EQ(commandsSinceImport().front(), "AddCamera eye_RemoveServer DisplacementHandler 1");
+    for (const CommandLogEntry &entry : host.commandLog())
+        EXPECT_EQ(entry.result, KH_COMMAND_OK) << entry.text;
+}
+
+// ---- The round trip
+
+// A scene's motion written to an SD file (a rigid object turning and growing,
+// a deforming one and a camera), imported into an empty scene: the objects are
+// rebuilt from the stored geometry and follow the same paths, and the camera
+// is keyed along its own.
+TEST_F(SdCameraImport, ExportedSceneImportsIntoAnEmptySceneAlongTheSamePaths) {
+    SdSceneObject rigid;
+    rigid.name = "spinner";
+    testing::makeCube(rigid);
+    rigid.record = [](int k) {
+        sd::SdObjectFrame r = testing::rotated(20.0 * k, 10.0 * k, -5.0 * k, {1.0f + 0.5f * k, 1, 2});
+        const float m[3] = {static_cast<float>(k), 1.5f, -0.5f * static_cast<float>(k)};
+        for (int c = 0; c < 3; ++c)
+            r.matrix[9 + c] = m[c];
+        r.origin = {m[0], m[1], m[2]};
+        return r;
+    };
+    SdSceneObject soft;
+    soft.name = "blob";
+    soft.vertexMode = true;
+    testing::makeCube(soft);
+    soft.record = [](int) { return testing::scaledAt(1, 0, 0, 0); };
+    soft.point = [&soft](int k, int p) {
+        const sd::SdTriple rest = soft.rest[static_cast<std::size_t>(p)];
+        const float grow = 1.0f + 0.25f * static_cast<float>(k);
+        return sd::SdTriple{rest.x * grow, rest.y * grow + static_cast<float>(k), rest.z * grow};
+    };
+    const int first = 2, frames = 4;
+    const std::string path = (folder / "scene.sd").generic_string();
+    ASSERT_TRUE(testing::writeSdSceneFile(path, {rigid, soft}, first, frames, [](int k) { return cameraFrame(k, 0); }));
+
+    ASSERT_EQ(form->set("Camera...", path), PanelAction::Applied);
+    import(path);
+    EXPECT_TRUE(host.messages().entries().empty());
+
+    for (const SdSceneObject *o : {&rigid, &soft}) {
+        const KhItemId object = item(o->name);
+        ASSERT_NE(object, KH_NO_ITEM) << o->name;
+        const ObjectGeometry *geometry = host.objects().geometry(object);
+        ASSERT_NE(geometry, nullptr);
+        ASSERT_EQ(geometry->points.size(), o->rest.size());
+        for (std::size_t p = 0; p < o->rest.size(); ++p)
+            EXPECT_EQ(geometry->points[p], (std::array<float, 3>{o->rest[p].x, o->rest[p].y, o->rest[p].z}));
+        ASSERT_EQ(geometry->polygons.size(), o->faces.size());
+        for (std::size_t f = 0; f < o->faces.size(); ++f) {
+            const auto &c = o->faces[f].corners;
+            EXPECT_TRUE(geometry->polygons[f].points ==
+                        (std::vector<std::uint32_t>{std::uint32_t(c[0]), std::uint32_t(c[1]), std::uint32_t(c[2])}));
+        }
+        for (int k = 0; k < frames; ++k) {
+            host.goToFrame(first + k);
+            const std::vector<std::array<double, 3>> points = host.displacedPoints(object);
+            const sd::SdObjectFrame r = o->record(k);
+            for (std::size_t p = 0; p < points.size(); ++p) {
+                const sd::SdTriple v = o->rest[p];
+                std::array<double, 3> want{};
+                if (o->vertexMode) {
+                    const sd::SdTriple q = o->point(k, static_cast<int>(p));
+                    want = {q.x, q.y, q.z};
+                } else {
+                    for (int c = 0; c < 3; ++c)
+                        want[static_cast<std::size_t>(c)] =
+                            r.matrix[c] * v.x + r.matrix[3 + c] * v.y + r.matrix[6 + c] * v.z + r.matrix[9 + c];
+                }
+                for (std::size_t c = 0; c < 3; ++c)
+                    EXPECT_NEAR(points[p][c], want[c], 1e-5) << o->name << " frame " << k << " point " << p;
+            }
+        }
+    }
+    const SceneItem *camera = host.scene().findByName("VX_Camera");
+    ASSERT_NE(camera, nullptr);
+    for (int k = 0; k < frames; ++k) {
+        const sd::SdCameraFrame want = cameraFrame(k, 0);
+        const double expected[] = {want.eye.x, want.eye.y, want.eye.z, 0, 0, 0};
+        for (int channel = 0; channel < 6; ++channel)
+            EXPECT_NEAR(keyAt(*camera, channel, first + k), expected[channel], 1e-4) << k << " " << channel;
+    }
 }
 
 }  // namespace
