@@ -209,8 +209,6 @@ private:
     KhSceneObjectsService sceneObjects_{};
     KhNodeInputService nodeInputs_{};
     KhVParmService vparms_{};
-    KhCameraService cameras_{};
-    KhBoneService bones_{};
     ServiceDirectory services_{kind_};
     std::vector<RenderedObject> rendered_;
     int lastRenderedFrame_ = 0;

@@ -50,6 +50,10 @@ struct Objects::MeshAccess {
     KhItemId object = KH_NO_ITEM;
     std::string selectedType, selectedName;
     std::vector<std::unique_ptr<std::pair<std::string, std::string>>> maps;  // handles: (type, name)
+    // Final positions are computed for all points at once, once per scene time.
+    std::vector<std::array<double, 3>> finalPositions;
+    double finalTime = 0.0;
+    bool finalKnown = false;
 
     const ObjectGeometry *geometry() const { return owner->geometry(object); }
     const VertexMapModel *map(KhVertexMap *handle) const {
@@ -98,6 +102,32 @@ struct MeshAccessCalls {
                                     .geometry()
                                     ->polygons[static_cast<std::size_t>(polygon)]
                                     .points[static_cast<std::size_t>(corner)]);
+    }
+    static unsigned int polygonType(void *mesh, int polygon) {
+        const ObjectGeometry *g = self(mesh).geometry();
+        if (!g || polygon < 0 || static_cast<std::size_t>(polygon) >= g->polygons.size())
+            return 0;
+        const std::string &type = g->polygons[static_cast<std::size_t>(polygon)].type;
+        unsigned int code = 0;
+        for (std::size_t i = 0; i < 4; ++i)
+            code =
+                (code << 8) | (i < type.size() ? static_cast<unsigned char>(type[i]) : static_cast<unsigned char>(' '));
+        return code;
+    }
+    static void pointFinalPosition(void *mesh, int point, double position[3]) {
+        if (!position)
+            return;
+        Access &a = self(mesh);
+        const double now = a.owner->scene_.time();
+        if (!a.finalKnown || a.finalTime != now) {
+            a.finalPositions =
+                a.owner->finalPositions_ ? a.owner->finalPositions_(a.object) : std::vector<std::array<double, 3>>();
+            a.finalTime = now;
+            a.finalKnown = true;
+        }
+        const bool inside = point >= 0 && static_cast<std::size_t>(point) < a.finalPositions.size();
+        for (std::size_t k = 0; k < 3; ++k)
+            position[k] = inside ? a.finalPositions[static_cast<std::size_t>(point)][k] : 0.0;
     }
     static KhVertexMap *findVertexMap(void *mesh, unsigned int type, const char *name) {
         Access &a = self(mesh);
@@ -167,6 +197,8 @@ KhMeshInfo *Objects::meshInfo(KhItemId object, bool) {
     info.vertexMapDimension = MeshAccessCalls::vertexMapDimension;
     info.selectVertexMap = MeshAccessCalls::selectVertexMap;
     info.pointValue = MeshAccessCalls::pointValue;
+    info.polygonType = MeshAccessCalls::polygonType;
+    info.pointFinalPosition = MeshAccessCalls::pointFinalPosition;
     KhMeshInfo *handle = &access->info;
     accesses_[handle] = std::move(access);
     ++accessesMade_;

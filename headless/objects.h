@@ -5,6 +5,7 @@
 #define KESTRANO_HEADLESS_OBJECTS_H
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -58,6 +59,11 @@ public:
     std::size_t openMeshAccesses() const { return accesses_.size(); }
     std::size_t meshAccessesMade() const { return accessesMade_; }
     KhMeshInfo *meshInfo(KhItemId object, bool frozen);
+    /// Where a mesh access finds its points' final positions: every point
+    /// of the object in the world, deformed, at the current time.
+    void setFinalPositions(std::function<std::vector<std::array<double, 3>>(KhItemId)> source) {
+        finalPositions_ = std::move(source);
+    }
 
     /// The surface "Surf_SetSurf" chose: its object file and name.
     const std::pair<std::string, std::string> &currentSurface() const { return currentSurface_; }
@@ -87,6 +93,7 @@ private:
     std::map<KhMeshInfo *, std::unique_ptr<MeshAccess>> accesses_;
     std::size_t accessesMade_ = 0;
     std::pair<std::string, std::string> currentSurface_;
+    std::function<std::vector<std::array<double, 3>>(KhItemId)> finalPositions_;
 };
 
 /// `{"name", "file", "points", "polygons", "surfaces", "vmaps"}` on one line;

@@ -15,6 +15,7 @@ namespace {
 constexpr const char *kBlockName = "RERevezuv";
 constexpr const char *kParticleImportWrapper = "VX_ParticleImport";
 constexpr const char *kMeshImportWrapper = "VX_MeshImport";
+constexpr const char *kSdExportWrapper = "VX_SDExport";
 constexpr const char *kVersion = "1.5.1";
 
 int itemType(KhItemId item) {
@@ -28,9 +29,6 @@ ManagerInstance::ManagerInstance()
     : particleExport("VX_ParticleExport", "SettingsNum",
                      {PositionalItem::Line, PositionalItem::Line, PositionalItem::Line, PositionalItem::Integer,
                       PositionalItem::Integer, PositionalItem::Integer, PositionalItem::Integer}),
-      sdExport("VX_SDExport", "ObjNum",
-               {PositionalItem::Line, PositionalItem::Integer, PositionalItem::Integer, PositionalItem::Integer,
-                PositionalItem::Integer, PositionalItem::Line, PositionalItem::CountedNamedModes}),
       meshExport("VX_MeshExport", "", {}) {
     std::snprintf(title_, sizeof title_, "Kestrano Plug-in Manager v%s", kVersion);
 }
@@ -53,8 +51,8 @@ void ManagerInstance::save(const KhSaveState &state) const {
     w.tag(sd::kSdImportBlockName);
     sdImport.save(w);
     w.end();
-    w.tag(sdExport.blockName());
-    sdExport.save(w, state);
+    w.tag(kSdExportWrapper);
+    sdExport.save(w);
     w.end();
     w.tag(kMeshImportWrapper);
     meshTab.saveKeys(w);
@@ -91,7 +89,12 @@ void ManagerInstance::loadTagged(host::BlockReader &reader) {
             reader.skipToEnd();
             return;
         }
-        for (KeptTabBlock *kept : {&particleExport, &sdExport, &meshExport})
+        if (key == kSdExportWrapper) {
+            sdExport.load(reader);
+            reader.skipToEnd();
+            return;
+        }
+        for (KeptTabBlock *kept : {&particleExport, &meshExport})
             if (key == kept->blockName()) {
                 kept->load(reader);
                 reader.skipToEnd();
@@ -104,7 +107,7 @@ void ManagerInstance::loadPositional(host::BlockReader &reader, const KhLoadStat
     particleTab.loadPositional(reader, state);
     particleExport.skipPositional(reader, state);
     sdImport.load(reader);
-    sdExport.skipPositional(reader, state);
+    sdExport.loadPositional(reader, state);
     meshTab.loadPositional(reader, state);
 }
 
@@ -121,6 +124,8 @@ void ManagerInstance::openInterface() {
 void ManagerInstance::event(const KhMasterEvent &event) {
     if (event.code == KH_MASTER_EVENT_SCENE_SAVING)
         meshTab.saveMeshObjects();
+    if (event.code == KH_MASTER_EVENT_SCENE_LOADED)
+        sdExport.afterLoad();
     if (!panel_)
         return;
     ManagerPanel &panel = *panel_;
@@ -152,6 +157,7 @@ void ManagerInstance::event(const KhMasterEvent &event) {
             panel.redrawAll();
         }
         if (onSdExport) {
+            sdExport.itemChanged(event.item);
             rebuildObjectTable();
             panel.redrawAll();
         }
@@ -179,10 +185,12 @@ void ManagerInstance::event(const KhMasterEvent &event) {
         } else if (onSdExport && type == KH_ITEM_CAMERA) {
             pendingRefresh = kCameraRemoved;
             itemTables().cameras.remove(event.item);
+            sdExport.itemRemoved(event.item, type);
             panel.redrawAll();
         } else if (onSdExport && type == KH_ITEM_OBJECT) {
             pendingRefresh = kObjectRemoved;
             itemTables().objects.remove(event.item);
+            sdExport.itemRemoved(event.item, type);
             panel.redrawAll();
         }
         break;

@@ -12,6 +12,7 @@
 #include "manager/kept_tab_block.h"
 #include "manager/mesh_import_tab.h"
 #include "manager/particle_import_tab.h"
+#include "manager/sd_export_tab.h"
 #include "sd/sd_import_tab.h"
 
 namespace kestrano::manager {
@@ -55,7 +56,7 @@ public:
     /// The tabs whose settings this module keeps but does not edit yet.
     KeptTabBlock particleExport;
     sd::SdImportTab sdImport;
-    KeptTabBlock sdExport;
+    SdExportTab sdExport;
     MeshImportTab meshTab;
     KeptTabBlock meshExport;
 
