@@ -100,7 +100,7 @@ void keyCamera(SdFile &file, const SdObjectTable &table) {
         SdCameraAngles angles;
         std::optional<SdTriple> scale;
         if (fromCameraRecords) {
-            if (!file.seek(*at + 4 + table.layout.cameraOffset))
+            if (!file.seek(*at + table.layout.cameraOffset))
                 return;
             if (core::ReadFault f = file.readCameraFrame(); !f.ok())
                 return reportDamage(f, file.path());

@@ -15,11 +15,15 @@ core::ReadResult<SdStoredObject> readSdStoredObject(SdFile &file, bool invertNor
     SdStoredObject out;
     // The header read refused counts whose geometry the file cannot hold, so
     // these sizes are backed by bytes on disk.
+    // Sizes in 64 bits: three floats a vertex do not fit a 32-bit size for every count.
+    const std::uint64_t floats = 3 * static_cast<std::uint64_t>(vertexCount);
+    if (floats > out.points.max_size() || faceCount > out.triangles.max_size())
+        return ReadFault{ReadStatus::OutOfMemory, file.position(), "rest geometry"};
     try {
-        out.points.reserve(3 * vertexCount);
+        out.points.reserve(static_cast<std::size_t>(floats));
         out.triangles.reserve(faceCount);
         if (gatherUv && vertexCount > 0)
-            out.uv.assign(2 * vertexCount, 0.0f);
+            out.uv.assign(static_cast<std::size_t>(2 * static_cast<std::uint64_t>(vertexCount)), 0.0f);
     } catch (const std::exception &) {
         return ReadFault{ReadStatus::OutOfMemory, file.position(), "rest geometry"};
     }

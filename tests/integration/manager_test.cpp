@@ -382,7 +382,8 @@ TEST_F(Manager, SavedBlockNestsEveryTabAndLoadsBack) {
 }
 
 // Tabs whose settings are kept line for line come back whole, whatever the
-// order of the wrappers, and unknown lines are passed over.
+// order of the wrappers, and unknown lines are passed over; the SD Import
+// tab's settings come back as loaded.
 TEST_F(Manager, WrappersInAnotherOrderLoadEveryTabAndSaveThemBackWhole) {
     const std::vector<std::string> sdExport = {"VX_SDExport",
                                                "File /out/anim.sd",
@@ -498,6 +499,17 @@ TEST_F(Manager, OlderPositionalBlockLoadsBothImportTabs) {
     auto meshAt = std::find(saved.begin(), saved.end(), "VX_MeshImport");
     ASSERT_NE(meshAt, saved.end());
     EXPECT_EQ(std::vector<std::string>(meshAt, meshAt + static_cast<std::ptrdiff_t>(mesh.size())), mesh);
+    const std::vector<std::string> sdImport = {"VX_SDImport",
+                                               "CameraPath /in/cam.sd",
+                                               "SDPath /in/objects.sd",
+                                               "Dir /in/obj/",
+                                               "CreateObjects 1",
+                                               "AddTexture 0",
+                                               "InvertNormals 1",
+                                               "AddKeys 1",
+                                               "End"};
+    auto sdAt = std::search(saved.begin(), saved.end(), sdImport.begin(), sdImport.end());
+    EXPECT_NE(sdAt, saved.end());
 }
 
 // ---- Mesh Import tab
@@ -510,7 +522,8 @@ public:
         ASSERT_EQ(panel->chooseTab("Mesh Import"), ClickResult::Applied);
     }
     FormPanelModel &meshForm() {
-        FormPanelModel *form = panel->formWith("Object Folder");
+        // "Object Folder" is on the SD Import tab's form too.
+        FormPanelModel *form = panel->formWith("File Path");
         EXPECT_NE(form, nullptr);
         return *form;
     }
