@@ -441,12 +441,10 @@ int runSdExport(SdExportSettings &settings) {
         messages.error("Could not write the SD file: " + path, "The whole file could not take its name.");
         return -1;
     }
-    if (cancelled) {
-        char text[96];
-        std::snprintf(text, sizeof text, "SD export cancelled: %lld of %lld frames were written.",
-                      static_cast<long long>(written), static_cast<long long>(frames));
-        messages.info(text, path);
-    }
+    if (cancelled)
+        messages.info("SD export cancelled: " + std::to_string(written) + " of " + std::to_string(frames) +
+                          " frames were written.",
+                      path);
     return static_cast<int>(written);
 }
 

@@ -364,7 +364,9 @@ TEST_F(SdExportRun, TexturesNameTheirImageAndGiveTheCornersTheirUvs) {
             EXPECT_EQ(r.faces[0][0].uvw[k].z, 0.0f) << c.label << k;
         }
         // The header's sizes count the texture name as written.
-        EXPECT_EQ(static_cast<std::uint64_t>(r.header.dataOffset) + r.header.frameSize, r.size) << c.label;
+        EXPECT_EQ(static_cast<std::uint64_t>(r.header.dataOffset) + static_cast<std::uint64_t>(r.header.frameSize),
+                  r.size)
+            << c.label;
     }
 }
 
