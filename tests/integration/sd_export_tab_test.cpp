@@ -212,6 +212,84 @@ TEST_F(SdExportTab, SavedObjectsComeBackWithTheirModesOnceTheSceneHasLoaded) {
     EXPECT_EQ(form().floatValue("Scene Scale"), 0.5);
 }
 
+TEST_F(SdExportTab, AnOlderPositionalBlockFindsItsObjectsAndCameraByName) {
+    const std::vector<std::string> block = {
+        "older",
+        "/sim/drops0001.bin",
+        "/sim/",
+        "drops",
+        "4",  // Particle Import
+        "first",
+        "/out/",
+        "parts",
+        "4",
+        "1",
+        "50",
+        "1",  // Particle Export
+        "dropped",
+        "/in/cam.sd",
+        "/in/objects.sd",
+        "1",
+        "/in/obj/",
+        "0",
+        "1",
+        "1",  // SD Import
+        "/out/anim.sd",
+        "5",
+        "100",
+        "2",
+        "1",
+        "Shot",
+        "3",
+        "Cube",
+        "1",
+        "Gone",
+        "0",
+        "Ball",
+        "0",  // SD Export
+        "/sim/mesh0001.bin",
+        "/sim/",
+        "mesh",
+        "4",
+        "/objects/",  // Mesh Import
+    };
+    std::vector<std::string> lines = {"KestranoScene 1", "FramesPerSecond 30", "Preview 0 60", "Time 0"};
+    for (const char *item :
+         {"object 10000001|Ball", "object 10000002|Cube", "camera 30000001|Main", "camera 30000002|Shot"}) {
+        const std::string text = item;
+        lines.push_back("Item " + text.substr(0, text.find('|')));
+        lines.push_back("Name " + text.substr(text.find('|') + 1));
+        lines.push_back("EndItem");
+    }
+    lines.push_back("Server MasterHandler RERevezuv");
+    for (const std::string &line : block)
+        lines.push_back("| " + line);
+    lines.push_back("EndServer");
+    const fs::path scene = folder / "older.lws";
+    {
+        std::ofstream out(scene);
+        for (const std::string &line : lines)
+            out << line << '\n';
+    }
+    host->loadScene(scene.generic_string());
+    open(false);
+    EXPECT_EQ(form().stringValue("SD File..."), "/out/anim.sd");
+    EXPECT_EQ(form().intValue("Start Frame"), 5);
+    EXPECT_EQ(form().intValue("End Frame"), 100);
+    EXPECT_EQ(form().intValue("Inc Frame"), 2);
+    EXPECT_EQ(form().intValue("Add Camera"), 1);
+    const std::vector<std::vector<std::string>> listed = rows();
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ((std::vector<std::string>{listed[0][0], listed[0][1]}), (std::vector<std::string>{"Vertex", "Cube"}));
+    EXPECT_EQ((std::vector<std::string>{listed[1][0], listed[1][1]}), (std::vector<std::string>{"Matrix", "Ball"}));
+    const FormControl *cameras = nullptr;
+    for (const FormControl &c : form().controls())
+        if (c.type == "iPopChoice" && c.label.empty())
+            cameras = &c;
+    ASSERT_NE(cameras, nullptr);
+    EXPECT_EQ(cameras->intValue, 1);  // "Shot", by its name
+}
+
 TEST_F(SdExportTab, AChosenCameraOrObjectThatGoesGivesWayToTheFirst) {
     const KhItemId main = host->scene().addCamera("Main");
     const KhItemId side = host->scene().addCamera("Side");
