@@ -14,6 +14,12 @@ Scene &sceneOf(void *host) { return *static_cast<Scene *>(host); }
 
 KhItemId idBase(int type) { return static_cast<KhItemId>(type + 1) << 28; }
 
+// A new camera sees 4:3 with a vertical angle of 45 degrees.
+std::array<double, 2> newCameraFov() {
+    const double vertical = std::atan(1.0);
+    return {2.0 * std::atan(std::tan(vertical / 2.0) * 4.0 / 3.0), vertical};
+}
+
 }  // namespace
 
 const char *itemTypeName(int type) {
@@ -168,6 +174,8 @@ KhItemId Scene::add(int type, const std::string &name, KhItemId parent, KhItemId
     item.name = name;
     item.parent = parent;
     item.owner = owner;
+    if (type == KH_ITEM_CAMERA)
+        item.fov = newCameraFov();
     items_.push_back(std::move(item));
     KhItemId id = items_.back().id;
     tell(KH_MASTER_EVENT_ITEM_ADDED, id);
@@ -184,6 +192,8 @@ bool Scene::addWithId(KhItemId id, int type, const std::string &name, KhItemId p
     item.name = name;
     item.parent = parent;
     item.owner = owner;
+    if (type == KH_ITEM_CAMERA)
+        item.fov = newCameraFov();
     items_.push_back(std::move(item));
     KhItemId &next = nextId_[type];
     next = std::max(next, id & 0x0FFFFFFFu);
@@ -230,13 +240,7 @@ KhItemId Scene::addLight(const std::string &name, KhItemId parent) {
     return add(KH_ITEM_LIGHT, name, parent, KH_NO_ITEM);
 }
 KhItemId Scene::addCamera(const std::string &name, KhItemId parent) {
-    const KhItemId id = add(KH_ITEM_CAMERA, name, parent, KH_NO_ITEM);
-    // A new camera sees 4:3 with a vertical angle of 45 degrees.
-    if (SceneItem *camera = find(id)) {
-        const double vertical = std::atan(1.0);
-        camera->fov = {2.0 * std::atan(std::tan(vertical / 2.0) * 4.0 / 3.0), vertical};
-    }
-    return id;
+    return add(KH_ITEM_CAMERA, name, parent, KH_NO_ITEM);
 }
 KhItemId Scene::addBone(const std::string &name, KhItemId owner, KhItemId parent) {
     return add(KH_ITEM_BONE, name, parent, owner);

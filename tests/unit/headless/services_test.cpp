@@ -7,6 +7,7 @@
 
 #include "headless/host.h"
 #include "headless/host_error.h"
+#include "tests/support/temp_folder.h"
 
 using namespace kestrano::headless;
 
@@ -184,6 +185,30 @@ TEST(Services, CamerasBonesAndColoursAnswerForTheirOwnItemsOnly) {
     EXPECT_EQ(std::vector<float>(rgba, rgba + 4), (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}));
     ui->itemColor(ui->host, 0x7777u, 1, rgba);
     EXPECT_EQ(std::vector<float>(rgba, rgba + 4), (std::vector<float>{0, 0, 0, 0}));
+}
+
+TEST(Services, CameraAnglesColoursAndBoneFlagsTravelWithTheScene) {
+    const std::string path = (kestrano::testing::freshTestFolder() / "items.lws").generic_string();
+    KhItemId camera = KH_NO_ITEM, plain = KH_NO_ITEM, cube = KH_NO_ITEM, bone = KH_NO_ITEM;
+    {
+        Host host;
+        Scene &scene = host.scene();
+        cube = scene.addObject("Cube");
+        camera = scene.addCamera("Shot");
+        plain = scene.addCamera("Plain");
+        bone = scene.addBone("Arm", cube);
+        scene.find(camera)->fov = {1.5, 0.625};
+        scene.find(cube)->color = {0.1f, 0.2f, 0.3f, 0.5f};
+        scene.find(bone)->boneFlags = 0;
+        host.saveScene(path);
+    }
+    Host host;
+    host.loadScene(path);
+    const Scene &scene = host.scene();
+    EXPECT_EQ(scene.find(camera)->fov, (std::array<double, 2>{1.5, 0.625}));
+    EXPECT_NEAR(scene.find(plain)->fov[1], 0.7853981634, 1e-9);  // a new camera's
+    EXPECT_EQ(scene.find(cube)->color, (std::array<float, 4>{0.1f, 0.2f, 0.3f, 0.5f}));
+    EXPECT_EQ(scene.find(bone)->boneFlags, 0u);
 }
 
 TEST(Services, DefaultsOfANewScene) {
