@@ -382,6 +382,17 @@ TEST_F(SdExportRun, AFileThatCannotBeOpenedIsReportedAndTheSceneStaysPut) {
     EXPECT_FALSE(fs::exists(fs::u8path(missing)));
 }
 
+TEST_F(SdExportRun, AContentRelativeFileIsWrittenInTheContentFolder) {
+    fs::create_directories(folder / "sd");
+    host->scene().setContentDirectory(folder.generic_string());
+    SdExportSettings settings = settingsFor(0, 0, 1, false);
+    settings.File.assign("sd/relative.sd");
+    EXPECT_EQ(runSdExport(settings), 1);
+    EXPECT_TRUE(fs::exists(folder / "sd" / "relative.sd"));
+    EXPECT_EQ(std::vector<std::string>(), boxes(MessageKind::Error));
+    host->scene().setContentDirectory("");
+}
+
 TEST_F(SdExportRun, AFileThatCannotTakeItsNameLeavesNothingBehind) {
     // A folder of that name, with something in it, is not replaced.
     const fs::path taken = folder / "taken.sd";
