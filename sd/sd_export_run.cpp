@@ -28,7 +28,8 @@ using Vec = std::array<double, 3>;
 // Bank angles are written in degrees with the single-precision pi.
 constexpr float kPi = 3.1415927f;
 constexpr const char *kBaseColor = "BaseColor";
-constexpr int kMostSurfaces = 256;
+// A host naming more surfaces than this for one object is taken to be wrong.
+constexpr int kMostSurfaces = 1 << 16;
 
 struct MeshRelease {
     void operator()(KhMeshInfo *mesh) const {
@@ -85,12 +86,15 @@ void findTextureLayer(RunObject &object) {
     const char *file = s.objects->fileName(s.objects->host, object.record->item);
     if (file == nullptr)
         return;
-    KhSurface *surfaces[kMostSurfaces] = {};
+    const int total = std::clamp(s.surfaces->surfacesOfObject(s.surfaces->host, file, nullptr, 0), 0, kMostSurfaces);
+    std::vector<KhSurface *> surfaces(static_cast<std::size_t>(total), nullptr);
     const int count =
-        std::min(s.surfaces->surfacesOfObject(s.surfaces->host, file, surfaces, kMostSurfaces), kMostSurfaces);
+        total == 0 ? 0
+                   : std::clamp(s.surfaces->surfacesOfObject(s.surfaces->host, file, surfaces.data(), total), 0, total);
     const KhTextureService &t = *s.textures;
     for (int i = 0; i < count; ++i) {
-        KhTexture *texture = surfaces[i] ? t.surfaceTexture(t.host, surfaces[i], kBaseColor) : nullptr;
+        KhSurface *surface = surfaces[static_cast<std::size_t>(i)];
+        KhTexture *texture = surface ? t.surfaceTexture(t.host, surface, kBaseColor) : nullptr;
         if (texture == nullptr)
             continue;
         for (KhTextureLayer *layer = t.firstLayer(t.host, texture); layer; layer = t.nextLayer(t.host, layer)) {
