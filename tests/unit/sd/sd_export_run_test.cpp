@@ -270,6 +270,33 @@ TEST_F(SdExportRun, VertexRecordsFollowThePointsFrameByFrame) {
     }
 }
 
+TEST_F(SdExportRun, AMeshThatChangesWhileTheSceneStepsStillGivesRecordsOfItsHeaderSize) {
+    const KhItemId blob = object("Blob", 3, {{"FACE", {0, 1, 2}}});
+    SdExportSettings settings = settingsFor(0, 2, 1, false);
+    list(settings, blob, kSdExportVertex);
+    // As a mesh sequence would, each frame swaps the object's points for another count.
+    host->commands().define("GoToFrame", [](std::string_view arguments) {
+        const int frame = std::stoi(std::string(arguments));
+        headless::ObjectGeometry g = *host->objects().geometry(host->scene().findByName("Blob")->id);
+        g.points.resize(static_cast<std::size_t>(1 + 2 * frame), {7, 7, 7});
+        host->objects().setGeometry(host->scene().findByName("Blob")->id, g);
+        host->goToFrame(frame);
+        return KH_COMMAND_OK;
+    });
+    const int written = runSdExport(settings);
+    host->commands().define("GoToFrame", [](std::string_view arguments) {
+        host->goToFrame(std::stoi(std::string(arguments)));
+        return KH_COMMAND_OK;
+    });
+    ASSERT_EQ(written, 3);
+    const ReadBack r = readBack(path);  // reads every record to the file's last byte
+    ASSERT_EQ(r.points.size(), 3u);
+    for (const auto &frame : r.points)
+        EXPECT_EQ(frame[0].size(), 3u);
+    EXPECT_EQ(r.points[0][0][1], SdTriple{});  // a point the mesh no longer has
+    EXPECT_EQ(r.points[2][0][2], (SdTriple{7, 7, 7}));
+}
+
 TEST_F(SdExportRun, TheCameraGetsItsAnglesUpVectorAndBankWithItsParent) {
     const KhItemId rig = host->scene().addObject("Rig");
     host->scene().setRotation(rig, {0, 0, 10});
