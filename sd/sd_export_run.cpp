@@ -429,6 +429,8 @@ int runSdExport(SdExportSettings &settings) {
         header.lastFrame = static_cast<std::int32_t>(start + written - 1);
         ok = file->seek(0) && file->writeHeader();
     }
+    // A full disk shows only when the stream hands its last bytes on.
+    ok = ok && file->flush();
     file->close();
     if (!ok) {
         removeQuietly(partial);
