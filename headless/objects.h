@@ -30,8 +30,10 @@ public:
 
     /// "LoadObject", "ReplaceWithObject", "ReplaceWithNull" and "SaveObject":
     /// paths are the whole argument, without one pair of enclosing quotes.
-    /// "Surf_SetSurf NAME \"OBJECT FILE\"" chooses a surface of an object
-    /// file, "Surf_Save \"PATH\"" writes it as a surface file (with the
+    /// "Surf_SetSurf NAME OWNER" chooses a surface of an object file: OWNER
+    /// names the file or an object item loaded from it, each argument a word
+    /// or quoted; "Surf_SetInt PARAMETER VALUE" sets an integer of the chosen
+    /// surface; "Surf_Save \"PATH\"" writes it as a surface file (with the
     /// surface's data and the images of an object loaded from that file).
     void defineCommands(CommandRunner &commands);
 
@@ -57,10 +59,10 @@ public:
     std::size_t openMeshAccesses() const { return accesses_.size(); }
     std::size_t meshAccessesMade() const { return accessesMade_; }
     KhMeshInfo *meshInfo(KhItemId object, bool frozen);
-    /// Where a mesh access's deformed positions come from: the object's
-    /// points after its displacements, in the world.
-    void setDeformedSource(std::function<std::vector<std::array<double, 3>>(KhItemId)> source) {
-        deformedSource_ = std::move(source);
+    /// Where a mesh access finds its points' final positions: every point
+    /// of the object in the world, deformed, at the current time.
+    void setFinalPositions(std::function<std::vector<std::array<double, 3>>(KhItemId)> source) {
+        finalPositions_ = std::move(source);
     }
 
     /// The surface "Surf_SetSurf" chose: its object file and name.
@@ -75,6 +77,7 @@ private:
     int nullCommand(std::string_view arguments);
     int saveCommand(std::string_view arguments);
     int setSurfaceCommand(std::string_view arguments);
+    int setSurfaceIntegerCommand(std::string_view arguments);
     int saveSurfaceCommand(std::string_view arguments);
     friend struct MeshAccessCalls;
     struct MeshAccess;
@@ -90,7 +93,7 @@ private:
     std::map<KhMeshInfo *, std::unique_ptr<MeshAccess>> accesses_;
     std::size_t accessesMade_ = 0;
     std::pair<std::string, std::string> currentSurface_;
-    std::function<std::vector<std::array<double, 3>>(KhItemId)> deformedSource_;
+    std::function<std::vector<std::array<double, 3>>(KhItemId)> finalPositions_;
 };
 
 /// `{"name", "file", "points", "polygons", "surfaces", "vmaps"}` on one line;

@@ -18,15 +18,9 @@ typedef struct KhMeshInfo {
     int (*polygonCount)(void *mesh);
     /** The point's position; (0, 0, 0) for an index outside the points. */
     void (*pointPosition)(void *mesh, int point, float position[3]);
-    /** The point's deformed ("other") position: after the item's
-     *  displacements, in the world; (0, 0, 0) outside the points. May be NULL. */
-    void (*pointOtherPosition)(void *mesh, int point, float position[3]);
     /** Corners of a polygon, and the point at a corner (-1 outside). */
     int (*polygonSize)(void *mesh, int polygon);
     int (*polygonPoint)(void *mesh, int polygon, int corner);
-    /** The polygon's type as a four-character code (KH_POLYGON_FACE,
-     *  KH_POLYGON_PATCH, ...); 0 outside the polygons. May be NULL. */
-    unsigned int (*polygonType)(void *mesh, int polygon);
     /** The point vertex map of a KH_VMAP_ type and name, or NULL. */
     KhVertexMap *(*findVertexMap)(void *mesh, unsigned int type, const char *name);
     int (*vertexMapDimension)(void *mesh, KhVertexMap *map);
@@ -35,6 +29,12 @@ typedef struct KhMeshInfo {
     /** Up to `max` values of the selected map for the point into `values`;
      *  1 when the point has values in it, 0 otherwise. */
     int (*pointValue)(void *mesh, int point, float *values, int max);
+    /** The polygon's KH_POLYGON_ type ("FACE", "CURV", "PTCH", "MBAL",
+     *  "BONE"); 0 for an index outside the polygons. */
+    unsigned int (*polygonType)(void *mesh, int polygon);
+    /** The point's position in the world now, after every deformation;
+     *  (0, 0, 0) for an index outside the points. */
+    void (*pointFinalPosition)(void *mesh, int point, double position[3]);
 } KhMeshInfo;
 
 #ifdef __cplusplus

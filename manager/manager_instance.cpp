@@ -15,6 +15,7 @@ namespace {
 constexpr const char *kBlockName = "RERevezuv";
 constexpr const char *kParticleImportWrapper = "VX_ParticleImport";
 constexpr const char *kMeshImportWrapper = "VX_MeshImport";
+constexpr const char *kSdExportWrapper = "VX_SDExport";
 constexpr const char *kVersion = "1.5.1";
 
 int itemType(KhItemId item) {
@@ -24,14 +25,7 @@ int itemType(KhItemId item) {
 
 }  // namespace
 
-ManagerInstance::ManagerInstance()
-    : sdImport("VX_SDImport", "",
-               {PositionalItem::Line, PositionalItem::Line, PositionalItem::Line, PositionalItem::Integer,
-                PositionalItem::Line, PositionalItem::Integer, PositionalItem::Integer, PositionalItem::Integer}),
-      sdExport("VX_SDExport", "ObjNum",
-               {PositionalItem::Line, PositionalItem::Integer, PositionalItem::Integer, PositionalItem::Integer,
-                PositionalItem::Integer, PositionalItem::Line, PositionalItem::CountedNamedModes}),
-      meshExport("VX_MeshExport", "", {}) {
+ManagerInstance::ManagerInstance() : meshExport("VX_MeshExport", "", {}) {
     std::snprintf(title_, sizeof title_, "Kestrano Plug-in Manager v%s", kVersion);
 }
 
@@ -50,11 +44,12 @@ void ManagerInstance::save(const KhSaveState &state) const {
     w.tag(particle_export::kParticleExportBlock);
     particleExport.save(w);
     w.end();
-    for (const KeptTabBlock *kept : {&sdImport, &sdExport}) {
-        w.tag(kept->blockName());
-        kept->save(w, state);
-        w.end();
-    }
+    w.tag(sd::kSdImportBlockName);
+    sdImport.save(w);
+    w.end();
+    w.tag(kSdExportWrapper);
+    sdExport.save(w);
+    w.end();
     w.tag(kMeshImportWrapper);
     meshTab.saveKeys(w);
     w.end();
@@ -90,7 +85,17 @@ void ManagerInstance::loadTagged(host::BlockReader &reader) {
             reader.skipToEnd();
             return;
         }
-        for (KeptTabBlock *kept : {&sdImport, &sdExport, &meshExport})
+        if (key == sd::kSdImportBlockName) {
+            sdImport.load(reader);
+            reader.skipToEnd();
+            return;
+        }
+        if (key == kSdExportWrapper) {
+            sdExport.load(reader);
+            reader.skipToEnd();
+            return;
+        }
+        for (KeptTabBlock *kept : {&meshExport})
             if (key == kept->blockName()) {
                 kept->load(reader);
                 reader.skipToEnd();
@@ -102,8 +107,8 @@ void ManagerInstance::loadTagged(host::BlockReader &reader) {
 void ManagerInstance::loadPositional(host::BlockReader &reader, const KhLoadState &state) {
     particleTab.loadPositional(reader, state);
     particleExport.loadPositional(reader, state);
-    for (const KeptTabBlock *kept : {&sdImport, &sdExport})
-        kept->skipPositional(reader, state);
+    sdImport.load(reader);
+    sdExport.loadPositional(reader, state);
     meshTab.loadPositional(reader, state);
 }
 
@@ -137,6 +142,7 @@ void ManagerInstance::event(const KhMasterEvent &event) {
         meshTab.saveMeshObjects();
     if (event.code == KH_MASTER_EVENT_SCENE_LOADED) {
         particleExport.afterLoad();
+        sdExport.afterLoad();
         if (panel_ && currentTab == ParticleExportTabIndex) {
             refreshParticleExportLists(true);
             particleExport.shown();
@@ -172,6 +178,7 @@ void ManagerInstance::event(const KhMasterEvent &event) {
             panel.redrawAll();
         }
         if (onSdExport) {
+            sdExport.itemChanged(event.item);
             rebuildObjectTable();
             panel.redrawAll();
         }
@@ -204,10 +211,12 @@ void ManagerInstance::event(const KhMasterEvent &event) {
         } else if (onSdExport && type == KH_ITEM_CAMERA) {
             pendingRefresh = kCameraRemoved;
             itemTables().cameras.remove(event.item);
+            sdExport.itemRemoved(event.item, type);
             panel.redrawAll();
         } else if (onSdExport && type == KH_ITEM_OBJECT) {
             pendingRefresh = kObjectRemoved;
             itemTables().objects.remove(event.item);
+            sdExport.itemRemoved(event.item, type);
             panel.redrawAll();
         }
         break;

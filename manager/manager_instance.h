@@ -12,7 +12,9 @@
 #include "manager/kept_tab_block.h"
 #include "manager/mesh_import_tab.h"
 #include "manager/particle_import_tab.h"
+#include "manager/sd_export_tab.h"
 #include "particle_export/particle_export_tab.h"
+#include "sd/sd_import_tab.h"
 
 namespace kestrano::manager {
 
@@ -56,10 +58,10 @@ public:
     int pendingRefresh = 0;
     ParticleImportTab particleTab;
     particle_export::ParticleExportTab particleExport;
-    /// The tabs whose settings this module keeps but does not edit yet.
-    KeptTabBlock sdImport;
-    KeptTabBlock sdExport;
+    sd::SdImportTab sdImport;
+    SdExportTab sdExport;
     MeshImportTab meshTab;
+    /// The tab whose settings this module keeps but does not edit yet.
     KeptTabBlock meshExport;
 
     ManagerPanel *panel() const { return panel_.get(); }

@@ -247,10 +247,14 @@ bool appendVertices(KhItemId object, ParticleFileSettings &current, std::int32_t
             continue;
         ParticleRecord p;
         // Where the host gives no deformed position, the point's own is the best there is.
-        if (frozen.info->pointOtherPosition != nullptr)
-            frozen.info->pointOtherPosition(frozen.info->mesh, point, p.position);
-        else if (frozen.info->pointPosition != nullptr)
+        if (frozen.info->pointFinalPosition != nullptr) {
+            double deformed[3] = {};
+            frozen.info->pointFinalPosition(frozen.info->mesh, point, deformed);
+            for (int k = 0; k < 3; ++k)
+                p.position[k] = static_cast<float>(deformed[k]);
+        } else if (frozen.info->pointPosition != nullptr) {
             frozen.info->pointPosition(frozen.info->mesh, point, p.position);
+        }
         p.viscosity = kViscosity;
         p.density = kDensity;
         p.pressure = kPressure;

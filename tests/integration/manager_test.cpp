@@ -189,8 +189,14 @@ TEST_F(Manager, TabSwitchShowsOnlyTheChosenTabsControls) {
     for (const char *label : {"VX Mesh File info", "VX Mesh Objects"})
         EXPECT_FALSE(panel->control(label)->drawn) << label;
     EXPECT_EQ(panel->control("Add")->y, 36);
-    // Switching to a tab whose controls are not built yet erases every tab's.
     ASSERT_EQ(panel->chooseTab("SD Export"), ClickResult::Applied);
+    for (const char *label : {"VX SD Exporter", "Objects", "Add All", "Add Selected", "Delete All", "Export"})
+        EXPECT_TRUE(panel->control(label)->drawn) << label;
+    for (const char *label : {"VX Particle File info", "VX Mesh File info", "VX SD Importer"})
+        EXPECT_FALSE(panel->control(label)->drawn) << label;
+    EXPECT_EQ(panel->control("Add")->y, 173);
+    // Switching to a tab whose controls are not built yet erases every tab's.
+    ASSERT_EQ(panel->chooseTab("Mesh Export"), ClickResult::Applied);
     for (const auto &control : panel->controls())
         EXPECT_EQ(control->drawn, control->label == "Plug-ins") << control->label;
     EXPECT_EQ(panel->press("Add"), ClickResult::Erased);
@@ -340,10 +346,25 @@ TEST_F(Manager, SavedBlockNestsEveryTabAndLoadsBack) {
         "End",
         "VX_SDImport",
         "VX_SDImport",
+        "CameraPath ",
+        "SDPath ",
+        "Dir ",
+        "CreateObjects 1",
+        "AddTexture 1",
+        "InvertNormals 0",
+        "AddKeys 0",
         "End",
         "End",
         "VX_SDExport",
         "VX_SDExport",
+        "File ",
+        "StartFrame 0",
+        "EndFrame 60",
+        "IncFrame 1",
+        "Scale 1.000000",
+        "AddCam 1",
+        "Camera 0",
+        "ObjNum 0",
         "End",
         "End",
         "VX_MeshImport",
@@ -370,7 +391,8 @@ TEST_F(Manager, SavedBlockNestsEveryTabAndLoadsBack) {
 }
 
 // Tabs whose settings are kept line for line come back whole, whatever the
-// order of the wrappers, and unknown lines are passed over.
+// order of the wrappers, and unknown lines are passed over; the SD Import
+// tab's settings come back as loaded.
 TEST_F(Manager, WrappersInAnotherOrderLoadEveryTabAndSaveThemBackWhole) {
     const std::vector<std::string> sdExport = {"VX_SDExport",
                                                "File /out/anim.sd",
@@ -431,10 +453,19 @@ TEST_F(Manager, WrappersInAnotherOrderLoadEveryTabAndSaveThemBackWhole) {
     };
     std::vector<std::string> expected = {
         "RERevezuv", "VX_ParticleImport", "File /sim/drops01.bin", "Dir ", "Name drops", "Padding 2", "End"};
-    for (const auto *inner : {&particleExport, &sdImport, &sdExport}) {
+    for (const auto *inner : {&particleExport}) {
         const auto lines = wrapped(*inner);
         expected.insert(expected.end(), lines.begin(), lines.end());
     }
+    // The SD tabs' settings are read and written in full.
+    const auto sdImportBack = wrapped({"VX_SDImport", "CameraPath /in/cam.sd", "SDPath ", "Dir ", "CreateObjects 1",
+                                       "AddTexture 1", "InvertNormals 0", "AddKeys 0", "End"});
+    expected.insert(expected.end(), sdImportBack.begin(), sdImportBack.end());
+    // The SD Export tab's objects name no item of this scene, so they are
+    // dropped once it has loaded.
+    const auto sdExportBack = wrapped({"VX_SDExport", "File /out/anim.sd", "StartFrame 0", "EndFrame 60", "IncFrame 1",
+                                       "Scale 1.000000", "AddCam 1", "Camera 0", "ObjNum 0", "End"});
+    expected.insert(expected.end(), sdExportBack.begin(), sdExportBack.end());
     for (const char *line : {"VX_MeshImport", "File /sim/mesh0001.bin", "Dir ", "Name mesh", "Padding 4",
                              "ObjDir /objects/", "End", "VX_MeshExport", "VX_MeshExport", "End", "End", "End"})
         expected.push_back(line);
@@ -505,6 +536,17 @@ TEST_F(Manager, OlderPositionalBlockLoadsBothImportTabs) {
     auto meshAt = std::find(saved.begin(), saved.end(), "VX_MeshImport");
     ASSERT_NE(meshAt, saved.end());
     EXPECT_EQ(std::vector<std::string>(meshAt, meshAt + static_cast<std::ptrdiff_t>(mesh.size())), mesh);
+    const std::vector<std::string> sdImport = {"VX_SDImport",
+                                               "CameraPath /in/cam.sd",
+                                               "SDPath /in/objects.sd",
+                                               "Dir /in/obj/",
+                                               "CreateObjects 1",
+                                               "AddTexture 0",
+                                               "InvertNormals 1",
+                                               "AddKeys 1",
+                                               "End"};
+    auto sdAt = std::search(saved.begin(), saved.end(), sdImport.begin(), sdImport.end());
+    EXPECT_NE(sdAt, saved.end());
 }
 
 // ---- Mesh Import tab
@@ -517,7 +559,8 @@ public:
         ASSERT_EQ(panel->chooseTab("Mesh Import"), ClickResult::Applied);
     }
     FormPanelModel &meshForm() {
-        FormPanelModel *form = panel->formWith("Object Folder");
+        // "Object Folder" is on the SD Import tab's form too.
+        FormPanelModel *form = panel->formWith("File Path");
         EXPECT_NE(form, nullptr);
         return *form;
     }
@@ -715,6 +758,8 @@ TEST_F(MeshTab, TabValuesSaveAndLoadBack) {
     startHost();
     host->loadScene(scene.generic_string());
     openManager(false);
+    // The SD Import tab has an "Object Folder" too: the mesh tab's is the one in view.
+    ASSERT_EQ(panel->chooseTab("Mesh Import"), ClickResult::Applied);
     struct Case {
         const char *label, *value;
     };
