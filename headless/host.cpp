@@ -52,8 +52,7 @@ Host::Host(HostKind kind) : kind_(kind) {
 }
 
 void Host::addServices() {
-    for (void **host : {&sceneObjects_.host, &textures_.host, &images_.host, &nodeInputs_.host, &vparms_.host,
-                        &cameras_.host, &bones_.host})
+    for (void **host : {&sceneObjects_.host, &textures_.host, &images_.host, &nodeInputs_.host, &vparms_.host})
         *host = this;
     ServiceDirectory &s = services_;
     s.add(KH_SERVICE_RING, OfferedBy::Every, ring_.service());
@@ -77,12 +76,12 @@ void Host::addServices() {
     s.add(KH_SERVICE_INTERFACE, OfferedBy::Layout, scene_.interfaceService());
     s.add(KH_SERVICE_SCENE, OfferedBy::SceneHosts, scene_.sceneService());
     s.add(KH_SERVICE_TIME, OfferedBy::SceneHosts, scene_.timeService());
-    s.add(KH_SERVICE_CAMERAS, OfferedBy::SceneHosts, &cameras_);
+    s.add(KH_SERVICE_CAMERAS, OfferedBy::SceneHosts, scene_.cameraService());
     s.add(KH_SERVICE_ITEMS, OfferedBy::SceneHosts, scene_.itemService());
     s.add(KH_SERVICE_OBJECTS, OfferedBy::SceneHosts, surfaces_.objectService());
     s.add(KH_SERVICE_PARTICLES, OfferedBy::SceneHosts, particles_.service());
     s.add(KH_SERVICE_COMMANDS, OfferedBy::SceneHosts, commands_.service());
-    s.add(KH_SERVICE_BONES, OfferedBy::SceneHosts, &bones_);
+    s.add(KH_SERVICE_BONES, OfferedBy::SceneHosts, scene_.boneService());
 }
 
 Host::~Host() {

@@ -205,8 +205,6 @@ private:
     KhImageService images_{};
     KhNodeInputService nodeInputs_{};
     KhVParmService vparms_{};
-    KhCameraService cameras_{};
-    KhBoneService bones_{};
     ServiceDirectory services_{kind_};
     std::vector<RenderedObject> rendered_;
     int lastRenderedFrame_ = 0;

@@ -98,6 +98,17 @@ struct MeshAccessCalls {
                                     ->polygons[static_cast<std::size_t>(polygon)]
                                     .points[static_cast<std::size_t>(corner)]);
     }
+    static unsigned int polygonType(void *mesh, int polygon) {
+        const ObjectGeometry *g = self(mesh).geometry();
+        if (!g || polygon < 0 || static_cast<std::size_t>(polygon) >= g->polygons.size())
+            return 0;
+        const std::string &type = g->polygons[static_cast<std::size_t>(polygon)].type;
+        unsigned int code = 0;
+        for (std::size_t i = 0; i < 4; ++i)
+            code =
+                (code << 8) | (i < type.size() ? static_cast<unsigned char>(type[i]) : static_cast<unsigned char>(' '));
+        return code;
+    }
     static KhVertexMap *findVertexMap(void *mesh, unsigned int type, const char *name) {
         Access &a = self(mesh);
         const ObjectGeometry *g = a.geometry();
@@ -166,6 +177,7 @@ KhMeshInfo *Objects::meshInfo(KhItemId object, bool) {
     info.vertexMapDimension = MeshAccessCalls::vertexMapDimension;
     info.selectVertexMap = MeshAccessCalls::selectVertexMap;
     info.pointValue = MeshAccessCalls::pointValue;
+    info.polygonType = MeshAccessCalls::polygonType;
     KhMeshInfo *handle = &access->info;
     accesses_[handle] = std::move(access);
     ++accessesMade_;

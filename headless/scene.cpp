@@ -85,6 +85,28 @@ struct SceneCalls {
         return found && found->selected ? KH_ITEM_FLAG_SELECTED : 0u;
     }
 
+    static void interfaceItemColor(void *host, KhItemId item, int, float rgba[4]) {
+        if (!rgba)
+            return;
+        const SceneItem *found = sceneOf(host).find(item);
+        for (std::size_t k = 0; k < 4; ++k)
+            rgba[k] = found ? found->color[k] : 0.0f;
+    }
+
+    static void cameraFovAngles(void *host, KhItemId camera, double, double *horizontal, double *vertical) {
+        const SceneItem *found = sceneOf(host).find(camera);
+        const bool isCamera = found && found->type == KH_ITEM_CAMERA;
+        if (horizontal)
+            *horizontal = isCamera ? found->fov[0] : 0.0;
+        if (vertical)
+            *vertical = isCamera ? found->fov[1] : 0.0;
+    }
+
+    static unsigned int boneFlags(void *host, KhItemId bone) {
+        const SceneItem *found = sceneOf(host).find(bone);
+        return found && found->type == KH_ITEM_BONE ? found->boneFlags : 0u;
+    }
+
     static const char *sceneName(void *host) { return sceneOf(host).sceneName().c_str(); }
 
     static double sceneFramesPerSecond(void *host) { return sceneOf(host).framesPerSecond(); }
@@ -116,6 +138,13 @@ Scene::Scene() {
     interfaceService_.host = this;
     interfaceService_.previewRange = SceneCalls::interfacePreviewRange;
     interfaceService_.itemFlags = SceneCalls::interfaceItemFlags;
+    interfaceService_.itemColor = SceneCalls::interfaceItemColor;
+
+    cameraService_.host = this;
+    cameraService_.fovAngles = SceneCalls::cameraFovAngles;
+
+    boneService_.host = this;
+    boneService_.flags = SceneCalls::boneFlags;
 
     sceneService_.host = this;
     sceneService_.sceneName = SceneCalls::sceneName;
@@ -201,7 +230,13 @@ KhItemId Scene::addLight(const std::string &name, KhItemId parent) {
     return add(KH_ITEM_LIGHT, name, parent, KH_NO_ITEM);
 }
 KhItemId Scene::addCamera(const std::string &name, KhItemId parent) {
-    return add(KH_ITEM_CAMERA, name, parent, KH_NO_ITEM);
+    const KhItemId id = add(KH_ITEM_CAMERA, name, parent, KH_NO_ITEM);
+    // A new camera sees 4:3 with a vertical angle of 45 degrees.
+    if (SceneItem *camera = find(id)) {
+        const double vertical = std::atan(1.0);
+        camera->fov = {2.0 * std::atan(std::tan(vertical / 2.0) * 4.0 / 3.0), vertical};
+    }
+    return id;
 }
 KhItemId Scene::addBone(const std::string &name, KhItemId owner, KhItemId parent) {
     return add(KH_ITEM_BONE, name, parent, owner);

@@ -29,6 +29,9 @@ typedef struct KhMeshInfo {
     /** Up to `max` values of the selected map for the point into `values`;
      *  1 when the point has values in it, 0 otherwise. */
     int (*pointValue)(void *mesh, int point, float *values, int max);
+    /** The polygon's KH_POLYGON_ type ("FACE", "CURV", "PTCH", "MBAL",
+     *  "BONE"); 0 for an index outside the polygons. */
+    unsigned int (*polygonType)(void *mesh, int polygon);
 } KhMeshInfo;
 
 #ifdef __cplusplus

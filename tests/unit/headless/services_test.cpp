@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "headless/host.h"
 #include "headless/host_error.h"
@@ -139,6 +141,49 @@ TEST(Services, SceneRecordsReportTheScene) {
     auto *dirs = static_cast<KhDirectoryService *>(host.service(KH_SERVICE_DIRECTORIES));
     EXPECT_STREQ(dirs->directory(dirs->host, "Content"), "/content/");
     EXPECT_EQ(dirs->directory(dirs->host, "Plugins"), nullptr);
+}
+
+TEST(Services, CamerasBonesAndColoursAnswerForTheirOwnItemsOnly) {
+    Host host;
+    Scene &scene = host.scene();
+    const KhItemId cube = scene.addObject("Cube");
+    const KhItemId camera = scene.addCamera("Camera");
+    const KhItemId active = scene.addBone("Active", cube);
+    const KhItemId resting = scene.addBone("Resting", cube);
+    scene.find(resting)->boneFlags = 0;
+    scene.find(camera)->fov = {1.25, 0.5};
+    scene.find(cube)->color = {0.25f, 0.5f, 0.75f, 1.0f};
+
+    auto *cameras = static_cast<KhCameraService *>(host.service(KH_SERVICE_CAMERAS));
+    auto *bones = static_cast<KhBoneService *>(host.service(KH_SERVICE_BONES));
+    auto *ui = static_cast<KhInterfaceService *>(host.service(KH_SERVICE_INTERFACE));
+    struct FovCase {
+        KhItemId item;
+        double horizontal, vertical;
+    };
+    for (const FovCase &c : {FovCase{camera, 1.25, 0.5}, FovCase{cube, 0.0, 0.0}, FovCase{0x7777u, 0.0, 0.0}}) {
+        double h = -1.0, v = -1.0;
+        cameras->fovAngles(cameras->host, c.item, 0.0, &h, &v);
+        EXPECT_DOUBLE_EQ(h, c.horizontal) << c.item;
+        EXPECT_DOUBLE_EQ(v, c.vertical) << c.item;
+    }
+    double h = 0.0, v = 0.0;
+    cameras->fovAngles(cameras->host, scene.addCamera("New"), 0.0, &h, &v);
+    EXPECT_NEAR(v, 0.7853981634, 1e-9);  // 45 degrees, 4:3
+    EXPECT_NEAR(std::tan(h / 2.0), std::tan(v / 2.0) * 4.0 / 3.0, 1e-12);
+
+    struct BoneCase {
+        KhItemId item;
+        unsigned int flags;
+    };
+    for (const BoneCase &c : {BoneCase{active, KH_BONE_ACTIVE}, BoneCase{resting, 0u}, BoneCase{cube, 0u}})
+        EXPECT_EQ(bones->flags(bones->host, c.item), c.flags) << c.item;
+
+    float rgba[4] = {-1, -1, -1, -1};
+    ui->itemColor(ui->host, cube, 1, rgba);
+    EXPECT_EQ(std::vector<float>(rgba, rgba + 4), (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}));
+    ui->itemColor(ui->host, 0x7777u, 1, rgba);
+    EXPECT_EQ(std::vector<float>(rgba, rgba + 4), (std::vector<float>{0, 0, 0, 0}));
 }
 
 TEST(Services, DefaultsOfANewScene) {
