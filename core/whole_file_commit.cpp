@@ -1,6 +1,7 @@
 #include "core/whole_file_commit.h"
 
 #include <cstdio>
+#include <utility>
 
 #if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN
@@ -24,18 +25,48 @@ bool replaceFile(const std::string &from, const std::string &to) {
 
 std::string temporaryNameFor(const std::string &path) { return path + ".part"; }
 
-bool commitWholeFile(const std::string &path, std::span<const unsigned char> bytes) {
-    const std::string temporary = temporaryNameFor(path);
-    std::FILE *file = std::fopen(temporary.c_str(), "wb");
+std::optional<PendingFile> PendingFile::create(const std::string &path) {
+    FileStream file = openFileStream(temporaryNameFor(path), "wb");
     if (!file)
+        return std::nullopt;
+    return PendingFile(path, std::move(file));
+}
+
+PendingFile::PendingFile(std::string path, FileStream file) : path_(std::move(path)), file_(std::move(file)) {}
+
+PendingFile::PendingFile(PendingFile &&other) noexcept
+    : path_(std::move(other.path_)), file_(std::move(other.file_)), pending_(other.pending_) {
+    other.pending_ = false;
+}
+
+PendingFile::~PendingFile() { discard(); }
+
+void PendingFile::discard() {
+    if (!pending_)
+        return;
+    pending_ = false;
+    file_.reset();
+    std::remove(temporaryNameFor(path_).c_str());
+}
+
+bool PendingFile::commit(std::span<const unsigned char> bytes) {
+    if (!pending_ || !file_)
         return false;
+    std::FILE *file = file_.get();
     const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     const bool flushed = std::fflush(file) == 0;
-    const bool closed = std::fclose(file) == 0;
-    if (written && flushed && closed && replaceFile(temporary, path))
-        return true;
-    std::remove(temporary.c_str());
-    return false;
+    const bool closed = std::fclose(file_.release()) == 0;
+    if (!(written && flushed && closed && replaceFile(temporaryNameFor(path_), path_))) {
+        discard();
+        return false;
+    }
+    pending_ = false;
+    return true;
+}
+
+bool commitWholeFile(const std::string &path, std::span<const unsigned char> bytes) {
+    std::optional<PendingFile> file = PendingFile::create(path);
+    return file && file->commit(bytes);
 }
 
 }  // namespace kestrano::core

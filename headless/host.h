@@ -200,7 +200,6 @@ private:
     ShadingNodes nodes_{scene_, surfaces_, nodeEditor_, servers_, messages_, panels_, serials_};
 
     // Services a module may look up that this host answers with no calls yet.
-    KhSceneObjectsService sceneObjects_{};
     KhTextureService textures_{};
     KhImageService images_{};
     KhNodeInputService nodeInputs_{};

@@ -33,8 +33,7 @@ ManagerInstance::ManagerInstance()
                 PositionalItem::Line, PositionalItem::Integer, PositionalItem::Integer, PositionalItem::Integer}),
       sdExport("VX_SDExport", "ObjNum",
                {PositionalItem::Line, PositionalItem::Integer, PositionalItem::Integer, PositionalItem::Integer,
-                PositionalItem::Integer, PositionalItem::Line, PositionalItem::CountedNamedModes}),
-      meshExport("VX_MeshExport", "", {}) {
+                PositionalItem::Integer, PositionalItem::Line, PositionalItem::CountedNamedModes}) {
     std::snprintf(title_, sizeof title_, "Kestrano Plug-in Manager v%s", kVersion);
 }
 
@@ -58,8 +57,8 @@ void ManagerInstance::save(const KhSaveState &state) const {
     w.tag(kMeshImportWrapper);
     meshTab.saveKeys(w);
     w.end();
-    w.tag(meshExport.blockName());
-    meshExport.save(w, state);
+    w.tag(mesh::kMeshExportBlock);
+    meshExport.save(w);
     w.end();
     w.end();
 }
@@ -85,7 +84,12 @@ void ManagerInstance::loadTagged(host::BlockReader &reader) {
             meshTab.loadKeys(reader);
             return;
         }
-        for (KeptTabBlock *kept : {&particleExport, &sdImport, &sdExport, &meshExport})
+        if (key == mesh::kMeshExportBlock) {
+            meshExport.load(reader);
+            reader.skipToEnd();
+            return;
+        }
+        for (KeptTabBlock *kept : {&particleExport, &sdImport, &sdExport})
             if (key == kept->blockName()) {
                 kept->load(reader);
                 reader.skipToEnd();

@@ -17,6 +17,7 @@ std::unique_ptr<ManagerPanel> ManagerPanel::create(ManagerInstance &manager) {
     panel.setInt(self->tabs_, manager.currentTab);
     manager.particleTab.build(panel, self->sets_[ParticleImportTabIndex]);
     manager.meshTab.build(panel, self->sets_[MeshImportTabIndex]);
+    manager.meshExport.build(panel, self->sets_[MeshExportTabIndex]);
     return self;
 }
 
@@ -24,6 +25,7 @@ ManagerPanel::~ManagerPanel() {
     // The tabs' forms go before the panel that embeds them.
     manager_.particleTab.releasePanel();
     manager_.meshTab.releasePanel();
+    manager_.meshExport.releasePanel();
 }
 
 bool ManagerPanel::open() { return panel_->open(KH_CLASSIC_OPEN_NONBLOCKING); }
@@ -49,7 +51,10 @@ void ManagerPanel::switchTab() {
     switch (manager_.currentTab) {
     case SdExportTabIndex: rebuildObjectTable(); break;
     case MeshImportTabIndex: manager_.meshTab.rebuildObjectList(); break;
-    case MeshExportTabIndex: rebuildObjectTable(); break;
+    case MeshExportTabIndex:
+        rebuildObjectTable();
+        manager_.meshExport.shown();
+        break;
     default: break;
     }
     showCurrentTab();

@@ -83,8 +83,8 @@ MeshFrame buildExportFrame(const KhMeshInfo &mesh, const ExportShape &shape, con
     const int polygonCount = mesh.polygonCount ? mesh.polygonCount(mesh.mesh) : 0;
     // The analysis and this mesh are the same mesh; a count beyond what the
     // mesh holds is never trusted for an allocation.
-    const auto vertexSlots = static_cast<std::size_t>(
-        shape.vertexCount > 0 && pointCount > 0 ? std::min(shape.vertexCount, pointCount) : 0);
+    const auto vertexSlots =
+        static_cast<std::size_t>(shape.vertexCount > 0 && pointCount > 0 ? std::min(shape.vertexCount, pointCount) : 0);
 
     std::vector<std::int32_t> table;
     table.reserve(vertexSlots);
@@ -130,9 +130,7 @@ MeshFrame buildExportFrame(const KhMeshInfo &mesh, const ExportShape &shape, con
     std::optional<CornerLookup> lookup;
     if (options.search == CornerSearch::Indexed)
         lookup.emplace(table, pointCount);
-    const auto vertexOf = [&](int point) {
-        return lookup ? lookup->indexOf(point) : searchPointTable(table, point);
-    };
+    const auto vertexOf = [&](int point) { return lookup ? lookup->indexOf(point) : searchPointTable(table, point); };
     const bool uvs = options.texture && uvMap != nullptr && mesh.selectVertexMap && mesh.pointValue;
     if (uvs)
         mesh.selectVertexMap(mesh.mesh, uvMap);

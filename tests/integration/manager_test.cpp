@@ -26,6 +26,13 @@ namespace fs = std::filesystem;
 
 constexpr const char *kManagerTitle = "Kestrano Plug-in Manager";
 
+/// The Mesh Export tab's wrapper and block of a new manager in a scene
+/// previewing frames 0 to 60 without a content folder.
+const std::vector<std::string> kMeshExportDefaults = {
+    "VX_MeshExport",    "VX_MeshExport",    "Item 0",      "Dir ",       "Name ",
+    "Padding 5",        "StartFrame 0",     "EndFrame 60", "IncFrame 1", "TextureExport 0",
+    "VelocityExport 0", "RecalcVelocity 0", "NumFluids 1", "End",        "End"};
+
 void writeFrame(const fs::path &path, int count) {
     auto frame = std::make_unique<sequence::ParticleBinFrame>();
     frame->header.identifier = sequence::kParticleBinMagic;
@@ -317,7 +324,7 @@ TEST_F(Manager, SavedBlockNestsEveryTabAndLoadsBack) {
     const std::vector<std::string> block = managerBlock(readLines(scene));
     const std::string file = picked.generic_string();
     const std::string dir = folder.generic_string() + "/";
-    const std::vector<std::string> expected = {
+    std::vector<std::string> expected = {
         "RERevezuv",
         "VX_ParticleImport",
         "File " + file,
@@ -344,12 +351,9 @@ TEST_F(Manager, SavedBlockNestsEveryTabAndLoadsBack) {
         "Padding 1",
         "ObjDir ",
         "End",
-        "VX_MeshExport",
-        "VX_MeshExport",
-        "End",
-        "End",
-        "End",
     };
+    expected.insert(expected.end(), kMeshExportDefaults.begin(), kMeshExportDefaults.end());
+    expected.push_back("End");
     EXPECT_EQ(block, expected);
 
     startHost();
@@ -406,9 +410,11 @@ TEST_F(Manager, WrappersInAnotherOrderLoadEveryTabAndSaveThemBackWhole) {
         const auto lines = wrapped(*inner);
         expected.insert(expected.end(), lines.begin(), lines.end());
     }
-    for (const char *line : {"VX_MeshImport", "File /sim/mesh0001.bin", "Dir ", "Name mesh", "Padding 4",
-                             "ObjDir /objects/", "End", "VX_MeshExport", "VX_MeshExport", "End", "End", "End"})
+    for (const char *line :
+         {"VX_MeshImport", "File /sim/mesh0001.bin", "Dir ", "Name mesh", "Padding 4", "ObjDir /objects/", "End"})
         expected.push_back(line);
+    expected.insert(expected.end(), kMeshExportDefaults.begin(), kMeshExportDefaults.end());
+    expected.push_back("End");
     EXPECT_EQ(saved, expected);
 }
 
