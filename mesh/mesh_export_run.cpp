@@ -1,8 +1,9 @@
 #include "mesh/mesh_export_run.h"
 
-#include <cstdio>
+#include <climits>
 #include <exception>
 #include <new>
+#include <string>
 
 #include "core/string_setting.h"
 #include "core/whole_file_commit.h"
@@ -61,7 +62,7 @@ double framesPerSecond() {
 }
 
 bool goToFrame(std::int64_t frame) {
-    return host::issueCommand("GoToFrame %lld", static_cast<long long>(frame)) == KH_COMMAND_OK;
+    return host::issueCommand("GoToFrame %s", std::to_string(frame).c_str()) == KH_COMMAND_OK;
 }
 
 bool isFacePolygon(const KhMeshInfo &mesh, int polygon) {
@@ -115,14 +116,15 @@ bool checksPass(const MeshExportSettings &s) {
 }  // namespace
 
 std::string meshExportFramePath(const MeshExportSettings &s, std::int64_t frame) {
-    const int padding = s.Padding > 0 ? s.Padding : 0;
+    const std::string number = std::to_string(frame < 0 ? -frame : frame);
+    const auto padding = static_cast<std::size_t>(s.Padding > 0 ? s.Padding : 0);
     std::string path(s.Dir.view());
     path += '/';
     path += s.Name.view();
-    char number[32];
-    std::snprintf(number, sizeof number, "%0*lld", padding > 20 ? 20 : padding, static_cast<long long>(frame));
-    if (padding > 20)
-        path.append(static_cast<std::size_t>(padding - 20), '0');
+    if (frame < 0)
+        path += '-';
+    if (number.size() + (frame < 0 ? 1 : 0) < padding)
+        path.append(padding - number.size() - (frame < 0 ? 1 : 0), '0');
     path += number;
     path += ".bin";
     return path;
@@ -136,7 +138,7 @@ int runMeshExport(const MeshExportSettings &s, const AnalyseObject &analyse) {
     const double fps = framesPerSecond();
     const std::int64_t steps =
         s.EndFrame >= s.StartFrame ? (static_cast<std::int64_t>(s.EndFrame) - s.StartFrame) / s.IncFrame + 1 : 0;
-    host::ProgressMonitor monitor(kProgressTitle, static_cast<int>(steps));
+    host::ProgressMonitor monitor(kProgressTitle, steps > INT_MAX ? INT_MAX : static_cast<int>(steps));
     std::string failedPath;
     int written = 0;
     // Each distinct remark once a run, not once a frame: a box per frame of a
@@ -194,9 +196,7 @@ int runMeshExport(const MeshExportSettings &s, const AnalyseObject &analyse) {
         }
         if (outOfMemory)
             break;
-        char text[48];
-        std::snprintf(text, sizeof text, "Frame %lld", static_cast<long long>(f));
-        if (!monitor.step(text))
+        if (!monitor.step("Frame " + std::to_string(f)))
             break;
     }
     goToFrame(shown);
@@ -205,10 +205,8 @@ int runMeshExport(const MeshExportSettings &s, const AnalyseObject &analyse) {
     if (!failedPath.empty())
         messages.warning("Could not open file to write frame: ", failedPath);
     if (monitor.cancelled()) {
-        char text[96];
-        std::snprintf(text, sizeof text, "Mesh export cancelled: %d of %lld frames written.", written,
-                      static_cast<long long>(steps));
-        messages.info(text);
+        messages.info("Mesh export cancelled: " + std::to_string(written) + " of " + std::to_string(steps) +
+                      " frames written.");
     }
     return written;
 }

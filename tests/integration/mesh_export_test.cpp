@@ -293,6 +293,47 @@ TEST_F(MeshExport, ChecksEndTheRunBeforeAnythingIsWritten) {
     }
 }
 
+// Paddings the panel would not give: no digits added below 1, and the
+// frame number whole whatever the padding.
+TEST_F(MeshExport, PaddingFromASavedBlockNamesFramesWithoutCuttingThem) {
+    addObject("drops", quadStrip(1));
+    openTab();
+    struct Case {
+        const char *padding;
+        std::vector<std::string> files;
+    } cases[] = {
+        {"Padding -3", {"p12.bin", "p9.bin"}},
+        {"Padding 0", {"p12.bin", "p9.bin"}},
+        {"Padding 1", {"p12.bin", "p9.bin"}},
+        {"Padding 3", {"p009.bin", "p012.bin"}},
+        {"Padding 24", {"p000000000000000000000009.bin", "p000000000000000000000012.bin"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.padding);
+        fs::remove_all(out);
+        fs::create_directories(out);
+        loadManagerBlock({"VX_MeshExport", "Dir " + out.generic_string(), "Name p", "StartFrame 9", "EndFrame 12",
+                          "IncFrame 3", c.padding, "End"});
+        press();
+        EXPECT_EQ(filesIn(out), c.files);
+    }
+}
+
+// The pick list holds the first 4,096 objects; the run exports whichever
+// object is chosen.
+TEST_F(MeshExport, PickListHoldsAtMostItsShareOfAManyObjectScene) {
+    for (int i = 0; i < 4100; ++i)
+        host->scene().addObject("o" + std::to_string(i));
+    addObject("last", quadStrip(1));
+    FormPanelModel &f = openTab();
+    const FormControl *item = f.control("Item");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->choices.size(), 4096u);
+    EXPECT_EQ(item->choices.back(), "o4095");
+    EXPECT_EQ(f.set("Item", "o4095"), PanelAction::Applied);
+    EXPECT_EQ(f.stringValue("Name"), "o4095");
+}
+
 TEST_F(MeshExport, NoItemIsTheFirstCheck) {
     openTab();  // an empty scene: nothing to choose
     press();
