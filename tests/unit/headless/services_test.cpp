@@ -7,6 +7,7 @@
 
 #include "headless/host.h"
 #include "headless/host_error.h"
+#include "hostapi/object_import.h"
 
 using namespace kestrano::headless;
 
