@@ -15,6 +15,7 @@
 #include "headless/form_panels.h"
 #include "headless/handler_classes.h"
 #include "headless/host_kind.h"
+#include "headless/images.h"
 #include "headless/item_instances.h"
 #include "headless/master_handlers.h"
 #include "headless/message_log.h"
@@ -29,6 +30,7 @@
 #include "headless/service_directory.h"
 #include "headless/shading_nodes.h"
 #include "headless/surfaces.h"
+#include "headless/textures.h"
 #include "headless/viewport_drawing.h"
 #include "hostapi/envelopes.h"
 #include "hostapi/module.h"
@@ -67,6 +69,8 @@ public:
     ParticleSystems &particles() { return particles_; }
     ViewportDrawing &viewport() { return viewport_; }
     Surfaces &surfaces() { return surfaces_; }
+    Textures &textures() { return textures_; }
+    Images &images() { return images_; }
     Objects &objects() { return objects_; }
     NodeEditor &nodeEditor() { return nodeEditor_; }
     ShadingNodes &nodes() { return nodes_; }
@@ -186,6 +190,8 @@ private:
     ProgressMonitors progress_;
     Ring ring_;
     Surfaces surfaces_{scene_.envelopes()};
+    Images images_;
+    Textures textures_{surfaces_, images_};
     NodeEditor nodeEditor_{surfaces_, scene_.envelopes()};
     /// Numbers instances and nodes, so that a call in progress can tell
     /// whether the one it works on still exists.
@@ -200,8 +206,6 @@ private:
     ShadingNodes nodes_{scene_, surfaces_, nodeEditor_, servers_, messages_, panels_, serials_};
 
     // Services a module may look up that this host answers with no calls yet.
-    KhTextureService textures_{};
-    KhImageService images_{};
     KhNodeInputService nodeInputs_{};
     KhVParmService vparms_{};
     ServiceDirectory services_{kind_};

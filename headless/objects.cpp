@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "headless/host_error.h"
 #include "headless/json_text.h"
@@ -49,6 +50,10 @@ struct Objects::MeshAccess {
     KhItemId object = KH_NO_ITEM;
     std::string selectedType, selectedName;
     std::vector<std::unique_ptr<std::pair<std::string, std::string>>> maps;  // handles: (type, name)
+    // Final positions are computed for all points at once, once per scene time.
+    std::vector<std::array<double, 3>> finalPositions;
+    double finalTime = 0.0;
+    bool finalKnown = false;
 
     const ObjectGeometry *geometry() const { return owner->geometry(object); }
     const VertexMapModel *map(KhVertexMap *handle) const {
@@ -108,6 +113,21 @@ struct MeshAccessCalls {
             code =
                 (code << 8) | (i < type.size() ? static_cast<unsigned char>(type[i]) : static_cast<unsigned char>(' '));
         return code;
+    }
+    static void pointFinalPosition(void *mesh, int point, double position[3]) {
+        if (!position)
+            return;
+        Access &a = self(mesh);
+        const double now = a.owner->scene_.time();
+        if (!a.finalKnown || a.finalTime != now) {
+            a.finalPositions =
+                a.owner->finalPositions_ ? a.owner->finalPositions_(a.object) : std::vector<std::array<double, 3>>();
+            a.finalTime = now;
+            a.finalKnown = true;
+        }
+        const bool inside = point >= 0 && static_cast<std::size_t>(point) < a.finalPositions.size();
+        for (std::size_t k = 0; k < 3; ++k)
+            position[k] = inside ? a.finalPositions[static_cast<std::size_t>(point)][k] : 0.0;
     }
     static KhVertexMap *findVertexMap(void *mesh, unsigned int type, const char *name) {
         Access &a = self(mesh);
@@ -221,6 +241,7 @@ KhMeshInfo *Objects::meshInfo(KhItemId object, bool) {
     info.selectVertexMap = MeshAccessCalls::selectVertexMap;
     info.pointValue = MeshAccessCalls::pointValue;
     info.polygonType = MeshAccessCalls::polygonType;
+    info.pointFinalPosition = MeshAccessCalls::pointFinalPosition;
     KhMeshInfo *handle = &access->info;
     accesses_[handle] = std::move(access);
     ++accessesMade_;
@@ -236,6 +257,7 @@ void Objects::defineCommands(CommandRunner &commands) {
     commands.define("SaveObject", [this](std::string_view a) { return saveCommand(a); });
     commands.define("Surf_SetSurf", [this](std::string_view a) { return setSurfaceCommand(a); });
     commands.define("Surf_Save", [this](std::string_view a) { return saveSurfaceCommand(a); });
+    commands.define("Surf_SetInt", [this](std::string_view a) { return setSurfaceIntegerCommand(a); });
 }
 
 ObjectGeometry Objects::loadFile(const std::string &path) {
@@ -361,22 +383,69 @@ int Objects::saveCommand(std::string_view arguments) {
     }
 }
 
-int Objects::setSurfaceCommand(std::string_view arguments) {
+namespace {
+
+// One argument: a quoted text (without its quotes; none inside), or a word.
+// None when the quotes do not close or hold a quote.
+std::optional<std::string> takeArgument(std::string_view &arguments, bool wholeRest) {
     arguments = trim(arguments);
+    if (arguments.empty())
+        return std::nullopt;
+    if (arguments.front() == '"') {
+        const std::size_t close = arguments.find('"', 1);
+        if (close == std::string_view::npos)
+            return std::nullopt;
+        std::string text(arguments.substr(1, close - 1));
+        arguments.remove_prefix(close + 1);
+        if (!arguments.empty() && !isBlank(arguments.front()))
+            return std::nullopt;
+        return text;
+    }
     std::size_t end = 0;
-    while (end < arguments.size() && !isBlank(arguments[end]))
+    while (end < arguments.size() && (wholeRest || !isBlank(arguments[end])))
         ++end;
-    const std::string name(arguments.substr(0, end));
-    std::string_view file = trim(arguments.substr(end));
-    if (name.empty() || file.size() < 2 || file.front() != '"' || file.back() != '"' ||
-        file.substr(1, file.size() - 2).find('"') != std::string_view::npos)
+    std::string text(trim(arguments.substr(0, end)));
+    if (text.find('"') != std::string::npos)
+        return std::nullopt;
+    arguments.remove_prefix(end);
+    return text;
+}
+
+}  // namespace
+
+int Objects::setSurfaceCommand(std::string_view arguments) {
+    const std::optional<std::string> name = takeArgument(arguments, false);
+    const std::optional<std::string> owner = takeArgument(arguments, true);
+    if (!name || !owner || name->empty() || owner->empty() || !trim(arguments).empty())
         return KH_COMMAND_BAD_ARGUMENTS;
-    const std::string objectFile(file.substr(1, file.size() - 2));
-    if (!surfaces_.find(objectFile, name)) {
-        commands_.note("no surface " + name + " of " + objectFile);
+    // The surface's object file, or an object item whose file has it.
+    std::string objectFile = *owner;
+    if (!surfaces_.find(objectFile, *name))
+        for (const SceneItem &item : scene_.items())
+            if (item.type == KH_ITEM_OBJECT && item.name == *owner)
+                if (const std::string *file = surfaces_.objectFile(item.id); file && surfaces_.find(*file, *name)) {
+                    objectFile = *file;
+                    break;
+                }
+    if (!surfaces_.find(objectFile, *name)) {
+        commands_.note("no surface " + *name + " of " + *owner);
         return KH_COMMAND_FAILED;
     }
-    currentSurface_ = {objectFile, name};
+    currentSurface_ = {objectFile, *name};
+    return KH_COMMAND_OK;
+}
+
+int Objects::setSurfaceIntegerCommand(std::string_view arguments) {
+    const std::optional<std::string> parameter = takeArgument(arguments, false);
+    int value = 0;
+    if (!parameter || parameter->empty() || !parseWhole(trim(arguments), value))
+        return KH_COMMAND_BAD_ARGUMENTS;
+    SurfaceModel *surface = surfaces_.find(currentSurface_.first, currentSurface_.second);
+    if (!surface) {
+        commands_.note("no surface is chosen");
+        return KH_COMMAND_FAILED;
+    }
+    surface->integers[*parameter] = value;
     return KH_COMMAND_OK;
 }
 

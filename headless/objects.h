@@ -5,6 +5,7 @@
 #define KESTRANO_HEADLESS_OBJECTS_H
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,8 +30,10 @@ public:
 
     /// "LoadObject", "ReplaceWithObject", "ReplaceWithNull" and "SaveObject":
     /// paths are the whole argument, without one pair of enclosing quotes.
-    /// "Surf_SetSurf NAME \"OBJECT FILE\"" chooses a surface of an object
-    /// file, "Surf_Save \"PATH\"" writes it as a surface file (with the
+    /// "Surf_SetSurf NAME OWNER" chooses a surface of an object file: OWNER
+    /// names the file or an object item loaded from it, each argument a word
+    /// or quoted; "Surf_SetInt PARAMETER VALUE" sets an integer of the chosen
+    /// surface; "Surf_Save \"PATH\"" writes it as a surface file (with the
     /// surface's data and the images of an object loaded from that file).
     void defineCommands(CommandRunner &commands);
 
@@ -60,6 +63,11 @@ public:
     KhSceneObjectsService *sceneObjectsService() { return &sceneObjects_; }
     /// The distinct names of the maps of a four-character type, in object order.
     std::vector<std::string> vertexMapNames(const std::string &type) const;
+    /// Where a mesh access finds its points' final positions: every point
+    /// of the object in the world, deformed, at the current time.
+    void setFinalPositions(std::function<std::vector<std::array<double, 3>>(KhItemId)> source) {
+        finalPositions_ = std::move(source);
+    }
 
     /// The surface "Surf_SetSurf" chose: its object file and name.
     const std::pair<std::string, std::string> &currentSurface() const { return currentSurface_; }
@@ -73,6 +81,7 @@ private:
     int nullCommand(std::string_view arguments);
     int saveCommand(std::string_view arguments);
     int setSurfaceCommand(std::string_view arguments);
+    int setSurfaceIntegerCommand(std::string_view arguments);
     int saveSurfaceCommand(std::string_view arguments);
     friend struct MeshAccessCalls;
     friend struct SceneObjectsCalls;
@@ -93,6 +102,7 @@ private:
     /// The names the service handed out last, and their type.
     std::vector<std::string> mapNames_;
     std::string mapNamesType_;
+    std::function<std::vector<std::array<double, 3>>(KhItemId)> finalPositions_;
 };
 
 /// `{"name", "file", "points", "polygons", "surfaces", "vmaps"}` on one line;

@@ -29,6 +29,9 @@ struct AppliedServer {
     KhDisplacementHandler funcs{};
     /// The panel the last "EditServer" opened for the instance, or nullptr.
     KhPanel *panel = nullptr;
+    /// "EnableServer" turns it off and on: a disabled handler hears of no
+    /// time and moves no point.
+    bool enabled = true;
 };
 
 struct SceneItem {

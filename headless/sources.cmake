@@ -11,6 +11,7 @@ add_library(kestrano_headless STATIC
     ${PROJECT_SOURCE_DIR}/headless/host.cpp
     ${PROJECT_SOURCE_DIR}/headless/host_kind.cpp
     ${PROJECT_SOURCE_DIR}/headless/host_verbs.cpp
+    ${PROJECT_SOURCE_DIR}/headless/images.cpp
     ${PROJECT_SOURCE_DIR}/headless/item_motion.cpp
     ${PROJECT_SOURCE_DIR}/headless/item_instances.cpp
     ${PROJECT_SOURCE_DIR}/headless/json_text.cpp
@@ -28,6 +29,7 @@ add_library(kestrano_headless STATIC
     ${PROJECT_SOURCE_DIR}/headless/particle_systems.cpp
     ${PROJECT_SOURCE_DIR}/headless/progress_monitors.cpp
     ${PROJECT_SOURCE_DIR}/headless/render_pass.cpp
+    ${PROJECT_SOURCE_DIR}/headless/textures.cpp
     ${PROJECT_SOURCE_DIR}/headless/report_verbs.cpp
     ${PROJECT_SOURCE_DIR}/headless/ring.cpp
     ${PROJECT_SOURCE_DIR}/headless/scene.cpp

@@ -32,6 +32,9 @@ typedef struct KhMeshInfo {
     /** The polygon's KH_POLYGON_ type ("FACE", "CURV", "PTCH", "MBAL",
      *  "BONE"); 0 for an index outside the polygons. */
     unsigned int (*polygonType)(void *mesh, int polygon);
+    /** The point's position in the world now, after every deformation;
+     *  (0, 0, 0) for an index outside the points. */
+    void (*pointFinalPosition)(void *mesh, int point, double position[3]);
 } KhMeshInfo;
 
 #ifdef __cplusplus

@@ -13,6 +13,8 @@
 #include "manager/mesh_export_tab.h"
 #include "manager/mesh_import_tab.h"
 #include "manager/particle_import_tab.h"
+#include "manager/sd_export_tab.h"
+#include "sd/sd_import_tab.h"
 
 namespace kestrano::manager {
 
@@ -54,8 +56,8 @@ public:
     ParticleImportTab particleTab;
     /// The tabs whose settings this module keeps but does not edit yet.
     KeptTabBlock particleExport;
-    KeptTabBlock sdImport;
-    KeptTabBlock sdExport;
+    sd::SdImportTab sdImport;
+    SdExportTab sdExport;
     MeshImportTab meshTab;
     MeshExportTab meshExport;
 

@@ -196,8 +196,18 @@ TEST_F(Manager, TabSwitchShowsOnlyTheChosenTabsControls) {
     for (const char *label : {"VX Mesh File info", "VX Mesh Objects"})
         EXPECT_FALSE(panel->control(label)->drawn) << label;
     EXPECT_EQ(panel->control("Add")->y, 36);
-    // Switching to a tab whose controls are not built yet erases every tab's.
     ASSERT_EQ(panel->chooseTab("SD Export"), ClickResult::Applied);
+    for (const char *label : {"VX SD Exporter", "Objects", "Add All", "Add Selected", "Delete All", "Export"})
+        EXPECT_TRUE(panel->control(label)->drawn) << label;
+    for (const char *label : {"VX Particle File info", "VX Mesh File info", "VX SD Importer"})
+        EXPECT_FALSE(panel->control(label)->drawn) << label;
+    EXPECT_EQ(panel->control("Add")->y, 173);
+    ASSERT_EQ(panel->chooseTab("Mesh Export"), ClickResult::Applied);
+    EXPECT_TRUE(panel->control("VX Mesh Exporter")->drawn);
+    for (const char *label : {"VX SD Exporter", "VX Mesh File info", "VX Particle File info", "Objects"})
+        EXPECT_FALSE(panel->control(label)->drawn) << label;
+    // Switching to a tab whose controls are not built yet erases every tab's.
+    ASSERT_EQ(panel->chooseTab("Particle Export"), ClickResult::Applied);
     for (const auto &control : panel->controls())
         EXPECT_EQ(control->drawn, control->label == "Plug-ins") << control->label;
     EXPECT_EQ(panel->press("Add"), ClickResult::Erased);
@@ -338,10 +348,25 @@ TEST_F(Manager, SavedBlockNestsEveryTabAndLoadsBack) {
         "End",
         "VX_SDImport",
         "VX_SDImport",
+        "CameraPath ",
+        "SDPath ",
+        "Dir ",
+        "CreateObjects 1",
+        "AddTexture 1",
+        "InvertNormals 0",
+        "AddKeys 0",
         "End",
         "End",
         "VX_SDExport",
         "VX_SDExport",
+        "File ",
+        "StartFrame 0",
+        "EndFrame 60",
+        "IncFrame 1",
+        "Scale 1.000000",
+        "AddCam 1",
+        "Camera 0",
+        "ObjNum 0",
         "End",
         "End",
         "VX_MeshImport",
@@ -406,10 +431,19 @@ TEST_F(Manager, WrappersInAnotherOrderLoadEveryTabAndSaveThemBackWhole) {
     };
     std::vector<std::string> expected = {
         "RERevezuv", "VX_ParticleImport", "File /sim/drops01.bin", "Dir ", "Name drops", "Padding 2", "End"};
-    for (const auto *inner : {&particleExport, &sdImport, &sdExport}) {
+    for (const auto *inner : {&particleExport}) {
         const auto lines = wrapped(*inner);
         expected.insert(expected.end(), lines.begin(), lines.end());
     }
+    // The SD tabs' settings are read and written in full.
+    const auto sdImportBack = wrapped({"VX_SDImport", "CameraPath /in/cam.sd", "SDPath ", "Dir ", "CreateObjects 1",
+                                       "AddTexture 1", "InvertNormals 0", "AddKeys 0", "End"});
+    expected.insert(expected.end(), sdImportBack.begin(), sdImportBack.end());
+    // The SD Export tab's objects name no item of this scene, so they are
+    // dropped once it has loaded.
+    const auto sdExportBack = wrapped({"VX_SDExport", "File /out/anim.sd", "StartFrame 0", "EndFrame 60", "IncFrame 1",
+                                       "Scale 1.000000", "AddCam 1", "Camera 0", "ObjNum 0", "End"});
+    expected.insert(expected.end(), sdExportBack.begin(), sdExportBack.end());
     for (const char *line :
          {"VX_MeshImport", "File /sim/mesh0001.bin", "Dir ", "Name mesh", "Padding 4", "ObjDir /objects/", "End"})
         expected.push_back(line);
@@ -684,6 +718,8 @@ TEST_F(MeshTab, TabValuesSaveAndLoadBack) {
     startHost();
     host->loadScene(scene.generic_string());
     openManager(false);
+    // The SD Import tab has an "Object Folder" too: the mesh tab's is the one in view.
+    ASSERT_EQ(panel->chooseTab("Mesh Import"), ClickResult::Applied);
     struct Case {
         const char *label, *value;
     };
