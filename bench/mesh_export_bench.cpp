@@ -89,7 +89,7 @@ void exportFrame(benchmark::State &state, CornerSearch search, int triangles) {
     const ExportShape shape{static_cast<std::int32_t>(mesh.points.size()), triangles, {}};
     for (auto _ : state) {
         const MeshFrame frame = buildExportFrame(
-            info, shape, options, [](int) { return true; }, nullptr);
+            info, shape, options, [](int) { return true; }, TextureCoordinates{});
         benchmark::DoNotOptimize(kestrano::core::commitWholeFile(path, meshBinBytes(frame)));
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * triangles);

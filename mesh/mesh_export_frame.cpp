@@ -73,7 +73,7 @@ std::vector<NextFramePoint> collectNextFramePoints(const KhMeshInfo &mesh) {
 }
 
 MeshFrame buildExportFrame(const KhMeshInfo &mesh, const ExportShape &shape, const ExportFrameOptions &options,
-                           const FacePredicate &isFace, KhVertexMap *uvMap) {
+                           const FacePredicate &isFace, const TextureCoordinates &texture) {
     MeshFrame frame;
     frame.textureMarker = options.texture ? kTextureMarker : 0;
     frame.velocityMarker = options.velocity ? kVelocityMarker : 0;
@@ -131,19 +131,28 @@ MeshFrame buildExportFrame(const KhMeshInfo &mesh, const ExportShape &shape, con
     if (options.search == CornerSearch::Indexed)
         lookup.emplace(table, pointCount);
     const auto vertexOf = [&](int point) { return lookup ? lookup->indexOf(point) : searchPointTable(table, point); };
-    const bool uvs = options.texture && uvMap != nullptr && mesh.selectVertexMap && mesh.pointValue;
+    const bool uvs = options.texture && texture.uvMap != nullptr && mesh.selectVertexMap && mesh.pointValue;
+    const bool projected = options.texture && !uvs && texture.project;
     if (uvs)
-        mesh.selectVertexMap(mesh.mesh, uvMap);
+        mesh.selectVertexMap(mesh.mesh, texture.uvMap);
     const auto setCorner = [&](int point, std::int32_t &corner) {
         corner = vertexOf(point);
         if (!options.texture || frame.vertices.empty())
             return;
-        float *texture = frame.vertices[static_cast<std::size_t>(corner)].texture;
-        texture[0] = texture[1] = texture[2] = 0.0f;
+        float *slots = frame.vertices[static_cast<std::size_t>(corner)].texture;
+        slots[0] = slots[1] = slots[2] = 0.0f;
         float uv[2] = {};
-        if (uvs && mesh.pointValue(mesh.mesh, point, uv, 2) != 0) {
-            texture[0] = uv[0];
-            texture[1] = uv[1];
+        bool found = false;
+        if (uvs) {
+            found = mesh.pointValue(mesh.mesh, point, uv, 2) != 0;
+        } else if (projected) {
+            float position[3] = {};
+            mesh.pointPosition(mesh.mesh, point, position);
+            found = texture.project(position, uv);
+        }
+        if (found) {
+            slots[0] = uv[0];
+            slots[1] = uv[1];
         }
     };
     frame.faces.reserve(std::min<std::size_t>(faceSlots, static_cast<std::size_t>(polygonCount) * 2 + 16));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hostapi/mesh_access.h"
+#include "mesh/mesh_export_texture.h"
 #include "mesh/mesh_frame.h"
 
 namespace kestrano::mesh {
@@ -47,10 +48,10 @@ using FacePredicate = std::function<bool(int polygon)>;
 
 /// The frame of `mesh` as the exporter writes it: the header values of the
 /// format, the vertices in the host's point order, the triangles in polygon
-/// order. Texture coordinates come from the point map `uvMap` (none: zeros).
+/// order. Texture coordinates come from `texture` (no source: zeros).
 /// Throws std::bad_alloc when the arrays do not fit in memory.
 MeshFrame buildExportFrame(const KhMeshInfo &mesh, const ExportShape &shape, const ExportFrameOptions &options,
-                           const FacePredicate &isFace, KhVertexMap *uvMap);
+                           const FacePredicate &isFace, const TextureCoordinates &texture);
 
 /// The next frame's points of `mesh`, in the host's point order.
 std::vector<NextFramePoint> collectNextFramePoints(const KhMeshInfo &mesh);

@@ -19,7 +19,6 @@ namespace kestrano::mesh {
 
 namespace {
 
-constexpr const char *kUvMap = "VX_Mesh_UV";
 constexpr const char *kProgressTitle = "Voluxa Mesh Export";
 
 /// The host's mesh of an object, released when done.
@@ -67,11 +66,6 @@ bool goToFrame(std::int64_t frame) {
 
 bool isFacePolygon(const KhMeshInfo &mesh, int polygon) {
     return mesh.polygonType == nullptr || mesh.polygonType(mesh.mesh, polygon) == KH_POLYGON_FACE;
-}
-
-// The point map the texture coordinates come from: the mesh loader's UV map.
-KhVertexMap *textureMap(const KhMeshInfo &mesh) {
-    return mesh.findVertexMap ? mesh.findVertexMap(mesh.mesh, KH_VMAP_TEXTURE, kUvMap) : nullptr;
 }
 
 bool checksPass(const MeshExportSettings &s) {
@@ -180,7 +174,7 @@ int runMeshExport(const MeshExportSettings &s, const AnalyseObject &analyse) {
                     frame = buildExportFrame(
                         info, {analysis.vertexCount, analysis.faceCount, analysis.patchPoints}, options,
                         [&](int polygon) { return isFacePolygon(info, polygon); },
-                        options.texture ? textureMap(info) : nullptr);
+                        options.texture ? findTextureCoordinates(s.Item, info) : TextureCoordinates{});
                 } else {
                     frame.textureMarker = s.TextureExport != 0 ? kTextureMarker : 0;
                     frame.velocityMarker = s.VelocityExport != 0 ? kVelocityMarker : 0;

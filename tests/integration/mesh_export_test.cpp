@@ -24,6 +24,7 @@
 
 #include "headless/host.h"
 #include "headless/states.h"
+#include "headless/textures.h"
 #include "mesh/mesh_bin.h"
 #include "tests/support/mesh_sequence_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -471,6 +472,63 @@ TEST_F(MeshExport, TextureWeightsAndVelocitiesComeFromTheObjectsMaps) {
         float stored[3];
         std::memcpy(stored, bytes.data() + texture, sizeof stored);
         EXPECT_EQ(std::vector<float>(stored, stored + 3), (std::vector<float>{0.25f, 0.0f, 0.75f}));
+    }
+}
+
+// The texture layer is the first image layer of the surfaces' "BaseColor"
+// textures: its UV map, or its projection of each corner's point; without
+// one, the mesh loader's UV map.
+TEST_F(MeshExport, TextureCoordinatesComeFromTheFirstImageLayer) {
+    struct Layer {
+        int type;
+        int projection;
+        int axis;
+        const char *uvMap;
+    };
+    struct Case {
+        const char *what;
+        std::vector<Layer> layers;
+        std::vector<float> uv;  // point 1 at (0, 1, 0)
+    } cases[] = {
+        {"its own UV map", {{KH_LAYER_IMAGE, KH_PROJECTION_UV, KH_AXIS_X, "Paint"}}, {0.125f, 0.25f}},
+        {"planar along z", {{KH_LAYER_IMAGE, KH_PROJECTION_PLANAR, KH_AXIS_Z, ""}}, {0.5f, 1.5f}},
+        {"above a procedural",
+         {{KH_LAYER_PROCEDURAL, KH_PROJECTION_UV, KH_AXIS_X, "Paint"},
+          {KH_LAYER_IMAGE, KH_PROJECTION_PLANAR, KH_AXIS_Z, ""}},
+         {0.5f, 1.5f}},
+        {"front projection gives nothing", {{KH_LAYER_IMAGE, KH_PROJECTION_FRONT, KH_AXIS_X, ""}}, {0.0f, 0.0f}},
+        {"a UV map the mesh lacks", {{KH_LAYER_IMAGE, KH_PROJECTION_UV, KH_AXIS_X, "Gone"}}, {0.0f, 0.0f}},
+        {"no image layer", {{KH_LAYER_PROCEDURAL, KH_PROJECTION_UV, KH_AXIS_X, "Paint"}}, {0.75f, 0.875f}},
+        {"no layer at all", {}, {0.75f, 0.875f}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        host.reset();
+        SetUp();
+        panel = nullptr;
+        ObjectGeometry g = quadStrip(1);
+        g.file = folder.file("painted.lwo");
+        g.vmaps.push_back({"TXUV", "Paint", 2, {{1, {0.125f, 0.25f}}}});
+        g.vmaps.push_back({"TXUV", "VX_Mesh_UV", 2, {{1, {0.75f, 0.875f}}}});
+        addObject("painted", g);
+        SurfaceModel *surface = host->surfaces().find(g.file, "Default");
+        ASSERT_NE(surface, nullptr);
+        TextureModel *texture = host->textures().texture(*surface, "BaseColor");
+        ASSERT_NE(texture, nullptr);
+        for (const Layer &layer : c.layers) {
+            TextureLayerModel &added = host->textures().addLayer(*texture, layer.type);
+            added.projection = layer.projection;
+            added.axis = layer.axis;
+            added.uvMap = layer.uvMap;
+        }
+        FormPanelModel &f = openTab();
+        setRun("uv", 0, 0);
+        EXPECT_EQ(f.set("Export Texture", 1), PanelAction::Applied);
+        press();
+        const mesh::MeshFrame frame = readBack("uv00000.bin");
+        ASSERT_EQ(frame.vertices.size(), 4u);
+        EXPECT_EQ(std::vector<float>(frame.vertices[1].texture, frame.vertices[1].texture + 3),
+                  (std::vector<float>{c.uv[0], c.uv[1], 0.0f}));
     }
 }
 
