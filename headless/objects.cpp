@@ -171,8 +171,51 @@ struct MeshAccessCalls {
     }
 };
 
+namespace {
+
+std::string fourCharacters(unsigned int type) {
+    std::string text(4, ' ');
+    for (int i = 0; i < 4; ++i)
+        text[static_cast<std::size_t>(i)] = static_cast<char>((type >> (24 - 8 * i)) & 0xFF);
+    return text;
+}
+
+}  // namespace
+
+struct SceneObjectsCalls {
+    static Objects &self(void *host) { return *static_cast<Objects *>(host); }
+    static void refresh(Objects &objects, unsigned int type) {
+        objects.mapNamesType_ = fourCharacters(type);
+        objects.mapNames_ = objects.vertexMapNames(objects.mapNamesType_);
+    }
+    static int vertexMapCount(void *host, unsigned int type) {
+        refresh(self(host), type);
+        return static_cast<int>(self(host).mapNames_.size());
+    }
+    static const char *vertexMapName(void *host, unsigned int type, int index) {
+        Objects &objects = self(host);
+        if (objects.mapNamesType_ != fourCharacters(type))
+            refresh(objects, type);
+        if (index < 0 || static_cast<std::size_t>(index) >= objects.mapNames_.size())
+            return nullptr;
+        return objects.mapNames_[static_cast<std::size_t>(index)].c_str();
+    }
+};
+
+std::vector<std::string> Objects::vertexMapNames(const std::string &type) const {
+    std::vector<std::string> names;
+    for (const auto &[item, geometry] : geometry_)
+        for (const VertexMapModel &map : geometry.vmaps)
+            if (map.type == type && std::find(names.begin(), names.end(), map.name) == names.end())
+                names.push_back(map.name);
+    return names;
+}
+
 Objects::Objects(Scene &scene, ModuleServers &servers, Surfaces &surfaces, CommandRunner &commands)
     : scene_(scene), servers_(servers), surfaces_(surfaces), commands_(commands) {
+    sceneObjects_.host = this;
+    sceneObjects_.vertexMapCount = SceneObjectsCalls::vertexMapCount;
+    sceneObjects_.vertexMapName = SceneObjectsCalls::vertexMapName;
     surfaces_.setMeshSource([this](KhItemId object, bool frozen) { return meshInfo(object, frozen); });
 }
 

@@ -59,6 +59,10 @@ public:
     std::size_t openMeshAccesses() const { return accesses_.size(); }
     std::size_t meshAccessesMade() const { return accessesMade_; }
     KhMeshInfo *meshInfo(KhItemId object, bool frozen);
+    /// "Scene Objects 7": the vertex maps over every object's geometry.
+    KhSceneObjectsService *sceneObjectsService() { return &sceneObjects_; }
+    /// The distinct names of the maps of a four-character type, in object order.
+    std::vector<std::string> vertexMapNames(const std::string &type) const;
     /// Where a mesh access finds its points' final positions: every point
     /// of the object in the world, deformed, at the current time.
     void setFinalPositions(std::function<std::vector<std::array<double, 3>>(KhItemId)> source) {
@@ -80,6 +84,7 @@ private:
     int setSurfaceIntegerCommand(std::string_view arguments);
     int saveSurfaceCommand(std::string_view arguments);
     friend struct MeshAccessCalls;
+    friend struct SceneObjectsCalls;
     struct MeshAccess;
     void release(KhMeshInfo *info);
     KhItemId selectedObject();
@@ -93,6 +98,10 @@ private:
     std::map<KhMeshInfo *, std::unique_ptr<MeshAccess>> accesses_;
     std::size_t accessesMade_ = 0;
     std::pair<std::string, std::string> currentSurface_;
+    KhSceneObjectsService sceneObjects_{};
+    /// The names the service handed out last, and their type.
+    std::vector<std::string> mapNames_;
+    std::string mapNamesType_;
     std::function<std::vector<std::array<double, 3>>(KhItemId)> finalPositions_;
 };
 

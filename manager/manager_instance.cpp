@@ -28,8 +28,7 @@ int itemType(KhItemId item) {
 ManagerInstance::ManagerInstance()
     : particleExport("VX_ParticleExport", "SettingsNum",
                      {PositionalItem::Line, PositionalItem::Line, PositionalItem::Line, PositionalItem::Integer,
-                      PositionalItem::Integer, PositionalItem::Integer, PositionalItem::Integer}),
-      meshExport("VX_MeshExport", "", {}) {
+                      PositionalItem::Integer, PositionalItem::Integer, PositionalItem::Integer}) {
     std::snprintf(title_, sizeof title_, "Kestrano Plug-in Manager v%s", kVersion);
 }
 
@@ -57,8 +56,8 @@ void ManagerInstance::save(const KhSaveState &state) const {
     w.tag(kMeshImportWrapper);
     meshTab.saveKeys(w);
     w.end();
-    w.tag(meshExport.blockName());
-    meshExport.save(w, state);
+    w.tag(mesh::kMeshExportBlock);
+    meshExport.save(w);
     w.end();
     w.end();
 }
@@ -94,7 +93,12 @@ void ManagerInstance::loadTagged(host::BlockReader &reader) {
             reader.skipToEnd();
             return;
         }
-        for (KeptTabBlock *kept : {&particleExport, &meshExport})
+        if (key == mesh::kMeshExportBlock) {
+            meshExport.load(reader);
+            reader.skipToEnd();
+            return;
+        }
+        for (KeptTabBlock *kept : {&particleExport})
             if (key == kept->blockName()) {
                 kept->load(reader);
                 reader.skipToEnd();
