@@ -88,24 +88,20 @@ struct MeshAccessCalls {
         const ObjectGeometry *g = self(mesh).geometry();
         if (!g || polygon < 0 || static_cast<std::size_t>(polygon) >= g->polygons.size())
             return 0;
-        return static_cast<int>(g->polygons[static_cast<std::size_t>(polygon)].points.size());
+        return static_cast<int>(g->polygons.corners(static_cast<std::size_t>(polygon)).size());
     }
     static int polygonPoint(void *mesh, int polygon, int corner) {
         if (corner < 0 || corner >= polygonSize(mesh, polygon))
             return -1;
-        return static_cast<int>(self(mesh)
-                                    .geometry()
-                                    ->polygons[static_cast<std::size_t>(polygon)]
-                                    .points[static_cast<std::size_t>(corner)]);
+        return static_cast<int>(self(mesh).geometry()->polygons.corners(
+            static_cast<std::size_t>(polygon))[static_cast<std::size_t>(corner)]);
     }
     static KhVertexMap *findVertexMap(void *mesh, unsigned int type, const char *name) {
         Access &a = self(mesh);
         const ObjectGeometry *g = a.geometry();
         if (!g || !name)
             return nullptr;
-        std::string typeText(4, ' ');
-        for (int i = 0; i < 4; ++i)
-            typeText[static_cast<std::size_t>(i)] = static_cast<char>((type >> (24 - 8 * i)) & 0xFF);
+        const std::string typeText = fourccText(type);
         if (!g->vmap(typeText, name))
             return nullptr;
         a.maps.push_back(std::make_unique<std::pair<std::string, std::string>>(typeText, name));
@@ -212,12 +208,11 @@ ObjectGeometry Objects::loadFile(const std::string &path) {
 
 void Objects::setGeometry(KhItemId object, ObjectGeometry geometry) {
     // As a host does, polygons that name no surface are on the default one.
-    for (PolygonModel &polygon : geometry.polygons)
-        if (polygon.surface.empty())
-            polygon.surface = "Default";
-    for (const PolygonModel &polygon : geometry.polygons)
-        if (!polygon.surface.empty() && !geometry.file.empty())
-            surfaces_.addSurface(geometry.file, polygon.surface);
+    if (!geometry.polygons.empty())
+        geometry.polygons.defaultSurface("Default");
+    if (!geometry.file.empty())
+        for (const std::string &name : geometry.polygons.usedSurfaces())
+            surfaces_.addSurface(geometry.file, name);
     for (const SurfaceDefinition &surface : geometry.surfaces)
         if (!surface.name.empty() && !geometry.file.empty())
             surfaces_.addSurface(geometry.file, surface.name);
@@ -373,19 +368,20 @@ std::string geometryJson(const std::string &name, const ObjectGeometry *geometry
         out += "]";
     }
     out += "], \"polygons\": [";
-    const std::vector<PolygonModel> none;
-    const std::vector<PolygonModel> &polygons = geometry ? geometry->polygons : none;
+    const PolygonList none;
+    const PolygonList &polygons = geometry ? geometry->polygons : none;
     for (std::size_t i = 0; i < polygons.size(); ++i) {
         out += i ? ", [" : "[";
-        for (std::size_t k = 0; k < polygons[i].points.size(); ++k)
-            out += (k ? ", " : "") + std::to_string(polygons[i].points[k]);
+        const CornerSpan corners = polygons.corners(i);
+        for (std::size_t k = 0; k < corners.size(); ++k)
+            out += (k ? ", " : "") + std::to_string(corners[k]);
         out += "]";
     }
     out += "], \"surfaces\": [";
     for (std::size_t i = 0; i < polygons.size(); ++i) {
         if (i)
             out += ", ";
-        appendJsonString(out, polygons[i].surface);
+        appendJsonString(out, polygons.surface(i));
     }
     out += "], \"vmaps\": [";
     if (geometry)
