@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "headless/frozen_geometry.h"
 #include "headless/host_error.h"
 #include "headless/json_text.h"
 #include "headless/object_file.h"
@@ -49,8 +50,11 @@ struct Objects::MeshAccess {
     KhItemId object = KH_NO_ITEM;
     std::string selectedType, selectedName;
     std::vector<std::unique_ptr<std::pair<std::string, std::string>>> maps;  // handles: (type, name)
+    /// The frozen form, made when the access was fetched, of an object with
+    /// subdivision polygons; every other access reads the object's own.
+    std::unique_ptr<ObjectGeometry> frozen;
 
-    const ObjectGeometry *geometry() const { return owner->geometry(object); }
+    const ObjectGeometry *geometry() const { return frozen ? frozen.get() : owner->geometry(object); }
     const VertexMapModel *map(KhVertexMap *handle) const {
         for (const auto &m : maps)
             if (reinterpret_cast<KhVertexMap *>(m.get()) == handle)
@@ -143,13 +147,15 @@ Objects::Objects(Scene &scene, ModuleServers &servers, Surfaces &surfaces, Comma
 
 Objects::~Objects() { surfaces_.setMeshSource(nullptr); }
 
-KhMeshInfo *Objects::meshInfo(KhItemId object, bool) {
-    // Every polygon this host holds is already as it renders, so the frozen form is the same.
-    if (!geometry(object))
+KhMeshInfo *Objects::meshInfo(KhItemId object, bool frozen) {
+    const ObjectGeometry *g = geometry(object);
+    if (!g)
         return nullptr;
     auto access = std::make_unique<MeshAccess>();
     access->owner = this;
     access->object = object;
+    if (frozen && hasSubdivisionPolygons(*g))
+        access->frozen = std::make_unique<ObjectGeometry>(frozenGeometry(*g));
     KhMeshInfo &info = access->info;
     info.mesh = access.get();
     info.release = MeshAccessCalls::release;
