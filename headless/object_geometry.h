@@ -93,6 +93,14 @@ public:
         std::copy(values, values + dimension_,
                   data_.begin() + static_cast<std::ptrdiff_t>(at * static_cast<std::size_t>(dimension_)));
     }
+    /// No values and no dimension; the room stays.
+    void clear() {
+        dimension_ = 0;
+        data_.clear();
+        extent_ = 0;
+        held_.clear();
+        count_ = 0;
+    }
     /// Room for points 0 ... `points` - 1 of `dimension` values without growing.
     void reserve(std::size_t points, int dimension) {
         data_.reserve(points * static_cast<std::size_t>(std::max(dimension, 1)));
@@ -419,6 +427,26 @@ struct ObjectGeometry {
     std::vector<VertexMapModel> vmaps;
     std::vector<SurfaceDefinition> surfaces;
     std::vector<std::string> images;
+
+    /// Empties the geometry but keeps the room of its arrays, for the next
+    /// geometry built in it (the vertex maps' room is in `vmaps`, whose
+    /// entries are emptied).
+    void clearKeepingRoom() {
+        file.clear();
+        layer = 0;
+        layerName.clear();
+        pivot = {};
+        points.clear();
+        polygons.clear();
+        for (VertexMapModel &map : vmaps) {
+            map.type.clear();
+            map.name.clear();
+            map.dimension = 0;
+            map.values.clear();
+        }
+        surfaces.clear();
+        images.clear();
+    }
 
     /// The map of that type and name, or nullptr.
     const VertexMapModel *vmap(const std::string &type, const std::string &name) const {

@@ -69,6 +69,10 @@ struct ObjectImportCalls {
             return;
         }
         VertexMapModel map;
+        if (!b.spareMaps_.empty()) {
+            map = std::move(b.spareMaps_.back());
+            b.spareMaps_.pop_back();
+        }
         map.type = fourccText(type);
         map.name = name ? name : "";
         map.dimension = dimension;
@@ -164,7 +168,12 @@ struct ObjectImportCalls {
     }
 };
 
-ObjectImportBuilder::ObjectImportBuilder(const std::string &fileName) : fileName_(fileName) {
+ObjectImportBuilder::ObjectImportBuilder(const std::string &fileName, ObjectGeometry room)
+    : fileName_(fileName), geometry_(std::move(room)) {
+    geometry_.clearKeepingRoom();
+    spareMaps_ = std::move(geometry_.vmaps);
+    geometry_.vmaps.clear();
+    std::reverse(spareMaps_.begin(), spareMaps_.end());
     geometry_.file = fileName;
     record_.result = KH_OBJECT_NOT_RECOGNISED;
     record_.fileName = fileName_.c_str();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "headless/frozen_geometry.h"
 #include "headless/host_error.h"
@@ -192,11 +193,13 @@ ObjectGeometry Objects::loadFile(const std::string &path) {
         for (const ServerEntry &server : module->servers()) {
             if (server.className != KH_CLASS_OBJECT_LOADER)
                 continue;
-            ObjectImportBuilder builder(path);
+            ObjectImportBuilder builder(path, std::exchange(spare_, {}));
             const int activated = servers_.activate(server.className, server.name,
                                                     ModuleServers::offeredVersion(server.className), builder.record());
             const int result = builder.record()->result;
             loaderCalls_.emplace_back(path, activated == KH_ACTIVATE_OK ? result : -1);
+            if (activated != KH_ACTIVATE_OK || result != KH_OBJECT_LOADED || builder.rejected() > 0)
+                spare_ = std::move(builder.geometry());
             if (activated != KH_ACTIVATE_OK || result == KH_OBJECT_NOT_RECOGNISED)
                 continue;
             if (result != KH_OBJECT_LOADED) {
@@ -223,7 +226,12 @@ void Objects::setGeometry(KhItemId object, ObjectGeometry geometry) {
         if (!surface.name.empty() && !geometry.file.empty())
             surfaces_.addSurface(geometry.file, surface.name);
     surfaces_.setObjectFile(object, geometry.file);
-    geometry_[object] = std::move(geometry);
+    if (auto held = geometry_.find(object); held != geometry_.end()) {
+        spare_ = std::move(held->second);
+        held->second = std::move(geometry);
+    } else {
+        geometry_.emplace(object, std::move(geometry));
+    }
 }
 
 void Objects::setNull(KhItemId object) {
