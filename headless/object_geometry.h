@@ -108,7 +108,11 @@ public:
     /// The point's values, or nullptr.
     const float *find(std::uint32_t point) const {
         const std::size_t at = static_cast<std::size_t>(point);
-        return holds(at) ? data_.data() + at * static_cast<std::size_t>(dimension_) : nullptr;
+        if (!holds(at))
+            return nullptr;
+        // A map of dimension 0 has points but no floats: still not nullptr.
+        static constexpr float kNoValues[1] = {0.0f};
+        return dimension_ == 0 ? kNoValues : data_.data() + at * static_cast<std::size_t>(dimension_);
     }
     std::size_t count(std::uint32_t point) const { return find(point) ? 1 : 0; }
     /// The point's values; throws std::out_of_range when it has none.

@@ -87,6 +87,7 @@ TEST(PointValues, InOrderAndScatteredValuesReadTheSame) {
         {"a gap", {{0, {1, 2}}, {2, {5, 6}}}, {{0, {1, 2}}, {2, {5, 6}}}},
         {"backwards", {{2, {5, 6}}, {0, {1, 2}}}, {{0, {1, 2}}, {2, {5, 6}}}},
         {"a point set twice", {{0, {1, 2}}, {1, {3, 4}}, {0, {7, 8}}}, {{0, {7, 8}}, {1, {3, 4}}}},
+        {"dimension 0: points without values", {{0, {}}, {1, {}}, {3, {}}}, {{0, {}}, {1, {}}, {3, {}}}},
         {"a value of another dimension ignored", {{0, {1, 2}}, {1, {3}}, {2, {5, 6}}}, {{0, {1, 2}}, {2, {5, 6}}}},
     };
     for (const Case &c : cases) {
