@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <iterator>
 #include <new>
 #include <vector>
@@ -56,7 +57,13 @@ struct ObjectImportCalls {
             return nullptr;
         }
         if (g.points.size() == g.points.capacity())
-            g.points.reserve(std::max(kFirstPointRoom, 4 * g.points.capacity()));
+            try {
+                const std::size_t room = g.points.capacity();
+                g.points.reserve(room < g.points.max_size() / 4 ? std::max(kFirstPointRoom, 4 * room)
+                                                                : g.points.max_size());
+            } catch (const std::exception &) {
+                // Without the room the point still goes in, only slower.
+            }
         g.points.push_back({position[0], position[1], position[2]});
         return idOf<KhPointId>(g.points.size() - 1);
     }
@@ -79,7 +86,7 @@ struct ObjectImportCalls {
         // Loaders give the points first and then a value for most of them.
         try {
             map.values.reserve(b.geometry_.points.size(), dimension);
-        } catch (const std::bad_alloc &) {
+        } catch (const std::exception &) {
             // Without the room the values still go in, only slower.
         }
         b.geometry_.vmaps.push_back(std::move(map));
@@ -126,7 +133,7 @@ struct ObjectImportCalls {
         if (polygons.empty())
             try {
                 polygons.reserve(2 * pointCount + 16, 3 * (2 * pointCount + 16));
-            } catch (const std::bad_alloc &) {
+            } catch (const std::exception &) {
                 // Without the room the polygons still go in, only slower.
             }
         return idOf<KhPolygonId>(polygons.add(type, corners, static_cast<std::size_t>(count)));
