@@ -52,7 +52,10 @@ public:
     /// nullptr for a null or an unknown item.
     const ObjectGeometry *geometry(KhItemId object) const;
     void removeItem(KhItemId object);
-    void clear() { geometry_.clear(); }
+    void clear() {
+        geometry_.clear();
+        spare_ = {};
+    }
 
     /// Mesh accesses handed out by "LW Object Info 9" and not released yet,
     /// and all handed out.
@@ -94,6 +97,10 @@ private:
     Surfaces &surfaces_;
     CommandRunner &commands_;
     std::map<KhItemId, ObjectGeometry> geometry_;
+    /// The last geometry an object gave up, kept for the room of its arrays:
+    /// a mesh sequence replaces a large object frame after frame, and
+    /// building each frame in fresh memory costs more than filling it.
+    ObjectGeometry spare_;
     std::vector<std::pair<std::string, int>> loaderCalls_;
     std::map<KhMeshInfo *, std::unique_ptr<MeshAccess>> accesses_;
     std::size_t accessesMade_ = 0;

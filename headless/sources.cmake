@@ -5,6 +5,7 @@ add_library(kestrano_headless STATIC
     ${PROJECT_SOURCE_DIR}/headless/command_runner.cpp
     ${PROJECT_SOURCE_DIR}/headless/envelopes.cpp
     ${PROJECT_SOURCE_DIR}/headless/fifo.cpp
+    ${PROJECT_SOURCE_DIR}/headless/frozen_geometry.cpp
     ${PROJECT_SOURCE_DIR}/headless/peak_memory.cpp
     ${PROJECT_SOURCE_DIR}/headless/form_panels.cpp
     ${PROJECT_SOURCE_DIR}/headless/handler_classes.cpp
