@@ -52,3 +52,4 @@ add_executable(kestrano-host
 find_package(Threads REQUIRED)
 target_link_libraries(kestrano-host PRIVATE kestrano_headless kestrano_formats Threads::Threads)
 include(${PROJECT_SOURCE_DIR}/headless/drawing.cmake)
+include(${PROJECT_SOURCE_DIR}/headless/panel_pictures.cmake)
