@@ -63,6 +63,7 @@ void Host::addServices() {
     s.add(KH_SERVICE_IMAGES, OfferedBy::Every, &images_);
     s.add(KH_SERVICE_MESSAGES, OfferedBy::Every, messages_.service());
     s.add(KH_SERVICE_MESSAGE_LOG, OfferedBy::Every, messages_.logService());
+    s.add(KH_SERVICE_PROGRESS, OfferedBy::Interactive, progress_.service());
     s.add(KH_SERVICE_DIRECTORIES, OfferedBy::Every, scene_.directoryService());
     s.add(KH_SERVICE_NODE_EDITOR, OfferedBy::Every, surfaces_.nodeEditorService());
     s.add(KH_SERVICE_NODES, OfferedBy::Every, nodeEditor_.nodeService());

@@ -22,6 +22,7 @@
 #include "headless/node_editor.h"
 #include "headless/objects.h"
 #include "headless/particle_systems.h"
+#include "headless/progress_monitors.h"
 #include "headless/render_pass.h"
 #include "headless/ring.h"
 #include "headless/scene.h"
@@ -70,6 +71,7 @@ public:
     NodeEditor &nodeEditor() { return nodeEditor_; }
     ShadingNodes &nodes() { return nodes_; }
     Ring &ring() { return ring_; }
+    ProgressMonitors &progress() { return progress_; }
     Envelopes &envelopes() { return scene_.envelopes(); }
 
     /// Loads and starts a module; throws HostError when it cannot (see ModuleLibrary).
@@ -181,6 +183,7 @@ private:
     CommandRunner commands_;
     FormPanels panels_{messages_};
     ParticleSystems particles_;
+    ProgressMonitors progress_;
     Ring ring_;
     Surfaces surfaces_{scene_.envelopes()};
     NodeEditor nodeEditor_{surfaces_, scene_.envelopes()};
