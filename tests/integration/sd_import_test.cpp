@@ -46,6 +46,8 @@ std::array<double, 3> moved(const sd::SdTriple &p, int k, float step) {
     return {p.x + (f + 1) * step, p.y + 2 * f * step, p.z - f * step};
 }
 
+sd::SdCameraFrame cameraFrame(int k, double heading);
+
 class SdImport : public ::testing::Test {
 public:
     void SetUp() override {
@@ -522,6 +524,58 @@ TEST_F(SdImport, FilesThatCannotBeReadStopTheImportWithOneMessage) {
         // An emptied name clears the field.
         ASSERT_EQ(form->set("Camera...", ""), PanelAction::Applied);
         EXPECT_EQ(form->stringValue("Camera..."), "");
+    }
+}
+
+// A file cut anywhere: the import either reads the whole object table and
+// imports every object, or reports the file once and leaves the scene and
+// the folder as they were.
+TEST_F(SdImport, AFileCutAnywhereIsImportedWholeOrReportedOnce) {
+    SdSceneObject soft = movingCube("soft");
+    soft.vertexMode = true;
+    soft.point = [](int k, int p) { return sd::SdTriple{static_cast<float>(k), static_cast<float>(p), 1}; };
+    const std::string whole = (folder / "whole.sd").generic_string();
+    ASSERT_TRUE(testing::writeSdSceneFile(whole, {movingCube("rigid", 1.0f, "paint.png"), soft}, 1, 3,
+                                          [](int k) { return cameraFrame(k, 0); }));
+    std::vector<char> bytes;
+    {
+        std::ifstream in(whole, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_EQ(form->set("Missing Objects", 2), PanelAction::Applied);
+    const std::string cut = (folder / "cut.sd").generic_string();
+    for (std::size_t length = 0; length < bytes.size(); length += 13) {
+        SCOPED_TRACE(length);
+        std::ofstream(cut, std::ios::binary | std::ios::trunc)
+            .write(bytes.data(), static_cast<std::streamsize>(length));
+        const fs::path into = folder / ("objects" + std::to_string(length));
+        fs::create_directories(into);
+        for (const bool camera : {false, true}) {
+            host.messages().clear();
+            const std::size_t itemsBefore = host.scene().items().size();
+            ASSERT_EQ(form->set("Object Folder", into.generic_string()), PanelAction::Applied);
+            ASSERT_EQ(form->set("Objects...", camera ? "" : cut), PanelAction::Applied);
+            ASSERT_EQ(form->set("Camera...", camera ? cut : ""), PanelAction::Applied);
+            host.messages().clear();
+            ASSERT_EQ(form->press("Import"), PanelAction::Applied);
+            const std::vector<Message> errors = messagesOf(MessageKind::Error);
+            ASSERT_LE(errors.size(), 1u);
+            const std::size_t added = host.scene().items().size() - itemsBefore;
+            if (!errors.empty()) {
+                EXPECT_EQ(errors[0].first.rfind("Could not read SD file: ", 0), 0u) << errors[0].first;
+                EXPECT_EQ(added, 0u);
+                EXPECT_TRUE(fs::is_empty(into));
+            } else if (!camera) {
+                // Both objects, built and animated.
+                EXPECT_EQ(added, 2u);
+            }
+            // Remove what came in, so that the next import finds nothing in the scene.
+            std::vector<KhItemId> made;
+            for (std::size_t i = itemsBefore; i < host.scene().items().size(); ++i)
+                made.push_back(host.scene().items()[i].id);
+            for (KhItemId id : made)
+                host.removeItem(id);
+        }
     }
 }
 
