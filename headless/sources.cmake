@@ -43,6 +43,7 @@ add_library(kestrano_headless STATIC
     ${PROJECT_SOURCE_DIR}/headless/states.cpp)
 target_include_directories(kestrano_headless PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(kestrano_headless PUBLIC ${CMAKE_DL_LIBS})
+target_compile_options(kestrano_headless PRIVATE ${KESTRANO_OUTSIDE_MODULE_OPTIONS})
 
 add_executable(kestrano-host
     ${PROJECT_SOURCE_DIR}/headless/frame_dump.cpp
@@ -54,4 +55,5 @@ add_executable(kestrano-host
     ${PROJECT_SOURCE_DIR}/headless/kestrano_host_main.cpp)
 find_package(Threads REQUIRED)
 target_link_libraries(kestrano-host PRIVATE kestrano_headless kestrano_formats Threads::Threads)
+target_compile_options(kestrano-host PRIVATE ${KESTRANO_OUTSIDE_MODULE_OPTIONS})
 include(${PROJECT_SOURCE_DIR}/headless/drawing.cmake)
