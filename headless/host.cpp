@@ -53,11 +53,11 @@ Host::Host(HostKind kind) : kind_(kind) {
 }
 
 void Host::addServices() {
-    for (void **host : {&sceneObjects_.host, &nodeInputs_.host, &vparms_.host})
+    for (void **host : {&nodeInputs_.host, &vparms_.host})
         *host = this;
     ServiceDirectory &s = services_;
     s.add(KH_SERVICE_RING, OfferedBy::Every, ring_.service());
-    s.add(KH_SERVICE_SCENE_OBJECTS, OfferedBy::Every, &sceneObjects_);
+    s.add(KH_SERVICE_SCENE_OBJECTS, OfferedBy::Every, objects_.sceneObjectsService());
     s.add(KH_SERVICE_SURFACES, OfferedBy::Every, surfaces_.service());
     s.add(KH_SERVICE_TEXTURES, OfferedBy::Every, textures_.service());
     s.add(KH_SERVICE_IMAGES, OfferedBy::Every, images_.service());

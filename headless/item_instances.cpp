@@ -409,8 +409,9 @@ void ItemInstances::newTime(int frame, double time) {
         if (!item)
             continue;
         for (const auto &[className, servers] : item->servers) {
-            auto found = std::find_if(servers.begin(), servers.end(),
-                                      [serial](const AppliedServer &server) { return server.serial == serial; });
+            auto found = std::find_if(servers.begin(), servers.end(), [wanted = serial](const AppliedServer &server) {
+                return server.serial == wanted;
+            });
             if (found == servers.end())
                 continue;
             KhInstance instance = found->instance;

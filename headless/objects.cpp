@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <utility>
 
+#include "headless/frozen_geometry.h"
 #include "headless/host_error.h"
 #include "headless/json_text.h"
 #include "headless/object_file.h"
@@ -54,8 +56,11 @@ struct Objects::MeshAccess {
     std::vector<std::array<double, 3>> finalPositions;
     double finalTime = 0.0;
     bool finalKnown = false;
+    /// The frozen form, made when the access was fetched, of an object with
+    /// subdivision polygons; every other access reads the object's own.
+    std::unique_ptr<ObjectGeometry> frozen;
 
-    const ObjectGeometry *geometry() const { return owner->geometry(object); }
+    const ObjectGeometry *geometry() const { return frozen ? frozen.get() : owner->geometry(object); }
     const VertexMapModel *map(KhVertexMap *handle) const {
         for (const auto &m : maps)
             if (reinterpret_cast<KhVertexMap *>(m.get()) == handle)
@@ -93,26 +98,19 @@ struct MeshAccessCalls {
         const ObjectGeometry *g = self(mesh).geometry();
         if (!g || polygon < 0 || static_cast<std::size_t>(polygon) >= g->polygons.size())
             return 0;
-        return static_cast<int>(g->polygons[static_cast<std::size_t>(polygon)].points.size());
+        return static_cast<int>(g->polygons.corners(static_cast<std::size_t>(polygon)).size());
     }
     static int polygonPoint(void *mesh, int polygon, int corner) {
         if (corner < 0 || corner >= polygonSize(mesh, polygon))
             return -1;
-        return static_cast<int>(self(mesh)
-                                    .geometry()
-                                    ->polygons[static_cast<std::size_t>(polygon)]
-                                    .points[static_cast<std::size_t>(corner)]);
+        return static_cast<int>(self(mesh).geometry()->polygons.corners(
+            static_cast<std::size_t>(polygon))[static_cast<std::size_t>(corner)]);
     }
     static unsigned int polygonType(void *mesh, int polygon) {
         const ObjectGeometry *g = self(mesh).geometry();
         if (!g || polygon < 0 || static_cast<std::size_t>(polygon) >= g->polygons.size())
             return 0;
-        const std::string &type = g->polygons[static_cast<std::size_t>(polygon)].type;
-        unsigned int code = 0;
-        for (std::size_t i = 0; i < 4; ++i)
-            code =
-                (code << 8) | (i < type.size() ? static_cast<unsigned char>(type[i]) : static_cast<unsigned char>(' '));
-        return code;
+        return g->polygons.typeCode(static_cast<std::size_t>(polygon));
     }
     static void pointFinalPosition(void *mesh, int point, double position[3]) {
         if (!position)
@@ -134,9 +132,7 @@ struct MeshAccessCalls {
         const ObjectGeometry *g = a.geometry();
         if (!g || !name)
             return nullptr;
-        std::string typeText(4, ' ');
-        for (int i = 0; i < 4; ++i)
-            typeText[static_cast<std::size_t>(i)] = static_cast<char>((type >> (24 - 8 * i)) & 0xFF);
+        const std::string typeText = fourccText(type);
         if (!g->vmap(typeText, name))
             return nullptr;
         a.maps.push_back(std::make_unique<std::pair<std::string, std::string>>(typeText, name));
@@ -171,20 +167,65 @@ struct MeshAccessCalls {
     }
 };
 
+namespace {
+
+std::string fourCharacters(unsigned int type) {
+    std::string text(4, ' ');
+    for (int i = 0; i < 4; ++i)
+        text[static_cast<std::size_t>(i)] = static_cast<char>((type >> (24 - 8 * i)) & 0xFF);
+    return text;
+}
+
+}  // namespace
+
+struct SceneObjectsCalls {
+    static Objects &self(void *host) { return *static_cast<Objects *>(host); }
+    static void refresh(Objects &objects, unsigned int type) {
+        objects.mapNamesType_ = fourCharacters(type);
+        objects.mapNames_ = objects.vertexMapNames(objects.mapNamesType_);
+    }
+    static int vertexMapCount(void *host, unsigned int type) {
+        refresh(self(host), type);
+        return static_cast<int>(self(host).mapNames_.size());
+    }
+    static const char *vertexMapName(void *host, unsigned int type, int index) {
+        Objects &objects = self(host);
+        if (objects.mapNamesType_ != fourCharacters(type))
+            refresh(objects, type);
+        if (index < 0 || static_cast<std::size_t>(index) >= objects.mapNames_.size())
+            return nullptr;
+        return objects.mapNames_[static_cast<std::size_t>(index)].c_str();
+    }
+};
+
+std::vector<std::string> Objects::vertexMapNames(const std::string &type) const {
+    std::vector<std::string> names;
+    for (const auto &[item, geometry] : geometry_)
+        for (const VertexMapModel &map : geometry.vmaps)
+            if (map.type == type && std::find(names.begin(), names.end(), map.name) == names.end())
+                names.push_back(map.name);
+    return names;
+}
+
 Objects::Objects(Scene &scene, ModuleServers &servers, Surfaces &surfaces, CommandRunner &commands)
     : scene_(scene), servers_(servers), surfaces_(surfaces), commands_(commands) {
+    sceneObjects_.host = this;
+    sceneObjects_.vertexMapCount = SceneObjectsCalls::vertexMapCount;
+    sceneObjects_.vertexMapName = SceneObjectsCalls::vertexMapName;
     surfaces_.setMeshSource([this](KhItemId object, bool frozen) { return meshInfo(object, frozen); });
 }
 
 Objects::~Objects() { surfaces_.setMeshSource(nullptr); }
 
-KhMeshInfo *Objects::meshInfo(KhItemId object, bool) {
-    // Every polygon this host holds is already as it renders, so the frozen form is the same.
-    if (!geometry(object))
+KhMeshInfo *Objects::meshInfo(KhItemId object, bool frozen) {
+    const ObjectGeometry *g = geometry(object);
+    if (!g)
         return nullptr;
     auto access = std::make_unique<MeshAccess>();
     access->owner = this;
     access->object = object;
+    if (frozen && hasSubdivisionPolygons(*g))
+        access->frozen = std::make_unique<ObjectGeometry>(frozenGeometry(*g));
     KhMeshInfo &info = access->info;
     info.mesh = access.get();
     info.release = MeshAccessCalls::release;
@@ -224,11 +265,13 @@ ObjectGeometry Objects::loadFile(const std::string &path) {
         for (const ServerEntry &server : module->servers()) {
             if (server.className != KH_CLASS_OBJECT_LOADER)
                 continue;
-            ObjectImportBuilder builder(path);
+            ObjectImportBuilder builder(path, std::exchange(spare_, {}));
             const int activated = servers_.activate(server.className, server.name,
                                                     ModuleServers::offeredVersion(server.className), builder.record());
             const int result = builder.record()->result;
             loaderCalls_.emplace_back(path, activated == KH_ACTIVATE_OK ? result : -1);
+            if (activated != KH_ACTIVATE_OK || result != KH_OBJECT_LOADED || builder.rejected() > 0)
+                spare_ = std::move(builder.geometry());
             if (activated != KH_ACTIVATE_OK || result == KH_OBJECT_NOT_RECOGNISED)
                 continue;
             if (result != KH_OBJECT_LOADED) {
@@ -246,17 +289,21 @@ ObjectGeometry Objects::loadFile(const std::string &path) {
 
 void Objects::setGeometry(KhItemId object, ObjectGeometry geometry) {
     // As a host does, polygons that name no surface are on the default one.
-    for (PolygonModel &polygon : geometry.polygons)
-        if (polygon.surface.empty())
-            polygon.surface = "Default";
-    for (const PolygonModel &polygon : geometry.polygons)
-        if (!polygon.surface.empty() && !geometry.file.empty())
-            surfaces_.addSurface(geometry.file, polygon.surface);
+    if (!geometry.polygons.empty())
+        geometry.polygons.defaultSurface("Default");
+    if (!geometry.file.empty())
+        for (const std::string &name : geometry.polygons.usedSurfaces())
+            surfaces_.addSurface(geometry.file, name);
     for (const SurfaceDefinition &surface : geometry.surfaces)
         if (!surface.name.empty() && !geometry.file.empty())
             surfaces_.addSurface(geometry.file, surface.name);
     surfaces_.setObjectFile(object, geometry.file);
-    geometry_[object] = std::move(geometry);
+    if (auto held = geometry_.find(object); held != geometry_.end()) {
+        spare_ = std::move(held->second);
+        held->second = std::move(geometry);
+    } else {
+        geometry_.emplace(object, std::move(geometry));
+    }
 }
 
 void Objects::setNull(KhItemId object) {
@@ -454,19 +501,20 @@ std::string geometryJson(const std::string &name, const ObjectGeometry *geometry
         out += "]";
     }
     out += "], \"polygons\": [";
-    const std::vector<PolygonModel> none;
-    const std::vector<PolygonModel> &polygons = geometry ? geometry->polygons : none;
+    const PolygonList none;
+    const PolygonList &polygons = geometry ? geometry->polygons : none;
     for (std::size_t i = 0; i < polygons.size(); ++i) {
         out += i ? ", [" : "[";
-        for (std::size_t k = 0; k < polygons[i].points.size(); ++k)
-            out += (k ? ", " : "") + std::to_string(polygons[i].points[k]);
+        const CornerSpan corners = polygons.corners(i);
+        for (std::size_t k = 0; k < corners.size(); ++k)
+            out += (k ? ", " : "") + std::to_string(corners[k]);
         out += "]";
     }
     out += "], \"surfaces\": [";
     for (std::size_t i = 0; i < polygons.size(); ++i) {
         if (i)
             out += ", ";
-        appendJsonString(out, polygons[i].surface);
+        appendJsonString(out, polygons.surface(i));
     }
     out += "], \"vmaps\": [";
     if (geometry)

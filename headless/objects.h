@@ -52,13 +52,20 @@ public:
     /// nullptr for a null or an unknown item.
     const ObjectGeometry *geometry(KhItemId object) const;
     void removeItem(KhItemId object);
-    void clear() { geometry_.clear(); }
+    void clear() {
+        geometry_.clear();
+        spare_ = {};
+    }
 
     /// Mesh accesses handed out by "LW Object Info 9" and not released yet,
     /// and all handed out.
     std::size_t openMeshAccesses() const { return accesses_.size(); }
     std::size_t meshAccessesMade() const { return accessesMade_; }
     KhMeshInfo *meshInfo(KhItemId object, bool frozen);
+    /// "Scene Objects 7": the vertex maps over every object's geometry.
+    KhSceneObjectsService *sceneObjectsService() { return &sceneObjects_; }
+    /// The distinct names of the maps of a four-character type, in object order.
+    std::vector<std::string> vertexMapNames(const std::string &type) const;
     /// Where a mesh access finds its points' final positions: every point
     /// of the object in the world, deformed, at the current time.
     void setFinalPositions(std::function<std::vector<std::array<double, 3>>(KhItemId)> source) {
@@ -80,6 +87,7 @@ private:
     int setSurfaceIntegerCommand(std::string_view arguments);
     int saveSurfaceCommand(std::string_view arguments);
     friend struct MeshAccessCalls;
+    friend struct SceneObjectsCalls;
     struct MeshAccess;
     void release(KhMeshInfo *info);
     KhItemId selectedObject();
@@ -89,10 +97,18 @@ private:
     Surfaces &surfaces_;
     CommandRunner &commands_;
     std::map<KhItemId, ObjectGeometry> geometry_;
+    /// The last geometry an object gave up, kept for the room of its arrays:
+    /// a mesh sequence replaces a large object frame after frame, and
+    /// building each frame in fresh memory costs more than filling it.
+    ObjectGeometry spare_;
     std::vector<std::pair<std::string, int>> loaderCalls_;
     std::map<KhMeshInfo *, std::unique_ptr<MeshAccess>> accesses_;
     std::size_t accessesMade_ = 0;
     std::pair<std::string, std::string> currentSurface_;
+    KhSceneObjectsService sceneObjects_{};
+    /// The names the service handed out last, and their type.
+    std::vector<std::string> mapNames_;
+    std::string mapNamesType_;
     std::function<std::vector<std::array<double, 3>>(KhItemId)> finalPositions_;
 };
 

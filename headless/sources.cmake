@@ -5,6 +5,7 @@ add_library(kestrano_headless STATIC
     ${PROJECT_SOURCE_DIR}/headless/command_runner.cpp
     ${PROJECT_SOURCE_DIR}/headless/envelopes.cpp
     ${PROJECT_SOURCE_DIR}/headless/fifo.cpp
+    ${PROJECT_SOURCE_DIR}/headless/frozen_geometry.cpp
     ${PROJECT_SOURCE_DIR}/headless/peak_memory.cpp
     ${PROJECT_SOURCE_DIR}/headless/form_panels.cpp
     ${PROJECT_SOURCE_DIR}/headless/handler_classes.cpp
@@ -57,3 +58,4 @@ find_package(Threads REQUIRED)
 target_link_libraries(kestrano-host PRIVATE kestrano_headless kestrano_formats Threads::Threads)
 target_compile_options(kestrano-host PRIVATE ${KESTRANO_OUTSIDE_MODULE_OPTIONS})
 include(${PROJECT_SOURCE_DIR}/headless/drawing.cmake)
+include(${PROJECT_SOURCE_DIR}/headless/panel_pictures.cmake)

@@ -111,9 +111,12 @@ typedef struct KhBoneService {
     unsigned int (*flags)(void *host, KhItemId bone);
 } KhBoneService;
 
-/* Services that no built server calls yet; they gain operations as servers need them. */
 typedef struct KhSceneObjectsService {
     void *host;
+    /** The distinct names of the point vertex maps of a KH_VMAP_ type over
+     *  all the scene's objects: how many, and each by index (NULL outside). */
+    int (*vertexMapCount)(void *host, unsigned int type);
+    const char *(*vertexMapName)(void *host, unsigned int type, int index);
 } KhSceneObjectsService;
 
 #ifdef __cplusplus

@@ -25,9 +25,7 @@ int itemType(KhItemId item) {
 
 }  // namespace
 
-ManagerInstance::ManagerInstance() : meshExport("VX_MeshExport", "", {}) {
-    std::snprintf(title_, sizeof title_, "Kestrano Plug-in Manager v%s", kVersion);
-}
+ManagerInstance::ManagerInstance() { std::snprintf(title_, sizeof title_, "Kestrano Plug-in Manager v%s", kVersion); }
 
 ManagerInstance::~ManagerInstance() = default;
 
@@ -53,8 +51,8 @@ void ManagerInstance::save(const KhSaveState &state) const {
     w.tag(kMeshImportWrapper);
     meshTab.saveKeys(w);
     w.end();
-    w.tag(meshExport.blockName());
-    meshExport.save(w, state);
+    w.tag(mesh::kMeshExportBlock);
+    meshExport.save(w);
     w.end();
     w.end();
 }
@@ -95,12 +93,11 @@ void ManagerInstance::loadTagged(host::BlockReader &reader) {
             reader.skipToEnd();
             return;
         }
-        for (KeptTabBlock *kept : {&meshExport})
-            if (key == kept->blockName()) {
-                kept->load(reader);
-                reader.skipToEnd();
-                return;
-            }
+        if (key == mesh::kMeshExportBlock) {
+            meshExport.load(reader);
+            reader.skipToEnd();
+            return;
+        }
     });
 }
 

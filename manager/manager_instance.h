@@ -9,7 +9,7 @@
 
 #include "hostapi/master.h"
 #include "hostapi/states.h"
-#include "manager/kept_tab_block.h"
+#include "manager/mesh_export_tab.h"
 #include "manager/mesh_import_tab.h"
 #include "manager/particle_import_tab.h"
 #include "manager/sd_export_tab.h"
@@ -61,8 +61,7 @@ public:
     sd::SdImportTab sdImport;
     SdExportTab sdExport;
     MeshImportTab meshTab;
-    /// The tab whose settings this module keeps but does not edit yet.
-    KeptTabBlock meshExport;
+    MeshExportTab meshExport;
 
     ManagerPanel *panel() const { return panel_.get(); }
 

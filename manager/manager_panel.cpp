@@ -20,6 +20,7 @@ std::unique_ptr<ManagerPanel> ManagerPanel::create(ManagerInstance &manager) {
     manager.sdImport.build(panel, self->sets_[SdImportTabIndex]);
     manager.sdExport.build(panel, self->sets_[SdExportTabIndex]);
     manager.meshTab.build(panel, self->sets_[MeshImportTabIndex]);
+    manager.meshExport.build(panel, self->sets_[MeshExportTabIndex]);
     return self;
 }
 
@@ -30,6 +31,7 @@ ManagerPanel::~ManagerPanel() {
     manager_.sdImport.releasePanel();
     manager_.sdExport.releasePanel();
     manager_.meshTab.releasePanel();
+    manager_.meshExport.releasePanel();
 }
 
 bool ManagerPanel::open() { return panel_->open(KH_CLASSIC_OPEN_NONBLOCKING); }
@@ -69,7 +71,10 @@ void ManagerPanel::switchTab() {
         manager_.sdExport.showForm();
         break;
     case MeshImportTabIndex: manager_.meshTab.rebuildObjectList(); break;
-    case MeshExportTabIndex: rebuildObjectTable(); break;
+    case MeshExportTabIndex:
+        rebuildObjectTable();
+        manager_.meshExport.shown();
+        break;
     default: break;
     }
     showCurrentTab();

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/file_replace.h"
+#include "core/whole_file_commit.h"
 #include "host/host_commands.h"
 #include "host/host_messages.h"
 #include "host/host_services.h"
@@ -354,12 +354,12 @@ void runParticleExport(ParticleExportSetup &setup) {
                 outOfMemory = true;
                 break;
             }
-            const core::ReplaceResult result = core::replaceFileWhole(*path, bytes);
-            if (result == core::ReplaceResult::Written) {
+            std::optional<core::PendingFile> file = core::PendingFile::create(*path);
+            if (file && file->commit(bytes)) {
                 ++written;
             } else {
                 failedPath = *path;
-                failedToOpen = result == core::ReplaceResult::NotOpened;
+                failedToOpen = !file.has_value();
             }
         }
     }

@@ -51,11 +51,7 @@ bool fitsSetting(const std::string &text) {
     return false;
 }
 
-const SdAnimEntry *entryAtRow(int row) {
-    if (row < 0)
-        return nullptr;
-    return sdAnimRegistry().at(static_cast<std::size_t>(row));
-}
+SdAnimEntry *entryAtRow(int row) { return row < 0 ? nullptr : sdAnimRegistry().at(static_cast<std::size_t>(row)); }
 
 }  // namespace
 
@@ -199,7 +195,7 @@ const char *SdImportTab::cellText(int row, int column) {
 }
 
 void SdImportTab::rowSelected(int row, int column) {
-    SdAnimEntry *entry = sdAnimRegistry().at(row < 0 ? sdAnimRegistry().count() : static_cast<std::size_t>(row));
+    SdAnimEntry *entry = entryAtRow(row);
     selected_ = entry ? entry->item : KH_NO_ITEM;
     if (!entry || column != 0)
         return;

@@ -45,9 +45,9 @@ void setUpSdTexture(KhItemId item, std::string_view imageFile, std::string_view 
         return;
     const char *surfaceName = services.surfaces->name(services.surfaces->host, surface);
     const char *itemName = services.items->name(services.items->host, item);
-    const std::string_view shownName = itemName ? itemName : "";
+    const std::string shownName = itemName ? itemName : "";
     if (surfaceName && quotable(surfaceName) && quotable(shownName)) {
-        host::issueCommand("Surf_SetSurf \"%s\" \"%s\"", surfaceName, itemName);
+        host::issueCommand("Surf_SetSurf \"%s\" \"%s\"", surfaceName, shownName.c_str());
         host::issueCommand("Surf_SetInt %s %d", kColorChannel, 2);
     }
     const KhTextureService *textures = services.textures;

@@ -26,6 +26,13 @@ namespace fs = std::filesystem;
 
 constexpr const char *kManagerTitle = "Kestrano Plug-in Manager";
 
+/// The Mesh Export tab's wrapper and block of a new manager in a scene
+/// previewing frames 0 to 60 without a content folder.
+const std::vector<std::string> kMeshExportDefaults = {
+    "VX_MeshExport",    "VX_MeshExport",    "Item 0",      "Dir ",       "Name ",
+    "Padding 5",        "StartFrame 0",     "EndFrame 60", "IncFrame 1", "TextureExport 0",
+    "VelocityExport 0", "RecalcVelocity 0", "NumFluids 1", "End",        "End"};
+
 void writeFrame(const fs::path &path, int count) {
     auto frame = std::make_unique<sequence::ParticleBinFrame>();
     frame->header.identifier = sequence::kParticleBinMagic;
@@ -195,10 +202,15 @@ TEST_F(Manager, TabSwitchShowsOnlyTheChosenTabsControls) {
     for (const char *label : {"VX Particle File info", "VX Mesh File info", "VX SD Importer"})
         EXPECT_FALSE(panel->control(label)->drawn) << label;
     EXPECT_EQ(panel->control("Add")->y, 173);
-    // Switching to a tab whose controls are not built yet erases every tab's.
     ASSERT_EQ(panel->chooseTab("Mesh Export"), ClickResult::Applied);
+    EXPECT_TRUE(panel->control("VX Mesh Exporter")->drawn);
+    for (const char *label : {"VX SD Exporter", "VX Mesh File info", "VX Particle File info", "Objects"})
+        EXPECT_FALSE(panel->control(label)->drawn) << label;
+    // The Particle Export tab shows its one form, and no other tab's control answers.
+    ASSERT_EQ(panel->chooseTab("Particle Export"), ClickResult::Applied);
     for (const auto &control : panel->controls())
-        EXPECT_EQ(control->drawn, control->label == "Plug-ins") << control->label;
+        EXPECT_EQ(control->drawn, control->label == "Plug-ins" || control->label == "VX Particle Exporter")
+            << control->label;
     EXPECT_EQ(panel->press("Add"), ClickResult::Erased);
     EXPECT_TRUE(panel->control("Plug-ins")->drawn);
 }
@@ -323,7 +335,7 @@ TEST_F(Manager, SavedBlockNestsEveryTabAndLoadsBack) {
     const std::vector<std::string> block = managerBlock(readLines(scene));
     const std::string file = picked.generic_string();
     const std::string dir = folder.generic_string() + "/";
-    const std::vector<std::string> expected = {
+    std::vector<std::string> expected = {
         "RERevezuv",
         "VX_ParticleImport",
         "File " + file,
@@ -374,12 +386,9 @@ TEST_F(Manager, SavedBlockNestsEveryTabAndLoadsBack) {
         "Padding 1",
         "ObjDir ",
         "End",
-        "VX_MeshExport",
-        "VX_MeshExport",
-        "End",
-        "End",
-        "End",
     };
+    expected.insert(expected.end(), kMeshExportDefaults.begin(), kMeshExportDefaults.end());
+    expected.push_back("End");
     EXPECT_EQ(block, expected);
 
     startHost();
@@ -466,9 +475,11 @@ TEST_F(Manager, WrappersInAnotherOrderLoadEveryTabAndSaveThemBackWhole) {
     const auto sdExportBack = wrapped({"VX_SDExport", "File /out/anim.sd", "StartFrame 0", "EndFrame 60", "IncFrame 1",
                                        "Scale 1.000000", "AddCam 1", "Camera 0", "ObjNum 0", "End"});
     expected.insert(expected.end(), sdExportBack.begin(), sdExportBack.end());
-    for (const char *line : {"VX_MeshImport", "File /sim/mesh0001.bin", "Dir ", "Name mesh", "Padding 4",
-                             "ObjDir /objects/", "End", "VX_MeshExport", "VX_MeshExport", "End", "End", "End"})
+    for (const char *line :
+         {"VX_MeshImport", "File /sim/mesh0001.bin", "Dir ", "Name mesh", "Padding 4", "ObjDir /objects/", "End"})
         expected.push_back(line);
+    expected.insert(expected.end(), kMeshExportDefaults.begin(), kMeshExportDefaults.end());
+    expected.push_back("End");
     EXPECT_EQ(saved, expected);
 }
 

@@ -654,13 +654,18 @@ TEST_F(ParticleExport, VertexExportWritesThePointsAndPassesOverPatchPoints) {
     exportNow();
     EXPECT_TRUE(host->messages().entries().empty());
     for (const char *file : {"box00001.bin", "patched00001.bin"}) {
+        const bool isPatched = file[0] == 'p';
         const ParticleBinFrame frame = readFrame(out / file);
-        ASSERT_EQ(frame.particles.size(), 8u) << file;
-        for (std::size_t i = 0; i < 8; ++i) {
+        // The patched object's frozen form adds a point amid each patch: its
+        // cage points are passed over, the frozen surface's points are written.
+        ASSERT_EQ(frame.particles.size(), isPatched ? 10u : 8u) << file;
+        for (std::size_t i = 0; i < frame.particles.size(); ++i) {
             const ParticleRecord &p = frame.particles[i];
             EXPECT_EQ(p.id, static_cast<std::int64_t>(i));
-            EXPECT_EQ(p.position[0], static_cast<float>(i & 1)) << file << " point " << i;
-            EXPECT_EQ(p.position[2], static_cast<float>(i >> 2) + (file[0] == 'p' ? 5.0f : 0.0f));
+            if (i < 8) {
+                EXPECT_EQ(p.position[0], static_cast<float>(i & 1)) << file << " point " << i;
+                EXPECT_EQ(p.position[2], static_cast<float>(i >> 2) + (isPatched ? 5.0f : 0.0f));
+            }
             EXPECT_EQ(p.velocity[0] + p.velocity[1] + p.velocity[2], 0.0f);
             EXPECT_EQ(p.viscosity, 3.0f);
             EXPECT_EQ(p.temperature, 1000.0f);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -44,6 +45,8 @@ std::array<double, 3> moved(const sd::SdTriple &p, int k, float step) {
     const double f = k;
     return {p.x + (f + 1) * step, p.y + 2 * f * step, p.z - f * step};
 }
+
+sd::SdCameraFrame cameraFrame(int k, double heading);
 
 class SdImport : public ::testing::Test {
 public:
@@ -524,6 +527,58 @@ TEST_F(SdImport, FilesThatCannotBeReadStopTheImportWithOneMessage) {
     }
 }
 
+// A file cut anywhere: the import either reads the whole object table and
+// imports every object, or reports the file once and leaves the scene and
+// the folder as they were.
+TEST_F(SdImport, AFileCutAnywhereIsImportedWholeOrReportedOnce) {
+    SdSceneObject soft = movingCube("soft");
+    soft.vertexMode = true;
+    soft.point = [](int k, int p) { return sd::SdTriple{static_cast<float>(k), static_cast<float>(p), 1}; };
+    const std::string whole = (folder / "whole.sd").generic_string();
+    ASSERT_TRUE(testing::writeSdSceneFile(whole, {movingCube("rigid", 1.0f, "paint.png"), soft}, 1, 3,
+                                          [](int k) { return cameraFrame(k, 0); }));
+    std::vector<char> bytes;
+    {
+        std::ifstream in(whole, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_EQ(form->set("Missing Objects", 2), PanelAction::Applied);
+    const std::string cut = (folder / "cut.sd").generic_string();
+    for (std::size_t length = 0; length < bytes.size(); length += 13) {
+        SCOPED_TRACE(length);
+        std::ofstream(cut, std::ios::binary | std::ios::trunc)
+            .write(bytes.data(), static_cast<std::streamsize>(length));
+        const fs::path into = folder / ("objects" + std::to_string(length));
+        fs::create_directories(into);
+        for (const bool camera : {false, true}) {
+            host.messages().clear();
+            const std::size_t itemsBefore = host.scene().items().size();
+            ASSERT_EQ(form->set("Object Folder", into.generic_string()), PanelAction::Applied);
+            ASSERT_EQ(form->set("Objects...", camera ? "" : cut), PanelAction::Applied);
+            ASSERT_EQ(form->set("Camera...", camera ? cut : ""), PanelAction::Applied);
+            host.messages().clear();
+            ASSERT_EQ(form->press("Import"), PanelAction::Applied);
+            const std::vector<Message> errors = messagesOf(MessageKind::Error);
+            ASSERT_LE(errors.size(), 1u);
+            const std::size_t added = host.scene().items().size() - itemsBefore;
+            if (!errors.empty()) {
+                EXPECT_EQ(errors[0].first.rfind("Could not read SD file: ", 0), 0u) << errors[0].first;
+                EXPECT_EQ(added, 0u);
+                EXPECT_TRUE(fs::is_empty(into));
+            } else if (!camera) {
+                // Both objects, built and animated.
+                EXPECT_EQ(added, 2u);
+            }
+            // Remove what came in, so that the next import finds nothing in the scene.
+            std::vector<KhItemId> made;
+            for (std::size_t i = itemsBefore; i < host.scene().items().size(); ++i)
+                made.push_back(host.scene().items()[i].id);
+            for (KhItemId id : made)
+                host.removeItem(id);
+        }
+    }
+}
+
 TEST_F(SdImport, AnObjectFileThatCannotBeWrittenIsReported) {
     const std::string blocked = (folder / "blocked").generic_string();
     std::ofstream(blocked) << "a file where the folder should be";
@@ -630,19 +685,6 @@ sd::SdCameraFrame cameraFrame(int k, double heading) {
 
 class SdCameraImport : public SdImport {
 public:
-    void SetUp() override {
-        SdImport::SetUp();
-        // Until this host adds cameras by command itself, the test gives it the verb.
-        if (host.runCommand("AddCamera") == KH_COMMAND_UNKNOWN)
-            host.commands().define("AddCamera", [this](std::string_view name) {
-                if (name.empty())
-                    return KH_COMMAND_BAD_ARGUMENTS;
-                host.scene().select(host.scene().addCamera(std::string(name)));
-                return KH_COMMAND_OK;
-            });
-        host.commands().clearLog();
-    }
-
     void importCamera(const std::string &path) {
         host.goToFrame(7);
         ASSERT_EQ(form->set("Camera...", path), PanelAction::Applied);
@@ -825,6 +867,165 @@ TEST_F(SdCameraImport, ExportedSceneImportsIntoAnEmptySceneAlongTheSamePaths) {
         for (int channel = 0; channel < 6; ++channel)
             EXPECT_NEAR(keyAt(*camera, channel, first + k), expected[channel], 1e-4) << k << " " << channel;
     }
+}
+
+// The round trip through the SD Export tab: a scene with a rigid and a
+// deforming object and a camera is exported at scene scale 2, the file
+// imported into an empty scene. The objects are rebuilt from the stored
+// geometry, follow the exported paths frame by frame (twice as large and as
+// far), and the camera is keyed along its path.
+TEST(SdRoundTrip, ExportedSceneComesBackInAnEmptyScene) {
+    const fs::path folder = testing::freshTestFolder();
+    fs::create_directories(folder / "objects");
+    const std::string sdPath = (folder / "round.sd").generic_string();
+    constexpr int kFirst = 1, kLast = 4;
+    constexpr double kScale = 2.0;
+    struct Exported {
+        std::string name;
+        std::vector<std::array<float, 3>> rest;
+        std::vector<std::vector<std::uint32_t>> triangles;
+        std::vector<std::vector<std::array<double, 3>>> world;  // per frame
+    };
+    std::vector<Exported> exported;
+    std::vector<std::array<double, 3>> cameraPath;
+    {
+        Host host;
+        host.loadModule(KESTRANO_MODULE_PATH);
+        SdSceneObject cube;
+        testing::makeCube(cube);
+        const auto addObject = [&](const std::string &name) {
+            const KhItemId id = host.scene().addObject(name);
+            ObjectGeometry g;
+            g.file = (folder / (name + ".lwo")).generic_string();
+            for (const sd::SdTriple &v : cube.rest)
+                g.points.push_back({v.x, v.y, v.z});
+            for (const sd::SdFace &f : cube.faces) {
+                PolygonModel p;
+                for (int c = 0; c < 3; ++c)
+                    p.points.push_back(static_cast<std::uint32_t>(f.corners[c]));
+                g.polygons.push_back(p);
+            }
+            host.objects().setGeometry(id, g);
+            return id;
+        };
+        const KhItemId spinner = addObject("spinner");
+        const KhItemId blob = addObject("blob");
+        const KhItemId camera = host.scene().addCamera("Main");
+        // Keys along a path: the spinner turns, the blob and the camera travel.
+        // The host's axes are unit vectors and the export stores them as
+        // given, so the rigid object keeps its own size.
+        for (int frame = kFirst; frame <= kLast; ++frame) {
+            const double t = frame / 30.0, f = frame;
+            const auto key = [&](KhItemId item, const std::string &position, const std::string &rotation,
+                                 const std::string &scale) {
+                char select[32];
+                std::snprintf(select, sizeof select, "SelectItem 0x%x", static_cast<unsigned>(item));
+                ASSERT_EQ(host.runCommand(select), KH_COMMAND_OK);
+                ASSERT_EQ(host.runCommand("Position " + position), KH_COMMAND_OK);
+                ASSERT_EQ(host.runCommand("Rotation " + rotation), KH_COMMAND_OK);
+                ASSERT_EQ(host.runCommand("Scale " + scale), KH_COMMAND_OK);
+                ASSERT_EQ(host.runCommand("CreateKey " + std::to_string(t)), KH_COMMAND_OK);
+            };
+            key(spinner, std::to_string(f) + " 1.5 " + std::to_string(-0.5 * f),
+                std::to_string(20 * f) + " " + std::to_string(10 * f) + " " + std::to_string(-5 * f), "1 1 1");
+            key(blob, "0 " + std::to_string(f) + " 3", "0 0 0", "1 1 1");
+            key(camera, std::to_string(0.5 * f) + " 10 " + std::to_string(f - 5), "0 0 0", "1 1 1");
+        }
+        for (KhItemId id : {spinner, blob}) {
+            Exported e;
+            e.name = host.scene().find(id)->name;
+            const ObjectGeometry *g = host.objects().geometry(id);
+            e.rest = g->points;
+            for (const PolygonModel &p : g->polygons)
+                e.triangles.emplace_back(p.points.begin(), p.points.end());
+            for (int frame = kFirst; frame <= kLast; ++frame) {
+                host.goToFrame(frame);
+                e.world.push_back(host.displacedPoints(id));
+            }
+            exported.push_back(e);
+        }
+        for (int frame = kFirst; frame <= kLast; ++frame) {
+            host.goToFrame(frame);
+            const std::array<double, 16> m = host.scene().worldMatrix(camera);
+            cameraPath.push_back({m[3], m[7], m[11]});
+        }
+        host.goToFrame(0);
+
+        ASSERT_EQ(host.runCommand("ApplyServer MasterHandler RERevezuv"), KH_COMMAND_OK);
+        ASSERT_EQ(host.runCommand("EditServer MasterHandler 1"), KH_COMMAND_OK);
+        ClassicPanelModel *panel = host.classicPanels().openPanel();
+        ASSERT_NE(panel, nullptr);
+        ASSERT_EQ(panel->chooseTab("SD Export"), ClickResult::Applied);
+        FormPanelModel *form = panel->formWith("SD File...");
+        ASSERT_NE(form, nullptr);
+        ASSERT_EQ(panel->press("Add All"), ClickResult::Applied);
+        const auto rows = panel->rows(*panel->control("Objects"));
+        ASSERT_EQ(rows.size(), 2u);
+        ASSERT_EQ(rows[1][1], "blob");
+        ASSERT_EQ(panel->clickList("Objects", 1, 0), ClickResult::Applied);  // the blob goes point by point
+        ASSERT_EQ(panel->rows(*panel->control("Objects"))[1][0], "Vertex");
+        ASSERT_EQ(form->set("SD File...", sdPath), PanelAction::Applied);
+        ASSERT_EQ(form->set("Start Frame", kFirst), PanelAction::Applied);
+        ASSERT_EQ(form->set("End Frame", kLast), PanelAction::Applied);
+        ASSERT_EQ(form->set("Scene Scale", kScale), PanelAction::Applied);
+        ASSERT_EQ(panel->press("Export"), ClickResult::Applied);
+        ASSERT_TRUE(fs::exists(sdPath)) << host.print();
+        EXPECT_TRUE(host.messages().ofKind(MessageKind::Error).empty());
+    }
+
+    Host host;
+    host.loadModule(KESTRANO_MODULE_PATH);
+    ASSERT_EQ(host.runCommand("ApplyServer MasterHandler RERevezuv"), KH_COMMAND_OK);
+    ASSERT_EQ(host.runCommand("EditServer MasterHandler 1"), KH_COMMAND_OK);
+    ClassicPanelModel *panel = host.classicPanels().openPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->chooseTab("SD Import"), ClickResult::Applied);
+    FormPanelModel *form = panel->formWith("Objects...");
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->set("Camera...", sdPath), PanelAction::Applied);
+    ASSERT_EQ(form->set("Objects...", sdPath), PanelAction::Applied);
+    EXPECT_EQ(form->stringValue(""), "2 objects: spinner, blob");
+    ASSERT_EQ(form->set("Missing Objects", 2), PanelAction::Applied);
+    ASSERT_EQ(form->set("Object Folder", (folder / "objects").generic_string()), PanelAction::Applied);
+    ASSERT_EQ(form->press("Import"), PanelAction::Applied);
+    EXPECT_TRUE(host.messages().entries().empty()) << host.messages().print();
+
+    for (const Exported &e : exported) {
+        SCOPED_TRACE(e.name);
+        const SceneItem *item = host.scene().findByName(e.name);
+        ASSERT_NE(item, nullptr);
+        // Built from the stored geometry and read back by the host's own reader.
+        const ObjectGeometry *g = host.objects().geometry(item->id);
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->file, (folder / "objects" / (e.name + ".lwo")).generic_string());
+        EXPECT_EQ(g->points, e.rest);
+        ASSERT_EQ(g->polygons.size(), e.triangles.size());
+        for (std::size_t t = 0; t < e.triangles.size(); ++t)
+            EXPECT_TRUE(g->polygons[t].points == e.triangles[t]) << t;
+        for (int frame = kFirst; frame <= kLast; ++frame) {
+            host.goToFrame(frame);
+            const std::vector<std::array<double, 3>> points = host.displacedPoints(item->id);
+            const auto &want = e.world[static_cast<std::size_t>(frame - kFirst)];
+            ASSERT_EQ(points.size(), want.size());
+            for (std::size_t p = 0; p < points.size(); ++p)
+                for (std::size_t c = 0; c < 3; ++c)
+                    EXPECT_NEAR(points[p][c], kScale * want[p][c], 1e-4) << "frame " << frame << " point " << p;
+        }
+    }
+    const SceneItem *camera = host.scene().findByName("VX_Camera");
+    ASSERT_NE(camera, nullptr);
+    for (int frame = kFirst; frame <= kLast; ++frame)
+        for (int c = 0; c < 3; ++c) {
+            const double want =
+                kScale * cameraPath[static_cast<std::size_t>(frame - kFirst)][static_cast<std::size_t>(c)];
+            bool keyed = false;
+            for (const MotionKey &key : camera->motion.keys(c))
+                if (std::fabs(key.first - frame / 30.0) < 1e-6) {
+                    EXPECT_NEAR(key.second, want, 1e-4) << "frame " << frame << " axis " << c;
+                    keyed = true;
+                }
+            EXPECT_TRUE(keyed) << "frame " << frame << " axis " << c;
+        }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "headless/host.h"
 #include "headless/host_error.h"
 #include "tests/support/temp_folder.h"
+#include "hostapi/object_import.h"
 
 using namespace kestrano::headless;
 
@@ -224,5 +225,39 @@ TEST(Services, DefaultsOfANewScene) {
         EXPECT_NE(ids[i], KH_NO_ITEM);
         for (size_t j = 0; j < i; ++j)
             EXPECT_NE(ids[i], ids[j]);
+    }
+}
+
+TEST(Services, SceneObjectsNameEachVertexMapTypeOnceOverAllObjects) {
+    Host host;
+    const auto weights = [](std::initializer_list<const char *> names) {
+        ObjectGeometry g;
+        g.points = {{0, 0, 0}};
+        for (const char *name : names)
+            g.vmaps.push_back({"WGHT", name, 1, {}});
+        g.vmaps.push_back({"TXUV", "uv", 2, {}});
+        return g;
+    };
+    host.objects().setGeometry(host.scene().addObject("a"), weights({"w1", "w2"}));
+    host.objects().setGeometry(host.scene().addObject("b"), weights({"w2", "w3"}));
+    host.scene().addObject("null");
+    auto *scene = static_cast<KhSceneObjectsService *>(host.service(KH_SERVICE_SCENE_OBJECTS));
+    struct Case {
+        unsigned int type;
+        std::vector<std::string> names;
+    } cases[] = {
+        {KH_VMAP_WEIGHT, {"w1", "w2", "w3"}},
+        {KH_VMAP_TEXTURE, {"uv"}},
+        {KH_VMAP_MORPH, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        ASSERT_EQ(scene->vertexMapCount(scene->host, c.type), static_cast<int>(c.names.size()));
+        std::vector<std::string> names;
+        for (int i = 0; i < static_cast<int>(c.names.size()); ++i)
+            names.push_back(scene->vertexMapName(scene->host, c.type, i));
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(scene->vertexMapName(scene->host, c.type, -1), nullptr);
+        EXPECT_EQ(scene->vertexMapName(scene->host, c.type, static_cast<int>(c.names.size())), nullptr);
     }
 }
