@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/whole_file_commit.h"
 #include "host/content_path.h"
 #include "host/host_commands.h"
 #include "host/host_messages.h"
@@ -334,21 +335,12 @@ bool cameraExists(KhItemId camera) {
 // The same narrow names the file streams open, so that both see one file.
 void removeQuietly(const std::string &path) { std::remove(path.c_str()); }
 
-// Gives the whole temporary file its final name, replacing what was there.
-bool moveIntoPlace(const std::string &from, const std::string &to) {
-    if (std::rename(from.c_str(), to.c_str()) == 0)
-        return true;
-    // Some systems will not rename onto an existing file.
-    std::remove(to.c_str());
-    return std::rename(from.c_str(), to.c_str()) == 0;
-}
-
 }  // namespace
 
 int runSdExport(SdExportSettings &settings) {
     core::MessageSink &messages = host::hostMessages();
     const std::string path = host::resolveContentPath(settings.File.view());
-    const std::string partial = path + ".part";
+    const std::string partial = core::temporaryNameFor(path);
     std::unique_ptr<SdFile> file = path.empty() ? nullptr : SdFile::open(partial, true);
     if (!file) {
         messages.error("Could not open file to write: " + path);
@@ -456,7 +448,7 @@ int runSdExport(SdExportSettings &settings) {
         messages.info("SD export cancelled before its first frame: no file was written.");
         return -1;
     }
-    if (!moveIntoPlace(partial, path)) {
+    if (!core::replaceFile(partial, path)) {
         removeQuietly(partial);
         messages.error("Could not write the SD file: " + path, "The whole file could not take its name.");
         return -1;
