@@ -10,8 +10,6 @@
 
 namespace kestrano::core {
 
-namespace {
-
 bool replaceFile(const std::string &from, const std::string &to) {
 #if defined(_WIN32)
     // The standard rename refuses an existing target here.
@@ -20,8 +18,6 @@ bool replaceFile(const std::string &from, const std::string &to) {
     return std::rename(from.c_str(), to.c_str()) == 0;
 #endif
 }
-
-}  // namespace
 
 std::string temporaryNameFor(const std::string &path) { return path + ".part"; }
 

@@ -14,6 +14,9 @@ namespace kestrano::core {
 /// The temporary name a file is written under before it takes `path`.
 std::string temporaryNameFor(const std::string &path);
 
+/// Gives the file `from` the name `to` in one step, replacing what `to` held.
+bool replaceFile(const std::string &from, const std::string &to);
+
 /// One file on its way to `path`. Dropped without a successful commit, it
 /// removes its temporary file and `path` keeps what it held.
 class PendingFile {
