@@ -1,5 +1,6 @@
 #include "headless/frozen_geometry.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace kestrano::headless {
@@ -33,7 +34,10 @@ ObjectGeometry frozenGeometry(const ObjectGeometry &geometry) {
         const std::uint32_t type = geometry.polygons.typeCode(i);
         const CornerSpan corners = geometry.polygons.corners(i);
         const std::string &surface = geometry.polygons.surface(i);
-        if (!isSubdivision(type) || corners.size() < 3) {
+        // A polygon naming a point the object lacks has no surface to freeze; it stays as it is.
+        const bool named = std::all_of(corners.begin(), corners.end(),
+                                       [&](std::uint32_t corner) { return corner < geometry.points.size(); });
+        if (!isSubdivision(type) || corners.size() < 3 || !named) {
             frozen.polygons.setSurface(frozen.polygons.add(type, corners.begin(), corners.size()), surface);
             continue;
         }

@@ -656,9 +656,9 @@ TEST_F(ParticleExport, VertexExportWritesThePointsAndPassesOverPatchPoints) {
     for (const char *file : {"box00001.bin", "patched00001.bin"}) {
         const bool isPatched = file[0] == 'p';
         const ParticleBinFrame frame = readFrame(out / file);
-        // The patched object's frozen form adds a point amid each patch: its
+        // The patched object's frozen form adds a point amid its patch: the
         // cage points are passed over, the frozen surface's points are written.
-        ASSERT_EQ(frame.particles.size(), isPatched ? 10u : 8u) << file;
+        ASSERT_EQ(frame.particles.size(), isPatched ? 9u : 8u) << file;
         for (std::size_t i = 0; i < frame.particles.size(); ++i) {
             const ParticleRecord &p = frame.particles[i];
             EXPECT_EQ(p.id, static_cast<std::int64_t>(i));
