@@ -127,6 +127,7 @@ void BM_ScrubParticleBin(benchmark::State &state) {
     cache.initialise(d, kestrano::particle_import::kCacheCurrentFrame);
     benchmark::DoNotOptimize(cache.fetch(d, 2));
     ReaderAgainstBaselines timing(state);
+    timing.setItemsPerRead(count);
     int f = 1;
     for (auto _ : state) {
         const bool ok = timing.timeReader(
@@ -140,8 +141,6 @@ void BM_ScrubParticleBin(benchmark::State &state) {
             return;
         f = 3 - f;
     }
-    state.counters["ns_per_particle"] = benchmark::Counter(static_cast<double>(state.iterations()) * count,
-                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ScrubParticleBin)
     ->Arg(10'000)

@@ -95,6 +95,9 @@ public:
         return true;
     }
 
+    /// Also reports the reader's time per item ("ns_per_item") for `items` per read.
+    void setItemsPerRead(std::int64_t items) { items_ = items; }
+
     /// Sets the counters: the plain reads' times per iteration and the
     /// reader's ratio to each ("x_limit" is the one the goals are set against).
     ~ReaderAgainstBaselines() {
@@ -105,6 +108,8 @@ public:
         state_.counters["x_limit"] = reader_ / limit_;
         state_.counters["x_fresh"] = reader_ / fresh_;
         state_.SetBytesProcessed(static_cast<std::int64_t>(bytes_));
+        if (items_ > 0)
+            state_.counters["ns_per_item"] = 1e9 * reader_ / static_cast<double>(rounds_) / static_cast<double>(items_);
     }
 
 private:
@@ -118,6 +123,7 @@ private:
     double reader_ = 0, limit_ = 0, fresh_ = 0;
     std::size_t bytes_ = 0;
     std::uint64_t rounds_ = 0;
+    std::int64_t items_ = 0;
 };
 
 }  // namespace kestrano::bench

@@ -106,29 +106,24 @@ core::ReadResult<ParticleProxyFrame> readParticleProxyReusing(const std::string 
             spare.particles = {};  // freed before the larger buffer is taken
             particles.reserve(kept);
         }
-        // Particles already in the storage are overwritten; the rest are
-        // appended as they are decoded, never zero-filled first.
-        std::size_t slot = 0;
-        if (kRecordIsParticle && longId && !selection.thinning && !particles.empty()) {
+        // Only memory the storage did not hold yet is zeroed (the vector
+        // cannot leave it unset); what it held is overwritten particle by
+        // particle. A straight read into fresh memory is still faster than
+        // decoding through a window.
+        particles.resize(kept);
+        if (kRecordIsParticle && longId && !selection.thinning) {
             // Straight into the array; what a short file does not hold is zero.
-            const std::size_t bytes = particles.size() * sizeof(ProxyParticle);
+            const std::size_t bytes = kept * sizeof(ProxyParticle);
             const std::size_t got = file->read(kParticleProxyHeaderSize, particles.data(), bytes);
             if (got < bytes)
                 std::memset(reinterpret_cast<unsigned char *>(particles.data()) + got, 0, bytes - got);
-            slot = particles.size();
+            return frame;
         }
-        const std::size_t inPlace = particles.size();
         core::FileWindow window(*file, kWindowRecords * recordSize);
-        for (; slot < kept; ++slot) {
+        for (std::size_t slot = 0; slot < kept; ++slot) {
             const std::int32_t index = selection.thinning ? selection.positions[slot] : static_cast<std::int32_t>(slot);
             const std::uint64_t offset = kParticleProxyHeaderSize + static_cast<std::uint64_t>(index) * recordSize;
-            if (slot < inPlace) {
-                decodeRecord(window.at(offset, recordSize), longId, particles[slot]);
-            } else {
-                ProxyParticle decoded;
-                decodeRecord(window.at(offset, recordSize), longId, decoded);
-                particles.push_back(decoded);
-            }
+            decodeRecord(window.at(offset, recordSize), longId, particles[slot]);
         }
         return frame;
     } catch (const std::exception &) {  // out of memory
