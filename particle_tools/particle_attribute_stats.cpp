@@ -10,17 +10,31 @@
 namespace kestrano::particle_tools {
 namespace {
 
+// The fold runs once per particle of every frame: each step is inlined into
+// the loop over a fixed record size, so that no call or field check remains.
+#if defined(__GNUC__)
+#define KESTRANO_FOLD_INLINE [[gnu::always_inline]] inline
+#else
+#define KESTRANO_FOLD_INLINE inline
+#endif
+
+/// |v| as vectorLength computes it.
+KESTRANO_FOLD_INLINE float lengthOf(const float v[3]) {
+    const float sum = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+    return static_cast<float>(std::sqrt(static_cast<double>(sum)));
+}
+
 // Written as selections rather than branches so that they compile to the
 // processor's min and max, which keep the old extreme for a NaN exactly as
 // the comparisons do.
 template <typename T>
-void widenBy(T &min, T &max, T value) {
+KESTRANO_FOLD_INLINE void widenBy(T &min, T &max, T value) {
     min = value < min ? value : min;
     max = value > max ? value : max;
 }
 
 template <typename T>
-void widen(ScalarRange<T> &range, T value, bool first) {
+KESTRANO_FOLD_INLINE void widen(ScalarRange<T> &range, T value, bool first) {
     if (first) {
         range.min = range.max = value;
         return;
@@ -28,8 +42,8 @@ void widen(ScalarRange<T> &range, T value, bool first) {
     widenBy(range.min, range.max, value);
 }
 
-void widen(VectorRange &range, const float v[3], bool first) {
-    const float length = vectorLength(v);
+KESTRANO_FOLD_INLINE void widen(VectorRange &range, const float v[3], bool first) {
+    const float length = lengthOf(v);
     if (first) {
         for (int axis = 0; axis < 3; ++axis)
             range.min[axis] = range.max[axis] = v[axis];
@@ -48,7 +62,7 @@ struct FoldedFields {
     float age, viscosity, density, pressure, mass, temperature;
 };
 
-FoldedFields foldedFieldsAt(const unsigned char *bytes, std::size_t recordSize) {
+KESTRANO_FOLD_INLINE FoldedFields foldedFieldsAt(const unsigned char *bytes, std::size_t recordSize) {
     namespace layout = sequence::particle_bin_layout;
     const core::ByteCursor record(bytes, recordSize);
     FoldedFields f;
@@ -68,7 +82,7 @@ FoldedFields foldedFieldsAt(const unsigned char *bytes, std::size_t recordSize) 
 }
 
 template <typename Particle>
-void addTo(ParticleAttributeStats &stats, const Particle &p, bool first) {
+KESTRANO_FOLD_INLINE void addTo(ParticleAttributeStats &stats, const Particle &p, bool first) {
     widen(stats.velocity, p.velocity, first);
     widen(stats.force, p.force, first);
     widen(stats.vorticity, p.vorticity, first);
@@ -83,10 +97,7 @@ void addTo(ParticleAttributeStats &stats, const Particle &p, bool first) {
 
 }  // namespace
 
-float vectorLength(const float v[3]) {
-    const float sum = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
-    return static_cast<float>(std::sqrt(static_cast<double>(sum)));
-}
+float vectorLength(const float v[3]) { return lengthOf(v); }
 
 void AttributeAccumulator::add(const sequence::ParticleRecord &p) {
     addTo(stats_, p, !sawAny_);
