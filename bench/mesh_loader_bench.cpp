@@ -1,6 +1,7 @@
 // Loading a 1,000,000-triangle mesh .bin frame through VX_MeshLoader into the
 // headless host (the host's object-import calls included), against one
-// read() of the whole file into a reused, already faulted buffer (the limit);
+// read() of the whole file into a reused, already faulted buffer (the limit),
+// both as one load and as a mesh sequence's frame after frame;
 // and one rendered frame with motion blur of a 500,000-vertex mesh.
 
 #include <benchmark/benchmark.h>
@@ -141,6 +142,30 @@ void BM_LoadThroughMeshLoader(benchmark::State &state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(files().size()));
 }
 BENCHMARK(BM_LoadThroughMeshLoader)->Unit(benchmark::kMillisecond);
+
+// The load as a mesh sequence makes it: the object replaced by frame after
+// frame with "ReplaceWithObject", so that the host builds each frame in the
+// room the last one left.
+void BM_ReplaceObjectFrameAfterFrame(benchmark::State &state) {
+    if (!files().ok())
+        return state.SkipWithError("could not write the benchmark files");
+    headless::Host host;
+    host.loadModule(KESTRANO_MODULE_PATH);
+    const KhItemId object = host.scene().addObject("mesh");
+    host.scene().select(object);
+    int frame = 1;
+    for (auto _ : state) {
+        if (host.runCommand("ReplaceWithObject " + files().path(frame)) != KH_COMMAND_OK)
+            return state.SkipWithError("the load failed");
+        const headless::ObjectGeometry *g = host.objects().geometry(object);
+        if (!g || g->polygons.size() != kTriangles)
+            return state.SkipWithError("the load failed");
+        benchmark::DoNotOptimize(g->points.data());
+        frame = 3 - frame;
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(files().size()));
+}
+BENCHMARK(BM_ReplaceObjectFrameAfterFrame)->Unit(benchmark::kMillisecond);
 
 // The same load into a host that only counts what it is handed: the module's
 // own part (reading the frame and the import calls) without the host's model.

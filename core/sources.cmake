@@ -4,6 +4,7 @@ target_sources(kestrano_formats PRIVATE
     ${PROJECT_SOURCE_DIR}/core/path_text.cpp
     ${PROJECT_SOURCE_DIR}/core/file_stream.cpp
     ${PROJECT_SOURCE_DIR}/core/file_bytes.cpp
+    ${PROJECT_SOURCE_DIR}/core/whole_file_commit.cpp
     ${PROJECT_SOURCE_DIR}/core/number_text.cpp
     ${PROJECT_SOURCE_DIR}/core/large_buffer.cpp
     ${PROJECT_SOURCE_DIR}/core/read_result.cpp

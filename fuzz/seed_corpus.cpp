@@ -219,6 +219,31 @@ int main(int argc, char **argv) {
         iffForm("LWO2", {iffChunk("PNTS", pointsBody({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0})),
                          iffChunk("VMAP", speed.bytes), iffChunk("ODD1", Bytes{7}), iffChunk("POLS", quads.bytes)}));
 
+    // The host's own object reader starts from the same objects, and one with
+    // tags, a layer, polygon tags, a surface and an image clip.
+    for (const char *fixture : {"simple_cube.lwo", "boxuv.lwo", "Subdivision.lwo", "concave_polygon.lwo"}) {
+        const auto bytes = kestrano::core::readWholeFile(std::string(KESTRANO_LWO_FIXTURES) + "/" + fixture);
+        ok &= bytes && write(out, "object_file", fixture, *bytes);
+    }
+    IffBytes tagNames;
+    tagNames.s0("Water").s0("Skin");
+    IffBytes layer;
+    layer.u16(1).u16(0).f32(0.5f).f32(0).f32(0).s0("fluid");
+    IffBytes patches;
+    patches.tag("PTCH").u16(4).vx(0).vx(1).vx(2).vx(3).u16(3).vx(2).vx(1).vx(0);
+    IffBytes polygonTags;
+    polygonTags.tag("SURF").vx(0).u16(1).vx(1).u16(0);
+    IffBytes surface;
+    surface.s0("Skin").s0("Skin").tag("COLR").u16(4).f32(1);
+    IffBytes clip;
+    clip.u32(1).tag("STIL").u16(8).s0("wet.png");
+    ok &= write(out, "object_file", "tags-surface-clip.lwo",
+                iffForm("LWO2", {iffChunk("TAGS", tagNames.bytes), iffChunk("LAYR", layer.bytes),
+                                 iffChunk("PNTS", pointsBody({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0})),
+                                 iffChunk("VMAP", speed.bytes), iffChunk("POLS", patches.bytes),
+                                 iffChunk("PTAG", polygonTags.bytes), iffChunk("SURF", surface.bytes),
+                                 iffChunk("CLIP", clip.bytes)}));
+
     ok &= write(out, "lwo_round_trip", "small-uv", Bytes{0, 9, 4, 1, 0x3F, 0x80, 0, 0});
     ok &= write(out, "lwo_round_trip", "long-indices", Bytes{0xFF, 5, 20, 0});
 

@@ -5,19 +5,14 @@
 
 #include "headless/form_panels.h"
 #include "headless/json_text.h"
+#include "headless/panel_metrics.h"
 #include "headless/text_scan.h"
 
 namespace kestrano::headless {
 
 namespace {
 
-// The host's own sizes for what it lays out: 8 pixels a character, 20 a line.
-constexpr int kCharWidth = 8;
-constexpr int kLineHeight = 20;
-constexpr int kListRowHeight = 15;
-constexpr int kFormRowHeight = 24;
-constexpr int kFormWidth = 330;
-constexpr int kMargin = 5;
+using namespace panel_metrics;
 
 int textWidth(std::string_view text) { return static_cast<int>(text.size()) * kCharWidth; }
 
@@ -158,6 +153,16 @@ std::vector<std::vector<std::string>> ClassicPanelModel::rows(const ClassicContr
             cells.emplace_back(cell ? cell : "");
         }
         out.push_back(std::move(cells));
+    }
+    return out;
+}
+
+std::vector<std::string> ClassicPanelModel::columnTitles(const ClassicControl &list) const {
+    std::vector<std::string> out;
+    KhClassicControl *handle = reinterpret_cast<KhClassicControl *>(const_cast<ClassicControl *>(&list));
+    for (std::size_t column = 0; column < list.columnWidths.size(); ++column) {
+        const char *title = list.text ? list.text(userData_, handle, -1, static_cast<int>(column)) : nullptr;
+        out.emplace_back(title ? title : "");
     }
     return out;
 }
@@ -306,7 +311,7 @@ struct ClassicPanelsCalls {
         ClassicPanelModel *model = panelsOf(host).lookup(panel);
         if (!model)
             return nullptr;
-        int bottom = kLineHeight + kMargin;
+        int bottom = kMargin;
         for (const auto &kept : model->controls_)
             bottom = std::max(bottom, kept->y + kept->height + kMargin);
         control.x = kMargin;

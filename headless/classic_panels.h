@@ -65,6 +65,8 @@ public:
 
     /// The rows of a list as the host draws them now.
     std::vector<std::vector<std::string>> rows(const ClassicControl &list) const;
+    /// The column titles of a list, as the module names them ("" where it gives none).
+    std::vector<std::string> columnTitles(const ClassicControl &list) const;
     /// The embedded form panel of an "XPanelControl", or nullptr when it is gone.
     FormPanelModel *form(const ClassicControl &control) const;
     /// The embedded form panel that has a control of that label, or nullptr.

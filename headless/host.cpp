@@ -40,6 +40,7 @@ Host::Host(HostKind kind) : kind_(kind) {
     viewport_.defineCommands(commands_);
     objects_.defineCommands(commands_);
     viewport_.setEdgeSource([this] { return objectEdges(); });
+    objects_.setFinalPositions([this](KhItemId object) { return displacedPoints(object); });
     commands_.define("GoToFrame", [this](std::string_view arguments) { return goToFrameCommand(arguments); });
     instances_.routeClass(KH_CLASS_MASTER_HANDLER, {[this](const std::string &name) { return masters_.add(name); },
                                                     [this](int index) { return masters_.edit(index); },
@@ -52,17 +53,17 @@ Host::Host(HostKind kind) : kind_(kind) {
 }
 
 void Host::addServices() {
-    for (void **host : {&sceneObjects_.host, &textures_.host, &images_.host, &nodeInputs_.host, &vparms_.host,
-                        &cameras_.host, &bones_.host})
+    for (void **host : {&nodeInputs_.host, &vparms_.host})
         *host = this;
     ServiceDirectory &s = services_;
     s.add(KH_SERVICE_RING, OfferedBy::Every, ring_.service());
-    s.add(KH_SERVICE_SCENE_OBJECTS, OfferedBy::Every, &sceneObjects_);
+    s.add(KH_SERVICE_SCENE_OBJECTS, OfferedBy::Every, objects_.sceneObjectsService());
     s.add(KH_SERVICE_SURFACES, OfferedBy::Every, surfaces_.service());
-    s.add(KH_SERVICE_TEXTURES, OfferedBy::Every, &textures_);
-    s.add(KH_SERVICE_IMAGES, OfferedBy::Every, &images_);
+    s.add(KH_SERVICE_TEXTURES, OfferedBy::Every, textures_.service());
+    s.add(KH_SERVICE_IMAGES, OfferedBy::Every, images_.service());
     s.add(KH_SERVICE_MESSAGES, OfferedBy::Every, messages_.service());
     s.add(KH_SERVICE_MESSAGE_LOG, OfferedBy::Every, messages_.logService());
+    s.add(KH_SERVICE_PROGRESS, OfferedBy::Interactive, progress_.service());
     s.add(KH_SERVICE_DIRECTORIES, OfferedBy::Every, scene_.directoryService());
     s.add(KH_SERVICE_NODE_EDITOR, OfferedBy::Every, surfaces_.nodeEditorService());
     s.add(KH_SERVICE_NODES, OfferedBy::Every, nodeEditor_.nodeService());
@@ -76,12 +77,12 @@ void Host::addServices() {
     s.add(KH_SERVICE_INTERFACE, OfferedBy::Layout, scene_.interfaceService());
     s.add(KH_SERVICE_SCENE, OfferedBy::SceneHosts, scene_.sceneService());
     s.add(KH_SERVICE_TIME, OfferedBy::SceneHosts, scene_.timeService());
-    s.add(KH_SERVICE_CAMERAS, OfferedBy::SceneHosts, &cameras_);
+    s.add(KH_SERVICE_CAMERAS, OfferedBy::SceneHosts, scene_.cameraService());
     s.add(KH_SERVICE_ITEMS, OfferedBy::SceneHosts, scene_.itemService());
     s.add(KH_SERVICE_OBJECTS, OfferedBy::SceneHosts, surfaces_.objectService());
     s.add(KH_SERVICE_PARTICLES, OfferedBy::SceneHosts, particles_.service());
     s.add(KH_SERVICE_COMMANDS, OfferedBy::SceneHosts, commands_.service());
-    s.add(KH_SERVICE_BONES, OfferedBy::SceneHosts, &bones_);
+    s.add(KH_SERVICE_BONES, OfferedBy::SceneHosts, scene_.boneService());
 }
 
 Host::~Host() {

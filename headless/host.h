@@ -15,6 +15,7 @@
 #include "headless/form_panels.h"
 #include "headless/handler_classes.h"
 #include "headless/host_kind.h"
+#include "headless/images.h"
 #include "headless/item_instances.h"
 #include "headless/master_handlers.h"
 #include "headless/message_log.h"
@@ -22,12 +23,14 @@
 #include "headless/node_editor.h"
 #include "headless/objects.h"
 #include "headless/particle_systems.h"
+#include "headless/progress_monitors.h"
 #include "headless/render_pass.h"
 #include "headless/ring.h"
 #include "headless/scene.h"
 #include "headless/service_directory.h"
 #include "headless/shading_nodes.h"
 #include "headless/surfaces.h"
+#include "headless/textures.h"
 #include "headless/viewport_drawing.h"
 #include "hostapi/envelopes.h"
 #include "hostapi/module.h"
@@ -66,10 +69,13 @@ public:
     ParticleSystems &particles() { return particles_; }
     ViewportDrawing &viewport() { return viewport_; }
     Surfaces &surfaces() { return surfaces_; }
+    Textures &textures() { return textures_; }
+    Images &images() { return images_; }
     Objects &objects() { return objects_; }
     NodeEditor &nodeEditor() { return nodeEditor_; }
     ShadingNodes &nodes() { return nodes_; }
     Ring &ring() { return ring_; }
+    ProgressMonitors &progress() { return progress_; }
     Envelopes &envelopes() { return scene_.envelopes(); }
 
     /// Loads and starts a module; throws HostError when it cannot (see ModuleLibrary).
@@ -181,8 +187,11 @@ private:
     CommandRunner commands_;
     FormPanels panels_{messages_};
     ParticleSystems particles_;
+    ProgressMonitors progress_;
     Ring ring_;
     Surfaces surfaces_{scene_.envelopes()};
+    Images images_;
+    Textures textures_{surfaces_, images_};
     NodeEditor nodeEditor_{surfaces_, scene_.envelopes()};
     /// Numbers instances and nodes, so that a call in progress can tell
     /// whether the one it works on still exists.
@@ -197,13 +206,8 @@ private:
     ShadingNodes nodes_{scene_, surfaces_, nodeEditor_, servers_, messages_, panels_, serials_};
 
     // Services a module may look up that this host answers with no calls yet.
-    KhSceneObjectsService sceneObjects_{};
-    KhTextureService textures_{};
-    KhImageService images_{};
     KhNodeInputService nodeInputs_{};
     KhVParmService vparms_{};
-    KhCameraService cameras_{};
-    KhBoneService bones_{};
     ServiceDirectory services_{kind_};
     std::vector<RenderedObject> rendered_;
     int lastRenderedFrame_ = 0;

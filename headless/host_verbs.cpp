@@ -66,6 +66,13 @@ void answer(ScriptRunner &script, std::string_view rest) {
     }
 }
 
+void progressCancel(ScriptRunner &script, std::string_view rest) {
+    const int step = number<int>(rest, "the step");
+    if (step < 1)
+        throw HostError("the step to cancel at is 1 or more");
+    script.host().progress().cancelAt(step);
+}
+
 void echo(ScriptRunner &script, std::string_view rest) { script.out() << rest << "\n"; }
 
 void fifo(ScriptRunner &script, std::string_view rest) {
@@ -89,6 +96,7 @@ constexpr ScriptVerb kVerbs[] = {
     {"generic", "SERVER", "activate a LayoutGeneric server", generic},
     {"command", "TEXT", "send a host command, print its result", command},
     {"answer", "yes|no|cancel|all ...", "queue answers for questions", answer},
+    {"progress-cancel", "STEP", "the next progress monitor is cancelled at that step (1-based)", progressCancel},
     {"fifo", "PATH", "make a FIFO (where the platform has them)", fifo},
     {"memory", "", "print the process's peak memory in bytes", memory},
     {"echo", "TEXT", "print TEXT", echo},

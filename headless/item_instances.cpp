@@ -49,6 +49,7 @@ void ItemInstances::defineCommands(CommandRunner &commands) {
     commands.define("ApplyServer", [this](std::string_view arguments) { return applyCommand(arguments); });
     commands.define("EditServer", [this](std::string_view arguments) { return editCommand(arguments); });
     commands.define("RemoveServer", [this](std::string_view arguments) { return removeCommand(arguments); });
+    commands.define("EnableServer", [this](std::string_view arguments) { return enableCommand(arguments); });
 }
 
 KhItemId ItemInstances::firstSelected() {
@@ -101,6 +102,25 @@ int ItemInstances::removeCommand(std::string_view arguments) {
     if (result == KH_COMMAND_OK && serverEvents_)
         serverEvents_(className, name, KH_SERVER_REMOVED);
     return result;
+}
+
+int ItemInstances::enableCommand(std::string_view arguments) {
+    auto [className, rest] = classAndRest(arguments);
+    auto [indexText, flagText] = classAndRest(rest);
+    int index = 0;
+    int flag = 0;
+    if (className.empty() || !parseIndex(indexText, index) || !parseIndex(flagText, flag) || (flag != 0 && flag != 1))
+        return KH_COMMAND_BAD_ARGUMENTS;
+    KhItemId item = firstSelected();
+    if (item == KH_NO_ITEM)
+        return KH_COMMAND_FAILED;
+    AppliedServer *server = scene_.server(item, className, index);
+    if (!server) {
+        commands_.note("no such server on the item");
+        return KH_COMMAND_FAILED;
+    }
+    server->enabled = flag == 1;
+    return KH_COMMAND_OK;
 }
 
 int ItemInstances::apply(const std::string &className, const std::string &name) {
@@ -327,7 +347,7 @@ std::vector<std::pair<KhItemId, std::uint64_t>> ItemInstances::timedOrder() cons
             auto servers = item.servers.find(className);
             if (servers != item.servers.end())
                 for (const AppliedServer &server : servers->second)
-                    if (server.instance)
+                    if (server.instance && server.enabled)
                         order.emplace_back(item.id, server.serial);
         }
     return order;
@@ -389,8 +409,9 @@ void ItemInstances::newTime(int frame, double time) {
         if (!item)
             continue;
         for (const auto &[className, servers] : item->servers) {
-            auto found = std::find_if(servers.begin(), servers.end(),
-                                      [serial](const AppliedServer &server) { return server.serial == serial; });
+            auto found = std::find_if(servers.begin(), servers.end(), [wanted = serial](const AppliedServer &server) {
+                return server.serial == wanted;
+            });
             if (found == servers.end())
                 continue;
             KhInstance instance = found->instance;
@@ -422,7 +443,7 @@ std::vector<std::array<double, 3>> ItemInstances::displace(KhItemId item,
     std::vector<std::uint64_t> local, world;
     if (auto servers = found->servers.find(KH_CLASS_DISPLACEMENT_HANDLER); servers != found->servers.end())
         for (const AppliedServer &server : servers->second)
-            if (server.instance && server.funcs.evaluate) {
+            if (server.instance && server.enabled && server.funcs.evaluate) {
                 const unsigned int flags = server.funcs.flags ? server.funcs.flags(server.instance) : 0;
                 ((flags & KH_DISPLACE_WORLD) ? world : local).push_back(server.serial);
             }

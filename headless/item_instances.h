@@ -101,6 +101,7 @@ private:
     int applyCommand(std::string_view arguments);
     int editCommand(std::string_view arguments);
     int removeCommand(std::string_view arguments);
+    int enableCommand(std::string_view arguments);
     KhItemId firstSelected();
 
     bool createDisplacement(KhItemId item, const std::string &name, AppliedServer &server);

@@ -150,15 +150,14 @@ void readVertexMap(Bytes &chunk, Reading &r) {
 }
 
 void readPolygons(Bytes &chunk, Reading &r) {
-    const std::string type = chunk.tag("the polygon type");
+    const std::uint32_t type = fourccCode(chunk.tag("the polygon type"));
     r.polygonBase = r.geometry.polygons.size();
+    std::uint32_t corners[0x03FF];
     while (!chunk.atEnd()) {
         const std::uint32_t count = chunk.u16("a polygon's corner count") & 0x03FFu;
-        PolygonModel polygon;
-        polygon.type = type;
         for (std::uint32_t i = 0; i < count; ++i)
-            polygon.points.push_back(pointIndex(chunk, r, "a polygon corner"));
-        r.geometry.polygons.push_back(std::move(polygon));
+            corners[i] = pointIndex(chunk, r, "a polygon corner");
+        r.geometry.polygons.add(type, corners, count);
     }
 }
 
@@ -172,7 +171,7 @@ void readPolygonTags(Bytes &chunk, Reading &r) {
             chunk.fail("a polygon tag names polygon " + std::to_string(polygon));
         if (tag >= r.tags.size())
             chunk.fail("a polygon tag names tag " + std::to_string(tag));
-        r.geometry.polygons[static_cast<std::size_t>(polygon)].surface = r.tags[tag];
+        r.geometry.polygons.setSurface(static_cast<std::size_t>(polygon), r.tags[tag]);
     }
 }
 
@@ -302,9 +301,8 @@ std::vector<unsigned char> objectFileBytes(const ObjectGeometry &g) {
         tags.push_back(name);
         return static_cast<std::uint32_t>(tags.size() - 1);
     };
-    for (const PolygonModel &p : g.polygons)
-        if (!p.surface.empty())
-            tagIndex(p.surface);
+    for (const std::string &name : g.polygons.usedSurfaces())
+        tagIndex(name);
     for (const SurfaceDefinition &s : g.surfaces)
         tagIndex(s.name);
 
@@ -345,15 +343,17 @@ std::vector<unsigned char> objectFileBytes(const ObjectGeometry &g) {
     // One "POLS" per run of a type; "PTAG" indices count from the run's start.
     for (std::size_t start = 0; start < g.polygons.size();) {
         std::size_t end = start;
-        while (end < g.polygons.size() && g.polygons[end].type == g.polygons[start].type)
+        const std::uint32_t type = g.polygons.typeCode(start);
+        while (end < g.polygons.size() && g.polygons.typeCode(end) == type)
             ++end;
         body = {};
-        body.tag(g.polygons[start].type);
+        body.tag(fourccText(type));
         for (std::size_t i = start; i < end; ++i) {
-            if (g.polygons[i].points.size() > 0x03FF)
+            const CornerSpan corners = g.polygons.corners(i);
+            if (corners.size() > 0x03FF)
                 throw HostError("A polygon has more corners than an object file holds.");
-            body.u16(static_cast<std::uint32_t>(g.polygons[i].points.size()));
-            for (std::uint32_t point : g.polygons[i].points)
+            body.u16(static_cast<std::uint32_t>(corners.size()));
+            for (std::uint32_t point : corners)
                 body.vx(point);
         }
         form.chunk("POLS", body);
@@ -361,9 +361,9 @@ std::vector<unsigned char> objectFileBytes(const ObjectGeometry &g) {
         body.tag("SURF");
         bool tagged = false;
         for (std::size_t i = start; i < end; ++i)
-            if (!g.polygons[i].surface.empty()) {
+            if (const std::string &surface = g.polygons.surface(i); !surface.empty()) {
                 body.vx(static_cast<std::uint32_t>(i - start));
-                body.u16(tagIndex(g.polygons[i].surface));
+                body.u16(tagIndex(surface));
                 tagged = true;
             }
         if (tagged)

@@ -2,19 +2,21 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
+#include <iterator>
+#include <new>
+#include <vector>
 
 namespace kestrano::headless {
 
 namespace {
 
-ObjectImportBuilder &builderOf(void *host) { return *static_cast<ObjectImportBuilder *>(host); }
+// Room for this many points is taken at the first point, and four times as
+// much whenever it is full: growing a large mesh's points by doubling would
+// copy them a score of times. Room never used costs address space only.
+constexpr std::size_t kFirstPointRoom = std::size_t{1} << 16;
 
-std::string fourcc(unsigned int code) {
-    std::string text(4, ' ');
-    for (int i = 0; i < 4; ++i)
-        text[static_cast<std::size_t>(i)] = static_cast<char>((code >> (24 - 8 * i)) & 0xFF);
-    return text;
-}
+ObjectImportBuilder &builderOf(void *host) { return *static_cast<ObjectImportBuilder *>(host); }
 
 // Identifiers are index + 1, so that none is null.
 template <typename Id>
@@ -54,6 +56,14 @@ struct ObjectImportCalls {
             ++builderOf(host).rejected_;
             return nullptr;
         }
+        if (g.points.size() == g.points.capacity())
+            try {
+                const std::size_t room = g.points.capacity();
+                g.points.reserve(room < g.points.max_size() / 4 ? std::max(kFirstPointRoom, 4 * room)
+                                                                : g.points.max_size());
+            } catch (const std::exception &) {
+                // Without the room the point still goes in, only slower.
+            }
         g.points.push_back({position[0], position[1], position[2]});
         return idOf<KhPointId>(g.points.size() - 1);
     }
@@ -66,9 +76,19 @@ struct ObjectImportCalls {
             return;
         }
         VertexMapModel map;
-        map.type = fourcc(type);
+        if (!b.spareMaps_.empty()) {
+            map = std::move(b.spareMaps_.back());
+            b.spareMaps_.pop_back();
+        }
+        map.type = fourccText(type);
         map.name = name ? name : "";
         map.dimension = dimension;
+        // Loaders give the points first and then a value for most of them.
+        try {
+            map.values.reserve(b.geometry_.points.size(), dimension);
+        } catch (const std::exception &) {
+            // Without the room the values still go in, only slower.
+        }
         b.geometry_.vmaps.push_back(std::move(map));
         b.currentMapIndex_ = b.geometry_.vmaps.size() - 1;
         b.mapOpen_ = true;
@@ -91,18 +111,32 @@ struct ObjectImportCalls {
             ++b.rejected_;
             return nullptr;
         }
-        PolygonModel polygon;
-        polygon.type = fourcc(type);
+        std::uint32_t inPlace[8];
+        std::vector<std::uint32_t> more;
+        std::uint32_t *corners = inPlace;
+        if (static_cast<std::size_t>(count) > std::size(inPlace)) {
+            more.resize(static_cast<std::size_t>(count));
+            corners = more.data();
+        }
+        const std::size_t pointCount = b.geometry_.points.size();
         for (int i = 0; i < count; ++i) {
             std::size_t index = 0;
-            if (!indexOf(points[i], b.geometry_.points.size(), index)) {
+            if (!indexOf(points[i], pointCount, index)) {
                 ++b.rejected_;
                 return nullptr;
             }
-            polygon.points.push_back(static_cast<std::uint32_t>(index));
+            corners[i] = static_cast<std::uint32_t>(index);
         }
-        b.geometry_.polygons.push_back(std::move(polygon));
-        return idOf<KhPolygonId>(b.geometry_.polygons.size() - 1);
+        PolygonList &polygons = b.geometry_.polygons;
+        // A mesh has about twice as many triangles as points; room that is
+        // never used costs address space only, and growing costs copies.
+        if (polygons.empty())
+            try {
+                polygons.reserve(2 * pointCount + 16, 3 * (2 * pointCount + 16));
+            } catch (const std::exception &) {
+                // Without the room the polygons still go in, only slower.
+            }
+        return idOf<KhPolygonId>(polygons.add(type, corners, static_cast<std::size_t>(count)));
     }
 
     static void polygonTag(void *host, KhPolygonId polygon, unsigned int tagType, const char *tag) {
@@ -113,7 +147,7 @@ struct ObjectImportCalls {
             return;
         }
         if (tagType == KH_POLYGON_TAG_SURFACE)
-            b.geometry_.polygons[index].surface = tag;
+            b.geometry_.polygons.setSurface(index, tag);
     }
 
     static void surface(void *host, const char *name, const char *source, int, const void *data, int dataLength) {
@@ -141,7 +175,12 @@ struct ObjectImportCalls {
     }
 };
 
-ObjectImportBuilder::ObjectImportBuilder(const std::string &fileName) : fileName_(fileName) {
+ObjectImportBuilder::ObjectImportBuilder(const std::string &fileName, ObjectGeometry room)
+    : fileName_(fileName), geometry_(std::move(room)) {
+    geometry_.clearKeepingRoom();
+    spareMaps_ = std::move(geometry_.vmaps);
+    geometry_.vmaps.clear();
+    std::reverse(spareMaps_.begin(), spareMaps_.end());
     geometry_.file = fileName;
     record_.result = KH_OBJECT_NOT_RECOGNISED;
     record_.fileName = fileName_.c_str();

@@ -19,7 +19,8 @@ struct ObjectImportCalls;
 class ObjectImportBuilder {
 public:
     /// The record for loading `fileName`, result preset to "not recognised".
-    explicit ObjectImportBuilder(const std::string &fileName);
+    /// The geometry is built in the room of `room` (its contents are dropped).
+    explicit ObjectImportBuilder(const std::string &fileName, ObjectGeometry room = {});
     ObjectImportBuilder(const ObjectImportBuilder &) = delete;
     ObjectImportBuilder &operator=(const ObjectImportBuilder &) = delete;
 
@@ -37,7 +38,8 @@ private:
     friend struct ObjectImportCalls;
     std::string fileName_;
     ObjectGeometry geometry_;
-    VertexMapModel *currentMap_ = nullptr;
+    /// Emptied maps whose room the next declared maps take.
+    std::vector<VertexMapModel> spareMaps_;
     std::size_t currentMapIndex_ = 0;
     bool mapOpen_ = false;
     int done_ = 0;

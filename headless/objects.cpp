@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
+#include <utility>
 
+#include "headless/frozen_geometry.h"
 #include "headless/host_error.h"
 #include "headless/json_text.h"
 #include "headless/object_file.h"
@@ -49,8 +52,15 @@ struct Objects::MeshAccess {
     KhItemId object = KH_NO_ITEM;
     std::string selectedType, selectedName;
     std::vector<std::unique_ptr<std::pair<std::string, std::string>>> maps;  // handles: (type, name)
+    // Final positions are computed for all points at once, once per scene time.
+    std::vector<std::array<double, 3>> finalPositions;
+    double finalTime = 0.0;
+    bool finalKnown = false;
+    /// The frozen form, made when the access was fetched, of an object with
+    /// subdivision polygons; every other access reads the object's own.
+    std::unique_ptr<ObjectGeometry> frozen;
 
-    const ObjectGeometry *geometry() const { return owner->geometry(object); }
+    const ObjectGeometry *geometry() const { return frozen ? frozen.get() : owner->geometry(object); }
     const VertexMapModel *map(KhVertexMap *handle) const {
         for (const auto &m : maps)
             if (reinterpret_cast<KhVertexMap *>(m.get()) == handle)
@@ -88,24 +98,41 @@ struct MeshAccessCalls {
         const ObjectGeometry *g = self(mesh).geometry();
         if (!g || polygon < 0 || static_cast<std::size_t>(polygon) >= g->polygons.size())
             return 0;
-        return static_cast<int>(g->polygons[static_cast<std::size_t>(polygon)].points.size());
+        return static_cast<int>(g->polygons.corners(static_cast<std::size_t>(polygon)).size());
     }
     static int polygonPoint(void *mesh, int polygon, int corner) {
         if (corner < 0 || corner >= polygonSize(mesh, polygon))
             return -1;
-        return static_cast<int>(self(mesh)
-                                    .geometry()
-                                    ->polygons[static_cast<std::size_t>(polygon)]
-                                    .points[static_cast<std::size_t>(corner)]);
+        return static_cast<int>(self(mesh).geometry()->polygons.corners(
+            static_cast<std::size_t>(polygon))[static_cast<std::size_t>(corner)]);
+    }
+    static unsigned int polygonType(void *mesh, int polygon) {
+        const ObjectGeometry *g = self(mesh).geometry();
+        if (!g || polygon < 0 || static_cast<std::size_t>(polygon) >= g->polygons.size())
+            return 0;
+        return g->polygons.typeCode(static_cast<std::size_t>(polygon));
+    }
+    static void pointFinalPosition(void *mesh, int point, double position[3]) {
+        if (!position)
+            return;
+        Access &a = self(mesh);
+        const double now = a.owner->scene_.time();
+        if (!a.finalKnown || a.finalTime != now) {
+            a.finalPositions =
+                a.owner->finalPositions_ ? a.owner->finalPositions_(a.object) : std::vector<std::array<double, 3>>();
+            a.finalTime = now;
+            a.finalKnown = true;
+        }
+        const bool inside = point >= 0 && static_cast<std::size_t>(point) < a.finalPositions.size();
+        for (std::size_t k = 0; k < 3; ++k)
+            position[k] = inside ? a.finalPositions[static_cast<std::size_t>(point)][k] : 0.0;
     }
     static KhVertexMap *findVertexMap(void *mesh, unsigned int type, const char *name) {
         Access &a = self(mesh);
         const ObjectGeometry *g = a.geometry();
         if (!g || !name)
             return nullptr;
-        std::string typeText(4, ' ');
-        for (int i = 0; i < 4; ++i)
-            typeText[static_cast<std::size_t>(i)] = static_cast<char>((type >> (24 - 8 * i)) & 0xFF);
+        const std::string typeText = fourccText(type);
         if (!g->vmap(typeText, name))
             return nullptr;
         a.maps.push_back(std::make_unique<std::pair<std::string, std::string>>(typeText, name));
@@ -140,20 +167,65 @@ struct MeshAccessCalls {
     }
 };
 
+namespace {
+
+std::string fourCharacters(unsigned int type) {
+    std::string text(4, ' ');
+    for (int i = 0; i < 4; ++i)
+        text[static_cast<std::size_t>(i)] = static_cast<char>((type >> (24 - 8 * i)) & 0xFF);
+    return text;
+}
+
+}  // namespace
+
+struct SceneObjectsCalls {
+    static Objects &self(void *host) { return *static_cast<Objects *>(host); }
+    static void refresh(Objects &objects, unsigned int type) {
+        objects.mapNamesType_ = fourCharacters(type);
+        objects.mapNames_ = objects.vertexMapNames(objects.mapNamesType_);
+    }
+    static int vertexMapCount(void *host, unsigned int type) {
+        refresh(self(host), type);
+        return static_cast<int>(self(host).mapNames_.size());
+    }
+    static const char *vertexMapName(void *host, unsigned int type, int index) {
+        Objects &objects = self(host);
+        if (objects.mapNamesType_ != fourCharacters(type))
+            refresh(objects, type);
+        if (index < 0 || static_cast<std::size_t>(index) >= objects.mapNames_.size())
+            return nullptr;
+        return objects.mapNames_[static_cast<std::size_t>(index)].c_str();
+    }
+};
+
+std::vector<std::string> Objects::vertexMapNames(const std::string &type) const {
+    std::vector<std::string> names;
+    for (const auto &[item, geometry] : geometry_)
+        for (const VertexMapModel &map : geometry.vmaps)
+            if (map.type == type && std::find(names.begin(), names.end(), map.name) == names.end())
+                names.push_back(map.name);
+    return names;
+}
+
 Objects::Objects(Scene &scene, ModuleServers &servers, Surfaces &surfaces, CommandRunner &commands)
     : scene_(scene), servers_(servers), surfaces_(surfaces), commands_(commands) {
+    sceneObjects_.host = this;
+    sceneObjects_.vertexMapCount = SceneObjectsCalls::vertexMapCount;
+    sceneObjects_.vertexMapName = SceneObjectsCalls::vertexMapName;
     surfaces_.setMeshSource([this](KhItemId object, bool frozen) { return meshInfo(object, frozen); });
 }
 
 Objects::~Objects() { surfaces_.setMeshSource(nullptr); }
 
-KhMeshInfo *Objects::meshInfo(KhItemId object, bool) {
-    // Every polygon this host holds is already as it renders, so the frozen form is the same.
-    if (!geometry(object))
+KhMeshInfo *Objects::meshInfo(KhItemId object, bool frozen) {
+    const ObjectGeometry *g = geometry(object);
+    if (!g)
         return nullptr;
     auto access = std::make_unique<MeshAccess>();
     access->owner = this;
     access->object = object;
+    if (frozen && hasSubdivisionPolygons(*g))
+        access->frozen = std::make_unique<ObjectGeometry>(frozenGeometry(*g));
     KhMeshInfo &info = access->info;
     info.mesh = access.get();
     info.release = MeshAccessCalls::release;
@@ -166,6 +238,8 @@ KhMeshInfo *Objects::meshInfo(KhItemId object, bool) {
     info.vertexMapDimension = MeshAccessCalls::vertexMapDimension;
     info.selectVertexMap = MeshAccessCalls::selectVertexMap;
     info.pointValue = MeshAccessCalls::pointValue;
+    info.polygonType = MeshAccessCalls::polygonType;
+    info.pointFinalPosition = MeshAccessCalls::pointFinalPosition;
     KhMeshInfo *handle = &access->info;
     accesses_[handle] = std::move(access);
     ++accessesMade_;
@@ -181,6 +255,7 @@ void Objects::defineCommands(CommandRunner &commands) {
     commands.define("SaveObject", [this](std::string_view a) { return saveCommand(a); });
     commands.define("Surf_SetSurf", [this](std::string_view a) { return setSurfaceCommand(a); });
     commands.define("Surf_Save", [this](std::string_view a) { return saveSurfaceCommand(a); });
+    commands.define("Surf_SetInt", [this](std::string_view a) { return setSurfaceIntegerCommand(a); });
 }
 
 ObjectGeometry Objects::loadFile(const std::string &path) {
@@ -190,11 +265,13 @@ ObjectGeometry Objects::loadFile(const std::string &path) {
         for (const ServerEntry &server : module->servers()) {
             if (server.className != KH_CLASS_OBJECT_LOADER)
                 continue;
-            ObjectImportBuilder builder(path);
+            ObjectImportBuilder builder(path, std::exchange(spare_, {}));
             const int activated = servers_.activate(server.className, server.name,
                                                     ModuleServers::offeredVersion(server.className), builder.record());
             const int result = builder.record()->result;
             loaderCalls_.emplace_back(path, activated == KH_ACTIVATE_OK ? result : -1);
+            if (activated != KH_ACTIVATE_OK || result != KH_OBJECT_LOADED || builder.rejected() > 0)
+                spare_ = std::move(builder.geometry());
             if (activated != KH_ACTIVATE_OK || result == KH_OBJECT_NOT_RECOGNISED)
                 continue;
             if (result != KH_OBJECT_LOADED) {
@@ -212,17 +289,21 @@ ObjectGeometry Objects::loadFile(const std::string &path) {
 
 void Objects::setGeometry(KhItemId object, ObjectGeometry geometry) {
     // As a host does, polygons that name no surface are on the default one.
-    for (PolygonModel &polygon : geometry.polygons)
-        if (polygon.surface.empty())
-            polygon.surface = "Default";
-    for (const PolygonModel &polygon : geometry.polygons)
-        if (!polygon.surface.empty() && !geometry.file.empty())
-            surfaces_.addSurface(geometry.file, polygon.surface);
+    if (!geometry.polygons.empty())
+        geometry.polygons.defaultSurface("Default");
+    if (!geometry.file.empty())
+        for (const std::string &name : geometry.polygons.usedSurfaces())
+            surfaces_.addSurface(geometry.file, name);
     for (const SurfaceDefinition &surface : geometry.surfaces)
         if (!surface.name.empty() && !geometry.file.empty())
             surfaces_.addSurface(geometry.file, surface.name);
     surfaces_.setObjectFile(object, geometry.file);
-    geometry_[object] = std::move(geometry);
+    if (auto held = geometry_.find(object); held != geometry_.end()) {
+        spare_ = std::move(held->second);
+        held->second = std::move(geometry);
+    } else {
+        geometry_.emplace(object, std::move(geometry));
+    }
 }
 
 void Objects::setNull(KhItemId object) {
@@ -306,22 +387,69 @@ int Objects::saveCommand(std::string_view arguments) {
     }
 }
 
-int Objects::setSurfaceCommand(std::string_view arguments) {
+namespace {
+
+// One argument: a quoted text (without its quotes; none inside), or a word.
+// None when the quotes do not close or hold a quote.
+std::optional<std::string> takeArgument(std::string_view &arguments, bool wholeRest) {
     arguments = trim(arguments);
+    if (arguments.empty())
+        return std::nullopt;
+    if (arguments.front() == '"') {
+        const std::size_t close = arguments.find('"', 1);
+        if (close == std::string_view::npos)
+            return std::nullopt;
+        std::string text(arguments.substr(1, close - 1));
+        arguments.remove_prefix(close + 1);
+        if (!arguments.empty() && !isBlank(arguments.front()))
+            return std::nullopt;
+        return text;
+    }
     std::size_t end = 0;
-    while (end < arguments.size() && !isBlank(arguments[end]))
+    while (end < arguments.size() && (wholeRest || !isBlank(arguments[end])))
         ++end;
-    const std::string name(arguments.substr(0, end));
-    std::string_view file = trim(arguments.substr(end));
-    if (name.empty() || file.size() < 2 || file.front() != '"' || file.back() != '"' ||
-        file.substr(1, file.size() - 2).find('"') != std::string_view::npos)
+    std::string text(trim(arguments.substr(0, end)));
+    if (text.find('"') != std::string::npos)
+        return std::nullopt;
+    arguments.remove_prefix(end);
+    return text;
+}
+
+}  // namespace
+
+int Objects::setSurfaceCommand(std::string_view arguments) {
+    const std::optional<std::string> name = takeArgument(arguments, false);
+    const std::optional<std::string> owner = takeArgument(arguments, true);
+    if (!name || !owner || name->empty() || owner->empty() || !trim(arguments).empty())
         return KH_COMMAND_BAD_ARGUMENTS;
-    const std::string objectFile(file.substr(1, file.size() - 2));
-    if (!surfaces_.find(objectFile, name)) {
-        commands_.note("no surface " + name + " of " + objectFile);
+    // The surface's object file, or an object item whose file has it.
+    std::string objectFile = *owner;
+    if (!surfaces_.find(objectFile, *name))
+        for (const SceneItem &item : scene_.items())
+            if (item.type == KH_ITEM_OBJECT && item.name == *owner)
+                if (const std::string *file = surfaces_.objectFile(item.id); file && surfaces_.find(*file, *name)) {
+                    objectFile = *file;
+                    break;
+                }
+    if (!surfaces_.find(objectFile, *name)) {
+        commands_.note("no surface " + *name + " of " + *owner);
         return KH_COMMAND_FAILED;
     }
-    currentSurface_ = {objectFile, name};
+    currentSurface_ = {objectFile, *name};
+    return KH_COMMAND_OK;
+}
+
+int Objects::setSurfaceIntegerCommand(std::string_view arguments) {
+    const std::optional<std::string> parameter = takeArgument(arguments, false);
+    int value = 0;
+    if (!parameter || parameter->empty() || !parseWhole(trim(arguments), value))
+        return KH_COMMAND_BAD_ARGUMENTS;
+    SurfaceModel *surface = surfaces_.find(currentSurface_.first, currentSurface_.second);
+    if (!surface) {
+        commands_.note("no surface is chosen");
+        return KH_COMMAND_FAILED;
+    }
+    surface->integers[*parameter] = value;
     return KH_COMMAND_OK;
 }
 
@@ -373,19 +501,20 @@ std::string geometryJson(const std::string &name, const ObjectGeometry *geometry
         out += "]";
     }
     out += "], \"polygons\": [";
-    const std::vector<PolygonModel> none;
-    const std::vector<PolygonModel> &polygons = geometry ? geometry->polygons : none;
+    const PolygonList none;
+    const PolygonList &polygons = geometry ? geometry->polygons : none;
     for (std::size_t i = 0; i < polygons.size(); ++i) {
         out += i ? ", [" : "[";
-        for (std::size_t k = 0; k < polygons[i].points.size(); ++k)
-            out += (k ? ", " : "") + std::to_string(polygons[i].points[k]);
+        const CornerSpan corners = polygons.corners(i);
+        for (std::size_t k = 0; k < corners.size(); ++k)
+            out += (k ? ", " : "") + std::to_string(corners[k]);
         out += "]";
     }
     out += "], \"surfaces\": [";
     for (std::size_t i = 0; i < polygons.size(); ++i) {
         if (i)
             out += ", ";
-        appendJsonString(out, polygons[i].surface);
+        appendJsonString(out, polygons.surface(i));
     }
     out += "], \"vmaps\": [";
     if (geometry)

@@ -5,6 +5,7 @@
 #define KESTRANO_HEADLESS_OBJECTS_H
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,8 +30,10 @@ public:
 
     /// "LoadObject", "ReplaceWithObject", "ReplaceWithNull" and "SaveObject":
     /// paths are the whole argument, without one pair of enclosing quotes.
-    /// "Surf_SetSurf NAME \"OBJECT FILE\"" chooses a surface of an object
-    /// file, "Surf_Save \"PATH\"" writes it as a surface file (with the
+    /// "Surf_SetSurf NAME OWNER" chooses a surface of an object file: OWNER
+    /// names the file or an object item loaded from it, each argument a word
+    /// or quoted; "Surf_SetInt PARAMETER VALUE" sets an integer of the chosen
+    /// surface; "Surf_Save \"PATH\"" writes it as a surface file (with the
     /// surface's data and the images of an object loaded from that file).
     void defineCommands(CommandRunner &commands);
 
@@ -49,13 +52,25 @@ public:
     /// nullptr for a null or an unknown item.
     const ObjectGeometry *geometry(KhItemId object) const;
     void removeItem(KhItemId object);
-    void clear() { geometry_.clear(); }
+    void clear() {
+        geometry_.clear();
+        spare_ = {};
+    }
 
     /// Mesh accesses handed out by "LW Object Info 9" and not released yet,
     /// and all handed out.
     std::size_t openMeshAccesses() const { return accesses_.size(); }
     std::size_t meshAccessesMade() const { return accessesMade_; }
     KhMeshInfo *meshInfo(KhItemId object, bool frozen);
+    /// "Scene Objects 7": the vertex maps over every object's geometry.
+    KhSceneObjectsService *sceneObjectsService() { return &sceneObjects_; }
+    /// The distinct names of the maps of a four-character type, in object order.
+    std::vector<std::string> vertexMapNames(const std::string &type) const;
+    /// Where a mesh access finds its points' final positions: every point
+    /// of the object in the world, deformed, at the current time.
+    void setFinalPositions(std::function<std::vector<std::array<double, 3>>(KhItemId)> source) {
+        finalPositions_ = std::move(source);
+    }
 
     /// The surface "Surf_SetSurf" chose: its object file and name.
     const std::pair<std::string, std::string> &currentSurface() const { return currentSurface_; }
@@ -69,8 +84,10 @@ private:
     int nullCommand(std::string_view arguments);
     int saveCommand(std::string_view arguments);
     int setSurfaceCommand(std::string_view arguments);
+    int setSurfaceIntegerCommand(std::string_view arguments);
     int saveSurfaceCommand(std::string_view arguments);
     friend struct MeshAccessCalls;
+    friend struct SceneObjectsCalls;
     struct MeshAccess;
     void release(KhMeshInfo *info);
     KhItemId selectedObject();
@@ -80,10 +97,19 @@ private:
     Surfaces &surfaces_;
     CommandRunner &commands_;
     std::map<KhItemId, ObjectGeometry> geometry_;
+    /// The last geometry an object gave up, kept for the room of its arrays:
+    /// a mesh sequence replaces a large object frame after frame, and
+    /// building each frame in fresh memory costs more than filling it.
+    ObjectGeometry spare_;
     std::vector<std::pair<std::string, int>> loaderCalls_;
     std::map<KhMeshInfo *, std::unique_ptr<MeshAccess>> accesses_;
     std::size_t accessesMade_ = 0;
     std::pair<std::string, std::string> currentSurface_;
+    KhSceneObjectsService sceneObjects_{};
+    /// The names the service handed out last, and their type.
+    std::vector<std::string> mapNames_;
+    std::string mapNamesType_;
+    std::function<std::vector<std::array<double, 3>>(KhItemId)> finalPositions_;
 };
 
 /// `{"name", "file", "points", "polygons", "surfaces", "vmaps"}` on one line;

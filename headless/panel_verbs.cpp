@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "headless/host_error.h"
+#include "headless/panel_picture.h"
 #include "headless/script.h"
 #include "headless/script_verbs.h"
 #include "headless/script_words.h"
@@ -150,6 +151,24 @@ void listClick(ScriptRunner &script, std::string_view rest) {
 
 void panelJson(ScriptRunner &script, std::string_view) { script.out() << openClassic(script).json() << "\n"; }
 
+// The panel in front: the classic panel unless a form panel opened after it.
+void panelSnapshot(ScriptRunner &script, std::string_view rest) {
+    std::string path = requiredWord(rest, "PNG file");
+    noMore(rest);
+    Host &host = script.host();
+    ClassicPanelModel *classic = host.classicPanels().openPanel();
+    FormPanelModel *form = host.panels().openPanel();
+    if (classic && !host.classicPanels().inFront(*classic, form)) {
+        writeClassicPanelPicture(*classic, path);
+        script.out() << "panel-snapshot " << path << ": " << classic->title() << "\n";
+    } else if (form) {
+        writeFormPanelPicture(*form, path);
+        script.out() << "panel-snapshot " << path << ": " << form->title() << "\n";
+    } else {
+        throw HostError("no panel is open");
+    }
+}
+
 constexpr ScriptVerb kVerbs[] = {
     {"set", "[TITLE:] LABEL = VALUE",
      "set a control on the open panel (of that title);\nset [TITLE:] \"LABEL\" VALUE the same", set},
@@ -160,6 +179,7 @@ constexpr ScriptVerb kVerbs[] = {
     {"tab", "NAME", "choose that tab of the open classic panel's tab control, as a click does", tab},
     {"list-click", "LABEL ROW [COLUMN]", "click a row (0-based) of the classic panel's list of that label", listClick},
     {"panel-json", "", "print the open classic panel as one JSON object", panelJson},
+    {"panel-snapshot", "FILE.png", "write a picture of the panel in front as PNG", panelSnapshot},
 };
 
 }  // namespace

@@ -70,12 +70,14 @@ std::vector<DrawCall> Host::objectEdges() const {
             continue;
         const std::vector<std::array<double, 3>> points = displacedPoints(item.id);
         std::vector<std::pair<std::uint32_t, std::uint32_t>> edges;
-        for (const PolygonModel &polygon : g->polygons)
-            for (std::size_t k = 0; k < polygon.points.size(); ++k) {
-                const std::uint32_t a = polygon.points[k], b = polygon.points[(k + 1) % polygon.points.size()];
+        for (std::size_t p = 0; p < g->polygons.size(); ++p) {
+            const CornerSpan corners = g->polygons.corners(p);
+            for (std::size_t k = 0; k < corners.size(); ++k) {
+                const std::uint32_t a = corners[k], b = corners[(k + 1) % corners.size()];
                 if (a != b && a < points.size() && b < points.size())
                     edges.emplace_back(std::min(a, b), std::max(a, b));
             }
+        }
         std::sort(edges.begin(), edges.end());
         edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
         for (const auto &[a, b] : edges) {

@@ -14,6 +14,12 @@ Scene &sceneOf(void *host) { return *static_cast<Scene *>(host); }
 
 KhItemId idBase(int type) { return static_cast<KhItemId>(type + 1) << 28; }
 
+// A new camera sees 4:3 with a vertical angle of 45 degrees.
+std::array<double, 2> newCameraFov() {
+    const double vertical = std::atan(1.0);
+    return {2.0 * std::atan(std::tan(vertical / 2.0) * 4.0 / 3.0), vertical};
+}
+
 }  // namespace
 
 const char *itemTypeName(int type) {
@@ -85,6 +91,28 @@ struct SceneCalls {
         return found && found->selected ? KH_ITEM_FLAG_SELECTED : 0u;
     }
 
+    static void interfaceItemColor(void *host, KhItemId item, int, float rgba[4]) {
+        if (!rgba)
+            return;
+        const SceneItem *found = sceneOf(host).find(item);
+        for (std::size_t k = 0; k < 4; ++k)
+            rgba[k] = found ? found->color[k] : 0.0f;
+    }
+
+    static void cameraFovAngles(void *host, KhItemId camera, double, double *horizontal, double *vertical) {
+        const SceneItem *found = sceneOf(host).find(camera);
+        const bool isCamera = found && found->type == KH_ITEM_CAMERA;
+        if (horizontal)
+            *horizontal = isCamera ? found->fov[0] : 0.0;
+        if (vertical)
+            *vertical = isCamera ? found->fov[1] : 0.0;
+    }
+
+    static unsigned int boneFlags(void *host, KhItemId bone) {
+        const SceneItem *found = sceneOf(host).find(bone);
+        return found && found->type == KH_ITEM_BONE ? found->boneFlags : 0u;
+    }
+
     static const char *sceneName(void *host) { return sceneOf(host).sceneName().c_str(); }
 
     static double sceneFramesPerSecond(void *host) { return sceneOf(host).framesPerSecond(); }
@@ -116,6 +144,13 @@ Scene::Scene() {
     interfaceService_.host = this;
     interfaceService_.previewRange = SceneCalls::interfacePreviewRange;
     interfaceService_.itemFlags = SceneCalls::interfaceItemFlags;
+    interfaceService_.itemColor = SceneCalls::interfaceItemColor;
+
+    cameraService_.host = this;
+    cameraService_.fovAngles = SceneCalls::cameraFovAngles;
+
+    boneService_.host = this;
+    boneService_.flags = SceneCalls::boneFlags;
 
     sceneService_.host = this;
     sceneService_.sceneName = SceneCalls::sceneName;
@@ -139,6 +174,8 @@ KhItemId Scene::add(int type, const std::string &name, KhItemId parent, KhItemId
     item.name = name;
     item.parent = parent;
     item.owner = owner;
+    if (type == KH_ITEM_CAMERA)
+        item.fov = newCameraFov();
     items_.push_back(std::move(item));
     KhItemId id = items_.back().id;
     tell(KH_MASTER_EVENT_ITEM_ADDED, id);
@@ -155,6 +192,8 @@ bool Scene::addWithId(KhItemId id, int type, const std::string &name, KhItemId p
     item.name = name;
     item.parent = parent;
     item.owner = owner;
+    if (type == KH_ITEM_CAMERA)
+        item.fov = newCameraFov();
     items_.push_back(std::move(item));
     KhItemId &next = nextId_[type];
     next = std::max(next, id & 0x0FFFFFFFu);

@@ -29,6 +29,9 @@ struct AppliedServer {
     KhDisplacementHandler funcs{};
     /// The panel the last "EditServer" opened for the instance, or nullptr.
     KhPanel *panel = nullptr;
+    /// "EnableServer" turns it off and on: a disabled handler hears of no
+    /// time and moves no point.
+    bool enabled = true;
 };
 
 struct SceneItem {
@@ -41,6 +44,12 @@ struct SceneItem {
     bool selected = false;
     /// An object shown as particles ("AddPartigon").
     bool partigon = false;
+    /// Bones only: KH_BONE_ bits ("LW Bone Info 5"); a new bone is active.
+    unsigned int boneFlags = KH_BONE_ACTIVE;
+    /// Red, green, blue and alpha as the item is drawn.
+    std::array<float, 4> color{0.8f, 0.8f, 0.8f, 1.0f};
+    /// Cameras only: horizontal and vertical field of view in radians.
+    std::array<double, 2> fov{0.0, 0.0};
     /// Relative to the parent; the same at every time.
     std::array<double, 3> position{};
     /// Heading, pitch and bank in degrees (see Scene::param).
@@ -159,6 +168,8 @@ public:
     KhSceneService *sceneService() { return &sceneService_; }
     KhTimeService *timeService() { return &timeService_; }
     KhDirectoryService *directoryService() { return &directoryService_; }
+    KhCameraService *cameraService() { return &cameraService_; }
+    KhBoneService *boneService() { return &boneService_; }
 
 private:
     friend struct SceneCalls;
@@ -188,6 +199,8 @@ private:
     KhSceneService sceneService_{};
     KhTimeService timeService_{};
     KhDirectoryService directoryService_{};
+    KhCameraService cameraService_{};
+    KhBoneService boneService_{};
 };
 
 /// "object", "light", "camera", "bone", or "unknown".

@@ -61,6 +61,13 @@ void defineSceneCommands(CommandRunner &runner, Scene &scene) {
         scene.select(scene.addObject(std::string(arguments)));
         return KH_COMMAND_OK;
     });
+    // The new camera is selected, as a new null is.
+    runner.define("AddCamera", [&scene](std::string_view arguments) {
+        if (arguments.empty())
+            return KH_COMMAND_BAD_ARGUMENTS;
+        scene.select(scene.addCamera(std::string(arguments)));
+        return KH_COMMAND_OK;
+    });
     runner.define("AddPartigon", [&scene](std::string_view arguments) {
         if (arguments.empty())
             return KH_COMMAND_BAD_ARGUMENTS;

@@ -9,6 +9,7 @@
 //   Name TEXT                          escaped (\\, \n, \r)
 //   Parent 0 | Owner 0 | Partigon 0 | Selected 1
 //   Position X Y Z | Rotation H P B    degrees
+//   Color R G B A | FieldOfView H V | BoneFlags N   cameras' angles in radians
 //   ObjectFile PATH                    escaped; objects with a file name only
 //   Server CLASS NAME                  name escaped
 //   | LINE                             one per line the instance saved, escaped
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -98,6 +100,9 @@ struct SavedItem {
     ItemMotion motion;
     std::vector<std::array<double, 3>> points;
     std::string objectFile;
+    std::optional<std::array<float, 4>> color;
+    std::optional<std::array<double, 2>> fov;
+    std::optional<unsigned int> boneFlags;
     std::vector<SavedServer> servers;
 };
 
@@ -208,6 +213,16 @@ private:
                     v[i] = real(rest, i == 2);
                 if (key == "Point")
                     item.points.push_back(point);
+            } else if (key == "Color") {
+                std::array<float, 4> color{};
+                for (std::size_t i = 0; i < 4; ++i)
+                    color[i] = static_cast<float>(real(rest, i == 3));
+                item.color = color;
+            } else if (key == "FieldOfView") {
+                const double horizontal = real(rest, false);
+                item.fov = std::array<double, 2>{horizontal, real(rest, true)};
+            } else if (key == "BoneFlags") {
+                item.boneFlags = static_cast<unsigned int>(integer(rest));
             } else if (key == "Key") {
                 const std::string channel(word(rest));
                 int index = 0;
@@ -327,6 +342,13 @@ void Host::saveScene(const std::string &path) {
             for (const MotionKey &key : item.motion.keys(c))
                 out += "Key " + std::string(motionChannelName(c)) + " " + number(key.first) + " " + number(key.second) +
                        "\n";
+        if (item.color != SceneItem{}.color)
+            out += "Color " + number(item.color[0]) + " " + number(item.color[1]) + " " + number(item.color[2]) + " " +
+                   number(item.color[3]) + "\n";
+        if (item.type == KH_ITEM_CAMERA)
+            out += "FieldOfView " + number(item.fov[0]) + " " + number(item.fov[1]) + "\n";
+        if (item.type == KH_ITEM_BONE && item.boneFlags != SceneItem{}.boneFlags)
+            out += "BoneFlags " + std::to_string(item.boneFlags) + "\n";
         for (const std::array<double, 3> &p : item.points)
             out += "Point " + number(p[0]) + " " + number(p[1]) + " " + number(p[2]) + "\n";
         if (const std::string *file = surfaces_.objectFile(item.id))
@@ -397,6 +419,12 @@ void Host::loadScene(const std::string &path) {
         made.pivot = item.pivot;
         made.motion = item.motion;
         made.points = item.points;
+        if (item.color)
+            made.color = *item.color;
+        if (item.fov && item.type == KH_ITEM_CAMERA)
+            made.fov = *item.fov;
+        if (item.boneFlags && item.type == KH_ITEM_BONE)
+            made.boneFlags = *item.boneFlags;
         surfaces_.setObjectFile(item.id, item.objectFile);
         if (!item.objectFile.empty()) {
             try {

@@ -61,7 +61,9 @@ std::string scriptHelp() {
     return out;
 }
 
-ScriptRunner::ScriptRunner(HostKind kind, std::ostream &out) : host_(std::make_unique<Host>(kind)), out_(out) {}
+ScriptRunner::ScriptRunner(HostKind kind, std::ostream &out) : host_(std::make_unique<Host>(kind)), out_(out) {
+    host_->progress().setEcho(&out_);
+}
 
 ScriptRunner::~ScriptRunner() = default;
 
@@ -93,6 +95,7 @@ void ScriptRunner::restart(HostKind kind) {
     // One Host at a time: the old one goes before the new one is made.
     host_.reset();
     host_ = std::make_unique<Host>(kind);
+    host_->progress().setEcho(&out_);
 }
 
 }  // namespace kestrano::headless

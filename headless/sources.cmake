@@ -5,12 +5,14 @@ add_library(kestrano_headless STATIC
     ${PROJECT_SOURCE_DIR}/headless/command_runner.cpp
     ${PROJECT_SOURCE_DIR}/headless/envelopes.cpp
     ${PROJECT_SOURCE_DIR}/headless/fifo.cpp
+    ${PROJECT_SOURCE_DIR}/headless/frozen_geometry.cpp
     ${PROJECT_SOURCE_DIR}/headless/peak_memory.cpp
     ${PROJECT_SOURCE_DIR}/headless/form_panels.cpp
     ${PROJECT_SOURCE_DIR}/headless/handler_classes.cpp
     ${PROJECT_SOURCE_DIR}/headless/host.cpp
     ${PROJECT_SOURCE_DIR}/headless/host_kind.cpp
     ${PROJECT_SOURCE_DIR}/headless/host_verbs.cpp
+    ${PROJECT_SOURCE_DIR}/headless/images.cpp
     ${PROJECT_SOURCE_DIR}/headless/item_motion.cpp
     ${PROJECT_SOURCE_DIR}/headless/item_instances.cpp
     ${PROJECT_SOURCE_DIR}/headless/json_text.cpp
@@ -26,7 +28,9 @@ add_library(kestrano_headless STATIC
     ${PROJECT_SOURCE_DIR}/headless/motion_verbs.cpp
     ${PROJECT_SOURCE_DIR}/headless/panel_verbs.cpp
     ${PROJECT_SOURCE_DIR}/headless/particle_systems.cpp
+    ${PROJECT_SOURCE_DIR}/headless/progress_monitors.cpp
     ${PROJECT_SOURCE_DIR}/headless/render_pass.cpp
+    ${PROJECT_SOURCE_DIR}/headless/textures.cpp
     ${PROJECT_SOURCE_DIR}/headless/report_verbs.cpp
     ${PROJECT_SOURCE_DIR}/headless/ring.cpp
     ${PROJECT_SOURCE_DIR}/headless/scene.cpp
@@ -40,6 +44,7 @@ add_library(kestrano_headless STATIC
     ${PROJECT_SOURCE_DIR}/headless/states.cpp)
 target_include_directories(kestrano_headless PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(kestrano_headless PUBLIC ${CMAKE_DL_LIBS})
+target_compile_options(kestrano_headless PRIVATE ${KESTRANO_OUTSIDE_MODULE_OPTIONS})
 
 add_executable(kestrano-host
     ${PROJECT_SOURCE_DIR}/headless/frame_dump.cpp
@@ -51,4 +56,6 @@ add_executable(kestrano-host
     ${PROJECT_SOURCE_DIR}/headless/kestrano_host_main.cpp)
 find_package(Threads REQUIRED)
 target_link_libraries(kestrano-host PRIVATE kestrano_headless kestrano_formats Threads::Threads)
+target_compile_options(kestrano-host PRIVATE ${KESTRANO_OUTSIDE_MODULE_OPTIONS})
 include(${PROJECT_SOURCE_DIR}/headless/drawing.cmake)
+include(${PROJECT_SOURCE_DIR}/headless/panel_pictures.cmake)

@@ -28,6 +28,8 @@ struct SurfaceModel {
     /// The object file the surface belongs to, as objects name it.
     std::string objectFile;
     std::string name;
+    /// What "Surf_SetInt" set on the surface, by parameter name.
+    std::map<std::string, int> integers;
 };
 
 /// Surfaces by object file, in the order added, and object file names by item.

@@ -18,6 +18,7 @@ bool lookUpAll(HostServices &s) {
     s.hostKind = static_cast<std::uint32_t>(id) & KH_SYSTEM_KIND_MASK;
 
     lookUp(g, KH_SERVICE_MESSAGE_LOG, s.messageLog);  // optional
+    lookUp(g, KH_SERVICE_PROGRESS, s.progress);       // optional
     // Order matters: the services found before a missing one stay referenced.
     if (!lookUp(g, KH_SERVICE_RING, s.ring) || !lookUp(g, KH_SERVICE_SCENE_OBJECTS, s.sceneObjects) ||
         !lookUp(g, KH_SERVICE_SURFACES, s.surfaces) || !lookUp(g, KH_SERVICE_TEXTURES, s.textures) ||

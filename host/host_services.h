@@ -10,6 +10,7 @@
 #include "hostapi/nodes.h"
 #include "hostapi/panels.h"
 #include "hostapi/particles.h"
+#include "hostapi/progress.h"
 #include "hostapi/ring.h"
 #include "hostapi/scene.h"
 #include "hostapi/services.h"
@@ -29,6 +30,7 @@ struct HostServices {
     const KhImageService *images = nullptr;
     const KhMessageService *messages = nullptr;
     const KhMessageLogService *messageLog = nullptr;  ///< optional: null on hosts without a log
+    const KhProgressService *progress = nullptr;      ///< optional: null on hosts without a monitor
     const KhDirectoryService *directories = nullptr;
     const KhNodeEditorService *nodeEditor = nullptr;
     const KhNodeService *nodes = nullptr;

@@ -1,6 +1,7 @@
 target_sources(kestrano_module_code PRIVATE
     ${PROJECT_SOURCE_DIR}/host/host_services.cpp
     ${PROJECT_SOURCE_DIR}/host/host_messages.cpp
+    ${PROJECT_SOURCE_DIR}/host/progress_monitor.cpp
     ${PROJECT_SOURCE_DIR}/host/callback_fault.cpp
     ${PROJECT_SOURCE_DIR}/host/saved_block.cpp
     ${PROJECT_SOURCE_DIR}/host/command_text.cpp

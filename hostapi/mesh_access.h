@@ -29,6 +29,12 @@ typedef struct KhMeshInfo {
     /** Up to `max` values of the selected map for the point into `values`;
      *  1 when the point has values in it, 0 otherwise. */
     int (*pointValue)(void *mesh, int point, float *values, int max);
+    /** The polygon's KH_POLYGON_ type ("FACE", "CURV", "PTCH", "MBAL",
+     *  "BONE"); 0 for an index outside the polygons. */
+    unsigned int (*polygonType)(void *mesh, int polygon);
+    /** The point's position in the world now, after every deformation;
+     *  (0, 0, 0) for an index outside the points. */
+    void (*pointFinalPosition)(void *mesh, int point, double position[3]);
 } KhMeshInfo;
 
 #ifdef __cplusplus

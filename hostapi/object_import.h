@@ -16,6 +16,10 @@ extern "C" {
 #define KH_VMAP_WEIGHT KH_FOURCC('W', 'G', 'H', 'T')
 #define KH_VMAP_MORPH KH_FOURCC('M', 'O', 'R', 'F')
 #define KH_POLYGON_FACE KH_FOURCC('F', 'A', 'C', 'E')
+#define KH_POLYGON_CURVE KH_FOURCC('C', 'U', 'R', 'V')
+#define KH_POLYGON_PATCH KH_FOURCC('P', 'T', 'C', 'H')
+#define KH_POLYGON_METABALL KH_FOURCC('M', 'B', 'A', 'L')
+#define KH_POLYGON_BONE KH_FOURCC('B', 'O', 'N', 'E')
 #define KH_POLYGON_TAG_SURFACE KH_FOURCC('S', 'U', 'R', 'F')
 
 /* Results a loader leaves in the record. */

@@ -60,6 +60,9 @@ typedef struct KhInterfaceService {
     void (*previewRange)(void *host, int *start, int *end);
     /** KH_ITEM_FLAG_ bits of an item. */
     unsigned int (*itemFlags)(void *host, KhItemId item);
+    /** The item's display colour (red, green, blue, alpha, each 0 to 1) in
+     *  a drawing state (1: as drawn unselected); zeros for an unknown item. */
+    void (*itemColor)(void *host, KhItemId item, int state, float rgba[4]);
 } KhInterfaceService;
 
 typedef struct KhSceneService {
@@ -92,15 +95,28 @@ typedef struct KhObjectService {
     KhMeshInfo *(*meshInfo)(void *host, KhItemId object, int frozen);
 } KhObjectService;
 
-/* Services that no built server calls yet; they gain operations as servers need them. */
 typedef struct KhCameraService {
     void *host;
+    /** The camera's horizontal and vertical field-of-view angles in radians
+     *  at a time in seconds; 0 for an item that is not a camera. */
+    void (*fovAngles)(void *host, KhItemId camera, double time, double *horizontal, double *vertical);
 } KhCameraService;
+
+/* Bone flags of "LW Bone Info 5". */
+#define KH_BONE_ACTIVE 0x1u
+
 typedef struct KhBoneService {
     void *host;
+    /** KH_BONE_ bits of a bone; 0 for an item that is not a bone. */
+    unsigned int (*flags)(void *host, KhItemId bone);
 } KhBoneService;
+
 typedef struct KhSceneObjectsService {
     void *host;
+    /** The distinct names of the point vertex maps of a KH_VMAP_ type over
+     *  all the scene's objects: how many, and each by index (NULL outside). */
+    int (*vertexMapCount)(void *host, unsigned int type);
+    const char *(*vertexMapName)(void *host, unsigned int type, int index);
 } KhSceneObjectsService;
 
 #ifdef __cplusplus

@@ -11,6 +11,7 @@
 #define KH_SERVICE_IMAGES "LW Image List 6"
 #define KH_SERVICE_MESSAGES "Info Messages 3"
 #define KH_SERVICE_MESSAGE_LOG "Message Log"
+#define KH_SERVICE_PROGRESS "Progress Monitor"
 #define KH_SERVICE_DIRECTORIES "Directory Info"
 #define KH_SERVICE_NODE_EDITOR "NodeEditorFuncs 3"
 #define KH_SERVICE_NODES "NodeFuncs"

@@ -15,6 +15,7 @@ namespace {
 constexpr const char *kBlockName = "RERevezuv";
 constexpr const char *kParticleImportWrapper = "VX_ParticleImport";
 constexpr const char *kMeshImportWrapper = "VX_MeshImport";
+constexpr const char *kSdExportWrapper = "VX_SDExport";
 constexpr const char *kVersion = "1.5.1";
 
 int itemType(KhItemId item) {
@@ -27,14 +28,7 @@ int itemType(KhItemId item) {
 ManagerInstance::ManagerInstance()
     : particleExport("VX_ParticleExport", "SettingsNum",
                      {PositionalItem::Line, PositionalItem::Line, PositionalItem::Line, PositionalItem::Integer,
-                      PositionalItem::Integer, PositionalItem::Integer, PositionalItem::Integer}),
-      sdImport("VX_SDImport", "",
-               {PositionalItem::Line, PositionalItem::Line, PositionalItem::Line, PositionalItem::Integer,
-                PositionalItem::Line, PositionalItem::Integer, PositionalItem::Integer, PositionalItem::Integer}),
-      sdExport("VX_SDExport", "ObjNum",
-               {PositionalItem::Line, PositionalItem::Integer, PositionalItem::Integer, PositionalItem::Integer,
-                PositionalItem::Integer, PositionalItem::Line, PositionalItem::CountedNamedModes}),
-      meshExport("VX_MeshExport", "", {}) {
+                      PositionalItem::Integer, PositionalItem::Integer, PositionalItem::Integer}) {
     std::snprintf(title_, sizeof title_, "Kestrano Plug-in Manager v%s", kVersion);
 }
 
@@ -50,16 +44,20 @@ void ManagerInstance::save(const KhSaveState &state) const {
     w.tag(kParticleImportWrapper);
     particleTab.saveKeys(w);
     w.end();
-    for (const KeptTabBlock *kept : {&particleExport, &sdImport, &sdExport}) {
-        w.tag(kept->blockName());
-        kept->save(w, state);
-        w.end();
-    }
+    w.tag(particleExport.blockName());
+    particleExport.save(w, state);
+    w.end();
+    w.tag(sd::kSdImportBlockName);
+    sdImport.save(w);
+    w.end();
+    w.tag(kSdExportWrapper);
+    sdExport.save(w);
+    w.end();
     w.tag(kMeshImportWrapper);
     meshTab.saveKeys(w);
     w.end();
-    w.tag(meshExport.blockName());
-    meshExport.save(w, state);
+    w.tag(mesh::kMeshExportBlock);
+    meshExport.save(w);
     w.end();
     w.end();
 }
@@ -85,7 +83,22 @@ void ManagerInstance::loadTagged(host::BlockReader &reader) {
             meshTab.loadKeys(reader);
             return;
         }
-        for (KeptTabBlock *kept : {&particleExport, &sdImport, &sdExport, &meshExport})
+        if (key == sd::kSdImportBlockName) {
+            sdImport.load(reader);
+            reader.skipToEnd();
+            return;
+        }
+        if (key == kSdExportWrapper) {
+            sdExport.load(reader);
+            reader.skipToEnd();
+            return;
+        }
+        if (key == mesh::kMeshExportBlock) {
+            meshExport.load(reader);
+            reader.skipToEnd();
+            return;
+        }
+        for (KeptTabBlock *kept : {&particleExport})
             if (key == kept->blockName()) {
                 kept->load(reader);
                 reader.skipToEnd();
@@ -96,8 +109,9 @@ void ManagerInstance::loadTagged(host::BlockReader &reader) {
 
 void ManagerInstance::loadPositional(host::BlockReader &reader, const KhLoadState &state) {
     particleTab.loadPositional(reader, state);
-    for (const KeptTabBlock *kept : {&particleExport, &sdImport, &sdExport})
-        kept->skipPositional(reader, state);
+    particleExport.skipPositional(reader, state);
+    sdImport.load(reader);
+    sdExport.loadPositional(reader, state);
     meshTab.loadPositional(reader, state);
 }
 
@@ -114,6 +128,8 @@ void ManagerInstance::openInterface() {
 void ManagerInstance::event(const KhMasterEvent &event) {
     if (event.code == KH_MASTER_EVENT_SCENE_SAVING)
         meshTab.saveMeshObjects();
+    if (event.code == KH_MASTER_EVENT_SCENE_LOADED)
+        sdExport.afterLoad();
     if (!panel_)
         return;
     ManagerPanel &panel = *panel_;
@@ -145,6 +161,7 @@ void ManagerInstance::event(const KhMasterEvent &event) {
             panel.redrawAll();
         }
         if (onSdExport) {
+            sdExport.itemChanged(event.item);
             rebuildObjectTable();
             panel.redrawAll();
         }
@@ -172,10 +189,12 @@ void ManagerInstance::event(const KhMasterEvent &event) {
         } else if (onSdExport && type == KH_ITEM_CAMERA) {
             pendingRefresh = kCameraRemoved;
             itemTables().cameras.remove(event.item);
+            sdExport.itemRemoved(event.item, type);
             panel.redrawAll();
         } else if (onSdExport && type == KH_ITEM_OBJECT) {
             pendingRefresh = kObjectRemoved;
             itemTables().objects.remove(event.item);
+            sdExport.itemRemoved(event.item, type);
             panel.redrawAll();
         }
         break;

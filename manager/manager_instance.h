@@ -10,8 +10,11 @@
 #include "hostapi/master.h"
 #include "hostapi/states.h"
 #include "manager/kept_tab_block.h"
+#include "manager/mesh_export_tab.h"
 #include "manager/mesh_import_tab.h"
 #include "manager/particle_import_tab.h"
+#include "manager/sd_export_tab.h"
+#include "sd/sd_import_tab.h"
 
 namespace kestrano::manager {
 
@@ -53,10 +56,10 @@ public:
     ParticleImportTab particleTab;
     /// The tabs whose settings this module keeps but does not edit yet.
     KeptTabBlock particleExport;
-    KeptTabBlock sdImport;
-    KeptTabBlock sdExport;
+    sd::SdImportTab sdImport;
+    SdExportTab sdExport;
     MeshImportTab meshTab;
-    KeptTabBlock meshExport;
+    MeshExportTab meshExport;
 
     ManagerPanel *panel() const { return panel_.get(); }
 

@@ -16,14 +16,20 @@ std::unique_ptr<ManagerPanel> ManagerPanel::create(ManagerInstance &manager) {
     self->tabs_ = panel.tabChoice("Plug-ins", kTabNames);
     panel.setInt(self->tabs_, manager.currentTab);
     manager.particleTab.build(panel, self->sets_[ParticleImportTabIndex]);
+    manager.sdImport.build(panel, self->sets_[SdImportTabIndex]);
+    manager.sdExport.build(panel, self->sets_[SdExportTabIndex]);
     manager.meshTab.build(panel, self->sets_[MeshImportTabIndex]);
+    manager.meshExport.build(panel, self->sets_[MeshExportTabIndex]);
     return self;
 }
 
 ManagerPanel::~ManagerPanel() {
     // The tabs' forms go before the panel that embeds them.
     manager_.particleTab.releasePanel();
+    manager_.sdImport.releasePanel();
+    manager_.sdExport.releasePanel();
     manager_.meshTab.releasePanel();
+    manager_.meshExport.releasePanel();
 }
 
 bool ManagerPanel::open() { return panel_->open(KH_CLASSIC_OPEN_NONBLOCKING); }
@@ -35,7 +41,12 @@ void ManagerPanel::showCurrentTab() {
     panel_->redrawAll();
 }
 
-void ManagerPanel::redrawAll() { panel_->redrawAll(); }
+void ManagerPanel::redrawAll() {
+    // The pick lists show the item tables as they are now.
+    if (manager_.currentTab == SdExportTabIndex)
+        manager_.sdExport.showForm();
+    panel_->redrawAll();
+}
 
 void ManagerPanel::redrawCurrentList() {
     if (manager_.currentTab == ParticleImportTabIndex)
@@ -47,9 +58,17 @@ void ManagerPanel::redrawCurrentList() {
 void ManagerPanel::switchTab() {
     manager_.currentTab = panel_->getInt(tabs_);
     switch (manager_.currentTab) {
-    case SdExportTabIndex: rebuildObjectTable(); break;
+    case SdExportTabIndex:
+        // The camera pick list needs its table as much as the object list does.
+        rebuildCameraTable();
+        rebuildObjectTable();
+        manager_.sdExport.showForm();
+        break;
     case MeshImportTabIndex: manager_.meshTab.rebuildObjectList(); break;
-    case MeshExportTabIndex: rebuildObjectTable(); break;
+    case MeshExportTabIndex:
+        rebuildObjectTable();
+        manager_.meshExport.shown();
+        break;
     default: break;
     }
     showCurrentTab();
@@ -60,25 +79,38 @@ void ManagerPanel::clicked(KhClassicControl *control) {
         switchTab();
         return;
     }
-    if (!manager_.particleTab.clicked(control))
+    if (!manager_.particleTab.clicked(control) && !manager_.sdImport.clicked(control) &&
+        !manager_.sdExport.clicked(control))
         manager_.meshTab.clicked(control);
 }
 
 int ManagerPanel::rowCount(KhClassicControl *list) {
     if (manager_.particleTab.ownsList(list))
         return manager_.particleTab.rowCount();
+    if (manager_.sdImport.ownsList(list))
+        return manager_.sdImport.rowCount();
+    if (manager_.sdExport.ownsList(list))
+        return manager_.sdExport.rowCount();
     return manager_.meshTab.ownsList(list) ? manager_.meshTab.rowCount() : 0;
 }
 
 const char *ManagerPanel::cellText(KhClassicControl *list, int row, int column) {
     if (manager_.particleTab.ownsList(list))
         return manager_.particleTab.cellText(row, column);
+    if (manager_.sdImport.ownsList(list))
+        return manager_.sdImport.cellText(row, column);
+    if (manager_.sdExport.ownsList(list))
+        return manager_.sdExport.cellText(row, column);
     return manager_.meshTab.ownsList(list) ? manager_.meshTab.cellText(row, column) : nullptr;
 }
 
-void ManagerPanel::rowSelected(KhClassicControl *list, int row, int) {
+void ManagerPanel::rowSelected(KhClassicControl *list, int row, int column) {
     if (manager_.particleTab.ownsList(list))
         manager_.particleTab.rowSelected(row);
+    if (manager_.sdImport.ownsList(list))
+        manager_.sdImport.rowSelected(row, column);
+    if (manager_.sdExport.ownsList(list))
+        manager_.sdExport.rowSelected(row, column);
     if (manager_.meshTab.ownsList(list))
         manager_.meshTab.rowSelected(row);
 }

@@ -2,8 +2,11 @@
 # The demo: writes a small particle sequence, loads the built module into the
 # headless host, runs the particle attribute tool on it through its panel and
 # imports it through the plug-in manager's Particle Import tab; then imports a
-# mesh sequence, renders it with motion blur and takes a snapshot.
+# mesh sequence, renders it with motion blur and takes a snapshot; last, a
+# picture of each of the manager's six tabs.
 # Usage: scripts/demo.sh [FOLDER]   (default: a fresh temporary folder)
+# The tab pictures go to FOLDER/pictures, or to KESTRANO_DEMO_PICTURES when set
+# (KESTRANO_DEMO_PICTURES=docs scripts/demo.sh renews the README's).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh native
@@ -131,3 +134,35 @@ echo "== The headless host runs $script (long lines cut at 160 characters)"
 
 echo
 echo "== Viewport snapshot of the sphere at frame 10, its edges drawn: $folder/sphere0010.png"
+
+pictures=${KESTRANO_DEMO_PICTURES:-$folder/pictures}
+mkdir -p "$pictures"
+pictures=$(cd "$pictures" && pwd)
+script="$folder/manager-tabs.khs"
+{
+    echo "# The saved scene again, the sphere sequence added on the manager's Mesh Import tab,"
+    echo "# then a picture of each of the manager's six tabs as the artist sees it."
+    echo "module $module"
+    echo "load $folder/demo.scene"
+    echo "command EditServer MasterHandler 1"
+    echo "tab Mesh Import"
+    echo "set File Path = $folder/mesh/sphere0001.bin"
+    echo "press Add"
+    echo "close-panel"
+    echo "goto 12"
+    echo "list-click VX Mesh Objects 0"
+    echo "tab Particle Import"
+    echo "list-click VX Particle Systems 0"
+    for tab in "Particle Import" "Particle Export" "SD Import" "SD Export" "Mesh Import" "Mesh Export"; do
+        name=$(tr 'A-Z ' 'a-z-' <<<"$tab")
+        echo "tab $tab"
+        echo "panel-snapshot $pictures/manager-$name.png"
+    done
+} >"$script"
+
+echo
+echo "== The headless host runs $script"
+"$build/kestrano-host" run "$script"
+
+echo
+echo "== Pictures of the manager's six tabs: $pictures/manager-*.png"

@@ -13,7 +13,7 @@ shift || true
 case "$seconds" in '' | *[!0-9]*) echo "usage: $0 [SECONDS] [TARGET...]" >&2; exit 2 ;; esac
 
 all_targets=(particle_bin particle_proxy particle_cache particle_cache_built sequence_path saved_block handler_blocks
-    mesh_bin mesh_bin_round_trip md lwo_frame lwo_round_trip surface_file sd_file)
+    mesh_bin mesh_bin_round_trip md lwo_frame lwo_round_trip surface_file sd_file object_file)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all_targets[@]}")
 

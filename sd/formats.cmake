@@ -5,4 +5,6 @@ target_sources(kestrano_formats PRIVATE
     ${PROJECT_SOURCE_DIR}/sd/sd_file_write.cpp
     ${PROJECT_SOURCE_DIR}/sd/sd_sizes.cpp
     ${PROJECT_SOURCE_DIR}/sd/sd_object_table.cpp
-    ${PROJECT_SOURCE_DIR}/sd/sd_name.cpp)
+    ${PROJECT_SOURCE_DIR}/sd/sd_name.cpp
+    ${PROJECT_SOURCE_DIR}/sd/sd_camera_angles.cpp
+    ${PROJECT_SOURCE_DIR}/sd/sd_stored_object.cpp)

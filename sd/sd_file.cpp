@@ -69,6 +69,8 @@ bool SdFile::reopen(Buffering buffering) {
     return true;
 }
 
+bool SdFile::flush() { return stream_ && std::fflush(stream_.get()) == 0 && std::ferror(stream_.get()) == 0; }
+
 void SdFile::close() {
     stream_.reset();
     forWriting_ = false;

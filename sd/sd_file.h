@@ -37,6 +37,9 @@ public:
     bool reopen(Buffering buffering = Buffering::SmallRecords);
     /// Closes the stream; the path and every record stay. Safe to call twice.
     void close();
+    /// Hands what the stream still holds to the system; false when it cannot
+    /// take it (a full disk) or a write failed before, or nothing is open.
+    bool flush();
     bool isOpen() const { return stream_ != nullptr; }
     bool isOpenForWriting() const { return stream_ != nullptr && forWriting_; }
     const std::string &path() const { return path_; }

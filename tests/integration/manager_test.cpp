@@ -26,6 +26,13 @@ namespace fs = std::filesystem;
 
 constexpr const char *kManagerTitle = "Kestrano Plug-in Manager";
 
+/// The Mesh Export tab's wrapper and block of a new manager in a scene
+/// previewing frames 0 to 60 without a content folder.
+const std::vector<std::string> kMeshExportDefaults = {
+    "VX_MeshExport",    "VX_MeshExport",    "Item 0",      "Dir ",       "Name ",
+    "Padding 5",        "StartFrame 0",     "EndFrame 60", "IncFrame 1", "TextureExport 0",
+    "VelocityExport 0", "RecalcVelocity 0", "NumFluids 1", "End",        "End"};
+
 void writeFrame(const fs::path &path, int count) {
     auto frame = std::make_unique<sequence::ParticleBinFrame>();
     frame->header.identifier = sequence::kParticleBinMagic;
@@ -189,8 +196,18 @@ TEST_F(Manager, TabSwitchShowsOnlyTheChosenTabsControls) {
     for (const char *label : {"VX Mesh File info", "VX Mesh Objects"})
         EXPECT_FALSE(panel->control(label)->drawn) << label;
     EXPECT_EQ(panel->control("Add")->y, 36);
-    // Switching to a tab whose controls are not built yet erases every tab's.
     ASSERT_EQ(panel->chooseTab("SD Export"), ClickResult::Applied);
+    for (const char *label : {"VX SD Exporter", "Objects", "Add All", "Add Selected", "Delete All", "Export"})
+        EXPECT_TRUE(panel->control(label)->drawn) << label;
+    for (const char *label : {"VX Particle File info", "VX Mesh File info", "VX SD Importer"})
+        EXPECT_FALSE(panel->control(label)->drawn) << label;
+    EXPECT_EQ(panel->control("Add")->y, 173);
+    ASSERT_EQ(panel->chooseTab("Mesh Export"), ClickResult::Applied);
+    EXPECT_TRUE(panel->control("VX Mesh Exporter")->drawn);
+    for (const char *label : {"VX SD Exporter", "VX Mesh File info", "VX Particle File info", "Objects"})
+        EXPECT_FALSE(panel->control(label)->drawn) << label;
+    // Switching to a tab whose controls are not built yet erases every tab's.
+    ASSERT_EQ(panel->chooseTab("Particle Export"), ClickResult::Applied);
     for (const auto &control : panel->controls())
         EXPECT_EQ(control->drawn, control->label == "Plug-ins") << control->label;
     EXPECT_EQ(panel->press("Add"), ClickResult::Erased);
@@ -317,7 +334,7 @@ TEST_F(Manager, SavedBlockNestsEveryTabAndLoadsBack) {
     const std::vector<std::string> block = managerBlock(readLines(scene));
     const std::string file = picked.generic_string();
     const std::string dir = folder.generic_string() + "/";
-    const std::vector<std::string> expected = {
+    std::vector<std::string> expected = {
         "RERevezuv",
         "VX_ParticleImport",
         "File " + file,
@@ -331,10 +348,25 @@ TEST_F(Manager, SavedBlockNestsEveryTabAndLoadsBack) {
         "End",
         "VX_SDImport",
         "VX_SDImport",
+        "CameraPath ",
+        "SDPath ",
+        "Dir ",
+        "CreateObjects 1",
+        "AddTexture 1",
+        "InvertNormals 0",
+        "AddKeys 0",
         "End",
         "End",
         "VX_SDExport",
         "VX_SDExport",
+        "File ",
+        "StartFrame 0",
+        "EndFrame 60",
+        "IncFrame 1",
+        "Scale 1.000000",
+        "AddCam 1",
+        "Camera 0",
+        "ObjNum 0",
         "End",
         "End",
         "VX_MeshImport",
@@ -344,12 +376,9 @@ TEST_F(Manager, SavedBlockNestsEveryTabAndLoadsBack) {
         "Padding 1",
         "ObjDir ",
         "End",
-        "VX_MeshExport",
-        "VX_MeshExport",
-        "End",
-        "End",
-        "End",
     };
+    expected.insert(expected.end(), kMeshExportDefaults.begin(), kMeshExportDefaults.end());
+    expected.push_back("End");
     EXPECT_EQ(block, expected);
 
     startHost();
@@ -361,7 +390,8 @@ TEST_F(Manager, SavedBlockNestsEveryTabAndLoadsBack) {
 }
 
 // Tabs whose settings are kept line for line come back whole, whatever the
-// order of the wrappers, and unknown lines are passed over.
+// order of the wrappers, and unknown lines are passed over; the SD Import
+// tab's settings come back as loaded.
 TEST_F(Manager, WrappersInAnotherOrderLoadEveryTabAndSaveThemBackWhole) {
     const std::vector<std::string> sdExport = {"VX_SDExport",
                                                "File /out/anim.sd",
@@ -402,13 +432,24 @@ TEST_F(Manager, WrappersInAnotherOrderLoadEveryTabAndSaveThemBackWhole) {
     };
     std::vector<std::string> expected = {
         "RERevezuv", "VX_ParticleImport", "File /sim/drops01.bin", "Dir ", "Name drops", "Padding 2", "End"};
-    for (const auto *inner : {&particleExport, &sdImport, &sdExport}) {
+    for (const auto *inner : {&particleExport}) {
         const auto lines = wrapped(*inner);
         expected.insert(expected.end(), lines.begin(), lines.end());
     }
-    for (const char *line : {"VX_MeshImport", "File /sim/mesh0001.bin", "Dir ", "Name mesh", "Padding 4",
-                             "ObjDir /objects/", "End", "VX_MeshExport", "VX_MeshExport", "End", "End", "End"})
+    // The SD tabs' settings are read and written in full.
+    const auto sdImportBack = wrapped({"VX_SDImport", "CameraPath /in/cam.sd", "SDPath ", "Dir ", "CreateObjects 1",
+                                       "AddTexture 1", "InvertNormals 0", "AddKeys 0", "End"});
+    expected.insert(expected.end(), sdImportBack.begin(), sdImportBack.end());
+    // The SD Export tab's objects name no item of this scene, so they are
+    // dropped once it has loaded.
+    const auto sdExportBack = wrapped({"VX_SDExport", "File /out/anim.sd", "StartFrame 0", "EndFrame 60", "IncFrame 1",
+                                       "Scale 1.000000", "AddCam 1", "Camera 0", "ObjNum 0", "End"});
+    expected.insert(expected.end(), sdExportBack.begin(), sdExportBack.end());
+    for (const char *line :
+         {"VX_MeshImport", "File /sim/mesh0001.bin", "Dir ", "Name mesh", "Padding 4", "ObjDir /objects/", "End"})
         expected.push_back(line);
+    expected.insert(expected.end(), kMeshExportDefaults.begin(), kMeshExportDefaults.end());
+    expected.push_back("End");
     EXPECT_EQ(saved, expected);
 }
 
@@ -468,6 +509,17 @@ TEST_F(Manager, OlderPositionalBlockLoadsBothImportTabs) {
     auto meshAt = std::find(saved.begin(), saved.end(), "VX_MeshImport");
     ASSERT_NE(meshAt, saved.end());
     EXPECT_EQ(std::vector<std::string>(meshAt, meshAt + static_cast<std::ptrdiff_t>(mesh.size())), mesh);
+    const std::vector<std::string> sdImport = {"VX_SDImport",
+                                               "CameraPath /in/cam.sd",
+                                               "SDPath /in/objects.sd",
+                                               "Dir /in/obj/",
+                                               "CreateObjects 1",
+                                               "AddTexture 0",
+                                               "InvertNormals 1",
+                                               "AddKeys 1",
+                                               "End"};
+    auto sdAt = std::search(saved.begin(), saved.end(), sdImport.begin(), sdImport.end());
+    EXPECT_NE(sdAt, saved.end());
 }
 
 // ---- Mesh Import tab
@@ -480,7 +532,8 @@ public:
         ASSERT_EQ(panel->chooseTab("Mesh Import"), ClickResult::Applied);
     }
     FormPanelModel &meshForm() {
-        FormPanelModel *form = panel->formWith("Object Folder");
+        // "Object Folder" is on the SD Import tab's form too.
+        FormPanelModel *form = panel->formWith("File Path");
         EXPECT_NE(form, nullptr);
         return *form;
     }
@@ -678,6 +731,8 @@ TEST_F(MeshTab, TabValuesSaveAndLoadBack) {
     startHost();
     host->loadScene(scene.generic_string());
     openManager(false);
+    // The SD Import tab has an "Object Folder" too: the mesh tab's is the one in view.
+    ASSERT_EQ(panel->chooseTab("Mesh Import"), ClickResult::Applied);
     struct Case {
         const char *label, *value;
     };

@@ -127,7 +127,7 @@ TEST(MeshImport, ShowsEachFrameWithTheSurfaceCarriedThroughItsFile) {
         EXPECT_EQ(s.geometry()->file, frames[static_cast<std::size_t>(step.frame - 1)]);
         // The first frame's polygons get the host's default surface; from the
         // second on they take it from the file, definition and all.
-        for (const PolygonModel &p : s.geometry()->polygons)
+        for (const PolygonView &p : s.geometry()->polygons)
             EXPECT_EQ(p.surface, "Default");
         EXPECT_EQ(s.geometry()->surfaces.size(), step.frame == 1 ? 0u : 1u);
     }
@@ -286,7 +286,7 @@ TEST(MeshImport, ACustomSurfaceIsHandedOverAndNothingIsSaved) {
         for (const std::string &command : s.commands())
             EXPECT_EQ(command.rfind("Surf_", 0), std::string::npos);
         ASSERT_NE(s.geometry(), nullptr);
-        for (const PolygonModel &p : s.geometry()->polygons)
+        for (const PolygonView &p : s.geometry()->polygons)
             EXPECT_EQ(p.surface, "Water");
         ASSERT_EQ(s.geometry()->surfaces.size(), 1u);
         EXPECT_EQ(s.geometry()->surfaces[0].data.size(), 8u);
@@ -297,7 +297,7 @@ TEST(MeshImport, ACustomSurfaceIsHandedOverAndNothingIsSaved) {
     s.host.goToFrame(1);
     ASSERT_NE(s.geometry(), nullptr);
     EXPECT_TRUE(s.geometry()->surfaces.empty());
-    for (const PolygonModel &p : s.geometry()->polygons)
+    for (const PolygonView &p : s.geometry()->polygons)
         EXPECT_EQ(p.surface, "Default");
 }
 

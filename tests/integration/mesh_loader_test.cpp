@@ -331,5 +331,62 @@ TEST(MeshLoader, HostLoadsMeshFramesThroughTheLoaderAndObjectsItself) {
     expectQuadGeometry(*host.objects().geometry(item->id), q, false);
 }
 
+TEST(MeshLoader, EachReplacingFrameHoldsOnlyWhatItsOwnFileGives) {
+    // Frames are built in the room of the frame before: nothing of a larger
+    // frame with more maps may show through in a smaller one after it.
+    testing::TempFolder folder;
+    MeshFrame small = quad(false, false, 0);
+    small.vertices.resize(3);
+    small.vertexCount = 3;
+    small.faces = {MeshFace{{2, 1, 0}}};
+    small.faceCount = 1;
+    struct Step {
+        const char *what;
+        MeshFrame frame;
+        std::vector<std::string> maps;  // type and name, in order
+    };
+    const Step steps[] = {
+        {"texture, speed and three fluids",
+         quad(true, true, 3),
+         {"TXUV VX_Mesh_UV", "MORF VX_Mesh_Speed", "WGHT VX_Mesh_Weight_1", "WGHT VX_Mesh_Weight_2",
+          "WGHT VX_Mesh_Weight_3"}},
+        {"smaller, without maps", small, {}},
+        {"speed only", quad(false, true, 0), {"MORF VX_Mesh_Speed"}},
+        {"texture and two fluids",
+         quad(true, false, 2),
+         {"TXUV VX_Mesh_UV", "WGHT VX_Mesh_Weight_1", "WGHT VX_Mesh_Weight_2"}},
+    };
+    Host host;
+    host.loadModule(KESTRANO_MODULE_PATH);
+    const KhItemId object = host.scene().addObject("fluid");
+    host.scene().select(object);
+    int n = 0;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        const std::string path =
+            writeBytes(folder, "fluid000" + std::to_string(++n) + ".bin", mesh::meshBinBytes(step.frame));
+        ASSERT_EQ(host.runCommand("ReplaceWithObject " + path), KH_COMMAND_OK);
+        const ObjectGeometry &g = *host.objects().geometry(object);
+        EXPECT_EQ(g.file, path);
+        ASSERT_EQ(g.points.size(), step.frame.vertices.size());
+        for (std::size_t i = 0; i < g.points.size(); ++i)
+            EXPECT_EQ(g.points[i][0], step.frame.vertices[i].position[0]);
+        ASSERT_EQ(g.polygons.size(), step.frame.faces.size());
+        for (std::size_t f = 0; f < g.polygons.size(); ++f) {
+            EXPECT_EQ(g.polygons[f].points[0], static_cast<std::uint32_t>(step.frame.faces[f].corner[0]));
+            EXPECT_EQ(g.polygons[f].surface, "Default");
+        }
+        std::vector<std::string> maps;
+        for (const VertexMapModel &map : g.vmaps) {
+            maps.push_back(map.type + " " + map.name);
+            EXPECT_EQ(map.values.size(), g.points.size()) << map.name;
+            EXPECT_EQ(map.values.dimension(), map.dimension) << map.name;
+        }
+        EXPECT_EQ(maps, step.maps);
+        ASSERT_EQ(g.surfaces.size(), 1u);
+        EXPECT_EQ(g.surfaces[0].name, "Default");
+    }
+}
+
 }  // namespace
 }  // namespace kestrano::headless

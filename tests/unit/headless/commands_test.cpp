@@ -50,6 +50,7 @@ TEST_F(CommandsTest, ResultsOfWellAndBadlyFormedCommands) {
         {"GoToFrame twelve", KH_COMMAND_BAD_ARGUMENTS},
         {"GoToFrame 1.5", KH_COMMAND_BAD_ARGUMENTS},
         {"AddNull", KH_COMMAND_BAD_ARGUMENTS},
+        {"AddCamera", KH_COMMAND_BAD_ARGUMENTS},
         {"RedrawNow", KH_COMMAND_OK},
         {"RedrawNow now", KH_COMMAND_BAD_ARGUMENTS},
         {"selectitem 1", KH_COMMAND_UNKNOWN},  // verbs are case-sensitive
@@ -82,6 +83,16 @@ TEST_F(CommandsTest, AddNullAddsASelectedObject) {
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(added->type, KH_ITEM_OBJECT);
     EXPECT_EQ(host.scene().selection(), std::vector<KhItemId>{added->id});
+}
+
+TEST_F(CommandsTest, AddCameraAddsASelectedCameraWithItsAngles) {
+    ASSERT_EQ(host.runCommand("AddCamera Shot Camera"), KH_COMMAND_OK);
+    const SceneItem *added = host.scene().findByName("Shot Camera");
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->type, KH_ITEM_CAMERA);
+    EXPECT_EQ(host.scene().selection(), std::vector<KhItemId>{added->id});
+    EXPECT_GT(added->fov[1], 0.0);
+    EXPECT_GT(added->fov[0], added->fov[1]);  // wider than high
 }
 
 TEST_F(CommandsTest, TheCommandTableTakesNewVerbs) {

@@ -16,3 +16,8 @@ if(PNG_FOUND)
         DRAWING_TEST_MODULE="$<TARGET_FILE:headless_drawing_test_module>")
     add_dependencies(headless_drawing_host headless_drawing_test_module)
 endif()
+
+# Panel pictures, where this tree draws them.
+if(KESTRANO_PANEL_PICTURES)
+    kestrano_test(headless_panel_picture SOURCES panel_picture_test.cpp LINK kestrano_headless PNG::PNG)
+endif()

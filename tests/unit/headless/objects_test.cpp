@@ -163,3 +163,94 @@ TEST(Objects, SnapshotsDrawEachEdgeOfAnObjectOnce) {
     }
     EXPECT_GT(std::filesystem::file_size(png), 0u);
 }
+
+namespace {
+
+// What a mesh access shows: positions, polygons' corners, and the values of one map.
+struct MeshSeen {
+    std::vector<std::array<float, 3>> points;
+    std::vector<std::vector<int>> polygons;
+    std::vector<std::vector<float>> uv;  // empty for a point without a value
+
+    bool operator==(const MeshSeen &) const = default;
+};
+
+MeshSeen seen(KhMeshInfo *mesh) {
+    MeshSeen s;
+    for (int i = 0; i < mesh->pointCount(mesh->mesh); ++i) {
+        std::array<float, 3> p{};
+        mesh->pointPosition(mesh->mesh, i, p.data());
+        s.points.push_back(p);
+    }
+    for (int i = 0; i < mesh->polygonCount(mesh->mesh); ++i) {
+        std::vector<int> corners;
+        for (int k = 0; k < mesh->polygonSize(mesh->mesh, i); ++k)
+            corners.push_back(mesh->polygonPoint(mesh->mesh, i, k));
+        s.polygons.push_back(corners);
+    }
+    KhVertexMap *map = mesh->findVertexMap(mesh->mesh, 0x54585556u /* TXUV */, "UV");
+    mesh->selectVertexMap(mesh->mesh, map);
+    for (int i = 0; i < mesh->pointCount(mesh->mesh); ++i) {
+        float v[2] = {};
+        s.uv.push_back(mesh->pointValue(mesh->mesh, i, v, 2) ? std::vector<float>{v[0], v[1]} : std::vector<float>{});
+    }
+    return s;
+}
+
+}  // namespace
+
+TEST(Objects, TheFrozenMeshFansSubdivisionPolygonsIntoTriangles) {
+    const std::vector<std::array<float, 3>> square = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {4, 0, 0}};
+    struct Case {
+        const char *what;
+        PolygonList polygons;
+        PointValues uv;
+        MeshSeen frozen;  // the plain form is always the object as given
+    };
+    const Case cases[] = {
+        {"faces only: the same as the plain form",
+         {{"FACE", {0, 1, 2}, "A"}, {"FACE", {0, 2, 3}, "A"}},
+         {{0, {0, 0}}, {1, {1, 0}}},
+         {square, {{0, 1, 2}, {0, 2, 3}}, {{0, 0}, {1, 0}, {}, {}, {}}}},
+        {"a patch: a new centre point with the corners' average value",
+         {{"FACE", {1, 4, 2}, "A"}, {"PTCH", {0, 1, 2, 3}, "B"}},
+         {{0, {0, 0}}, {1, {1, 0}}, {2, {1, 1}}, {3, {0, 1}}},
+         {{{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {4, 0, 0}, {1, 1, 0}},
+          {{1, 4, 2}, {0, 1, 5}, {1, 2, 5}, {2, 3, 5}, {3, 0, 5}},
+          {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {}, {0.5f, 0.5f}}}},
+        {"a patch whose corners lack a value: the centre gets none",
+         {{"SUBD", {0, 1, 2}, ""}},
+         {{0, {0, 0}}, {1, {1, 0}}},
+         {{{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {4, 0, 0}, {4.0f / 3, 2.0f / 3, 0}},
+          {{0, 1, 5}, {1, 2, 5}, {2, 0, 5}},
+          {{0, 0}, {1, 0}, {}, {}, {}, {}}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Host host;
+        const KhItemId id = host.scene().addObject("cage");
+        ObjectGeometry g;
+        g.file = "cage.lwo";
+        g.points = square;
+        g.polygons = c.polygons;
+        g.vmaps.push_back({"TXUV", "UV", 2, c.uv});
+        host.objects().setGeometry(id, g);
+
+        KhMeshInfo *plain = host.objects().meshInfo(id, false);
+        KhMeshInfo *frozen = host.objects().meshInfo(id, true);
+        ASSERT_NE(plain, nullptr);
+        ASSERT_NE(frozen, nullptr);
+        const MeshSeen plainSeen = seen(plain);
+        EXPECT_EQ(plainSeen.points, square);
+        ASSERT_EQ(plainSeen.polygons.size(), c.polygons.size());
+        for (std::size_t i = 0; i < c.polygons.size(); ++i)
+            EXPECT_TRUE(std::equal(plainSeen.polygons[i].begin(), plainSeen.polygons[i].end(),
+                                   c.polygons.corners(i).begin(), c.polygons.corners(i).end()));
+        EXPECT_EQ(seen(frozen), c.frozen);
+        // The object itself keeps its cage.
+        EXPECT_EQ(host.objects().geometry(id)->polygons.size(), c.polygons.size());
+        plain->release(plain);
+        frozen->release(frozen);
+        EXPECT_EQ(host.objects().openMeshAccesses(), 0u);
+    }
+}

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "headless/host.h"
 #include "headless/host_error.h"
+#include "tests/support/temp_folder.h"
+#include "hostapi/object_import.h"
 
 using namespace kestrano::headless;
 
@@ -141,6 +145,73 @@ TEST(Services, SceneRecordsReportTheScene) {
     EXPECT_EQ(dirs->directory(dirs->host, "Plugins"), nullptr);
 }
 
+TEST(Services, CamerasBonesAndColoursAnswerForTheirOwnItemsOnly) {
+    Host host;
+    Scene &scene = host.scene();
+    const KhItemId cube = scene.addObject("Cube");
+    const KhItemId camera = scene.addCamera("Camera");
+    const KhItemId active = scene.addBone("Active", cube);
+    const KhItemId resting = scene.addBone("Resting", cube);
+    scene.find(resting)->boneFlags = 0;
+    scene.find(camera)->fov = {1.25, 0.5};
+    scene.find(cube)->color = {0.25f, 0.5f, 0.75f, 1.0f};
+
+    auto *cameras = static_cast<KhCameraService *>(host.service(KH_SERVICE_CAMERAS));
+    auto *bones = static_cast<KhBoneService *>(host.service(KH_SERVICE_BONES));
+    auto *ui = static_cast<KhInterfaceService *>(host.service(KH_SERVICE_INTERFACE));
+    struct FovCase {
+        KhItemId item;
+        double horizontal, vertical;
+    };
+    for (const FovCase &c : {FovCase{camera, 1.25, 0.5}, FovCase{cube, 0.0, 0.0}, FovCase{0x7777u, 0.0, 0.0}}) {
+        double h = -1.0, v = -1.0;
+        cameras->fovAngles(cameras->host, c.item, 0.0, &h, &v);
+        EXPECT_DOUBLE_EQ(h, c.horizontal) << c.item;
+        EXPECT_DOUBLE_EQ(v, c.vertical) << c.item;
+    }
+    double h = 0.0, v = 0.0;
+    cameras->fovAngles(cameras->host, scene.addCamera("New"), 0.0, &h, &v);
+    EXPECT_NEAR(v, 0.7853981634, 1e-9);  // 45 degrees, 4:3
+    EXPECT_NEAR(std::tan(h / 2.0), std::tan(v / 2.0) * 4.0 / 3.0, 1e-12);
+
+    struct BoneCase {
+        KhItemId item;
+        unsigned int flags;
+    };
+    for (const BoneCase &c : {BoneCase{active, KH_BONE_ACTIVE}, BoneCase{resting, 0u}, BoneCase{cube, 0u}})
+        EXPECT_EQ(bones->flags(bones->host, c.item), c.flags) << c.item;
+
+    float rgba[4] = {-1, -1, -1, -1};
+    ui->itemColor(ui->host, cube, 1, rgba);
+    EXPECT_EQ(std::vector<float>(rgba, rgba + 4), (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}));
+    ui->itemColor(ui->host, 0x7777u, 1, rgba);
+    EXPECT_EQ(std::vector<float>(rgba, rgba + 4), (std::vector<float>{0, 0, 0, 0}));
+}
+
+TEST(Services, CameraAnglesColoursAndBoneFlagsTravelWithTheScene) {
+    const std::string path = (kestrano::testing::freshTestFolder() / "items.lws").generic_string();
+    KhItemId camera = KH_NO_ITEM, plain = KH_NO_ITEM, cube = KH_NO_ITEM, bone = KH_NO_ITEM;
+    {
+        Host host;
+        Scene &scene = host.scene();
+        cube = scene.addObject("Cube");
+        camera = scene.addCamera("Shot");
+        plain = scene.addCamera("Plain");
+        bone = scene.addBone("Arm", cube);
+        scene.find(camera)->fov = {1.5, 0.625};
+        scene.find(cube)->color = {0.1f, 0.2f, 0.3f, 0.5f};
+        scene.find(bone)->boneFlags = 0;
+        host.saveScene(path);
+    }
+    Host host;
+    host.loadScene(path);
+    const Scene &scene = host.scene();
+    EXPECT_EQ(scene.find(camera)->fov, (std::array<double, 2>{1.5, 0.625}));
+    EXPECT_NEAR(scene.find(plain)->fov[1], 0.7853981634, 1e-9);  // a new camera's
+    EXPECT_EQ(scene.find(cube)->color, (std::array<float, 4>{0.1f, 0.2f, 0.3f, 0.5f}));
+    EXPECT_EQ(scene.find(bone)->boneFlags, 0u);
+}
+
 TEST(Services, DefaultsOfANewScene) {
     Host host;
     EXPECT_EQ(host.scene().previewStart(), 0);
@@ -154,5 +225,39 @@ TEST(Services, DefaultsOfANewScene) {
         EXPECT_NE(ids[i], KH_NO_ITEM);
         for (size_t j = 0; j < i; ++j)
             EXPECT_NE(ids[i], ids[j]);
+    }
+}
+
+TEST(Services, SceneObjectsNameEachVertexMapTypeOnceOverAllObjects) {
+    Host host;
+    const auto weights = [](std::initializer_list<const char *> names) {
+        ObjectGeometry g;
+        g.points = {{0, 0, 0}};
+        for (const char *name : names)
+            g.vmaps.push_back({"WGHT", name, 1, {}});
+        g.vmaps.push_back({"TXUV", "uv", 2, {}});
+        return g;
+    };
+    host.objects().setGeometry(host.scene().addObject("a"), weights({"w1", "w2"}));
+    host.objects().setGeometry(host.scene().addObject("b"), weights({"w2", "w3"}));
+    host.scene().addObject("null");
+    auto *scene = static_cast<KhSceneObjectsService *>(host.service(KH_SERVICE_SCENE_OBJECTS));
+    struct Case {
+        unsigned int type;
+        std::vector<std::string> names;
+    } cases[] = {
+        {KH_VMAP_WEIGHT, {"w1", "w2", "w3"}},
+        {KH_VMAP_TEXTURE, {"uv"}},
+        {KH_VMAP_MORPH, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        ASSERT_EQ(scene->vertexMapCount(scene->host, c.type), static_cast<int>(c.names.size()));
+        std::vector<std::string> names;
+        for (int i = 0; i < static_cast<int>(c.names.size()); ++i)
+            names.push_back(scene->vertexMapName(scene->host, c.type, i));
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(scene->vertexMapName(scene->host, c.type, -1), nullptr);
+        EXPECT_EQ(scene->vertexMapName(scene->host, c.type, static_cast<int>(c.names.size())), nullptr);
     }
 }

@@ -386,3 +386,22 @@ TEST(SdFile, LongNamesAreCutInMemoryButPassedOverWhole) {
     EXPECT_EQ(file->objectHeader.texture.size(), 511u);
     EXPECT_EQ(file->objectHeader.textureLength, 700);
 }
+
+TEST(SdFile, AFullDiskShowsWhenTheStreamIsFlushed) {
+    TempFolder tmp;
+    const std::string room = tmp.file("room.sd");
+    auto fits = SdFile::open(room, true);
+    ASSERT_TRUE(fits);
+    ASSERT_TRUE(fits->writeHeader());
+    EXPECT_TRUE(fits->flush());
+    fits->close();
+    EXPECT_FALSE(fits->flush()) << "nothing open";
+
+    // A device that refuses every byte, where the system has one.
+    auto full = SdFile::open("/dev/full", true);
+    if (!full)
+        GTEST_SKIP() << "no device that is always full here";
+    for (int i = 0; i < 64; ++i)
+        full->writeHeader();
+    EXPECT_FALSE(full->flush());
+}

@@ -23,6 +23,28 @@ TEST(SdName, StoredNamesMatchSceneNames) {
     }
 }
 
+TEST(SdName, SafeNamesHoldNothingThatEndsOrSplitsACommand) {
+    struct Case {
+        std::string stored;
+        std::string safe;
+    } cases[] = {
+        {"box", "box"},
+        {"a:b/c\\d", "a_b_c_d"},
+        {"two\nSelectItem 1", "two_SelectItem 1"},
+        {"tab\tand\rreturn\x7f", "tab_and_return_"},
+        {"say \"hi\"", "say _hi_"},
+        {"%s%n", "%s%n"},
+        {"../up", ".._up"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(sdSafeObjectName(c.stored), c.safe) << c.stored;
+        // What the import names an object still ties it to its stored name.
+        EXPECT_TRUE(sdNameMatches(c.stored, c.safe)) << c.stored;
+    }
+    EXPECT_TRUE(sdNameMatches("say \"hi\"", "say \"hi\""));
+    EXPECT_FALSE(sdNameMatches("say \"hi\"", "say _hi\""));
+}
+
 TEST(SdName, FixedTextsCutDeliberately) {
     struct Case {
         std::string text;

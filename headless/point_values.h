@@ -1,0 +1,136 @@
+// A vertex map's values by point index, as the host holds them.
+#ifndef KESTRANO_HEADLESS_POINT_VALUES_H
+#define KESTRANO_HEADLESS_POINT_VALUES_H
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace kestrano::headless {
+
+/// A vertex map's values by point index, `dimension` floats a point, held
+/// densely (one array for the map) and walked in point order. While values
+/// arrive for points 0, 1, 2, ... in turn, as loaders give them, no record
+/// of which points have one is kept.
+class PointValues {
+public:
+    PointValues() = default;
+    PointValues(std::initializer_list<std::pair<std::uint32_t, std::vector<float>>> entries) {
+        for (const auto &[point, values] : entries)
+            set(point, values.data(), static_cast<int>(values.size()));
+    }
+
+    /// Sets the values of `point`; the first call fixes the dimension, and a
+    /// later one of another dimension is ignored.
+    void set(std::uint32_t point, const float *values, int dimension) {
+        if (dimension < 0 || (count_ > 0 && dimension != dimension_))
+            return;
+        dimension_ = dimension;
+        const std::size_t at = static_cast<std::size_t>(point);
+        if (held_.empty() && at == extent_) {
+            // One value at a time: a range insert of two or three floats costs a library call.
+            for (int k = 0; k < dimension_; ++k)
+                data_.push_back(values[k]);
+            ++extent_;
+            ++count_;
+            return;
+        }
+        if (held_.empty())
+            held_.assign(extent_, 1);
+        if (at >= extent_) {
+            extent_ = at + 1;
+            held_.resize(extent_, 0);
+            data_.resize(extent_ * static_cast<std::size_t>(dimension_), 0.0f);
+        }
+        if (!held_[at])
+            ++count_;
+        held_[at] = 1;
+        std::copy(values, values + dimension_,
+                  data_.begin() + static_cast<std::ptrdiff_t>(at * static_cast<std::size_t>(dimension_)));
+    }
+    /// No values and no dimension; the room stays.
+    void clear() {
+        dimension_ = 0;
+        data_.clear();
+        extent_ = 0;
+        held_.clear();
+        count_ = 0;
+    }
+    /// Room for points 0 ... `points` - 1 of `dimension` values without growing.
+    void reserve(std::size_t points, int dimension) {
+        data_.reserve(points * static_cast<std::size_t>(std::max(dimension, 1)));
+    }
+    /// The point's values, or nullptr.
+    const float *find(std::uint32_t point) const {
+        const std::size_t at = static_cast<std::size_t>(point);
+        if (!holds(at))
+            return nullptr;
+        // A map of dimension 0 has points but no floats: still not nullptr.
+        static constexpr float kNoValues[1] = {0.0f};
+        return dimension_ == 0 ? kNoValues : data_.data() + at * static_cast<std::size_t>(dimension_);
+    }
+    std::size_t count(std::uint32_t point) const { return find(point) ? 1 : 0; }
+    /// The point's values; throws std::out_of_range when it has none.
+    std::vector<float> at(std::uint32_t point) const {
+        const float *v = find(point);
+        if (!v)
+            throw std::out_of_range("the point has no value in the map");
+        return std::vector<float>(v, v + dimension_);
+    }
+    std::size_t size() const { return count_; }
+    int dimension() const { return dimension_; }
+
+    /// (point, values) in point order.
+    class const_iterator {
+    public:
+        std::pair<std::uint32_t, std::vector<float>> operator*() const {
+            return {static_cast<std::uint32_t>(at_), owner_->at(static_cast<std::uint32_t>(at_))};
+        }
+        const_iterator &operator++() {
+            ++at_;
+            skip();
+            return *this;
+        }
+        bool operator!=(const const_iterator &other) const { return at_ != other.at_; }
+        bool operator==(const const_iterator &other) const { return at_ == other.at_; }
+
+    private:
+        friend class PointValues;
+        const_iterator(const PointValues *owner, std::size_t at) : owner_(owner), at_(at) { skip(); }
+        void skip() {
+            while (at_ < owner_->extent_ && !owner_->holds(at_))
+                ++at_;
+        }
+        const PointValues *owner_;
+        std::size_t at_;
+    };
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, extent_); }
+
+    bool operator==(const PointValues &other) const {
+        if (count_ != other.count_)
+            return false;
+        for (auto a = begin(), b = other.begin(); a != end(); ++a, ++b)
+            if (b == other.end() || *a != *b)
+                return false;
+        return true;
+    }
+
+private:
+    bool holds(std::size_t at) const { return at < extent_ && (held_.empty() || held_[at]); }
+
+    int dimension_ = 0;
+    std::vector<float> data_;
+    /// Points 0 ... extent_ - 1 have room in data_; held_ is empty while all of them have values.
+    std::size_t extent_ = 0;
+    std::vector<unsigned char> held_;
+    std::size_t count_ = 0;
+};
+
+}  // namespace kestrano::headless
+
+#endif

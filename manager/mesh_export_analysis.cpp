@@ -1,0 +1,54 @@
+#include <string>
+
+#include "host/host_messages.h"
+#include "host/host_services.h"
+#include "manager/mesh_export_tab.h"
+#include "sd/sd_export_object.h"
+
+namespace kestrano::manager {
+
+namespace {
+
+enum RemarkBits : std::uint32_t { NotTriangles = 1, Curves = 2, Patches = 4, Metaballs = 8, Bones = 16 };
+
+void showRemarks(const sd::SdExportObject &record) {
+    core::MessageSink &messages = host::hostMessages();
+    if (!record.allTriangles)
+        messages.warning("Non-triangulated polygons will be triangulated for export to Voluxa.");
+    std::string kinds;
+    const auto gather = [&](bool has, const char *kind) {
+        if (!has)
+            return;
+        if (!kinds.empty())
+            kinds += ", ";
+        kinds += kind;
+    };
+    gather(record.hasCurves, "curve");
+    gather(record.hasPatches, "subdivision control cage");
+    gather(record.hasMetaballs, "metaball");
+    gather(record.hasBones, "bone");
+    if (kinds.empty())
+        return;
+    const KhItemService *items = host::hostServices().items;
+    const char *name = items != nullptr ? items->name(items->host, record.item) : nullptr;
+    const std::string first =
+        "The object " + std::string(name != nullptr ? name : "") + " contains " + kinds + " polygons.";
+    messages.error(first, "These polygons will not be exported to Voluxa.");
+}
+
+}  // namespace
+
+mesh::ExportAnalysis analyseForMeshExport(KhItemId object, const KhMeshInfo *mesh) {
+    const sd::SdExportObject record = sd::buildSdExportObject(object, sd::kSdExportMatrix, mesh);
+    mesh::ExportAnalysis analysis;
+    analysis.vertexCount = record.vertexCount;
+    analysis.faceCount = record.faceCount;
+    analysis.patchPoints.assign(record.patchPoints.begin(), record.patchPoints.end());
+    analysis.remarkKey = (record.allTriangles ? 0u : NotTriangles) | (record.hasCurves ? Curves : 0u) |
+                         (record.hasPatches ? Patches : 0u) | (record.hasMetaballs ? Metaballs : 0u) |
+                         (record.hasBones ? Bones : 0u);
+    analysis.showRemarks = [record] { showRemarks(record); };
+    return analysis;
+}
+
+}  // namespace kestrano::manager

@@ -1,0 +1,229 @@
+#include "manager/mesh_export_tab.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+
+#include "host/host_commands.h"
+#include "host/host_messages.h"
+#include "host/host_services.h"
+#include "hostapi/object_import.h"
+#include "hostapi/services.h"
+#include "manager/item_tables.h"
+#include "sequence/sequence_path.h"
+
+namespace kestrano::manager {
+
+namespace {
+
+enum : unsigned int {
+    ItemControl = 42770,
+    DirectoryControl = 42771,
+    NameControl = 42772,
+    PaddingControl = 42773,
+    StartControl = 42774,
+    EndControl = 42775,
+    IncControl = 42776,
+    ExportControl = 42777,
+    TextureControl = 42778,
+    VelocityControl = 42779,
+    RecalculateControl = 42780,
+    FluidsControl = 42781,
+};
+
+constexpr const char *kNeedsTexture = "This option is available when the Export Texture flag is on!";
+constexpr const char *kNeedsVelocity = "This option is available when the Export Velocity flag is on!";
+constexpr const char *kWeightPrefix = "VX_Mesh_Weight";
+/// The pick list holds at most this many objects.
+constexpr std::size_t kMostChoices = 4096;
+
+std::string withoutColons(std::string_view text) {
+    std::string out(text);
+    std::replace(out.begin(), out.end(), ':', '_');
+    return out;
+}
+
+// The scene's weight maps made for fluids.
+int fluidWeightMaps() {
+    const KhSceneObjectsService *scene = host::hostServices().sceneObjects;
+    if (scene == nullptr || scene->vertexMapCount == nullptr || scene->vertexMapName == nullptr)
+        return 0;
+    int count = 0;
+    const int maps = scene->vertexMapCount(scene->host, KH_VMAP_WEIGHT);
+    for (int i = 0; i < maps; ++i) {
+        const char *name = scene->vertexMapName(scene->host, KH_VMAP_WEIGHT, i);
+        if (name != nullptr && std::string_view(name).rfind(kWeightPrefix, 0) == 0)
+            ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+MeshExportTab::MeshExportTab() : settings(mesh::defaultMeshExportSettings()) {}
+
+void MeshExportTab::build(host::ClassicPanel &panel, std::vector<KhClassicControl *> &set) {
+    panel_ = &panel;
+    static constexpr KhControlDef kControls[] = {
+        {ItemControl, "Item", "iPopTransform", 0},
+        {DirectoryControl, "Directory", "sFileName", 0},
+        {NameControl, "Name", "string", 0},
+        {PaddingControl, "Padding", "iSliderText", 0},
+        {StartControl, "Start Frame", "integer", 0},
+        {EndControl, "End Frame", "integer", 0},
+        {IncControl, "Inc Frame", "integer", 0},
+        {TextureControl, "Export Texture", "iBoolean", 0},
+        {FluidsControl, "Number of Fluids", "integer", 0},
+        {VelocityControl, "Export Velocity", "iBoolean", 0},
+        {RecalculateControl, "Recalculate", "iBoolean", 0},
+        {ExportControl, "Export", "vButton", 0},
+    };
+    form_ = host::FormPanel::create("Voluxa Mesh Export", kControls);
+    if (!form_)
+        return;
+    form_->fileRequester(DirectoryControl, "VX Mesh Export Directory", "", KH_REQUESTER_FOLDER);
+    form_->intRange(PaddingControl, 1, 10, 1);
+    form_->intRange(IncControl, 1, 10, 1);
+    form_->enableRule(FluidsControl, kNeedsTexture);
+    form_->enableRule(RecalculateControl, kNeedsVelocity);
+    showFields();
+    form_->listen(*this);
+    formControl_ = panel.formPanel("VX Mesh Exporter", form_->handle());
+    panel.move(formControl_, 5, 33);
+    set.push_back(formControl_);
+}
+
+void MeshExportTab::releasePanel() {
+    form_.reset();
+    panel_ = nullptr;
+    formControl_ = nullptr;
+}
+
+void MeshExportTab::shown() {
+    if (settings.Item == KH_NO_ITEM || !itemTables().objects.contains(settings.Item))
+        defaultSelection();
+    showFields();
+}
+
+void MeshExportTab::defaultSelection() {
+    rebuildObjectTable();
+    const KhItemId first = itemTables().objects.first();
+    if (first != KH_NO_ITEM)
+        settings.Item = first;
+    itemChanged();
+}
+
+void MeshExportTab::itemChanged() {
+    if (settings.Item == KH_NO_ITEM)
+        return;
+    const host::HostServices &services = host::hostServices();
+    const bool sequence = host::serverIndexOnItem(settings.Item, KH_CLASS_DISPLACEMENT_HANDLER, "VX_MeshImport") > 0 ||
+                          host::serverIndexOnItem(settings.Item, KH_CLASS_OBJECT_REPLACEMENT, "VX_MeshReplacement") > 0;
+    if (sequence) {
+        const char *file =
+            services.objects != nullptr ? services.objects->fileName(services.objects->host, settings.Item) : nullptr;
+        if (file != nullptr)
+            if (std::optional<core::StringSetting> base = sequence::sequenceBaseName(file))
+                settings.Name = *base;
+    } else if (services.items != nullptr) {
+        const char *name = services.items->name(services.items->host, settings.Item);
+        settings.Name.assign(withoutColons(name != nullptr ? name : ""));
+    }
+    if (form_)
+        form_->setString(NameControl, settings.Name.view());
+    const int maps = fluidWeightMaps();
+    settings.NumFluids = maps > 0 ? maps : 1;
+}
+
+void MeshExportTab::showFields() {
+    if (!form_)
+        return;
+    if (settings.Item == KH_NO_ITEM)
+        defaultSelection();
+    choices_.clear();
+    std::vector<const char *> names;
+    for (const ItemSlot &slot : itemTables().objects.slots()) {
+        if (choices_.size() == kMostChoices)
+            break;
+        choices_.push_back(slot.item);
+        names.push_back(slot.name.c_str());
+    }
+    form_->choices(ItemControl, names);
+    const auto at = std::find(choices_.begin(), choices_.end(), settings.Item);
+    form_->setInt(ItemControl, at == choices_.end() ? 0 : static_cast<int>(at - choices_.begin()));
+    form_->setString(DirectoryControl, settings.Dir.view());
+    form_->setString(NameControl, settings.Name.view());
+    form_->setInt(PaddingControl, settings.Padding);
+    form_->setInt(StartControl, settings.StartFrame);
+    form_->setInt(EndControl, settings.EndFrame);
+    form_->setInt(IncControl, settings.IncFrame);
+    form_->setInt(TextureControl, settings.TextureExport);
+    form_->setInt(FluidsControl, settings.NumFluids);
+    form_->setInt(VelocityControl, settings.VelocityExport);
+    form_->setInt(RecalculateControl, settings.RecalcVelocity);
+}
+
+bool MeshExportTab::enabled(unsigned int controlId) {
+    if (controlId == FluidsControl)
+        return settings.TextureExport != 0;
+    if (controlId == RecalculateControl)
+        return settings.VelocityExport != 0;
+    return true;
+}
+
+int MeshExportTab::changed(unsigned int controlId, int event) {
+    if (!form_ || (event != KH_PANEL_EVENT_VALUE && event != KH_PANEL_EVENT_TRACK && event != KH_PANEL_EVENT_HIT))
+        return KH_PANEL_REDRAW_NONE;
+    mesh::MeshExportSettings &s = settings;
+    switch (controlId) {
+    case ItemControl: {
+        const int index = form_->getInt(ItemControl);
+        if (index >= 0 && static_cast<std::size_t>(index) < choices_.size())
+            s.Item = choices_[static_cast<std::size_t>(index)];
+        itemChanged();
+        return KH_PANEL_REDRAW_ALL;
+    }
+    case DirectoryControl: {
+        const std::string text = form_->getString(DirectoryControl);
+        if (text.empty()) {
+            s.Dir.clear();
+        } else if (text.size() > core::StringSetting::kMaxLength) {
+            // A cut folder would be another folder.
+            host::hostMessages().error("The selected path is too long.", "Paths may have at most 511 characters.");
+            form_->setString(DirectoryControl, s.Dir.view());
+        } else {
+            s.Dir.assign(text);
+        }
+        return KH_PANEL_REDRAW_ALL;
+    }
+    case NameControl: {
+        const std::string text = withoutColons(form_->getString(NameControl));
+        if (text.empty())
+            s.Name.clear();
+        else
+            s.Name.assign(text);
+        form_->setString(NameControl, s.Name.view());
+        return KH_PANEL_REDRAW_ALL;
+    }
+    case IncControl:
+        s.IncFrame = std::max(form_->getInt(IncControl), 1);
+        form_->setInt(IncControl, s.IncFrame);
+        return KH_PANEL_REDRAW_ALL;
+    case PaddingControl: s.Padding = form_->getInt(PaddingControl); return KH_PANEL_REDRAW_NONE;
+    case StartControl: s.StartFrame = form_->getInt(StartControl); return KH_PANEL_REDRAW_NONE;
+    case EndControl: s.EndFrame = form_->getInt(EndControl); return KH_PANEL_REDRAW_NONE;
+    case TextureControl: s.TextureExport = form_->getInt(TextureControl); return KH_PANEL_REDRAW_ALL;
+    case VelocityControl: s.VelocityExport = form_->getInt(VelocityControl); return KH_PANEL_REDRAW_ALL;
+    case RecalculateControl: s.RecalcVelocity = form_->getInt(RecalculateControl); return KH_PANEL_REDRAW_NONE;
+    case FluidsControl: s.NumFluids = form_->getInt(FluidsControl); return KH_PANEL_REDRAW_NONE;
+    case ExportControl:
+        if (event == KH_PANEL_EVENT_HIT)
+            exportFrames();
+        return KH_PANEL_REDRAW_NONE;
+    default: return KH_PANEL_REDRAW_NONE;
+    }
+}
+
+void MeshExportTab::exportFrames() { mesh::runMeshExport(settings, analyseForMeshExport); }
+
+}  // namespace kestrano::manager

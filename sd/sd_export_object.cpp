@@ -1,0 +1,132 @@
+#include "sd/sd_export_object.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "host/host_services.h"
+#include "hostapi/object_import.h"
+
+namespace kestrano::sd {
+
+namespace {
+
+unsigned int typeOf(const KhMeshInfo &mesh, int polygon) {
+    return mesh.polygonType ? mesh.polygonType(mesh.mesh, polygon) : KH_POLYGON_FACE;
+}
+
+bool hasActiveBone(KhItemId object) {
+    const host::HostServices &services = host::hostServices();
+    if (services.items == nullptr || services.bones == nullptr || services.bones->flags == nullptr)
+        return false;
+    const KhItemService &items = *services.items;
+    for (KhItemId bone = items.first(items.host, KH_ITEM_BONE, object); bone != KH_NO_ITEM;
+         bone = items.next(items.host, bone))
+        if (services.bones->flags(services.bones->host, bone) & KH_BONE_ACTIVE)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+bool SdExportObject::isPatchPoint(int point) const {
+    return std::binary_search(patchPoints.begin(), patchPoints.end(), point);
+}
+
+void analyseSdExportMesh(const KhMeshInfo &mesh, SdExportObject &record) {
+    record.allTriangles = true;
+    record.hasCurves = record.hasPatches = record.hasMetaballs = false;
+    record.patchPoints.clear();
+    record.vertexCount = 0;
+    record.faceCount = 0;
+    const int points = mesh.pointCount ? std::max(mesh.pointCount(mesh.mesh), 0) : 0;
+    const int polygons = mesh.polygonCount ? std::max(mesh.polygonCount(mesh.mesh), 0) : 0;
+    const auto sizeOf = [&](int polygon) { return mesh.polygonSize ? mesh.polygonSize(mesh.mesh, polygon) : 0; };
+
+    for (int p = 0; p < polygons; ++p) {
+        if (typeOf(mesh, p) != KH_POLYGON_PATCH)
+            continue;
+        record.hasPatches = true;
+        const int size = sizeOf(p);
+        for (int c = 0; c < size && mesh.polygonPoint; ++c) {
+            const int point = mesh.polygonPoint(mesh.mesh, p, c);
+            // A corner naming no point of the mesh is not a point to leave out.
+            if (point >= 0 && point < points)
+                record.patchPoints.push_back(point);
+        }
+    }
+    std::sort(record.patchPoints.begin(), record.patchPoints.end());
+    record.patchPoints.erase(std::unique(record.patchPoints.begin(), record.patchPoints.end()),
+                             record.patchPoints.end());
+    record.vertexCount = points - static_cast<int>(record.patchPoints.size());
+    if (record.vertexCount == 0)
+        return;
+
+    for (int p = 0; p < polygons; ++p) {
+        switch (typeOf(mesh, p)) {
+        case KH_POLYGON_FACE: {
+            const int size = sizeOf(p);
+            if (size < 3)
+                break;
+            record.faceCount += size - 2;
+            if (size != 3)
+                record.allTriangles = false;
+            break;
+        }
+        case KH_POLYGON_CURVE: record.hasCurves = true; break;
+        case KH_POLYGON_METABALL: record.hasMetaballs = true; break;
+        case KH_POLYGON_BONE: record.hasBones = true; break;
+        default: break;
+        }
+    }
+}
+
+void describeSdExportObject(SdExportObject &record, std::string_view itemName) {
+    if (record.allTriangles) {
+        record.displayName.assign(itemName);
+    } else {
+        // The mark must show however long the name is.
+        constexpr std::string_view kMark = " (!)";
+        const std::size_t room = decltype(record.displayName)::kMaxLength - kMark.size();
+        std::string marked(itemName.substr(0, std::min(itemName.size(), room)));
+        marked += kMark;
+        record.displayName.assign(marked);
+    }
+    char text[132];
+    std::snprintf(text, sizeof text, "Vertices: %d, Faces: %d", record.vertexCount, record.faceCount);
+    record.description.assign(text);
+}
+
+SdExportObject buildSdExportObject(KhItemId item, int mode, const KhMeshInfo *mesh) {
+    SdExportObject record;
+    record.item = item;
+    record.mode = mode;
+    record.hasBones = hasActiveBone(item);
+
+    const host::HostServices &services = host::hostServices();
+    KhMeshInfo *own = nullptr;
+    if (mesh == nullptr && services.objects != nullptr && services.objects->meshInfo != nullptr)
+        mesh = own = services.objects->meshInfo(services.objects->host, item, 0);
+    if (mesh != nullptr) {
+        const int points = mesh->pointCount ? mesh->pointCount(mesh->mesh) : 0;
+        const int polygons = mesh->polygonCount ? mesh->polygonCount(mesh->mesh) : 0;
+        record.isEmpty = points <= 0 || polygons <= 0;
+        try {
+            analyseSdExportMesh(*mesh, record);
+        } catch (...) {
+            if (own && own->release)
+                own->release(own);
+            throw;
+        }
+    } else {
+        record.isEmpty = true;
+    }
+    if (own && own->release)
+        own->release(own);
+
+    const char *name = services.items ? services.items->name(services.items->host, item) : "";
+    describeSdExportObject(record, name ? name : "");
+    return record;
+}
+
+}  // namespace kestrano::sd

@@ -1,0 +1,457 @@
+#include "sd/sd_export_run.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/content_path.h"
+#include "host/host_commands.h"
+#include "host/host_messages.h"
+#include "host/host_services.h"
+#include "host/progress_monitor.h"
+#include "hostapi/object_import.h"
+#include "hostapi/surfaces.h"
+#include "sd/sd_file.h"
+#include "sd/sd_sizes.h"
+
+namespace kestrano::sd {
+
+namespace {
+
+using Vec = std::array<double, 3>;
+
+// Bank angles are written in degrees with the single-precision pi.
+constexpr float kPi = 3.1415927f;
+constexpr const char *kBaseColor = "BaseColor";
+// A host naming more surfaces than this for one object is taken to be wrong.
+constexpr int kMostSurfaces = 1 << 16;
+
+struct MeshRelease {
+    void operator()(KhMeshInfo *mesh) const {
+        if (mesh && mesh->release)
+            mesh->release(mesh);
+    }
+};
+using MeshHandle = std::unique_ptr<KhMeshInfo, MeshRelease>;
+
+// One listed object while the run lasts.
+struct RunObject {
+    SdExportObject *record = nullptr;
+    MeshHandle mesh;
+    KhTextureLayer *textureLayer = nullptr;
+    std::string name;
+    std::string texture;
+};
+
+const host::HostServices &services() { return host::hostServices(); }
+
+double now() {
+    const KhTimeService *time = services().time;
+    return time ? time->time(time->host) : 0.0;
+}
+
+Vec param(KhItemId item, int which) {
+    Vec v{0, 0, 0};
+    if (const KhItemService *items = services().items)
+        items->param(items->host, item, which, now(), v.data());
+    return v;
+}
+
+KhItemId parentOf(KhItemId item) {
+    const KhItemService *items = services().items;
+    return items ? items->parent(items->host, item) : KH_NO_ITEM;
+}
+
+std::string nameOf(KhItemId item) {
+    const KhItemService *items = services().items;
+    const char *name = items ? items->name(items->host, item) : nullptr;
+    return name ? name : "";
+}
+
+SdTriple single(const Vec &v, double scale = 1.0) {
+    return {static_cast<float>(v[0] * scale), static_cast<float>(v[1] * scale), static_cast<float>(v[2] * scale)};
+}
+
+// The first image layer of the first surface with one, and its image's file name.
+void findTextureLayer(RunObject &object) {
+    const host::HostServices &s = services();
+    if (!s.objects || !s.objects->fileName || !s.surfaces || !s.surfaces->surfacesOfObject || !s.textures ||
+        !s.textures->surfaceTexture || !s.textures->firstLayer || !s.textures->nextLayer || !s.textures->layerType)
+        return;
+    const char *file = s.objects->fileName(s.objects->host, object.record->item);
+    if (file == nullptr)
+        return;
+    const int total = std::clamp(s.surfaces->surfacesOfObject(s.surfaces->host, file, nullptr, 0), 0, kMostSurfaces);
+    std::vector<KhSurface *> surfaces(static_cast<std::size_t>(total), nullptr);
+    const int count =
+        total == 0 ? 0
+                   : std::clamp(s.surfaces->surfacesOfObject(s.surfaces->host, file, surfaces.data(), total), 0, total);
+    const KhTextureService &t = *s.textures;
+    for (int i = 0; i < count; ++i) {
+        KhSurface *surface = surfaces[static_cast<std::size_t>(i)];
+        KhTexture *texture = surface ? t.surfaceTexture(t.host, surface, kBaseColor) : nullptr;
+        if (texture == nullptr)
+            continue;
+        for (KhTextureLayer *layer = t.firstLayer(t.host, texture); layer; layer = t.nextLayer(t.host, layer)) {
+            if (t.layerType(t.host, layer) != KH_LAYER_IMAGE)
+                continue;
+            object.textureLayer = layer;
+            KhImage *image = t.image ? t.image(t.host, layer) : nullptr;
+            const char *name =
+                image && s.images && s.images->fileName ? s.images->fileName(s.images->host, image) : nullptr;
+            object.texture = name ? name : "";
+            return;
+        }
+    }
+}
+
+void objectColor(KhItemId item, SdTriple &color) {
+    const KhInterfaceService *ui = services().interface;
+    if (ui == nullptr || ui->itemColor == nullptr)
+        return;
+    float rgba[4] = {};
+    ui->itemColor(ui->host, item, 1, rgba);
+    color = {rgba[0], rgba[1], rgba[2]};
+}
+
+// The texture coordinates of one corner from the object's texture layer.
+SdTriple cornerUv(const RunObject &object, KhVertexMap *uvMap, int point) {
+    SdTriple uvw;
+    const KhMeshInfo &mesh = *object.mesh;
+    const KhTextureService *t = services().textures;
+    if (object.textureLayer == nullptr || t == nullptr)
+        return uvw;
+    const int projection = t->projection ? t->projection(t->host, object.textureLayer) : -1;
+    if (projection == KH_PROJECTION_UV) {
+        float uv[2] = {};
+        if (uvMap && mesh.pointValue && mesh.pointValue(mesh.mesh, point, uv, 2)) {
+            uvw.x = uv[0];
+            uvw.y = uv[1];
+        }
+        return uvw;
+    }
+    if (t->evaluateUv == nullptr || mesh.pointPosition == nullptr)
+        return uvw;
+    float base[3] = {};
+    mesh.pointPosition(mesh.mesh, point, base);
+    const double position[3] = {base[0], base[1], base[2]};
+    double uv[2] = {};
+    if (t->evaluateUv(t->host, object.textureLayer, position, uv)) {
+        uvw.x = static_cast<float>(uv[0]);
+        uvw.y = static_cast<float>(uv[1]);
+    }
+    return uvw;
+}
+
+// The UV map of a UV-projected texture layer, selected on the mesh; null otherwise.
+KhVertexMap *selectUvMap(const RunObject &object) {
+    const KhTextureService *t = services().textures;
+    const KhMeshInfo &mesh = *object.mesh;
+    if (object.textureLayer == nullptr || t == nullptr || !t->projection || !t->uvMapName ||
+        t->projection(t->host, object.textureLayer) != KH_PROJECTION_UV || !mesh.findVertexMap || !mesh.selectVertexMap)
+        return nullptr;
+    const char *name = t->uvMapName(t->host, object.textureLayer);
+    KhVertexMap *map = name ? mesh.findVertexMap(mesh.mesh, KH_VMAP_TEXTURE, name) : nullptr;
+    mesh.selectVertexMap(mesh.mesh, map);
+    return map;
+}
+
+int pointCount(const KhMeshInfo &mesh) { return mesh.pointCount ? std::max(mesh.pointCount(mesh.mesh), 0) : 0; }
+int polygonCount(const KhMeshInfo &mesh) { return mesh.polygonCount ? std::max(mesh.polygonCount(mesh.mesh), 0) : 0; }
+
+// Vertices then faces; exactly vertexCount and faceCount of them whatever
+// the mesh says now, so that the file agrees with its own header.
+bool writeRestGeometry(SdFile &file, RunObject &object) {
+    const SdExportObject &record = *object.record;
+    if (!object.mesh)
+        return true;
+    const KhMeshInfo &mesh = *object.mesh;
+    const int points = pointCount(mesh);
+    std::vector<std::int32_t> written(static_cast<std::size_t>(points), -1);
+    std::int32_t vertices = 0;
+    for (int p = 0; p < points && vertices < record.vertexCount; ++p) {
+        if (record.isPatchPoint(p))
+            continue;
+        float position[3] = {};
+        if (mesh.pointPosition)
+            mesh.pointPosition(mesh.mesh, p, position);
+        file.vertex = {position[0], position[1], position[2]};
+        if (!file.writeVertex())
+            return false;
+        written[static_cast<std::size_t>(p)] = vertices++;
+    }
+    file.vertex = {};
+    for (; vertices < record.vertexCount; ++vertices)
+        if (!file.writeVertex())
+            return false;
+
+    KhVertexMap *uvMap = selectUvMap(object);
+    const auto slot = [&](int point) {
+        return point >= 0 && point < points && written[static_cast<std::size_t>(point)] >= 0
+                   ? written[static_cast<std::size_t>(point)]
+                   : 0;
+    };
+    std::int32_t faces = 0;
+    const int polygons = record.faceCount > 0 ? polygonCount(mesh) : 0;
+    for (int poly = 0; poly < polygons && faces < record.faceCount; ++poly) {
+        const unsigned int type = mesh.polygonType ? mesh.polygonType(mesh.mesh, poly) : KH_POLYGON_FACE;
+        const int size = mesh.polygonSize ? mesh.polygonSize(mesh.mesh, poly) : 0;
+        if (type != KH_POLYGON_FACE || size < 3 || !mesh.polygonPoint)
+            continue;
+        const int first = mesh.polygonPoint(mesh.mesh, poly, 0);
+        for (int k = 1; k + 1 < size && faces < record.faceCount; ++k) {
+            const int corners[3] = {first, mesh.polygonPoint(mesh.mesh, poly, k),
+                                    mesh.polygonPoint(mesh.mesh, poly, k + 1)};
+            SdFace face;
+            for (int c = 0; c < 3; ++c) {
+                face.corners[c] = slot(corners[c]);
+                face.uvw[c] = cornerUv(object, uvMap, corners[c]);
+            }
+            file.face = face;
+            if (!file.writeFace())
+                return false;
+            ++faces;
+        }
+    }
+    file.face = SdFace{};
+    for (; faces < record.faceCount; ++faces)
+        if (!file.writeFace())
+            return false;
+    return true;
+}
+
+bool writeObjectFrame(SdFile &file, const RunObject &object, double scale) {
+    const KhItemId item = object.record->item;
+    const SdTriple w = single(param(item, KH_ITEM_PARAM_WORLD_POSITION), scale);
+    const SdTriple x = single(param(item, KH_ITEM_PARAM_RIGHT), scale);
+    const SdTriple y = single(param(item, KH_ITEM_PARAM_UP), scale);
+    const SdTriple z = single(param(item, KH_ITEM_PARAM_FORWARD), scale);
+    const SdTriple p = single(param(item, KH_ITEM_PARAM_PIVOT));
+    SdObjectFrame record;
+    record.setName(object.name);
+    record.origin = {w.x - (x.x * p.x + y.x * p.y + z.x * p.z), w.y - (x.y * p.x + y.y * p.y + z.y * p.z),
+                     w.z - (x.z * p.x + y.z * p.y + z.z * p.z)};
+    const SdTriple columns[4] = {x, y, z, record.origin};
+    for (int i = 0; i < 4; ++i) {
+        record.matrix[3 * i] = columns[i].x;
+        record.matrix[3 * i + 1] = columns[i].y;
+        record.matrix[3 * i + 2] = columns[i].z;
+    }
+    record.rotation = single(param(item, KH_ITEM_PARAM_ROTATION));
+    record.scale = single(param(item, KH_ITEM_PARAM_SCALE), scale);
+    record.pivot = p;
+    if (!file.writeObjectFrame(record))
+        return false;
+    if (object.record->mode != kSdExportVertex)
+        return true;
+    std::vector<SdTriple> points;
+    points.reserve(static_cast<std::size_t>(std::max(object.record->vertexCount, 0)));
+    if (object.mesh && object.mesh->pointFinalPosition) {
+        const KhMeshInfo &mesh = *object.mesh;
+        const int count = pointCount(mesh);
+        for (int i = 0; i < count && points.size() < points.capacity(); ++i) {
+            if (object.record->isPatchPoint(i))
+                continue;
+            double position[3] = {};
+            mesh.pointFinalPosition(mesh.mesh, i, position);
+            points.push_back(single({position[0], position[1], position[2]}, scale));
+        }
+    }
+    points.resize(static_cast<std::size_t>(std::max(object.record->vertexCount, 0)));
+    return file.writePoints(points);
+}
+
+SdTriple plus(const SdTriple &a, const SdTriple &b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+
+bool writeCameraFrame(SdFile &file, KhItemId camera, double scale) {
+    SdCameraFrame &frame = file.cameraFrame;
+    frame = SdCameraFrame{};
+    frame.eye = single(param(camera, KH_ITEM_PARAM_WORLD_POSITION), scale);
+    const SdTriple forward = single(param(camera, KH_ITEM_PARAM_FORWARD));
+    const SdTriple right = single(param(camera, KH_ITEM_PARAM_RIGHT));
+    frame.target = plus(frame.eye, forward);
+    frame.up = single(param(camera, KH_ITEM_PARAM_UP));
+    // The translation is the camera's scaled world position, as `eye`.
+    const SdTriple rows[3] = {right, frame.up, forward};
+    const float translation[3] = {frame.eye.x, frame.eye.y, frame.eye.z};
+    for (int r = 0; r < 3; ++r) {
+        frame.matrix[4 * r] = rows[r].x;
+        frame.matrix[4 * r + 1] = rows[r].y;
+        frame.matrix[4 * r + 2] = rows[r].z;
+        frame.matrix[4 * r + 3] = translation[r];
+    }
+    frame.matrix[15] = 1.0f;
+    float bank = static_cast<float>(param(camera, KH_ITEM_PARAM_ROTATION)[2]);
+    if (const KhItemId parent = parentOf(camera); parent != KH_NO_ITEM)
+        bank += static_cast<float>(param(parent, KH_ITEM_PARAM_ROTATION)[2]);
+    frame.bank = bank * 180.0f / kPi;
+    return file.writeCameraFrame();
+}
+
+void writeCameraHeader(SdFile &file, KhItemId camera) {
+    SdCameraHeader &header = file.cameraHeader;
+    header = SdCameraHeader{};
+    const KhCameraService *cameras = services().cameras;
+    if (cameras && cameras->fovAngles) {
+        double horizontal = 0, vertical = 0;
+        cameras->fovAngles(cameras->host, camera, now(), &horizontal, &vertical);
+        header.fovVertical = static_cast<float>(vertical);
+    }
+    header.upVector = single(param(camera, KH_ITEM_PARAM_UP));
+    if (const KhItemId parent = parentOf(camera); parent != KH_NO_ITEM)
+        header.upVector = plus(header.upVector, single(param(parent, KH_ITEM_PARAM_UP)));
+}
+
+int currentFrame() {
+    const KhTimeService *time = services().time;
+    return time ? time->frame(time->host) : 0;
+}
+
+bool cameraExists(KhItemId camera) {
+    const KhItemService *items = services().items;
+    return camera != KH_NO_ITEM && items && items->type(items->host, camera) == KH_ITEM_CAMERA;
+}
+
+// The same narrow names the file streams open, so that both see one file.
+void removeQuietly(const std::string &path) { std::remove(path.c_str()); }
+
+// Gives the whole temporary file its final name, replacing what was there.
+bool moveIntoPlace(const std::string &from, const std::string &to) {
+    if (std::rename(from.c_str(), to.c_str()) == 0)
+        return true;
+    // Some systems will not rename onto an existing file.
+    std::remove(to.c_str());
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+}  // namespace
+
+int runSdExport(SdExportSettings &settings) {
+    core::MessageSink &messages = host::hostMessages();
+    const std::string path = host::resolveContentPath(settings.File.view());
+    const std::string partial = path + ".part";
+    std::unique_ptr<SdFile> file = path.empty() ? nullptr : SdFile::open(partial, true);
+    if (!file) {
+        messages.error("Could not open file to write: " + path);
+        return -1;
+    }
+
+    // Records and meshes: the counts come from the mesh that is written.
+    std::vector<RunObject> objects;
+    objects.reserve(settings.objects.size());
+    const KhObjectService *objectService = services().objects;
+    for (auto &listed : settings.objects) {
+        RunObject object;
+        const KhItemId item = listed->item;
+        if (objectService && objectService->meshInfo)
+            object.mesh.reset(objectService->meshInfo(objectService->host, item, 0));
+        SdExportObject fresh = buildSdExportObject(item, listed->mode, object.mesh.get());
+        fresh.alreadyListed = listed->alreadyListed;
+        *listed = std::move(fresh);
+        object.record = listed.get();
+        object.name = nameOf(item);
+        findTextureLayer(object);
+        objects.push_back(std::move(object));
+    }
+    const bool withCamera = settings.AddCam != 0 && cameraExists(settings.Camera);
+    const double scale = settings.Scale;
+    const std::int64_t step = std::max<std::int64_t>(settings.IncFrame, 1);
+    const std::int64_t start = settings.StartFrame, end = settings.EndFrame;
+    const std::int64_t frames = end < start ? 0 : (end - start) / step + 1;
+
+    SdHeader &header = file->header;
+    header = SdHeader{};
+    const KhSceneService *scene = services().scene;
+    header.setSceneName(scene && scene->sceneName && scene->sceneName(scene->host) ? scene->sceneName(scene->host)
+                                                                                   : "");
+    header.hasCamera = withCamera ? 1 : 0;
+    header.objectCount = static_cast<std::int32_t>(objects.size());
+    header.firstFrame = settings.StartFrame;
+    header.lastFrame = static_cast<std::int32_t>(start + frames - 1);
+
+    std::vector<SdObjectHeader> objectHeaders(objects.size());
+    std::vector<SdObjectInfo> infos;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        SdObjectHeader &h = objectHeaders[i];
+        const SdExportObject &r = *objects[i].record;
+        h.mode = static_cast<std::uint8_t>(r.mode == kSdExportVertex ? 1 : 0);
+        objectColor(r.item, h.color);
+        h.setName(objects[i].name);
+        h.setTexture(objects[i].texture);
+        h.vertexCount = r.vertexCount;
+        h.faceCount = r.faceCount;
+        infos.push_back(sdObjectInfo(header.version, h));
+    }
+    if (const auto layout = sdFrameLayout(header.version, withCamera, infos))
+        setSdLayoutFields(header, *layout);
+
+    bool ok = file->writeHeader();
+    for (std::size_t i = 0; ok && i < objects.size(); ++i) {
+        file->objectHeader = objectHeaders[i];
+        ok = file->writeObjectHeader() && writeRestGeometry(*file, objects[i]);
+    }
+    if (ok && withCamera) {
+        writeCameraHeader(*file, settings.Camera);
+        ok = file->writeCameraHeader();
+    }
+
+    const int remembered = currentFrame();
+    std::int64_t written = 0;
+    bool cancelled = false;
+    {
+        host::ProgressMonitor monitor("SD Export", static_cast<int>(std::min<std::int64_t>(frames, INT_MAX)));
+        for (std::int64_t f = start; ok && f <= end; f += step) {
+            if (!monitor.step("Frame " + std::to_string(f))) {
+                cancelled = true;
+                break;
+            }
+            host::issueCommand("GoToFrame %d", static_cast<int>(f));
+            file->frameNumber = static_cast<std::int32_t>(start + written);
+            ok = file->writeFrameNumber();
+            for (std::size_t i = 0; ok && i < objects.size(); ++i)
+                ok = writeObjectFrame(*file, objects[i], scale);
+            if (ok && withCamera)
+                ok = writeCameraFrame(*file, settings.Camera, scale);
+            if (ok)
+                ++written;
+        }
+    }
+    host::issueCommand("GoToFrame %d", remembered);
+    objects.clear();
+
+    if (ok && cancelled && written > 0) {
+        // The header is made to promise only the frames that are there.
+        header.lastFrame = static_cast<std::int32_t>(start + written - 1);
+        ok = file->seek(0) && file->writeHeader();
+    }
+    // A full disk shows only when the stream hands its last bytes on.
+    ok = ok && file->flush();
+    file->close();
+    if (!ok) {
+        removeQuietly(partial);
+        messages.error("Could not write the SD file: " + path, "Nothing was written; a file that was there is kept.");
+        return -1;
+    }
+    if (cancelled && written == 0) {
+        removeQuietly(partial);
+        messages.info("SD export cancelled before its first frame: no file was written.");
+        return -1;
+    }
+    if (!moveIntoPlace(partial, path)) {
+        removeQuietly(partial);
+        messages.error("Could not write the SD file: " + path, "The whole file could not take its name.");
+        return -1;
+    }
+    if (cancelled)
+        messages.info("SD export cancelled: " + std::to_string(written) + " of " + std::to_string(frames) +
+                          " frames were written.",
+                      path);
+    return static_cast<int>(written);
+}
+
+}  // namespace kestrano::sd

@@ -1,0 +1,165 @@
+#include "sd/sd_export_settings.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host/host_services.h"
+
+namespace kestrano::sd {
+
+namespace {
+
+constexpr const char *kBlockName = "VX_SDExport";
+// Counts of saved objects beyond this are damage, not a scene's objects.
+constexpr std::int32_t kMostSavedObjects = 4096;
+
+std::string_view firstWord(std::string_view line, std::string_view &rest) {
+    const std::size_t space = line.find(' ');
+    rest = space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
+    return space == std::string_view::npos ? line : line.substr(0, space);
+}
+
+bool readInt(const KhLoadState &state, std::int32_t &out) {
+    int value = 0;
+    if (state.readInts == nullptr || state.readInts(state.host, &value, 1) != 1)
+        return false;
+    out = value;
+    return true;
+}
+
+}  // namespace
+
+SdExportSettings::SdExportSettings() {
+    const host::HostServices &services = host::hostServices();
+    if (services.interface != nullptr && services.interface->previewRange != nullptr) {
+        int start = StartFrame, end = EndFrame;
+        services.interface->previewRange(services.interface->host, &start, &end);
+        StartFrame = start;
+        EndFrame = end;
+    }
+    if (services.items != nullptr)
+        Camera = services.items->first(services.items->host, KH_ITEM_CAMERA, KH_NO_ITEM);
+}
+
+SdExportObject *SdExportSettings::find(KhItemId item) const {
+    for (const auto &record : objects)
+        if (record->item == item)
+            return record.get();
+    return nullptr;
+}
+
+void SdExportSettings::save(host::BlockWriter &writer) const {
+    writer.tag(kBlockName);
+    writer.string("File", File);
+    writer.integer("StartFrame", StartFrame);
+    writer.integer("EndFrame", EndFrame);
+    writer.integer("IncFrame", IncFrame);
+    writer.real("Scale", Scale);
+    writer.integer("AddCam", AddCam);
+    writer.hex("Camera", AddCam != 0 ? Camera : KH_NO_ITEM);
+    writer.integer("ObjNum", static_cast<std::int32_t>(objects.size()));
+    for (const auto &record : objects) {
+        writer.hex("ObjId", record->item);
+        writer.integer("ObjMode", record->mode);
+        writer.end();
+    }
+    writer.end();
+}
+
+void SdExportSettings::load(host::BlockReader &reader) {
+    const std::optional<std::string> first = reader.readLine();
+    if (!first)
+        return;
+    if (*first != kBlockName) {
+        File.assign(*first);
+        loadPositionalAfterFile(reader, reader.state());
+        return;
+    }
+    // Read here rather than through readSettings: a count larger than the
+    // groups that follow meets the block's own "End", which must end the
+    // block and not be taken for a group's, nor the lines after it read.
+    while (std::optional<std::string> line = reader.readLine()) {
+        std::string_view value;
+        const std::string_view key = firstWord(*line, value);
+        if (key == "End")
+            return;
+        if (key == "File") {
+            host::parseString(value, File);
+        } else if (key == "StartFrame") {
+            host::parseInteger(value, StartFrame);
+        } else if (key == "EndFrame") {
+            host::parseInteger(value, EndFrame);
+        } else if (key == "IncFrame") {
+            host::parseInteger(value, IncFrame);
+        } else if (key == "Scale") {
+            host::parseReal(value, Scale);
+        } else if (key == "AddCam") {
+            host::parseInteger(value, AddCam);
+        } else if (key == "Camera") {
+            host::parseHex(value, Camera);
+        } else if (key == "ObjNum") {
+            std::int32_t count = 0;
+            host::parseInteger(value, count);
+            for (std::int32_t i = 0; i < count && i < kMostSavedObjects; ++i)
+                if (!loadObjectGroup(reader))
+                    return;
+        }
+    }
+}
+
+bool SdExportSettings::loadObjectGroup(host::BlockReader &reader) {
+    auto record = std::make_unique<SdExportObject>();
+    bool keyed = false;
+    while (std::optional<std::string> line = reader.readLine()) {
+        std::string_view rest;
+        const std::string_view word = firstWord(*line, rest);
+        if (word == "End") {
+            if (!keyed)
+                return false;  // the block's own end
+            pendingObjects.push_back(std::move(record));
+            return true;
+        }
+        if (word == "ObjId") {
+            host::parseHex(rest, record->item);
+            keyed = true;
+        } else if (word == "ObjMode") {
+            host::parseInteger(rest, record->mode);
+            keyed = true;
+        }
+    }
+    return false;
+}
+
+void SdExportSettings::loadPositional(host::BlockReader &reader, const KhLoadState &state) {
+    const std::optional<std::string> first = reader.readLine();
+    if (!first)
+        return;
+    File.assign(*first);
+    loadPositionalAfterFile(reader, state);
+}
+
+void SdExportSettings::loadPositionalAfterFile(host::BlockReader &reader, const KhLoadState &state) {
+    for (std::int32_t *value : {&StartFrame, &EndFrame, &IncFrame, &AddCam})
+        if (!readInt(state, *value))
+            return;
+    const std::optional<std::string> camera = reader.readLine();
+    if (!camera)
+        return;
+    legacyCameraName.assign(*camera);
+    std::int32_t count = 0;
+    if (!readInt(state, count))
+        return;
+    for (std::int32_t i = 0; count > 0 && count < kMostSavedObjects && i < count; ++i) {
+        const std::optional<std::string> name = reader.readLine();
+        std::int32_t mode = 0;
+        if (!name || !readInt(state, mode))
+            return;
+        auto record = std::make_unique<SdExportObject>();
+        record->displayName.assign(*name);
+        record->mode = mode;
+        pendingObjects.push_back(std::move(record));
+    }
+}
+
+}  // namespace kestrano::sd
