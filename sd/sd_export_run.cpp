@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -75,6 +76,18 @@ std::string nameOf(KhItemId item) {
 
 SdTriple single(const Vec &v, double scale = 1.0) {
     return {static_cast<float>(v[0] * scale), static_cast<float>(v[1] * scale), static_cast<float>(v[2] * scale)};
+}
+
+// The file's matrix axes carry the object's scaling, which the animation
+// handler divides out again. A host that gives unit axis vectors would have a
+// scaled object come back at its own size with its angles misread, so a unit
+// axis takes the item's scaling; an axis that already has it stays as given.
+Vec withItemScale(const Vec &axis, double itemScale) {
+    const double length = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+    const bool unit = std::fabs(length - 1.0) <= 1e-6;
+    if (!unit || std::fabs(std::fabs(itemScale) - 1.0) <= 1e-6 || !std::isfinite(itemScale))
+        return axis;
+    return {axis[0] * itemScale, axis[1] * itemScale, axis[2] * itemScale};
 }
 
 // The first image layer of the first surface with one, and its image's file name.
@@ -228,9 +241,10 @@ bool writeRestGeometry(SdFile &file, RunObject &object) {
 bool writeObjectFrame(SdFile &file, const RunObject &object, double scale) {
     const KhItemId item = object.record->item;
     const SdTriple w = single(param(item, KH_ITEM_PARAM_WORLD_POSITION), scale);
-    const SdTriple x = single(param(item, KH_ITEM_PARAM_RIGHT), scale);
-    const SdTriple y = single(param(item, KH_ITEM_PARAM_UP), scale);
-    const SdTriple z = single(param(item, KH_ITEM_PARAM_FORWARD), scale);
+    const Vec itemScale = param(item, KH_ITEM_PARAM_SCALE);
+    const SdTriple x = single(withItemScale(param(item, KH_ITEM_PARAM_RIGHT), itemScale[0]), scale);
+    const SdTriple y = single(withItemScale(param(item, KH_ITEM_PARAM_UP), itemScale[1]), scale);
+    const SdTriple z = single(withItemScale(param(item, KH_ITEM_PARAM_FORWARD), itemScale[2]), scale);
     const SdTriple p = single(param(item, KH_ITEM_PARAM_PIVOT));
     SdObjectFrame record;
     record.setName(object.name);
@@ -243,7 +257,7 @@ bool writeObjectFrame(SdFile &file, const RunObject &object, double scale) {
         record.matrix[3 * i + 2] = columns[i].z;
     }
     record.rotation = single(param(item, KH_ITEM_PARAM_ROTATION));
-    record.scale = single(param(item, KH_ITEM_PARAM_SCALE), scale);
+    record.scale = single(itemScale, scale);
     record.pivot = p;
     if (!file.writeObjectFrame(record))
         return false;

@@ -373,7 +373,7 @@ TEST_F(MeshExport, FramesGoToTheirPathsAndTheSceneReturnsToItsFrame) {
     EXPECT_EQ(host->progress().lines().size(), 3u);
 }
 
-TEST_F(MeshExport, OnlyFacePolygonsGiveTrianglesAndPatchPointsAreNotExported) {
+TEST_F(MeshExport, FacePolygonsGiveTrianglesAndAPatchGoesAsTheFrozenMeshGivesIt) {
     ObjectGeometry g;
     for (int i = 0; i < 9; ++i)
         g.points.push_back({static_cast<float>(i), 0.0f, 0.0f});
@@ -387,8 +387,8 @@ TEST_F(MeshExport, OnlyFacePolygonsGiveTrianglesAndPatchPointsAreNotExported) {
         polygon("FACE", {0, 1, 2, 3, 4}),  // a pentagon: three triangles
         polygon("CURV", {0, 1, 2}),        // a curve: nothing
         polygon("FACE", {5, 6}),           // two corners: nothing
-        polygon("PTCH", {6, 7, 8}),        // a patch: its points stay out
-        polygon("FACE", {4, 5, 7}),        // a corner on a patch point: vertex 0
+        polygon("PTCH", {6, 7, 8}),        // frozen: three triangles around a new centre point
+        polygon("FACE", {4, 5, 7}),
     };
     addObject("mixed", g);
     openTab();
@@ -398,17 +398,18 @@ TEST_F(MeshExport, OnlyFacePolygonsGiveTrianglesAndPatchPointsAreNotExported) {
     std::vector<float> xs;
     for (const mesh::MeshVertex &v : frame.vertices)
         xs.push_back(v.position[0]);
-    EXPECT_EQ(xs, (std::vector<float>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(xs, (std::vector<float>{0, 1, 2, 3, 4, 5, 6, 7, 8, 7}));
     std::vector<std::vector<std::int32_t>> faces;
     for (const mesh::MeshFace &face : frame.faces)
         faces.push_back({face.corner[0], face.corner[1], face.corner[2]});
-    EXPECT_EQ(faces, (std::vector<std::vector<std::int32_t>>{{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {4, 5, 0}}));
+    EXPECT_EQ(faces, (std::vector<std::vector<std::int32_t>>{
+                         {0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {6, 7, 9}, {7, 8, 9}, {8, 6, 9}, {4, 5, 7}}));
     // The remarks of the analysis, once for the run.
     std::vector<std::string> shown;
     for (const Message &m : host->messages().entries())
         shown.push_back(m.first);
     EXPECT_EQ(shown, (std::vector<std::string>{"Non-triangulated polygons will be triangulated for export to Voluxa.",
-                                               "The object mixed contains curve, subdivision control cage polygons."}));
+                                               "The object mixed contains curve polygons."}));
 }
 
 TEST_F(MeshExport, TextureWeightsAndVelocitiesComeFromTheObjectsMaps) {

@@ -911,9 +911,8 @@ TEST(SdRoundTrip, ExportedSceneComesBackInAnEmptyScene) {
         const KhItemId spinner = addObject("spinner");
         const KhItemId blob = addObject("blob");
         const KhItemId camera = host.scene().addCamera("Main");
-        // Keys along a path: the spinner turns, the blob and the camera travel.
-        // The host's axes are unit vectors and the export stores them as
-        // given, so the rigid object keeps its own size.
+        // Keys along a path: the spinner turns at a scale of its own (the
+        // host's axes are unit vectors), the blob and the camera travel.
         for (int frame = kFirst; frame <= kLast; ++frame) {
             const double t = frame / 30.0, f = frame;
             const auto key = [&](KhItemId item, const std::string &position, const std::string &rotation,
@@ -927,7 +926,7 @@ TEST(SdRoundTrip, ExportedSceneComesBackInAnEmptyScene) {
                 ASSERT_EQ(host.runCommand("CreateKey " + std::to_string(t)), KH_COMMAND_OK);
             };
             key(spinner, std::to_string(f) + " 1.5 " + std::to_string(-0.5 * f),
-                std::to_string(20 * f) + " " + std::to_string(10 * f) + " " + std::to_string(-5 * f), "1 1 1");
+                std::to_string(20 * f) + " " + std::to_string(10 * f) + " " + std::to_string(-5 * f), "1.5 0.75 1.25");
             key(blob, "0 " + std::to_string(f) + " 3", "0 0 0", "1 1 1");
             key(camera, std::to_string(0.5 * f) + " 10 " + std::to_string(f - 5), "0 0 0", "1 1 1");
         }
@@ -936,7 +935,7 @@ TEST(SdRoundTrip, ExportedSceneComesBackInAnEmptyScene) {
             e.name = host.scene().find(id)->name;
             const ObjectGeometry *g = host.objects().geometry(id);
             e.rest = g->points;
-            for (const PolygonModel &p : g->polygons)
+            for (const PolygonView &p : g->polygons)
                 e.triangles.emplace_back(p.points.begin(), p.points.end());
             for (int frame = kFirst; frame <= kLast; ++frame) {
                 host.goToFrame(frame);

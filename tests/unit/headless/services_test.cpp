@@ -7,8 +7,8 @@
 
 #include "headless/host.h"
 #include "headless/host_error.h"
-#include "tests/support/temp_folder.h"
 #include "hostapi/object_import.h"
+#include "tests/support/temp_folder.h"
 
 using namespace kestrano::headless;
 

@@ -225,9 +225,10 @@ TEST_F(SdExportRun, SceneScaleScalesLengthsButNotRestVerticesPivotsOrAngles) {
     const SdObjectFrame &f = r.frames[0][0];
     EXPECT_EQ(f.name.view(), "Ball");
     EXPECT_EQ(f.origin, (SdTriple{2, 0, 0}));
+    // The host's axes are unit vectors: the file's carry the item's scaling too.
     for (int axis = 0; axis < 3; ++axis) {
         const double length = std::hypot(f.matrix[3 * axis], f.matrix[3 * axis + 1], f.matrix[3 * axis + 2]);
-        EXPECT_NEAR(length, 2.0, 1e-6) << axis;
+        EXPECT_NEAR(length, 2.0 * (axis + 1), 1e-5) << axis;
     }
     EXPECT_EQ((SdTriple{f.matrix[9], f.matrix[10], f.matrix[11]}), f.origin);
     EXPECT_EQ(f.scale, (SdTriple{2, 4, 6}));
