@@ -6,7 +6,10 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "bench/read_baselines.h"
 #include "particle_tools/particle_attribute_stats.h"
 #include "sequence/particle_bin.h"
 #include "sequence/sequence_path.h"
@@ -53,21 +56,34 @@ const fs::path &sequenceFolder() {
     return folder;
 }
 
+// Against reading the ten files, each once, into a reused buffer (the limit)
+// and into fresh buffers.
 void CalculateMinMaxTenFrames(benchmark::State &state) {
     sequence::SequenceDescriptor d{};
     d.Type = 0;
     d.File.assign((sequenceFolder() / "fluid0001.bin").string());
     d.Padding = 4;
     sequence::splitSequencePath(d);
+    std::vector<std::pair<std::string, std::size_t>> files;
+    for (int f = 1; f <= kFrames; ++f) {
+        const std::string path = sequence::frameFileName(d, f);
+        files.emplace_back(path, static_cast<std::size_t>(fs::file_size(path)));
+    }
+    bench::ReaderAgainstBaselines timing(state);
     for (auto _ : state) {
-        particle_tools::ParticleAttributeStats stats;
-        const int read = particle_tools::calculateAttributeStats(d, 1, kFrames, stats);
-        if (read != kFrames)
-            state.SkipWithError("frames missing");
-        benchmark::DoNotOptimize(stats);
+        const bool ok = timing.timeReader(
+            [&] {
+                particle_tools::ParticleAttributeStats stats;
+                const int read = particle_tools::calculateAttributeStats(d, 1, kFrames, stats);
+                benchmark::DoNotOptimize(stats);
+                return read == kFrames;
+            },
+            files);
+        if (!ok)
+            return;
     }
 }
-BENCHMARK(CalculateMinMaxTenFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(CalculateMinMaxTenFrames)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 }  // namespace
 

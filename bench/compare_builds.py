@@ -2,9 +2,12 @@
 """Runs the same benchmarks of two builds interleaved, in one run, and prints
 the medians side by side with their spread and the after/before ratio.
 
-Usage: bench/compare_builds.py BEFORE_DIR AFTER_DIR [--repetitions N] [--filter REGEX] [--min-time S] [BENCH...]
+Usage: bench/compare_builds.py BEFORE_DIR AFTER_DIR [--repetitions N] [--filter REGEX] [--min-time S]
+                               [--counters NAME,...] [BENCH...]
 BEFORE_DIR and AFTER_DIR hold kestrano_bench_* programs (a build's bench/ folder
-or a copy of it). Interleaving shares the machine's noise between both sides."""
+or a copy of it). Interleaving shares the machine's noise between both sides.
+--counters also compares the named user counters (such as the readers' x_limit
+and x_fresh ratios) where a case reports them."""
 import argparse
 import json
 import os
@@ -13,7 +16,7 @@ import subprocess
 import sys
 
 
-def run(program, bench_filter, min_time):
+def run(program, bench_filter, min_time, counters):
     args = [program, "--benchmark_format=json"]
     if min_time:
         args.append("--benchmark_min_time=" + min_time)
@@ -25,6 +28,9 @@ def run(program, bench_filter, min_time):
         if b.get("run_type", "iteration") == "iteration":
             unit = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b.get("time_unit", "ns")]
             times[b["name"]] = b["real_time"] * unit
+            for c in counters:
+                if c in b:
+                    times[b["name"] + " [" + c + "]"] = float(b[c])
     return times
 
 
@@ -36,6 +42,7 @@ def main():
     p.add_argument("--repetitions", type=int, default=5)
     p.add_argument("--filter", default="")
     p.add_argument("--min-time", default="", help="seconds per case, as Google Benchmark takes it")
+    p.add_argument("--counters", default="", help="user counters to compare as well, comma-separated")
     a = p.parse_intermixed_args()
     names = a.benches or sorted(n for n in os.listdir(a.after) if n.startswith("kestrano_bench_"))
     samples = {}  # (bench, case, side) -> [ms]
@@ -45,9 +52,10 @@ def main():
                 program = os.path.join(folder, name)
                 if not os.path.exists(program):
                     continue
-                for case, ms in run(program, a.filter, a.min_time).items():
+                counters = [c for c in a.counters.split(",") if c]
+                for case, ms in run(program, a.filter, a.min_time, counters).items():
                     samples.setdefault((name, case, side), []).append(ms)
-    print(f"{'benchmark':60} {'before ms':>18} {'after ms':>18} {'after/before':>12}")
+    print(f"{'benchmark (counters in [] are plain values)':60} {'before ms':>18} {'after ms':>18} {'after/before':>12}")
     for (name, case, side) in sorted(samples):
         if side != "before":
             continue

@@ -4,5 +4,5 @@ target_link_libraries(kestrano_bench_particle_cache PRIVATE kestrano_formats ben
 target_include_directories(kestrano_bench_particle_cache PRIVATE ${PROJECT_SOURCE_DIR})
 
 add_executable(kestrano_bench_particle_proxy ${CMAKE_CURRENT_SOURCE_DIR}/particle_proxy_bench.cpp)
-target_link_libraries(kestrano_bench_particle_proxy PRIVATE kestrano_formats benchmark::benchmark)
+target_link_libraries(kestrano_bench_particle_proxy PRIVATE kestrano_module_code benchmark::benchmark)
 target_include_directories(kestrano_bench_particle_proxy PRIVATE ${PROJECT_SOURCE_DIR})

@@ -1,133 +1,154 @@
-// Reading a large particle frame against a plain read of the same file.
+// Reading particle .bin frames against plain reads of the same files: the
+// first read of a frame, and scrubbing through the importer's frame cache.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
-#if defined(_WIN32)
-#include <cstdio>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
+#include "bench/read_baselines.h"
+#include "particle_import/frame_cache.h"
 #include "sequence/particle_bin.h"
+#include "sequence/sequence_path.h"
 
 namespace {
 
 using namespace kestrano::sequence;
+using kestrano::bench::ReaderAgainstBaselines;
+
+// A frame of `count` particles at `path`; its size, or 0 when it could not be written.
+std::size_t writeBenchFrame(const std::string &path, int count, float shift) {
+    auto frame = std::make_unique<ParticleBinFrame>();
+    ParticleBinHeader &h = frame->header;
+    h.identifier = kParticleBinMagic;
+    setFluidName(h, "bench");
+    h.version = 9;
+    h.scale = 1.0f;
+    h.fluidType = 8;
+    h.fps = 30;
+    h.count = count;
+    h.radius = 0.1f;
+    frame->particles.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        ParticleRecord &r = frame->particles[static_cast<std::size_t>(i)];
+        r.position[0] = static_cast<float>(i) + shift;
+        r.velocity[1] = 0.5f * static_cast<float>(i);
+        r.density = 1000.0f;
+        r.id = i;
+    }
+    if (!writeParticleBin(path, *frame).ok())
+        return 0;
+    std::error_code ignored;
+    return static_cast<std::size_t>(std::filesystem::file_size(path, ignored));
+}
+
+// Two frames of a sequence of `count` particles each, written once per run and
+// removed at exit.
+class BenchSequence {
+public:
+    explicit BenchSequence(int count) {
+        std::error_code ignored;
+        folder_ = std::filesystem::temp_directory_path(ignored) / ("kestrano_bench_bin_" + std::to_string(count));
+        std::filesystem::create_directories(folder_, ignored);
+        for (int f = 1; f <= 2; ++f) {
+            const std::string path = (folder_ / ("particles000" + std::to_string(f) + ".bin")).string();
+            files_.emplace_back(path, writeBenchFrame(path, count, static_cast<float>(f)));
+            ok_ = ok_ && files_.back().second != 0;
+        }
+    }
+    ~BenchSequence() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    bool ok() const { return ok_; }
+    /// Path and size of frame 1 or 2.
+    const std::pair<std::string, std::size_t> &file(int f) const { return files_[static_cast<std::size_t>(f - 1)]; }
+    SequenceDescriptor descriptor() const {
+        SequenceDescriptor d;
+        d.Type = 0;
+        d.File.assign(file(1).first);
+        d.Padding = 4;
+        d.LevelOfDetail = 100;
+        splitSequencePath(d);
+        return d;
+    }
+
+private:
+    std::filesystem::path folder_;
+    std::vector<std::pair<std::string, std::size_t>> files_;
+    bool ok_ = true;
+};
+
+const BenchSequence &benchSequence(int count) {
+    static std::map<int, std::unique_ptr<BenchSequence>> sequences;
+    auto &s = sequences[count];
+    if (!s)
+        s = std::make_unique<BenchSequence>(count);
+    return *s;
+}
 
 constexpr int kParticles = 1'000'000;
 
-// The benchmark frame, written once per run and removed at exit.
-class BenchFrame {
-public:
-    BenchFrame() {
-        std::error_code ignored;
-        path_ = (std::filesystem::temp_directory_path(ignored) / "kestrano_bench_particles0001.bin").string();
-        const std::string framePath = path_;
-        auto frame = std::make_unique<ParticleBinFrame>();
-        if (!frame)
-            return;
-        ParticleBinHeader &h = frame->header;
-        h.identifier = kParticleBinMagic;
-        setFluidName(h, "bench");
-        h.version = 9;
-        h.scale = 1.0f;
-        h.fluidType = 8;
-        h.fps = 30;
-        h.count = kParticles;
-        h.radius = 0.1f;
-        frame->particles.resize(kParticles);
-        for (int i = 0; i < kParticles; ++i) {
-            ParticleRecord &r = frame->particles[static_cast<std::size_t>(i)];
-            r.position[0] = static_cast<float>(i);
-            r.velocity[1] = 0.5f * static_cast<float>(i);
-            r.density = 1000.0f;
-            r.id = i;
-        }
-        ok_ = writeParticleBin(framePath, *frame).ok();
-        size_ = ok_ ? std::filesystem::file_size(path_, ignored) : 0;
-    }
-    ~BenchFrame() {
-        std::error_code ignored;
-        std::filesystem::remove(path_, ignored);
-    }
-    const std::string &path() const { return path_; }
-    bool ok() const { return ok_; }
-    std::size_t size() const { return size_; }
-
-private:
-    std::string path_;
-    bool ok_ = false;
-    std::size_t size_ = 0;
-};
-
-const BenchFrame &benchFrame() {
-    static const BenchFrame frame;
-    return frame;
-}
-
+// A frame read the first time, into fresh memory, at a level of detail.
 void BM_ReadParticleBin(benchmark::State &state) {
-    const BenchFrame &file = benchFrame();
-    if (!file.ok()) {
-        state.SkipWithError("could not write the benchmark frame");
-        return;
-    }
+    const BenchSequence &files = benchSequence(kParticles);
+    if (!files.ok())
+        return state.SkipWithError("could not write the benchmark frame");
+    ReaderAgainstBaselines timing(state);
     for (auto _ : state) {
-        auto frame = readParticleBin(file.path(), static_cast<std::int32_t>(state.range(0)));
-        if (!frame) {
-            state.SkipWithError("read failed");
+        const bool ok = timing.timeReader(
+            [&] {
+                auto frame = readParticleBin(files.file(1).first, static_cast<std::int32_t>(state.range(0)));
+                benchmark::DoNotOptimize(frame);
+                return frame.ok();
+            },
+            {files.file(1)});
+        if (!ok)
             return;
-        }
-        benchmark::DoNotOptimize(frame->particles.data());
-        benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(file.size()));
 }
-BENCHMARK(BM_ReadParticleBin)->Arg(100)->Arg(50)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadParticleBin)->Arg(100)->Arg(50)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// One read of the whole file into a freshly allocated buffer: the floor.
-void BM_RawRead(benchmark::State &state) {
-    const BenchFrame &file = benchFrame();
-    if (!file.ok()) {
-        state.SkipWithError("could not write the benchmark frame");
-        return;
-    }
+// Scrubbing: the importer's frame cache in "Current Frame" mode stepping
+// between two frames of `range(0)` particles, each fetch reading one file.
+void BM_ScrubParticleBin(benchmark::State &state) {
+    const auto count = static_cast<int>(state.range(0));
+    const BenchSequence &files = benchSequence(count);
+    if (!files.ok())
+        return state.SkipWithError("could not write the benchmark frames");
+    const SequenceDescriptor d = files.descriptor();
+    kestrano::particle_import::FrameCache cache;
+    cache.initialise(d, kestrano::particle_import::kCacheCurrentFrame);
+    benchmark::DoNotOptimize(cache.fetch(d, 2));
+    ReaderAgainstBaselines timing(state);
+    timing.setItemsPerRead(count);
+    int f = 1;
     for (auto _ : state) {
-        std::unique_ptr<char[]> buffer(new char[file.size()]);
-        std::size_t got = 0;
-#if defined(_WIN32)
-        if (std::FILE *f = std::fopen(file.path().c_str(), "rb")) {
-            got = std::fread(buffer.get(), 1, file.size(), f);
-            std::fclose(f);
-        }
-#else
-        const int fd = ::open(file.path().c_str(), O_RDONLY);
-        if (fd >= 0) {
-            while (got < file.size()) {
-                const ssize_t n = ::read(fd, buffer.get() + got, file.size() - got);
-                if (n <= 0)
-                    break;
-                got += static_cast<std::size_t>(n);
-            }
-            ::close(fd);
-        }
-#endif
-        if (got != file.size()) {
-            state.SkipWithError("raw read failed");
+        const bool ok = timing.timeReader(
+            [&] {
+                const auto *frame = cache.fetch(d, f);
+                benchmark::DoNotOptimize(frame);
+                return frame != nullptr && keptParticleCount(frame->frame()) == count;
+            },
+            {files.file(f)});
+        if (!ok)
             return;
-        }
-        benchmark::DoNotOptimize(buffer.get());
-        benchmark::ClobberMemory();
+        f = 3 - f;
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(file.size()));
 }
-BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrubParticleBin)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Arg(4'000'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -120,13 +120,14 @@ struct Frames {
             return loaded ? std::move(loaded).value() : nullptr;
         };
         frame = std::make_unique<CachedFrame>(0, load(a));
+        twin = std::make_unique<CachedFrame>(0, load(a));
         neighbour = std::make_unique<CachedFrame>(1, load(b));
         sameOrderNeighbour = std::make_unique<CachedFrame>(1, load(c));
         std::error_code ignored;
         for (const std::string &path : {a, b, c})
             std::filesystem::remove(path, ignored);
     }
-    std::unique_ptr<CachedFrame> frame, neighbour, sameOrderNeighbour;
+    std::unique_ptr<CachedFrame> frame, twin, neighbour, sameOrderNeighbour;
 };
 
 Frames &frames() {
@@ -134,9 +135,10 @@ Frames &frames() {
     return f;
 }
 
-void applyInMode(benchmark::State &state, bool deform, float x, bool freshIndex, bool sameOrder = false) {
+void applyInMode(benchmark::State &state, bool deform, float x, bool freshIndex, bool sameOrder = false,
+                 bool firstCall = false) {
     Frames &f = frames();
-    if (!f.frame || !f.frame->frame() || !f.neighbour->frame() || !f.sameOrderNeighbour->frame()) {
+    if (!f.frame || !f.frame->frame() || !f.twin->frame() || !f.neighbour->frame() || !f.sameOrderNeighbour->frame()) {
         state.SkipWithError("could not write the frames");
         return;
     }
@@ -145,6 +147,7 @@ void applyInMode(benchmark::State &state, bool deform, float x, bool freshIndex,
     ItemMatrix matrix;
     applyFrame(f.frame->frame(), nullptr, 0.0f, keep, matrix,
                out);  // the system holds the particles, as between frames
+    unsigned calls = 0;
     for (auto _ : state) {
         if (deform && freshIndex) {
             // Every new frame brings a new neighbour, whose index is built once.
@@ -152,7 +155,9 @@ void applyInMode(benchmark::State &state, bool deform, float x, bool freshIndex,
             benchmark::DoNotOptimize(index.find(0));
         }
         const CachedFrame *neighbour = sameOrder ? f.sameOrderNeighbour.get() : f.neighbour.get();
-        applyFrame(f.frame->frame(), deform ? neighbour : nullptr, x, keep, matrix, out);
+        // Two frames of the same particles in turn: the pair changes at every call.
+        const CachedFrame *frame = firstCall && (++calls & 1) ? f.twin.get() : f.frame.get();
+        applyFrame(frame->frame(), deform ? neighbour : nullptr, x, keep, matrix, out);
         benchmark::DoNotOptimize(out.probe());
     }
     state.SetItemsProcessed(state.iterations() * kParticles);
@@ -162,6 +167,9 @@ void BM_ApplyNone(benchmark::State &state) { applyInMode(state, false, 0.0f, fal
 void BM_ApplyVelocity(benchmark::State &state) { applyInMode(state, false, 0.01f, false); }
 void BM_ApplyDeform(benchmark::State &state) { applyInMode(state, true, 0.25f, false); }
 void BM_ApplyDeformWithIndexBuild(benchmark::State &state) { applyInMode(state, true, 0.25f, true); }
+// Every call pairs a frame the neighbour has not been paired with before, as
+// the first sub-frame pass of a new frame does; BM_ApplyDeform repeats one pair.
+void BM_ApplyDeformFirstCall(benchmark::State &state) { applyInMode(state, true, 0.25f, false, false, true); }
 // The simulator usually writes ids in the same order frame after frame.
 void BM_ApplyDeformSameOrder(benchmark::State &state) { applyInMode(state, true, 0.25f, false, true); }
 
@@ -169,6 +177,7 @@ BENCHMARK(BM_ApplyNone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyVelocity)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyDeform)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyDeformWithIndexBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyDeformFirstCall)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyDeformSameOrder)->Unit(benchmark::kMillisecond);
 
 std::size_t heapInUse() {

@@ -1,9 +1,7 @@
 // Reading a 1,000,000-particle proxy frame (version 3.0, 32-byte records)
-// against one raw read() of the same file into a buffer of its size.
+// against plain reads of the same file: the first read and scrubbing.
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -11,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/read_baselines.h"
+#include "particle_import/frame_cache.h"
+#include "sequence/frame_file_type.h"
 #include "sequence/particle_proxy.h"
+#include "sequence/sequence_path.h"
 #include "tests/support/particle_proxy_fixture.h"
 
 namespace {
@@ -40,41 +42,59 @@ const ProxyBenchFile &benchFile() {
     return file;
 }
 
+// A frame read the first time, into fresh memory.
 void readProxy(benchmark::State &state) {
     const auto &file = benchFile();
     const auto lod = static_cast<std::int32_t>(state.range(0));
+    bench::ReaderAgainstBaselines timing(state);
     for (auto _ : state) {
-        auto frame = sequence::readParticleProxy(file.path, lod);
-        if (!frame) {
-            state.SkipWithError("read failed");
+        const bool ok = timing.timeReader(
+            [&] {
+                auto frame = sequence::readParticleProxy(file.path, lod);
+                benchmark::DoNotOptimize(frame);
+                return frame.ok();
+            },
+            {{file.path, file.size}});
+        if (!ok)
             return;
-        }
-        benchmark::DoNotOptimize(frame->particles.data());
     }
 }
-BENCHMARK(readProxy)->Arg(100)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(readProxy)->Arg(100)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void rawRead(benchmark::State &state) {
+// Scrubbing: the importer's frame cache in "Current Frame" mode stepping
+// between two copies of the frame.
+void scrubProxy(benchmark::State &state) {
     const auto &file = benchFile();
+    const std::filesystem::path folder = std::filesystem::path(file.path).parent_path() / "kestrano_proxy_scrub";
+    std::filesystem::create_directories(folder);
+    for (const char *name : {"fluid0001.pxy", "fluid0002.pxy"})
+        std::filesystem::copy_file(file.path, folder / name, std::filesystem::copy_options::overwrite_existing);
+    sequence::SequenceDescriptor d;
+    d.Type = sequence::ParticleProxy;
+    d.File.assign((folder / "fluid0001.pxy").string());
+    d.Padding = 4;
+    d.LevelOfDetail = 100;
+    sequence::splitSequencePath(d);
+    particle_import::FrameCache cache;
+    cache.initialise(d, particle_import::kCacheCurrentFrame);
+    benchmark::DoNotOptimize(cache.fetch(d, 2));
+    bench::ReaderAgainstBaselines timing(state);
+    int f = 1;
     for (auto _ : state) {
-        const int fd = ::open(file.path.c_str(), O_RDONLY);
-        auto buffer = std::make_unique_for_overwrite<unsigned char[]>(file.size);
-        std::size_t got = 0;
-        while (got < file.size) {
-            const ssize_t n = ::read(fd, buffer.get() + got, file.size - got);
-            if (n <= 0)
-                break;
-            got += static_cast<std::size_t>(n);
-        }
-        ::close(fd);
-        if (got != file.size) {
-            state.SkipWithError("read failed");
+        const bool ok = timing.timeReader(
+            [&] {
+                const auto *frame = cache.fetch(d, f);
+                benchmark::DoNotOptimize(frame);
+                return frame != nullptr && sequence::keptParticleCount(frame->frame()) == kParticles;
+            },
+            {{sequence::frameFileName(d, f), file.size}});
+        if (!ok)
             return;
-        }
-        benchmark::DoNotOptimize(buffer.get());
+        f = 3 - f;
     }
+    std::filesystem::remove_all(folder);
 }
-BENCHMARK(rawRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(scrubProxy)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

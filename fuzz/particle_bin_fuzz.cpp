@@ -92,6 +92,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             KESTRANO_FUZZ_CHECK(index >= 0 && index < total);
             checkRecord(in, recordSize, index, frame->particles[slot]);
         }
+        // Read again into the memory of a stale frame of half the size: every
+        // record is written whole, so nothing of the stale frame shows.
+        ParticleBinFrame spare;
+        ParticleRecord stale;
+        stale.id = -12345;
+        stale.temperature = 99.0f;
+        spare.particles.assign(frame->particles.size() / 2 + 1, stale);
+        const auto reused = readParticleBinReusing(path, level, std::move(spare));
+        KESTRANO_FUZZ_CHECK(reused.ok() && reused->particles.size() == frame->particles.size());
+        for (std::size_t slot = 0; slot < reused->particles.size(); ++slot) {
+            const auto index = selection.thinning ? selection.positions[slot] : static_cast<std::int32_t>(slot);
+            checkRecord(in, recordSize, index, reused->particles[slot]);
+        }
         for (std::size_t slot = 0; slot < std::min<std::size_t>(frame->particles.size(), 64); ++slot) {
             const ParticleRecord *found = findParticleById(*frame, frame->particles[slot].id);
             KESTRANO_FUZZ_CHECK(found != nullptr && found <= &frame->particles[slot]);
@@ -103,6 +116,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             for (const ParticleRecord &r : frame->particles)
                 accumulator.add(r);
             KESTRANO_FUZZ_CHECK(accumulator.sawAny());
+            // The fold straight from the file's bytes gives the same statistics, bit for bit.
+            kestrano::particle_tools::ParticleAttributeStats fromBytes;
+            kestrano::particle_tools::AttributeAccumulator byteFold(fromBytes);
+            const auto scanned = scanParticleBinRecords(
+                path, [&byteFold](const unsigned char *records, std::size_t n, std::size_t recordSize) {
+                    byteFold.addRecordBytes(records, n, recordSize);
+                });
+            KESTRANO_FUZZ_CHECK(scanned.ok() && byteFold.sawAny());
+            KESTRANO_FUZZ_CHECK(std::memcmp(&fromBytes, &stats, sizeof stats) == 0);
             const std::string report = kestrano::particle_tools::formatAttributeReport(fluidNameText(h), 0, 1, stats);
             KESTRANO_FUZZ_CHECK(report.find("temperature max: ") != std::string::npos);
         }

@@ -23,6 +23,18 @@ namespace {
 
 namespace seq = kestrano::sequence;
 
+// The text goes to the stream in pieces as it is made: with every record
+// shown, a frame of millions of particles would otherwise wait in memory as
+// one text several times the frame's size.
+constexpr std::size_t kPieceBytes = std::size_t{1} << 16;
+
+void passOn(std::string &out, std::ostream &os, std::size_t atLeast = kPieceBytes) {
+    if (out.size() < atLeast)
+        return;
+    os.write(out.data(), static_cast<std::streamsize>(out.size()));
+    out.clear();
+}
+
 void floats(std::string &out, const float *values, int count) {
     out += '[';
     for (int i = 0; i < count; ++i) {
@@ -55,7 +67,7 @@ void intField(std::string &out, const char *name, std::int64_t value, const char
     out += "\": " + std::to_string(value) + after;
 }
 
-std::string particleBinJson(const seq::ParticleBinFrame &frame, const InspectOptions &options) {
+void particleBinJson(const seq::ParticleBinFrame &frame, const InspectOptions &options, std::ostream &os) {
     const seq::ParticleBinHeader &h = frame.header;
     std::string out = "{\n  \"path\": ";
     appendJsonString(out, options.path);
@@ -100,9 +112,10 @@ std::string particleBinJson(const seq::ParticleBinFrame &frame, const InspectOpt
         field(out, "mass", r.mass);
         field(out, "temperature", r.temperature);
         intField(out, "id", r.id, "}");
+        passOn(out, os);
     }
     out += shown ? "\n  ]\n}\n" : "]\n}\n";
-    return out;
+    passOn(out, os, 0);
 }
 
 std::size_t shownRecords(std::size_t kept, const InspectOptions &options) {
@@ -111,7 +124,7 @@ std::size_t shownRecords(std::size_t kept, const InspectOptions &options) {
     return kept;
 }
 
-std::string particleProxyJson(const seq::ParticleProxyFrame &frame, const InspectOptions &options) {
+void particleProxyJson(const seq::ParticleProxyFrame &frame, const InspectOptions &options, std::ostream &os) {
     std::string out = "{\n  \"path\": ";
     appendJsonString(out, options.path);
     out += ",\n  \"type\": \"particle-proxy\",\n  \"header\": {\n    ";
@@ -125,9 +138,10 @@ std::string particleProxyJson(const seq::ParticleProxyFrame &frame, const Inspec
         intField(out, "id", p.id);
         field(out, "position", p.position, 3);
         field(out, "velocity", p.velocity, 3, "}");
+        passOn(out, os);
     }
     out += shown ? "\n  ]\n}\n" : "]\n}\n";
-    return out;
+    passOn(out, os, 0);
 }
 
 // One entry per channel name: a later channel of a name already shown is the
@@ -136,7 +150,7 @@ bool firstOfItsName(const seq::ParticleCacheFrame &frame, std::size_t index) {
     return seq::findCacheChannel(frame, frame.channels[index].name) == &frame.channels[index];
 }
 
-std::string particleCacheJson(const seq::ParticleCacheFrame &frame, const InspectOptions &options) {
+void particleCacheJson(const seq::ParticleCacheFrame &frame, const InspectOptions &options, std::ostream &os) {
     std::string out = "{\n  \"path\": ";
     appendJsonString(out, options.path);
     out += ",\n  \"type\": \"particle-cache\",\n  \"header\": {\n    ";
@@ -175,20 +189,22 @@ std::string particleCacheJson(const seq::ParticleCacheFrame &frame, const Inspec
             }
         }
         out += '}';
+        passOn(out, os);
     }
     out += shown ? "\n  ]\n}\n" : "]\n}\n";
-    return out;
+    passOn(out, os, 0);
 }
 
 // One JSON writer per frame type, picked once by visiting the frame.
 struct FrameJson {
     const InspectOptions &options;
-    std::string operator()(const seq::ParticleBinFrame &frame) const { return particleBinJson(frame, options); }
-    std::string operator()(const seq::ParticleProxyFrame &frame) const { return particleProxyJson(frame, options); }
-    std::string operator()(const seq::ParticleCacheFrame &frame) const { return particleCacheJson(frame, options); }
+    std::ostream &os;
+    void operator()(const seq::ParticleBinFrame &frame) const { particleBinJson(frame, options, os); }
+    void operator()(const seq::ParticleProxyFrame &frame) const { particleProxyJson(frame, options, os); }
+    void operator()(const seq::ParticleCacheFrame &frame) const { particleCacheJson(frame, options, os); }
     // Object files and surface files never get here: inspectMeshFile takes them by their extension.
-    std::string operator()(const mesh::MeshFrame &frame) const { return meshBinJson(frame, meshRequest()); }
-    std::string operator()(const mesh::MdFrame &frame) const { return mdJson(frame, meshRequest()); }
+    void operator()(const mesh::MeshFrame &frame) const { os << meshBinJson(frame, meshRequest()); }
+    void operator()(const mesh::MdFrame &frame) const { os << mdJson(frame, meshRequest()); }
     MeshInspectRequest meshRequest() const { return {options.path, options.records, options.levelOfDetail}; }
 };
 
@@ -216,7 +232,7 @@ int inspectCommand(int argc, char **argv, std::ostream &out, std::ostream &err) 
         err << "kestrano-host inspect: " << options.path << ": " << frame.fault().describe() << "\n";
         return 1;
     }
-    out << std::visit(FrameJson{options}, *frame);
+    std::visit(FrameJson{options, out}, *frame);
     return out.good() ? 0 : 1;
 }
 

@@ -33,6 +33,21 @@ const NeighbourIndex &CachedFrame::index() const {
     return *index_;
 }
 
+PairingPlan *CachedFrame::pairing(const sequence::FrameHandle &frame) const {
+    return pairing_ && pairedSerial_ == frame.serial() ? pairing_.get() : nullptr;
+}
+
+PairingPlan &CachedFrame::keepPairing(const sequence::FrameHandle &frame, std::unique_ptr<PairingPlan> plan) const {
+    pairing_ = std::move(plan);
+    pairedSerial_ = frame.serial();
+    return *pairing_;
+}
+
+FrameCache::FrameCache(FrameLoader loader, FramePathOf pathOf)
+    : loader_([plain = std::move(loader)](const sequence::SequenceDescriptor &d, std::int32_t fileFrame,
+                                          sequence::FrameValue &) { return plain(d, fileFrame); }),
+      pathOf_(std::move(pathOf)) {}
+
 std::string sequenceFramePath(const sequence::SequenceDescriptor &d, std::int32_t fileFrame) {
     if (!d.File.nonEmpty())
         return {};
@@ -44,6 +59,14 @@ LoadedFrame loadSequenceFrame(const sequence::SequenceDescriptor &d, std::int32_
     if (path.empty())
         return core::ReadFault{core::ReadStatus::DidNotOpen, 0, {}};
     return sequence::loadFrameHandle(d.Type, path, d.LevelOfDetail);
+}
+
+LoadedFrame loadSequenceFrameReusing(const sequence::SequenceDescriptor &d, std::int32_t fileFrame,
+                                     sequence::FrameValue &spare) {
+    const std::string path = sequenceFramePath(d, fileFrame);
+    if (path.empty())
+        return core::ReadFault{core::ReadStatus::DidNotOpen, 0, {}};
+    return sequence::loadFrameHandleReusing(d.Type, path, d.LevelOfDetail, spare);
 }
 
 void FrameCache::setWindow(std::int64_t first, std::int64_t last) {
@@ -92,6 +115,7 @@ void FrameCache::initialise(const sequence::SequenceDescriptor &d, std::int32_t 
 void FrameCache::release() {
     for (auto &slot : slots_)
         slot.reset();
+    spares_.clear();
     loadedSlots_ = 0;
     heldBytes_ = 0;
     onDemand_.reset();
@@ -112,27 +136,49 @@ void FrameCache::rebuild(const sequence::SequenceDescriptor &d, std::int32_t mod
     initialise(d, mode);
 }
 
-std::shared_ptr<const CachedFrame> FrameCache::read(const sequence::SequenceDescriptor &d, std::int64_t fileFrame,
-                                                    const std::string &path) {
+void FrameCache::recycle(std::shared_ptr<CachedFrame> &frame) {
+    // Only a frame no other slot shares can lend its memory; the last slot
+    // that shares one sees it alone.
+    if (frame && frame.use_count() == 1) {
+        if (std::unique_ptr<sequence::FrameHandle> handle = frame->takeFrame())
+            spares_.push_back(handle->takeFrame());
+    }
+    frame.reset();
+}
+
+void FrameCache::recycleWindow() {
+    for (auto &slot : slots_)
+        recycle(slot);
+    recycle(onDemand_);
+    std::vector<sequence::FrameValue> lent = std::move(spares_);
+    release();
+    spares_ = std::move(lent);
+}
+
+std::shared_ptr<CachedFrame> FrameCache::read(const sequence::SequenceDescriptor &d, std::int64_t fileFrame,
+                                              const std::string &path) {
     // A frame below 0 is never asked for, and none past int32 can be named.
     if (fileFrame < 0 || fileFrame > std::numeric_limits<std::int32_t>::max())
         return nullptr;
     const auto f = static_cast<std::int32_t>(fileFrame);
     ++loads_;
-    LoadedFrame loaded = loader_(d, f);
+    sequence::FrameValue none;
+    LoadedFrame loaded = loader_(d, f, spares_.empty() ? none : spares_.back());
+    if (!spares_.empty())
+        spares_.pop_back();  // taken, or of no use to this frame
     if (!loaded) {
         if (loaded.fault().status != core::ReadStatus::DidNotOpen && onDamaged)
             onDamaged(DamagedFrame{f, path, loaded.fault()});
         return nullptr;
     }
-    return std::make_shared<const CachedFrame>(f, std::move(loaded).value());
+    return std::make_shared<CachedFrame>(f, std::move(loaded).value());
 }
 
 void FrameCache::loadWindow(const sequence::SequenceDescriptor &d, std::int64_t first, std::size_t count,
                             bool budgeted) {
     // Each file is read once per window: later slots naming it share its frame
     // (a sequence without frame digits names one file for every frame).
-    std::unordered_map<std::string, std::shared_ptr<const CachedFrame>> byPath;
+    std::unordered_map<std::string, std::shared_ptr<CachedFrame>> byPath;
     heldBytes_ = 0;
     overBudget_ = false;
     loadedSlots_ = count;
@@ -148,7 +194,7 @@ void FrameCache::loadWindow(const sequence::SequenceDescriptor &d, std::int64_t 
                 continue;
             }
         }
-        std::shared_ptr<const CachedFrame> frame = read(d, f, path);
+        std::shared_ptr<CachedFrame> frame = read(d, f, path);
         if (frame) {
             const std::uint64_t bytes = frame->frame()->memoryBytes();
             if (budgeted && heldBytes_ + bytes > budget_) {
@@ -171,10 +217,11 @@ const CachedFrame *FrameCache::slotOrOnDemand(const sequence::SequenceDescriptor
     if (i < loadedSlots_)
         return slots_[i].get();
     if (onDemandFrame_ != fileFrame) {
-        onDemand_.reset();
+        recycle(onDemand_);
         onDemandFrame_ = fileFrame;
         const std::string path = pathOf_ ? pathOf_(d, static_cast<std::int32_t>(fileFrame)) : std::string();
         onDemand_ = read(d, fileFrame, path);
+        spares_.clear();
     }
     return onDemand_.get();
 }
@@ -190,12 +237,13 @@ const CachedFrame *FrameCache::fetch(const sequence::SequenceDescriptor &d, std:
         const bool core = mode_ == kCacheCoreFrames;
         const bool reload = core ? !inWindow(fileFrame) : fileFrame != lastRequested_;
         if (reload) {
-            release();
+            recycleWindow();
             const std::size_t width = core ? slots_.size() : 1;
             setWindow(fileFrame, std::int64_t{fileFrame} + static_cast<std::int64_t>(width) - 1);
             loadWindow(d, fileFrame, width, core);
         }
         result = slotOrOnDemand(d, fileFrame);
+        spares_.clear();
     }
     lastRequested_ = fileFrame;
     return result;

@@ -11,6 +11,7 @@
 
 #include "core/read_result.h"
 #include "particle_import/neighbour_index.h"
+#include "particle_import/pairing_plan.h"
 #include "sequence/frame_handle.h"
 #include "sequence/sequence_descriptor.h"
 
@@ -38,11 +39,21 @@ public:
     const sequence::FrameHandle *frame() const { return frame_.get(); }
     /// Built at the first call, for pairing other frames' particles with this one.
     const NeighbourIndex &index() const;
+    /// The pairing of `frame`'s particles with this frame's, as last kept by
+    /// keepPairing; null when none is kept for that frame.
+    PairingPlan *pairing(const sequence::FrameHandle &frame) const;
+    /// Keeps `plan` (made for `frame`) in place of any kept before.
+    PairingPlan &keepPairing(const sequence::FrameHandle &frame, std::unique_ptr<PairingPlan> plan) const;
+
+    /// Moves the frame out, for its memory to be read into again.
+    std::unique_ptr<sequence::FrameHandle> takeFrame() { return std::move(frame_); }
 
 private:
     std::int32_t fileFrame_;
     std::unique_ptr<sequence::FrameHandle> frame_;
     mutable std::unique_ptr<NeighbourIndex> index_;
+    mutable std::unique_ptr<PairingPlan> pairing_;
+    mutable std::uint64_t pairedSerial_ = 0;
 };
 
 /// A frame file that exists but did not read.
@@ -57,6 +68,10 @@ using LoadedFrame = core::ReadResult<std::unique_ptr<sequence::FrameHandle>>;
 /// Reads one file frame: the frame, DidNotOpen when it is missing, or why it
 /// did not read.
 using FrameLoader = std::function<LoadedFrame(const sequence::SequenceDescriptor &, std::int32_t fileFrame)>;
+/// A FrameLoader that may read into the memory of `spare`, a frame the cache
+/// no longer needs.
+using ReusingFrameLoader = std::function<LoadedFrame(const sequence::SequenceDescriptor &, std::int32_t fileFrame,
+                                                     sequence::FrameValue &spare)>;
 
 /// The file one file frame names; "" when it names none. Slots whose paths
 /// are equal (and not "") share one frame.
@@ -65,6 +80,9 @@ using FramePathOf = std::function<std::string(const sequence::SequenceDescriptor
 /// The loader every importer uses: sequenceFramePath, read with Type and
 /// LevelOfDetail. DidNotOpen while File is unset or empty.
 LoadedFrame loadSequenceFrame(const sequence::SequenceDescriptor &d, std::int32_t fileFrame);
+/// loadSequenceFrame reading into the memory of `spare` where the format can.
+LoadedFrame loadSequenceFrameReusing(const sequence::SequenceDescriptor &d, std::int32_t fileFrame,
+                                     sequence::FrameValue &spare);
 
 /// frameFilePath (a content-relative File is read from the content folder);
 /// "" while File is unset or empty.
@@ -84,9 +102,15 @@ void setFrameCacheBudget(std::uint64_t bytes);
 /// held stay within the budget; the frame that would pass it is dropped and
 /// the slots from it on are read on demand, one frame at a time, as in
 /// "Current Frame".
+///
+/// When a fetch moves on to other frames, the frames it lets go lend their
+/// memory to the frames it reads (scrubbing takes no fresh allocation per
+/// frame); what is not taken is freed before the fetch returns.
 class FrameCache {
 public:
-    explicit FrameCache(FrameLoader loader = loadSequenceFrame, FramePathOf pathOf = sequenceFramePath)
+    FrameCache() : FrameCache(ReusingFrameLoader(loadSequenceFrameReusing)) {}
+    explicit FrameCache(FrameLoader loader, FramePathOf pathOf = sequenceFramePath);
+    explicit FrameCache(ReusingFrameLoader loader, FramePathOf pathOf = sequenceFramePath)
         : loader_(std::move(loader)), pathOf_(std::move(pathOf)) {}
 
     std::int32_t mode() const { return mode_; }
@@ -139,19 +163,22 @@ public:
     std::function<void(std::uint64_t budget)> onBudgetReached;
 
 private:
-    std::shared_ptr<const CachedFrame> read(const sequence::SequenceDescriptor &d, std::int64_t fileFrame,
-                                            const std::string &path);
+    std::shared_ptr<CachedFrame> read(const sequence::SequenceDescriptor &d, std::int64_t fileFrame,
+                                      const std::string &path);
+    void recycle(std::shared_ptr<CachedFrame> &frame);
+    void recycleWindow();
     void loadWindow(const sequence::SequenceDescriptor &d, std::int64_t first, std::size_t count, bool budgeted);
     const CachedFrame *slotOrOnDemand(const sequence::SequenceDescriptor &d, std::int64_t fileFrame);
     bool inWindow(std::int64_t f) const { return hasWindow_ && f >= windowFirst_ && f <= windowLast_; }
     void setWindow(std::int64_t first, std::int64_t last);
 
-    FrameLoader loader_;
+    ReusingFrameLoader loader_;
     FramePathOf pathOf_;
     std::int32_t mode_ = kCacheCurrentFrame;
-    std::vector<std::shared_ptr<const CachedFrame>> slots_;
+    std::vector<std::shared_ptr<CachedFrame>> slots_;
     std::size_t loadedSlots_ = 0;  // slots from here on are read on demand
-    std::shared_ptr<const CachedFrame> onDemand_;
+    std::shared_ptr<CachedFrame> onDemand_;
+    std::vector<sequence::FrameValue> spares_;  // only while a fetch reads
     std::int64_t onDemandFrame_ = -1;
     std::int64_t windowFirst_ = -1;
     std::int64_t windowLast_ = -1;

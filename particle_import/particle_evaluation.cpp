@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "particle_import/blocked_gather.h"
+#include "particle_import/pairing_plan.h"
 #include "particle_import/particle_attributes.h"
 #include "sequence/cache_element.h"
 #include "sequence/particle_record.h"
@@ -176,27 +177,38 @@ private:
             return frame_.particles[uj].id;
     }
 
-    /// The first-match partner of every particle the neighbour can pair, once per frame.
+    /// The first-match partner of every particle the neighbour can pair:
+    /// worked out once for this frame and neighbour, kept with the neighbour.
     void pairAll() {
+        if (PairingPlan *kept = neighbour_->pairing(handle_)) {
+            pairs_ = &kept->pairs;
+            gather_ = kept->gather.get();
+            return;
+        }
+        auto plan = std::make_unique<PairingPlan>();
+        std::vector<std::int32_t> &pairs = plan->pairs;
         const std::int32_t n = sequence::keptParticleCount(&handle_);
         const std::int32_t usable = std::min(n, neighbourCount_);
         const NeighbourIndex &index = neighbour_->index();
-        pairs_.assign(static_cast<std::size_t>(usable), -1);
+        pairs.assign(static_cast<std::size_t>(usable), -1);
         std::int32_t inStep = 0;  // partners that follow the previous particle's partner
         for (std::int32_t j = 0; j < usable; ++j) {
             if (j + kAhead < usable)
                 index.prefetch(idOf(j + kAhead));
             const std::int32_t k = index.find(idOf(j));
-            pairs_[static_cast<std::size_t>(j)] = k;
-            if (j > 0 && k >= 0 && k == pairs_[static_cast<std::size_t>(j) - 1] + 1)
+            pairs[static_cast<std::size_t>(j)] = k;
+            if (j > 0 && k >= 0 && k == pairs[static_cast<std::size_t>(j) - 1] + 1)
                 ++inStep;
         }
         // Partners mostly in the same order stream well enough read directly.
         if constexpr (kIsBin<Frame>) {
             const sequence::ParticleBinFrame *bin = neighbourFrame_;
             if (bin->particles.size() * sizeof(ParticleRecord) > kGatherInBlocksBytes && inStep < usable / 2)
-                gather_ = std::make_unique<BlockedGather>(pairs_, bin->particles.data(), bin->particles.size());
+                plan->gather = std::make_unique<BlockedGather>(pairs, bin->particles.data(), bin->particles.size());
         }
+        const PairingPlan &kept = neighbour_->keepPairing(handle_, std::move(plan));
+        pairs_ = &kept.pairs;
+        gather_ = kept.gather.get();
     }
 
     // Beyond the last-level cache, reading partners one by one in shuffled
@@ -205,11 +217,12 @@ private:
 
     std::int32_t pairOf(std::int32_t j) const {
         const auto uj = static_cast<std::size_t>(j);
-        if (uj >= pairs_.size())
+        if (pairs_ == nullptr || uj >= pairs_->size())
             return -1;
+        const std::vector<std::int32_t> &pairs = *pairs_;
 #if defined(__GNUC__)
-        if (!gather_ && uj + kAhead < pairs_.size()) {
-            const std::int32_t later = pairs_[uj + kAhead];
+        if (!gather_ && uj + kAhead < pairs.size()) {
+            const std::int32_t later = pairs[uj + kAhead];
             if (later >= 0) {
                 if constexpr (kIsBin<Frame>) {
                     // A record spans two cache lines.
@@ -222,7 +235,7 @@ private:
             }
         }
 #endif
-        return pairs_[uj];
+        return pairs[uj];
     }
 
     void computeBin(const sequence::ParticleBinFrame &f, std::int32_t j, int i) {
@@ -346,8 +359,9 @@ private:
     ParticleOutput &out_;
     std::vector<ChannelWrite> writes_;
     const sequence::CacheChannel *idChannel_ = nullptr;
-    std::vector<std::int32_t> pairs_;
-    std::unique_ptr<BlockedGather> gather_;  // large .bin neighbours only
+    // Kept with the neighbour frame, which outlives this evaluation.
+    const std::vector<std::int32_t> *pairs_ = nullptr;
+    BlockedGather *gather_ = nullptr;  // large .bin neighbours only
 };
 
 template <typename Frame>

@@ -2,64 +2,132 @@
 
 #include <cmath>
 
+#include "core/byte_cursor.h"
 #include "sequence/particle_bin.h"
+#include "sequence/particle_bin_layout.h"
 #include "sequence/sequence_path.h"
 
 namespace kestrano::particle_tools {
 namespace {
 
+// The fold runs once per particle of every frame: each step is inlined into
+// the loop over a fixed record size, so that no call or field check remains.
+#if defined(__GNUC__)
+#define KESTRANO_FOLD_INLINE [[gnu::always_inline]] inline
+#else
+#define KESTRANO_FOLD_INLINE inline
+#endif
+
+/// |v| as vectorLength computes it.
+KESTRANO_FOLD_INLINE float lengthOf(const float v[3]) {
+    const float sum = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+    return static_cast<float>(std::sqrt(static_cast<double>(sum)));
+}
+
+// Written as selections rather than branches so that they compile to the
+// processor's min and max, which keep the old extreme for a NaN exactly as
+// the comparisons do.
 template <typename T>
-void widen(ScalarRange<T> &range, T value, bool first) {
+KESTRANO_FOLD_INLINE void widenBy(T &min, T &max, T value) {
+    min = value < min ? value : min;
+    max = value > max ? value : max;
+}
+
+template <typename T>
+KESTRANO_FOLD_INLINE void widen(ScalarRange<T> &range, T value, bool first) {
     if (first) {
         range.min = range.max = value;
         return;
     }
-    if (value < range.min)
-        range.min = value;
-    if (value > range.max)
-        range.max = value;
+    widenBy(range.min, range.max, value);
 }
 
-void widen(VectorRange &range, const float v[3], bool first) {
-    const float length = vectorLength(v);
+KESTRANO_FOLD_INLINE void widen(VectorRange &range, const float v[3], bool first) {
+    const float length = lengthOf(v);
     if (first) {
         for (int axis = 0; axis < 3; ++axis)
             range.min[axis] = range.max[axis] = v[axis];
         range.lengthMin = range.lengthMax = length;
         return;
     }
-    for (int axis = 0; axis < 3; ++axis) {
-        if (v[axis] < range.min[axis])
-            range.min[axis] = v[axis];
-        if (v[axis] > range.max[axis])
-            range.max[axis] = v[axis];
+    for (int axis = 0; axis < 3; ++axis)
+        widenBy(range.min[axis], range.max[axis], v[axis]);
+    widenBy(range.lengthMin, range.lengthMax, length);
+}
+
+// The fields the statistics take, at their places in a .bin record.
+struct FoldedFields {
+    float velocity[3], force[3], vorticity[3];
+    std::int32_t neighbors;
+    float age, viscosity, density, pressure, mass, temperature;
+};
+
+KESTRANO_FOLD_INLINE FoldedFields foldedFieldsAt(const unsigned char *bytes, std::size_t recordSize) {
+    namespace layout = sequence::particle_bin_layout;
+    const core::ByteCursor record(bytes, recordSize);
+    FoldedFields f;
+    for (std::size_t k = 0; k < 3; ++k) {
+        f.velocity[k] = record.peek<float>(layout::kVelocity + 4 * k);
+        f.force[k] = record.peek<float>(layout::kForce + 4 * k);
+        f.vorticity[k] = record.peek<float>(layout::kVorticity + 4 * k);
     }
-    if (length < range.lengthMin)
-        range.lengthMin = length;
-    if (length > range.lengthMax)
-        range.lengthMax = length;
+    f.neighbors = record.peek<std::int32_t>(layout::kNeighbors);
+    f.age = record.peek<float>(layout::kAge);
+    f.viscosity = record.peek<float>(layout::kAge + 8);
+    f.density = record.peek<float>(layout::kAge + 12);
+    f.pressure = record.peek<float>(layout::kAge + 16);
+    f.mass = record.peek<float>(layout::kAge + 20);
+    f.temperature = record.peek<float>(layout::kAge + 24);
+    return f;
+}
+
+template <typename Particle>
+KESTRANO_FOLD_INLINE void addTo(ParticleAttributeStats &stats, const Particle &p, bool first) {
+    widen(stats.velocity, p.velocity, first);
+    widen(stats.force, p.force, first);
+    widen(stats.vorticity, p.vorticity, first);
+    widen(stats.neighbors, p.neighbors, first);
+    widen(stats.age, p.age, first);
+    widen(stats.viscosity, p.viscosity, first);
+    widen(stats.density, p.density, first);
+    widen(stats.pressure, p.pressure, first);
+    widen(stats.mass, p.mass, first);
+    widen(stats.temperature, p.temperature, first);
 }
 
 }  // namespace
 
-float vectorLength(const float v[3]) {
-    const float sum = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
-    return static_cast<float>(std::sqrt(static_cast<double>(sum)));
-}
+float vectorLength(const float v[3]) { return lengthOf(v); }
 
 void AttributeAccumulator::add(const sequence::ParticleRecord &p) {
-    const bool first = !sawAny_;
-    widen(stats_.velocity, p.velocity, first);
-    widen(stats_.force, p.force, first);
-    widen(stats_.vorticity, p.vorticity, first);
-    widen(stats_.neighbors, p.neighbors, first);
-    widen(stats_.age, p.age, first);
-    widen(stats_.viscosity, p.viscosity, first);
-    widen(stats_.density, p.density, first);
-    widen(stats_.pressure, p.pressure, first);
-    widen(stats_.mass, p.mass, first);
-    widen(stats_.temperature, p.temperature, first);
+    addTo(stats_, p, !sawAny_);
     sawAny_ = true;
+}
+
+void AttributeAccumulator::addRecordBytes(const unsigned char *records, std::size_t n, std::size_t recordSize) {
+    if (n == 0)
+        return;
+    std::size_t i = 0;
+    // A local copy: the record bytes may alias anything, the copy nothing,
+    // so the extremes stay in registers.
+    ParticleAttributeStats stats = stats_;
+    if (!sawAny_) {
+        addTo(stats, foldedFieldsAt(records, recordSize), true);
+        sawAny_ = true;
+        i = 1;
+    }
+    // Fixed record sizes let the compiler see every field inside the record.
+    if (recordSize == sequence::particleBinRecordSize(12)) {
+        for (; i < n; ++i)
+            addTo(stats, foldedFieldsAt(records + i * recordSize, sequence::particleBinRecordSize(12)), false);
+    } else if (recordSize == sequence::particleBinRecordSize(11)) {
+        for (; i < n; ++i)
+            addTo(stats, foldedFieldsAt(records + i * recordSize, sequence::particleBinRecordSize(11)), false);
+    } else {
+        for (; i < n; ++i)
+            addTo(stats, foldedFieldsAt(records + i * recordSize, recordSize), false);
+    }
+    stats_ = stats;
 }
 
 int calculateAttributeStats(const sequence::SequenceDescriptor &sequence, std::int32_t first, std::int32_t last,
@@ -70,12 +138,12 @@ int calculateAttributeStats(const sequence::SequenceDescriptor &sequence, std::i
     int framesRead = 0;
     for (std::int64_t f = first; f <= last; ++f) {
         const std::string path = sequence::frameFileName(sequence, static_cast<std::int32_t>(f));
-        const core::ReadResult<sequence::ParticleBinFrame> frame = sequence::readParticleBin(path, 100);
-        if (!frame)
-            continue;
-        ++framesRead;
-        for (const sequence::ParticleRecord &particle : frame->particles)
-            accumulator.add(particle);
+        const core::ReadResult<sequence::ParticleBinHeader> header = sequence::scanParticleBinRecords(
+            path, [&accumulator](const unsigned char *records, std::size_t n, std::size_t recordSize) {
+                accumulator.addRecordBytes(records, n, recordSize);
+            });
+        if (header)
+            ++framesRead;
     }
     if (accumulator.sawAny())
         stats = folded;

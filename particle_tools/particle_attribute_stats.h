@@ -1,6 +1,7 @@
 #pragma once
 // Minimum and maximum of every particle attribute over a range of frames.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "sequence/particle_record.h"
@@ -37,6 +38,9 @@ class AttributeAccumulator {
 public:
     explicit AttributeAccumulator(ParticleAttributeStats &stats) : stats_(stats) {}
     void add(const sequence::ParticleRecord &particle);
+    /// Folds `n` .bin records of `recordSize` bytes straight from their
+    /// bytes: the same statistics, bit for bit, as adding the records read.
+    void addRecordBytes(const unsigned char *records, std::size_t n, std::size_t recordSize);
     bool sawAny() const { return sawAny_; }
 
 private:
@@ -44,9 +48,9 @@ private:
     bool sawAny_ = false;
 };
 
-/// Reads frames `first` … `last` of the sequence one at a time and folds every
-/// particle in. Missing or unreadable frames are skipped. When no particle is
-/// read, `stats` keep the values they had. Returns the number of frames read.
+/// Goes through frames `first` … `last` of the sequence one at a time and
+/// folds every particle in, straight from the files' bytes. Missing or unreadable frames are skipped. When no particle
+/// is read, `stats` keep the values they had. Returns the number of frames read.
 int calculateAttributeStats(const sequence::SequenceDescriptor &sequence, std::int32_t first, std::int32_t last,
                             ParticleAttributeStats &stats);
 

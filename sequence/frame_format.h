@@ -36,6 +36,10 @@ struct FrameFormat {
     core::ReadResult<FrameValue> (*read)(const std::string &path, std::int32_t levelOfDetail);
     /// Writes a frame of this format; null for formats the module only reads.
     core::ReadFault (*write)(const std::string &path, const FrameValue &frame);
+    /// `read` into the memory of a frame that is no longer needed (moved
+    /// from; any type); null where the format reads into fresh memory only.
+    core::ReadResult<FrameValue> (*readReusing)(const std::string &path, std::int32_t levelOfDetail,
+                                                FrameValue &&spare);
 
     bool hasExtension(std::string_view lowerExtension) const;
     /// The extension of this format that ends `path` (letters A-Z compared
@@ -69,6 +73,19 @@ bool fileProbesAs(const FrameFormat &format, const std::string &path);
 /// known extension goes to the first row whose probe passes, else to the
 /// first row.
 const FrameFormat &frameFormatOfPath(const std::string &path);
+
+/// A row's readReusing function over a reader that takes a spare frame of
+/// its own type; a spare of another type gives it nothing to reuse.
+template <typename Frame, core::ReadResult<Frame> (*Read)(const std::string &, std::int32_t, Frame &&)>
+core::ReadResult<FrameValue> readReusingAsFrameValue(const std::string &path, std::int32_t levelOfDetail,
+                                                     FrameValue &&spare) {
+    Frame *own = std::get_if<Frame>(&spare);
+    Frame none;
+    core::ReadResult<Frame> frame = Read(path, levelOfDetail, std::move(own ? *own : none));
+    if (!frame)
+        return frame.fault();
+    return FrameValue(std::in_place_type<Frame>, std::move(frame).value());
+}
 
 /// A row's read function over a reader that answers its own frame type.
 template <typename Frame, core::ReadResult<Frame> (*Read)(const std::string &, std::int32_t)>

@@ -1,6 +1,7 @@
 #include "sequence/frame_handle.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <type_traits>
 
@@ -27,14 +28,16 @@ std::int32_t firstWithId(const Records &records, std::int64_t id) {
     return found == records.end() ? -1 : static_cast<std::int32_t>(found - records.begin());
 }
 
-}  // namespace
+std::atomic<std::uint64_t> nextSerial{1};
 
-core::ReadResult<std::unique_ptr<FrameHandle>> loadFrameHandle(std::int32_t type, const std::string &path,
-                                                               std::int32_t levelOfDetail) {
+core::ReadResult<std::unique_ptr<FrameHandle>> load(std::int32_t type, const std::string &path,
+                                                    std::int32_t levelOfDetail, FrameValue *spare) {
     const FrameFormat *format = frameFormatOfType(type);
     if (!format || !format->read)
         return core::ReadFault{core::ReadStatus::DidNotOpen, 0, {}};
-    core::ReadResult<FrameValue> frame = format->read(path, levelOfDetail);
+    core::ReadResult<FrameValue> frame = spare && format->readReusing
+                                             ? format->readReusing(path, levelOfDetail, std::move(*spare))
+                                             : format->read(path, levelOfDetail);
     if (!frame)
         return frame.fault();
     try {
@@ -42,6 +45,21 @@ core::ReadResult<std::unique_ptr<FrameHandle>> loadFrameHandle(std::int32_t type
     } catch (const std::exception &) {  // out of memory
         return core::ReadFault{core::ReadStatus::OutOfMemory, 0, {}};
     }
+}
+
+}  // namespace
+
+FrameHandle::FrameHandle(std::int32_t type, FrameValue frame)
+    : type_(type), serial_(nextSerial.fetch_add(1, std::memory_order_relaxed)), frame_(std::move(frame)) {}
+
+core::ReadResult<std::unique_ptr<FrameHandle>> loadFrameHandle(std::int32_t type, const std::string &path,
+                                                               std::int32_t levelOfDetail) {
+    return load(type, path, levelOfDetail, nullptr);
+}
+
+core::ReadResult<std::unique_ptr<FrameHandle>> loadFrameHandleReusing(std::int32_t type, const std::string &path,
+                                                                      std::int32_t levelOfDetail, FrameValue &spare) {
+    return load(type, path, levelOfDetail, &spare);
 }
 
 std::int32_t keptParticleCount(const FrameHandle *handle) {

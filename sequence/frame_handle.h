@@ -16,12 +16,16 @@ namespace kestrano::sequence {
 /// destroying it.
 class FrameHandle {
 public:
-    FrameHandle(std::int32_t type, FrameValue frame) : type_(type), frame_(std::move(frame)) {}
+    FrameHandle(std::int32_t type, FrameValue frame);
     FrameHandle(const FrameHandle &) = delete;
     FrameHandle &operator=(const FrameHandle &) = delete;
 
     /// FrameFileType code the frame was read as.
     std::int32_t type() const { return type_; }
+    /// Different for every handle made while the module is loaded, so that
+    /// what was worked out for one frame is never taken for another that
+    /// happens to live at the same address.
+    std::uint64_t serial() const { return serial_; }
     const FrameValue &frame() const { return frame_; }
 
     /// The frame when it is of type `Frame`, else null.
@@ -41,8 +45,13 @@ public:
     /// Bytes the frame holds in memory.
     std::size_t memoryBytes() const { return sizeof *this + frameMemoryBytes(frame_); }
 
+    /// Moves the frame out, for its memory to be read into again; the handle
+    /// is left with an empty frame and is only fit to be destroyed.
+    FrameValue takeFrame() { return std::move(frame_); }
+
 private:
     std::int32_t type_;
+    std::uint64_t serial_;
     FrameValue frame_;
 };
 
@@ -52,6 +61,11 @@ private:
 /// fault.
 core::ReadResult<std::unique_ptr<FrameHandle>> loadFrameHandle(std::int32_t type, const std::string &path,
                                                                std::int32_t levelOfDetail);
+
+/// loadFrameHandle reading into the memory of `spare` (moved from) where
+/// the format can; otherwise `spare` is left as it was.
+core::ReadResult<std::unique_ptr<FrameHandle>> loadFrameHandleReusing(std::int32_t type, const std::string &path,
+                                                                      std::int32_t levelOfDetail, FrameValue &spare);
 
 /// Particles the frame holds; 0 for a missing handle or one that holds no
 /// particle frame.

@@ -39,11 +39,18 @@ const FrameFormat kMeshBinFormat = {MeshBin,
                                     "",
                                     probeMeshBin,
                                     readAsFrameValue<mesh::MeshFrame, mesh::readMeshBin>,
-                                    writeMeshBinFrame};
-const FrameFormat kMeshLwoFormat = {MeshLwo, FrameFamily::Mesh, "mesh-lwo",      {"lwo", ""},
-                                    "",      nullptr,           readObjectFrame, nullptr};
-const FrameFormat kMeshMdFormat = {
-    MeshMd, FrameFamily::Mesh, "mesh-md", {"md", ""}, "", nullptr, readAsFrameValue<mesh::MdFrame, mesh::readMd>,
-    nullptr};
+                                    writeMeshBinFrame,
+                                    nullptr};
+const FrameFormat kMeshLwoFormat = {MeshLwo, FrameFamily::Mesh, "mesh-lwo", {"lwo", ""}, "",
+                                    nullptr, readObjectFrame,   nullptr,    nullptr};
+const FrameFormat kMeshMdFormat = {MeshMd,
+                                   FrameFamily::Mesh,
+                                   "mesh-md",
+                                   {"md", ""},
+                                   "",
+                                   nullptr,
+                                   readAsFrameValue<mesh::MdFrame, mesh::readMd>,
+                                   nullptr,
+                                   nullptr};
 
 }  // namespace kestrano::sequence

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,22 @@ struct ParticleBinFrame {
 /// lies beyond the end of the file are not there at all (header.count keeps
 /// the stored value); a negative count gives no particles.
 core::ReadResult<ParticleBinFrame> readParticleBin(const std::string &path, std::int32_t levelOfDetail);
+
+/// readParticleBin decoding into the record memory of `spare` (a frame that
+/// is no longer needed), so that scrubbing takes no fresh allocation per
+/// frame. Every kept record is written whole; nothing of `spare` shows.
+core::ReadResult<ParticleBinFrame> readParticleBinReusing(const std::string &path, std::int32_t levelOfDetail,
+                                                          ParticleBinFrame &&spare);
+
+/// Hands the records readParticleBin keeps at level of detail 100 straight
+/// from the file's bytes, without building them: `visit(records, n,
+/// recordSize)` gets n whole records of particleBinRecordSize(header.version)
+/// bytes in file order, one reused window at a time; what a short file does not hold reads
+/// as zeros. Faults as readParticleBin's (OutOfMemory aside), before any
+/// visit. Returns the header.
+core::ReadResult<ParticleBinHeader> scanParticleBinRecords(
+    const std::string &path,
+    const std::function<void(const unsigned char *records, std::size_t n, std::size_t recordSize)> &visit);
 
 /// Writes the header and the first header.count records of `particles`, then
 /// the trailer (for version > 5 an extra-channel count 0 and a zero byte, for

@@ -28,6 +28,7 @@ const FrameFormat kParticleBinFormat = {
     probeParticleBin,
     readAsFrameValue<ParticleBinFrame, readParticleBin>,
     writeParticleBinValue,
+    readReusingAsFrameValue<ParticleBinFrame, readParticleBinReusing>,
 };
 
 }  // namespace kestrano::sequence

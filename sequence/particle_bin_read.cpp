@@ -95,9 +95,64 @@ void decodeRecord(const core::ByteCursor &record, bool longId, ParticleRecord &r
         decodeFields(record, longId, r);
 }
 
+// The storage `spare` leaves for `kept` records: at most `kept` records that
+// are there to be overwritten, and room for the rest without moving them.
+void takeStorage(std::vector<ParticleRecord> &particles, std::vector<ParticleRecord> &&spare, std::size_t kept) {
+    if (spare.capacity() >= kept) {
+        particles = std::move(spare);
+        if (particles.size() > kept)
+            particles.resize(kept);
+        return;
+    }
+    spare = {};  // freed before the larger buffer is taken
+    particles.reserve(kept);
+    core::adviseLargeBuffer(particles.data(), particles.capacity() * sizeof(ParticleRecord));
+}
+
 }  // namespace
 
+core::ReadResult<ParticleBinHeader> scanParticleBinRecords(
+    const std::string &path,
+    const std::function<void(const unsigned char *records, std::size_t n, std::size_t recordSize)> &visit) {
+    core::ReadResult<core::InputFile> file = core::InputFile::open(path);
+    if (!file)
+        return file.fault();
+    try {
+        unsigned char headerBytes[layout::kHeaderSize];
+        const std::size_t got = file->read(0, headerBytes, sizeof headerBytes);
+        core::ByteCursor headerCursor(headerBytes, got);
+        const ParticleBinHeader header = decodeHeader(headerCursor);
+        if (header.identifier != kParticleBinMagic)
+            return ReadFault{ReadStatus::WrongIdentifier, 0, "identifier"};
+        if (header.version < kParticleBinMinVersion)
+            return ReadFault{ReadStatus::OldVersion, layout::kVersionOffset, "version"};
+        if (header.count <= 0)
+            return header;
+        const std::size_t recordSize = particleBinRecordSize(header.version);
+        const std::uint64_t recordBytes = file->size() > layout::kHeaderSize ? file->size() - layout::kHeaderSize : 0;
+        const std::uint64_t total = std::min<std::uint64_t>((recordBytes + recordSize - 1) / recordSize,
+                                                            static_cast<std::uint64_t>(header.count));
+        std::vector<unsigned char> window(kWindowRecords * recordSize);
+        for (std::uint64_t first = 0; first < total; first += kWindowRecords) {
+            const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kWindowRecords, total - first));
+            const std::size_t want = n * recordSize;
+            const std::size_t have = file->read(layout::kHeaderSize + first * recordSize, window.data(), want);
+            if (have < want)
+                std::memset(window.data() + have, 0, want - have);
+            visit(window.data(), n, recordSize);
+        }
+        return header;
+    } catch (const std::exception &) {  // out of memory
+        return ReadFault{ReadStatus::OutOfMemory, 0, "particle records"};
+    }
+}
+
 core::ReadResult<ParticleBinFrame> readParticleBin(const std::string &path, std::int32_t levelOfDetail) {
+    return readParticleBinReusing(path, levelOfDetail, ParticleBinFrame{});
+}
+
+core::ReadResult<ParticleBinFrame> readParticleBinReusing(const std::string &path, std::int32_t levelOfDetail,
+                                                          ParticleBinFrame &&spare) {
     core::ReadResult<core::InputFile> file = core::InputFile::open(path);
     if (!file)
         return file.fault();
@@ -128,12 +183,22 @@ core::ReadResult<ParticleBinFrame> readParticleBin(const std::string &path, std:
 
         const bool longId = header.version > 11;
         std::vector<ParticleRecord> &particles = frame.particles;
-        particles.reserve(static_cast<std::size_t>(selection.kept));
-        core::adviseLargeBuffer(particles.data(), particles.capacity() * sizeof(ParticleRecord));
-        for (std::int32_t slot = 0; slot < selection.kept; ++slot) {
-            const std::int32_t index = selection.thinning ? selection.positions[static_cast<std::size_t>(slot)] : slot;
+        const auto kept = static_cast<std::size_t>(selection.kept);
+        takeStorage(particles, std::move(spare.particles), kept);
+        // Records already in the storage are overwritten field by field; the
+        // rest are decoded and then appended, so no record is first filled
+        // with zeros only to be overwritten.
+        const std::size_t inPlace = particles.size();
+        for (std::size_t slot = 0; slot < kept; ++slot) {
+            const std::int32_t index = selection.thinning ? selection.positions[slot] : static_cast<std::int32_t>(slot);
             const std::uint64_t offset = layout::kHeaderSize + static_cast<std::uint64_t>(index) * recordSize;
-            decodeRecord(window.at(offset, recordSize), longId, particles.emplace_back());
+            if (slot < inPlace) {
+                decodeRecord(window.at(offset, recordSize), longId, particles[slot]);
+            } else {
+                ParticleRecord decoded;
+                decodeRecord(window.at(offset, recordSize), longId, decoded);
+                particles.push_back(decoded);
+            }
         }
         return frame;
     } catch (const std::exception &) {  // out of memory

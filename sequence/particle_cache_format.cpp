@@ -15,6 +15,7 @@ const FrameFormat kParticleCacheFormat = {
     nullptr,
     readAsFrameValue<ParticleCacheFrame, readParticleCache>,
     nullptr,
+    nullptr,
 };
 
 }  // namespace kestrano::sequence

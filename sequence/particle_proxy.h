@@ -49,6 +49,12 @@ struct ParticleProxyFrame {
 /// NotRegularFile, OutOfMemory.
 core::ReadResult<ParticleProxyFrame> readParticleProxy(const std::string &path, std::int32_t levelOfDetail);
 
+/// readParticleProxy reading into the particle memory of `spare` (a frame
+/// that is no longer needed). Every kept particle is written whole; nothing
+/// of `spare` shows.
+core::ReadResult<ParticleProxyFrame> readParticleProxyReusing(const std::string &path, std::int32_t levelOfDetail,
+                                                              ParticleProxyFrame &&spare);
+
 /// The first kept particle whose id is `id`, or nullptr. Linear search.
 const ProxyParticle *findProxyParticleById(const ParticleProxyFrame &frame, std::int64_t id);
 

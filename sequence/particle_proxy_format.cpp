@@ -15,6 +15,7 @@ const FrameFormat kParticleProxyFormat = {
     nullptr,
     readAsFrameValue<ParticleProxyFrame, readParticleProxy>,
     nullptr,
+    readReusingAsFrameValue<ParticleProxyFrame, readParticleProxyReusing>,
 };
 
 }  // namespace kestrano::sequence

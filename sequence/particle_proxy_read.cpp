@@ -65,6 +65,11 @@ void decodeRecord(const core::ByteCursor &record, bool longId, ProxyParticle &p)
 }  // namespace
 
 core::ReadResult<ParticleProxyFrame> readParticleProxy(const std::string &path, std::int32_t levelOfDetail) {
+    return readParticleProxyReusing(path, levelOfDetail, ParticleProxyFrame{});
+}
+
+core::ReadResult<ParticleProxyFrame> readParticleProxyReusing(const std::string &path, std::int32_t levelOfDetail,
+                                                              ParticleProxyFrame &&spare) {
     core::ReadResult<core::InputFile> file = core::InputFile::open(path);
     if (!file)
         return file.fault();
@@ -92,17 +97,33 @@ core::ReadResult<ParticleProxyFrame> readParticleProxy(const std::string &path, 
 
         const bool longId = !(frame.version < kParticleProxyLongIdVersion);
         std::vector<ProxyParticle> &particles = frame.particles;
-        particles.resize(static_cast<std::size_t>(selection.kept));
+        const auto kept = static_cast<std::size_t>(selection.kept);
+        if (spare.particles.capacity() >= kept) {
+            particles = std::move(spare.particles);
+            if (particles.size() > kept)
+                particles.resize(kept);
+        } else {
+            spare.particles = {};  // freed before the larger buffer is taken
+            particles.reserve(kept);
+        }
+        // Only memory the storage did not hold yet is zeroed (the vector
+        // cannot leave it unset); what it held is overwritten particle by
+        // particle. A straight read into fresh memory is still faster than
+        // decoding through a window.
+        particles.resize(kept);
         if (kRecordIsParticle && longId && !selection.thinning) {
-            // Straight into the array; a short file leaves the rest zero.
-            file->read(kParticleProxyHeaderSize, particles.data(), particles.size() * sizeof(ProxyParticle));
+            // Straight into the array; what a short file does not hold is zero.
+            const std::size_t bytes = kept * sizeof(ProxyParticle);
+            const std::size_t got = file->read(kParticleProxyHeaderSize, particles.data(), bytes);
+            if (got < bytes)
+                std::memset(reinterpret_cast<unsigned char *>(particles.data()) + got, 0, bytes - got);
             return frame;
         }
         core::FileWindow window(*file, kWindowRecords * recordSize);
-        for (std::int32_t slot = 0; slot < selection.kept; ++slot) {
-            const std::int32_t index = selection.thinning ? selection.positions[static_cast<std::size_t>(slot)] : slot;
+        for (std::size_t slot = 0; slot < kept; ++slot) {
+            const std::int32_t index = selection.thinning ? selection.positions[slot] : static_cast<std::int32_t>(slot);
             const std::uint64_t offset = kParticleProxyHeaderSize + static_cast<std::uint64_t>(index) * recordSize;
-            decodeRecord(window.at(offset, recordSize), longId, particles[static_cast<std::size_t>(slot)]);
+            decodeRecord(window.at(offset, recordSize), longId, particles[slot]);
         }
         return frame;
     } catch (const std::exception &) {  // out of memory

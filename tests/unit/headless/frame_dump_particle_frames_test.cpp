@@ -46,6 +46,47 @@ TEST(InspectParticleFrames, ProxyHeaderAndRecords) {
     EXPECT_NE(half.out.find("\"id\": 7002"), std::string::npos) << half.out;
 }
 
+// The ids of the records in an inspect report, in the order written.
+std::vector<long long> reportedIds(const std::string &json) {
+    std::vector<long long> ids;
+    const std::string key = "\"id\": ";
+    for (std::size_t at = json.find(key); at != std::string::npos; at = json.find(key, at + 1))
+        ids.push_back(std::stoll(json.substr(at + key.size(), 24)));
+    return ids;
+}
+
+// Reports far longer than the pieces they are written in: every record once,
+// in order, and the text closed.
+TEST(InspectParticleFrames, LargeFramesReportEveryRecordOnceInOrder) {
+    constexpr int kCount = 6000;
+    TempFolder folder;
+    std::vector<long long> ids;
+    std::vector<std::int32_t> cacheIds;
+    for (int i = 0; i < kCount; ++i) {
+        ids.push_back(7000 + i);
+        cacheIds.push_back(7000 + i);
+    }
+    auto proxies = testing::proxyFixtureParticles(kCount);
+    for (int i = 0; i < kCount; ++i)
+        proxies[static_cast<std::size_t>(i)].id = ids[static_cast<std::size_t>(i)];
+    const struct {
+        const char *name;
+        std::vector<unsigned char> bytes;
+    } cases[] = {
+        {"large.pxy", testing::proxyFixtureFile(3.0f, kCount, proxies)},
+        {"large.vpc", testing::cacheFixtureFile(testing::standardCacheFixture(cacheIds))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = writeBytes(folder, c.name, c.bytes);
+        const HostRun run = runInspect("\"" + path + "\" --records all");
+        ASSERT_EQ(run.status, 0);
+        EXPECT_EQ(reportedIds(run.out.substr(run.out.find("\"records\""))), ids);
+        ASSERT_GE(run.out.size(), 8u);
+        EXPECT_EQ(run.out.substr(run.out.size() - 8), "}\n  ]\n}\n");
+    }
+}
+
 TEST(InspectParticleFrames, CacheChannelsAndRecords) {
     TempFolder folder;
     auto fixture = testing::standardCacheFixture({10, 11, 12, 13});

@@ -95,3 +95,19 @@ TEST_F(InspectTest, FailsCleanlyOnFilesAndArgumentsItCannotUse) {
         EXPECT_TRUE(run.out.empty()) << arguments;
     }
 }
+
+// A report far longer than the pieces it is written in: every record once, in
+// order, and the text closed.
+TEST_F(InspectTest, LargeFrameReportsEveryRecordOnceInOrder) {
+    constexpr int kCount = 3000;
+    const std::string path = writeFrame("large0001.bin", kCount, "Large");
+    HostRun run = runHost("inspect \"" + path + "\" --records all");
+    ASSERT_EQ(run.status, 0);
+    const std::string key = "\"id\": ";
+    long long expected = 5000000000LL;
+    for (std::size_t at = run.out.find(key); at != std::string::npos; at = run.out.find(key, at + 1))
+        ASSERT_EQ(std::stoll(run.out.substr(at + key.size(), 24)), expected++);
+    EXPECT_EQ(expected, 5000000000LL + kCount);
+    ASSERT_GE(run.out.size(), 8u);
+    EXPECT_EQ(run.out.substr(run.out.size() - 8), "}\n  ]\n}\n");
+}

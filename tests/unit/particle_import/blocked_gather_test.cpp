@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <string>
 #include <unordered_map>
 
 #include "frame_files.h"
@@ -170,4 +171,64 @@ TEST(BlockedGather, ApplyOfALargeShuffledNeighbourMatchesTheDirectBlend) {
 }
 
 }  // namespace
+// Every value apply wrote, bit for bit.
+bool sameOutput(const testing::MemoryOutput &a, const testing::MemoryOutput &b) {
+    if (a.count != b.count || a.rows.size() != b.rows.size() || a.enabled != b.enabled)
+        return false;
+    for (std::size_t r = 0; r < a.rows.size(); ++r) {
+        const auto &x = a.rows[r].values, &y = b.rows[r].values;
+        if (x.size() != y.size())
+            return false;
+        for (std::size_t i = 0; i < x.size(); ++i)
+            if (std::memcmp(x[i].f.data(), y[i].f.data(), sizeof x[i].f) != 0 || x[i].i != y[i].i ||
+                x[i].written != y[i].written)
+                return false;
+    }
+    return true;
+}
+
+// The pairing a neighbour keeps for the frame it was made with serves every
+// later pass over the same two frames, and never another frame: each pass
+// must write what a pass against a neighbour that has kept nothing writes.
+TEST(BlockedGather, PassesOverTheSameFramesBlendAsAFirstPassDoes) {
+    struct Case {
+        const char *name;
+        int count;  // 80,000 gathers in blocks; 500 reads partners directly
+    };
+    const Case cases[] = {{"gathered in blocks", 80'000}, {"read directly", 500}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TempFolder folder;
+        const ShuffledPair p = shuffledPair(c.count, 21);
+        std::vector<sequence::ParticleRecord> reordered = p.frame;
+        std::shuffle(reordered.begin(), reordered.end(), std::mt19937(5));
+        ASSERT_TRUE(testing::writeBinFrame(folder.file("a.bin"), p.frame));
+        ASSERT_TRUE(testing::writeBinFrame(folder.file("b.bin"), p.neighbour));
+        ASSERT_TRUE(testing::writeBinFrame(folder.file("c.bin"), reordered));
+        const auto neighbour = testing::cachedFrame(0, folder.file("b.bin"));
+        ASSERT_TRUE(neighbour);
+        const AttributeSettings keep;
+        const ItemMatrix identity;
+
+        const struct {
+            const char *frame;
+            float x;
+        } passes[] = {{"a.bin", 0.25f}, {"a.bin", 0.75f}, {"c.bin", 0.5f}, {"a.bin", 0.5f}, {"c.bin", 0.1f}};
+        for (const auto &pass : passes) {
+            SCOPED_TRACE(std::string(pass.frame) + " at " + std::to_string(pass.x));
+            // A frame loaded afresh for each pass, as after scrubbing away and
+            // back; it may well take the memory of the one before.
+            const auto frame = testing::cachedFrame(0, folder.file(pass.frame));
+            const auto fresh = testing::cachedFrame(0, folder.file("b.bin"));
+            ASSERT_TRUE(frame && fresh);
+            testing::MemoryOutput kept, first;
+            applyFrame(frame->frame(), neighbour.get(), pass.x, keep, identity, kept);
+            applyFrame(frame->frame(), neighbour.get(), pass.x, keep, identity, kept);  // a second sub-frame pass
+            applyFrame(frame->frame(), fresh.get(), pass.x, keep, identity, first);
+            ASSERT_EQ(kept.count, c.count);
+            EXPECT_TRUE(sameOutput(kept, first));
+        }
+    }
+}
+
 }  // namespace kestrano::particle_import

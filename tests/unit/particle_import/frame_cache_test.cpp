@@ -317,5 +317,56 @@ TEST(FrameCache, SequenceLoaderReadsExistingFramesOnly) {
     EXPECT_EQ(loadSequenceFrame(d, 3).fault().status, core::ReadStatus::DidNotOpen);       // missing
 }
 
+// The particles of `frame` are those a fresh read of `path` gives, field by field.
+void expectSameAsFreshRead(const CachedFrame *frame, const std::string &path) {
+    ASSERT_NE(frame, nullptr);
+    const auto fresh = sequence::loadFrameHandle(0, path, 100);
+    ASSERT_TRUE(fresh);
+    const auto &want = (*fresh)->particleBin()->particles;
+    const auto &got = frame->frame()->particleBin()->particles;
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(got[i].id, want[i].id) << i;
+        EXPECT_EQ(got[i].position[0], want[i].position[0]) << i;
+        EXPECT_EQ(got[i].temperature, want[i].temperature) << i;
+        EXPECT_EQ(got[i].info, want[i].info) << i;
+    }
+}
+
+TEST(FrameCache, ScrubbingReadsIntoTheMemoryOfTheFramesItLetsGo) {
+    testing::TempFolder folder;
+    const int sizes[] = {30, 30, 10, 50};
+    for (int f = 1; f <= 4; ++f) {
+        std::vector<sequence::ParticleRecord> particles;
+        for (int j = 0; j < sizes[f - 1]; ++j)
+            particles.push_back(testing::binParticle(100 * f + j, static_cast<float>(f), static_cast<float>(j), 0));
+        ASSERT_TRUE(testing::writeBinFrame(folder.file("fluid000" + std::to_string(f) + ".bin"), particles));
+    }
+    sequence::SequenceDescriptor d;
+    d.Type = 0;
+    d.LevelOfDetail = 100;
+    d.Padding = 4;
+    d.File.assign(folder.file("fluid0001.bin"));
+    sequence::splitSequencePath(d);
+    const auto path = [&](int f) { return folder.file("fluid000" + std::to_string(f) + ".bin"); };
+
+    for (const std::int32_t mode : {kCacheCurrentFrame, kCacheCoreFrames}) {
+        SCOPED_TRACE(mode);
+        d.Core = 0;
+        FrameCache cache;
+        cache.initialise(d, mode);
+        const CachedFrame *one = cache.fetch(d, 1);
+        expectSameAsFreshRead(one, path(1));
+        const sequence::ParticleRecord *memory = one->frame()->particleBin()->particles.data();
+        const CachedFrame *two = cache.fetch(d, 2);
+        expectSameAsFreshRead(two, path(2));
+        EXPECT_EQ(two->frame()->particleBin()->particles.data(), memory) << "frame 1's memory is read into";
+        expectSameAsFreshRead(cache.fetch(d, 3), path(3));  // fewer particles than the memory holds
+        expectSameAsFreshRead(cache.fetch(d, 4), path(4));  // more than it holds
+        expectSameAsFreshRead(cache.fetch(d, 1), path(1));
+        EXPECT_EQ(cache.loadCount(), 5u);
+    }
+}
+
 }  // namespace
 }  // namespace kestrano::particle_import

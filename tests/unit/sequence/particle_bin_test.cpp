@@ -461,3 +461,74 @@ TEST(ParticleBinWrite, OlderVersionsLeaveOutAbsentFields) {
         EXPECT_EQ(bytes->size(), c.size) << c.version;
     }
 }
+
+namespace {
+
+// A record whose every field would show if a reused record were not overwritten whole.
+ParticleRecord staleRecord() {
+    ParticleRecord r;
+    float *floats[] = {r.position, r.velocity, r.force, r.vorticity, r.normal, r.texture};
+    for (float *triple : floats)
+        for (int k = 0; k < 3; ++k)
+            triple[k] = -777.0f;
+    r.neighbors = -7;
+    r.info = 0x5555;
+    for (float *f : {&r.age, &r.isolation, &r.viscosity, &r.density, &r.pressure, &r.mass, &r.temperature})
+        *f = -777.0f;
+    r.id = -7;
+    return r;
+}
+
+}  // namespace
+
+TEST(ParticleBinRead, ReadingIntoASpareFrameGivesWhatAFreshReadGives) {
+    struct Case {
+        const char *name;
+        std::int16_t version;
+        int records;
+        std::size_t cutBytes;  // taken off the end of the file; 0 keeps it whole
+        std::int32_t lod;
+        std::size_t spareRecords;
+        std::size_t spareRoom;  // capacity beyond the records
+    };
+    const Case cases[] = {
+        {"no spare", 9, 40, 0, 100, 0, 0},
+        {"spare of the same size", 9, 40, 0, 100, 40, 0},
+        {"larger spare", 12, 40, 0, 100, 90, 0},
+        {"smaller spare with room", 12, 40, 0, 100, 10, 50},
+        {"smaller spare without room", 9, 40, 0, 100, 10, 0},
+        {"empty spare with room", 9, 40, 0, 100, 0, 64},
+        {"thinned into a larger spare", 12, 40, 0, 50, 40, 0},
+        {"cut record into a spare", 9, 40, 60, 100, 40, 0},
+        {"cut eight-byte id into a spare", 12, 40, 3, 100, 50, 0},
+        {"across windows", 9, 9000, 0, 100, 9000, 0},
+    };
+    TempFolder tmp;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BinFixtureHeader h;
+        h.version = c.version;
+        h.count = c.records;
+        std::vector<unsigned char> bytes = fixtureFile(h, c.records, false);
+        bytes.resize(bytes.size() - c.cutBytes);
+        const std::string path = tmp.file("spare.bin");
+        ASSERT_TRUE(writeWholeFile(path, bytes));
+
+        ParticleBinFrame spare;
+        spare.particles.reserve(c.spareRecords + c.spareRoom);
+        spare.particles.assign(c.spareRecords, staleRecord());
+        const ParticleRecord *spareMemory = spare.particles.data();
+        const auto fresh = readParticleBin(path, c.lod);
+        const auto reused = readParticleBinReusing(path, c.lod, std::move(spare));
+        ASSERT_TRUE(fresh);
+        ASSERT_TRUE(reused);
+        EXPECT_EQ(reused->header.count, fresh->header.count);
+        EXPECT_EQ(reused->header.version, fresh->header.version);
+        ASSERT_EQ(reused->particles.size(), fresh->particles.size());
+        for (std::size_t i = 0; i < fresh->particles.size(); ++i)
+            ASSERT_TRUE(sameRecord(reused->particles[i], fresh->particles[i])) << "record " << i;
+        if (c.spareRecords + c.spareRoom >= fresh->particles.size()) {
+            EXPECT_EQ(reused->particles.data(), spareMemory) << "the spare's memory is read into";
+        }
+    }
+}

@@ -201,5 +201,57 @@ TEST(ParticleProxy, FilesThatCannotBeReadGiveTheReason) {
     }
 }
 
+TEST(ParticleProxyRead, ReadingIntoASpareFrameGivesWhatAFreshReadGives) {
+    struct Case {
+        const char *name;
+        float version;
+        int records;
+        std::size_t cutBytes;  // taken off the end of the file
+        std::int32_t lod;
+        std::size_t spareRecords;
+        std::size_t spareRoom;  // capacity beyond the records
+    };
+    const Case cases[] = {
+        {"no spare", 3.0f, 50, 0, 100, 0, 0},
+        {"spare of the same size", 3.0f, 50, 0, 100, 50, 0},
+        {"larger spare", 3.0f, 50, 0, 100, 80, 0},
+        {"smaller spare with room", 3.0f, 50, 0, 100, 20, 40},
+        {"smaller spare without room", 3.0f, 50, 0, 100, 20, 0},
+        {"four-byte ids into a spare", 2.5f, 50, 0, 100, 50, 0},
+        {"thinned into a spare", 3.0f, 50, 0, 50, 50, 0},
+        {"cut record into a spare", 3.0f, 50, 13, 100, 50, 0},
+        {"cut four-byte record into a smaller spare", 2.5f, 50, 5, 100, 30, 30},
+    };
+    TempFolder tmp;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<unsigned char> bytes = proxyFixtureFile(c.version, c.records, proxyFixtureParticles(c.records));
+        bytes.resize(bytes.size() - c.cutBytes);
+        const std::string path = writeFile(tmp, bytes, "spare.pxy");
+
+        ParticleProxyFrame spare;
+        spare.particles.reserve(c.spareRecords + c.spareRoom);
+        spare.particles.assign(c.spareRecords, ProxyParticle{-9, {-1, -2, -3}, {-4, -5, -6}});
+        const ProxyParticle *spareMemory = spare.particles.data();
+        const auto fresh = readParticleProxy(path, c.lod);
+        const auto reused = readParticleProxyReusing(path, c.lod, std::move(spare));
+        ASSERT_TRUE(fresh);
+        ASSERT_TRUE(reused);
+        EXPECT_EQ(reused->count, fresh->count);
+        ASSERT_EQ(reused->particles.size(), fresh->particles.size());
+        for (std::size_t i = 0; i < fresh->particles.size(); ++i) {
+            const ProxyParticle &a = reused->particles[i], &b = fresh->particles[i];
+            ASSERT_EQ(a.id, b.id) << "particle " << i;
+            for (int k = 0; k < 3; ++k) {
+                ASSERT_EQ(a.position[k], b.position[k]) << "particle " << i;
+                ASSERT_EQ(a.velocity[k], b.velocity[k]) << "particle " << i;
+            }
+        }
+        if (c.spareRecords + c.spareRoom >= fresh->particles.size()) {
+            EXPECT_EQ(reused->particles.data(), spareMemory) << "the spare's memory is read into";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kestrano::sequence
