@@ -9,6 +9,15 @@ namespace {
 
 bool isSubdivision(std::uint32_t type) { return type == fourccCode("PTCH") || type == fourccCode("SUBD"); }
 
+// Whether the polygon becomes a fan around a new point of its own.
+bool freezes(const ObjectGeometry &geometry, std::size_t polygon) {
+    const CornerSpan corners = geometry.polygons.corners(polygon);
+    return isSubdivision(geometry.polygons.typeCode(polygon)) && corners.size() >= 3 &&
+           // A polygon naming a point the object lacks has no surface to freeze; it stays as it is.
+           std::all_of(corners.begin(), corners.end(),
+                       [&](std::uint32_t corner) { return corner < geometry.points.size(); });
+}
+
 }  // namespace
 
 bool hasSubdivisionPolygons(const ObjectGeometry &geometry) {
@@ -34,10 +43,7 @@ ObjectGeometry frozenGeometry(const ObjectGeometry &geometry) {
         const std::uint32_t type = geometry.polygons.typeCode(i);
         const CornerSpan corners = geometry.polygons.corners(i);
         const std::string &surface = geometry.polygons.surface(i);
-        // A polygon naming a point the object lacks has no surface to freeze; it stays as it is.
-        const bool named = std::all_of(corners.begin(), corners.end(),
-                                       [&](std::uint32_t corner) { return corner < geometry.points.size(); });
-        if (!isSubdivision(type) || corners.size() < 3 || !named) {
+        if (!freezes(geometry, i)) {
             frozen.polygons.setSurface(frozen.polygons.add(type, corners.begin(), corners.size()), surface);
             continue;
         }
@@ -75,6 +81,25 @@ ObjectGeometry frozenGeometry(const ObjectGeometry &geometry) {
         }
     }
     return frozen;
+}
+
+std::vector<std::array<double, 3>> frozenPositions(const ObjectGeometry &geometry,
+                                                   std::vector<std::array<double, 3>> positions) {
+    if (positions.size() != geometry.points.size())
+        return positions;
+    for (std::size_t i = 0; i < geometry.polygons.size(); ++i) {
+        if (!freezes(geometry, i))
+            continue;
+        const CornerSpan corners = geometry.polygons.corners(i);
+        std::array<double, 3> centre{};
+        for (std::uint32_t corner : corners)
+            for (std::size_t k = 0; k < 3; ++k)
+                centre[k] += positions[corner][k];
+        for (double &v : centre)
+            v /= static_cast<double>(corners.size());
+        positions.push_back(centre);
+    }
+    return positions;
 }
 
 }  // namespace kestrano::headless

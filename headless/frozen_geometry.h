@@ -3,6 +3,9 @@
 #ifndef KESTRANO_HEADLESS_FROZEN_GEOMETRY_H
 #define KESTRANO_HEADLESS_FROZEN_GEOMETRY_H
 
+#include <array>
+#include <vector>
+
 #include "headless/object_geometry.h"
 
 namespace kestrano::headless {
@@ -19,6 +22,13 @@ bool hasSubdivisionPolygons(const ObjectGeometry &geometry);
 /// and gets, in every vertex map where all the polygon's corners have
 /// values, the average of theirs. Every other polygon is kept as it is.
 ObjectGeometry frozenGeometry(const ObjectGeometry &geometry);
+
+/// Positions of the cage's points (`positions`, one per point of `geometry`,
+/// e.g. after displacement) followed by those of the frozen form's new
+/// points, each its polygon's corners' average, in the order
+/// frozenGeometry() appends them.
+std::vector<std::array<double, 3>> frozenPositions(const ObjectGeometry &geometry,
+                                                   std::vector<std::array<double, 3>> positions);
 
 }  // namespace kestrano::headless
 

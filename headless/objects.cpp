@@ -120,6 +120,10 @@ struct MeshAccessCalls {
         if (!a.finalKnown || a.finalTime != now) {
             a.finalPositions =
                 a.owner->finalPositions_ ? a.owner->finalPositions_(a.object) : std::vector<std::array<double, 3>>();
+            // The frozen form's own points sit where their cage corners went.
+            if (a.frozen)
+                if (const ObjectGeometry *plain = a.owner->geometry(a.object))
+                    a.finalPositions = frozenPositions(*plain, std::move(a.finalPositions));
             a.finalTime = now;
             a.finalKnown = true;
         }

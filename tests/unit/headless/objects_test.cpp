@@ -235,6 +235,7 @@ TEST(Objects, TheFrozenMeshFansSubdivisionPolygonsIntoTriangles) {
         g.polygons = c.polygons;
         g.vmaps.push_back({"TXUV", "UV", 2, c.uv});
         host.objects().setGeometry(id, g);
+        host.scene().setPosition(id, {10, 0, 0});
 
         KhMeshInfo *plain = host.objects().meshInfo(id, false);
         KhMeshInfo *frozen = host.objects().meshInfo(id, true);
@@ -247,6 +248,14 @@ TEST(Objects, TheFrozenMeshFansSubdivisionPolygonsIntoTriangles) {
             EXPECT_TRUE(std::equal(plainSeen.polygons[i].begin(), plainSeen.polygons[i].end(),
                                    c.polygons.corners(i).begin(), c.polygons.corners(i).end()));
         EXPECT_EQ(seen(frozen), c.frozen);
+        // Where the points went, the frozen form's own ones too.
+        for (std::size_t i = 0; i < c.frozen.points.size(); ++i) {
+            double at[3];
+            frozen->pointFinalPosition(frozen->mesh, static_cast<int>(i), at);
+            for (std::size_t k = 0; k < 3; ++k)
+                EXPECT_NEAR(at[k], c.frozen.points[i][k] + (k == 0 ? 10.0 : 0.0), 1e-5)
+                    << "point " << i << " axis " << k;
+        }
         // The object itself keeps its cage.
         EXPECT_EQ(host.objects().geometry(id)->polygons.size(), c.polygons.size());
         plain->release(plain);
