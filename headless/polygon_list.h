@@ -134,6 +134,7 @@ public:
         names_.assign(1, std::string());
         surfaceOf_.clear();
         uniform_ = 0;
+        last_ = 0;
     }
 
     /// Appends a polygon without a surface; its index.
@@ -179,7 +180,7 @@ public:
     const std::vector<std::string> &surfaceNames() const { return names_; }
     /// The index of `name` in surfaceNames(), added when new.
     std::uint32_t surfaceNameIndex(std::string_view name) {
-        if (names_[last_] == name)
+        if (last_ < names_.size() && names_[last_] == name)
             return last_;
         for (std::size_t i = 0; i < names_.size(); ++i)
             if (names_[i] == name)

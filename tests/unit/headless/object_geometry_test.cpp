@@ -76,6 +76,19 @@ TEST(PolygonList, RetaggingAndDefaultSurfaceChangeOnlyWhatTheyName) {
     EXPECT_TRUE(none.usedSurfaces().empty());
 }
 
+TEST(PolygonList, AClearedListRemembersNoNameOfItsLastFill) {
+    // A replaced object's next frame is built in the last one's memory.
+    PolygonList list{{"FACE", {0, 1, 2}, "Water"}, {"FACE", {1, 2, 3}, "Foam"}, {"FACE", {2, 3, 0}, "Spray"}};
+    list.clear();
+    const std::uint32_t triangle[3] = {0, 1, 2};
+    list.setSurface(list.add(0, triangle, 3), "Spray");
+    list.setSurface(list.add(0, triangle, 3), "Skin");
+    EXPECT_EQ(list.surface(0), "Spray");
+    EXPECT_EQ(list.surface(1), "Skin");
+    EXPECT_EQ(list.surfaceNames(), (std::vector<std::string>{"", "Spray", "Skin"}));
+    EXPECT_EQ(list.usedSurfaces(), (std::vector<std::string>{"Spray", "Skin"}));
+}
+
 TEST(PointValues, InOrderAndScatteredValuesReadTheSame) {
     struct Case {
         const char *what;
