@@ -13,8 +13,10 @@ tree=build/sanitize
 # false ones from some compilers, so they do not fail this tree. g++ leaves
 # float-to-integer conversions out of "undefined"; the readers make many from
 # file values, so they are checked too.
+# -O1, the level the sanitizers are made for, compiles in half the time of -O2.
 extra=-fsanitize=float-cast-overflow
 cmake -S . -B "$tree" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRANO_SANITIZE=ON \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
     -DKESTRANO_WERROR=OFF -DKESTRANO_BUILD_BENCH=OFF -DKESTRANO_BUILD_FUZZ=OFF \
     -DCMAKE_CXX_FLAGS="$extra" -DCMAKE_C_FLAGS="$extra" \
     -DCMAKE_EXE_LINKER_FLAGS="$extra" -DCMAKE_SHARED_LINKER_FLAGS="$extra" -DCMAKE_MODULE_LINKER_FLAGS="$extra"
