@@ -9,11 +9,11 @@
 
 #include "hostapi/master.h"
 #include "hostapi/states.h"
-#include "manager/mesh_export_tab.h"
 #include "manager/mesh_import_tab.h"
 #include "manager/particle_import_tab.h"
-#include "manager/sd_export_tab.h"
+#include "mesh/mesh_export_tab.h"
 #include "particle_export/particle_export_tab.h"
+#include "sd/sd_export_tab.h"
 #include "sd/sd_import_tab.h"
 
 namespace kestrano::manager {
@@ -59,9 +59,9 @@ public:
     ParticleImportTab particleTab;
     particle_export::ParticleExportTab particleExport;
     sd::SdImportTab sdImport;
-    SdExportTab sdExport;
+    sd::SdExportTab sdExport;
     MeshImportTab meshTab;
-    MeshExportTab meshExport;
+    mesh::MeshExportTab meshExport;
 
     ManagerPanel *panel() const { return panel_.get(); }
 

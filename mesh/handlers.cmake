@@ -1,9 +1,11 @@
 # The mesh importer's servers (importer, replacement handler, loader, panel)
-# and the mesh export run.
+# and the Mesh Export tab with its run.
 target_sources(kestrano_module_code PRIVATE
+    ${PROJECT_SOURCE_DIR}/mesh/mesh_export_analysis.cpp
     ${PROJECT_SOURCE_DIR}/mesh/mesh_export_frame.cpp
     ${PROJECT_SOURCE_DIR}/mesh/mesh_export_run.cpp
     ${PROJECT_SOURCE_DIR}/mesh/mesh_export_settings.cpp
+    ${PROJECT_SOURCE_DIR}/mesh/mesh_export_tab.cpp
     ${PROJECT_SOURCE_DIR}/mesh/mesh_export_texture.cpp
     ${PROJECT_SOURCE_DIR}/mesh/mesh_import_block.cpp
     ${PROJECT_SOURCE_DIR}/mesh/mesh_import_instance.cpp

@@ -14,6 +14,7 @@ target_sources(kestrano_module_code PRIVATE
     ${PROJECT_SOURCE_DIR}/sd/sd_export_settings.cpp
     ${PROJECT_SOURCE_DIR}/sd/sd_export_list.cpp
     ${PROJECT_SOURCE_DIR}/sd/sd_export_run.cpp
+    ${PROJECT_SOURCE_DIR}/sd/sd_export_tab.cpp
     ${PROJECT_SOURCE_DIR}/sd/sd_import_settings.cpp
     ${PROJECT_SOURCE_DIR}/sd/sd_texture_setup.cpp
     ${PROJECT_SOURCE_DIR}/sd/sd_import_run.cpp

@@ -1,4 +1,4 @@
-#include "manager/sd_export_tab.h"
+#include "sd/sd_export_tab.h"
 
 #include <algorithm>
 
@@ -9,7 +9,11 @@
 #include "sd/sd_export_list.h"
 #include "sd/sd_export_run.h"
 
-namespace kestrano::manager {
+namespace kestrano::sd {
+
+using manager::ItemSlot;
+using manager::ItemTable;
+using manager::itemTables;
 
 namespace {
 
@@ -242,4 +246,4 @@ void SdExportTab::runExport() {
         sd::runSdExport(settings);
 }
 
-}  // namespace kestrano::manager
+}  // namespace kestrano::sd

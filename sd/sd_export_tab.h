@@ -13,7 +13,7 @@
 #include "hostapi/states.h"
 #include "sd/sd_export_settings.h"
 
-namespace kestrano::manager {
+namespace kestrano::sd {
 
 class SdExportTab final : public host::FormPanelListener {
 public:
@@ -70,4 +70,4 @@ private:
     std::vector<std::string> cameraNames_, objectNames_;
 };
 
-}  // namespace kestrano::manager
+}  // namespace kestrano::sd

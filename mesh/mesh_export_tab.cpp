@@ -1,4 +1,4 @@
-#include "manager/mesh_export_tab.h"
+#include "mesh/mesh_export_tab.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -12,7 +12,11 @@
 #include "manager/item_tables.h"
 #include "sequence/sequence_path.h"
 
-namespace kestrano::manager {
+namespace kestrano::mesh {
+
+using manager::ItemSlot;
+using manager::itemTables;
+using manager::rebuildObjectTable;
 
 namespace {
 
@@ -226,4 +230,4 @@ int MeshExportTab::changed(unsigned int controlId, int event) {
 
 void MeshExportTab::exportFrames() { mesh::runMeshExport(settings, analyseForMeshExport); }
 
-}  // namespace kestrano::manager
+}  // namespace kestrano::mesh

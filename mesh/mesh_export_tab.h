@@ -12,7 +12,7 @@
 #include "mesh/mesh_export_run.h"
 #include "mesh/mesh_export_settings.h"
 
-namespace kestrano::manager {
+namespace kestrano::mesh {
 
 class MeshExportTab final : public host::FormPanelListener {
 public:
@@ -54,4 +54,4 @@ private:
 /// The object analysis for one frame of the run, with its remarks.
 mesh::ExportAnalysis analyseForMeshExport(KhItemId object, const KhMeshInfo *mesh);
 
-}  // namespace kestrano::manager
+}  // namespace kestrano::mesh

@@ -2,10 +2,10 @@
 
 #include "host/host_messages.h"
 #include "host/host_services.h"
-#include "manager/mesh_export_tab.h"
+#include "mesh/mesh_export_tab.h"
 #include "sd/sd_export_object.h"
 
-namespace kestrano::manager {
+namespace kestrano::mesh {
 
 namespace {
 
@@ -51,4 +51,4 @@ mesh::ExportAnalysis analyseForMeshExport(KhItemId object, const KhMeshInfo *mes
     return analysis;
 }
 
-}  // namespace kestrano::manager
+}  // namespace kestrano::mesh
