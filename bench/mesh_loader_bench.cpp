@@ -14,11 +14,7 @@
 #include <system_error>
 #include <vector>
 
-#if !defined(_WIN32)
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
+#include "bench/read_baselines.h"
 #include "headless/host.h"
 #include "headless/states.h"
 #include "hostapi/object_import.h"
@@ -88,29 +84,6 @@ const BenchFiles &files() {
     return f;
 }
 
-// One read() of the whole file into `buffer`; true when every byte arrived.
-bool readAll(const std::string &path, char *buffer, std::size_t size) {
-    std::size_t got = 0;
-#if defined(_WIN32)
-    if (std::FILE *f = std::fopen(path.c_str(), "rb")) {
-        got = std::fread(buffer, 1, size, f);
-        std::fclose(f);
-    }
-#else
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd >= 0) {
-        while (got < size) {
-            const ssize_t n = ::read(fd, buffer + got, size - got);
-            if (n <= 0)
-                break;
-            got += static_cast<std::size_t>(n);
-        }
-        ::close(fd);
-    }
-#endif
-    return got == size;
-}
-
 void BM_RawReadReusedBuffer(benchmark::State &state) {
     if (!files().ok())
         return state.SkipWithError("could not write the benchmark files");
@@ -118,7 +91,7 @@ void BM_RawReadReusedBuffer(benchmark::State &state) {
     std::unique_ptr<char[]> buffer(new char[size]);
     std::memset(buffer.get(), 1, size);  // fault every page in before timing
     for (auto _ : state) {
-        if (!readAll(files().path(1), buffer.get(), size))
+        if (!kestrano::bench::readWholeFile(files().path(1), buffer.get(), size))
             return state.SkipWithError("raw read failed");
         benchmark::DoNotOptimize(buffer.get());
         benchmark::ClobberMemory();
