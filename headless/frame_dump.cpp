@@ -23,18 +23,6 @@ namespace {
 
 namespace seq = kestrano::sequence;
 
-// The text goes to the stream in pieces as it is made: with every record
-// shown, a frame of millions of particles would otherwise wait in memory as
-// one text several times the frame's size.
-constexpr std::size_t kPieceBytes = std::size_t{1} << 16;
-
-void passOn(std::string &out, std::ostream &os, std::size_t atLeast = kPieceBytes) {
-    if (out.size() < atLeast)
-        return;
-    os.write(out.data(), static_cast<std::streamsize>(out.size()));
-    out.clear();
-}
-
 void floats(std::string &out, const float *values, int count) {
     out += '[';
     for (int i = 0; i < count; ++i) {
@@ -112,10 +100,10 @@ void particleBinJson(const seq::ParticleBinFrame &frame, const InspectOptions &o
         field(out, "mass", r.mass);
         field(out, "temperature", r.temperature);
         intField(out, "id", r.id, "}");
-        passOn(out, os);
+        passJsonOn(out, os);
     }
     out += shown ? "\n  ]\n}\n" : "]\n}\n";
-    passOn(out, os, 0);
+    passJsonOn(out, os, 0);
 }
 
 std::size_t shownRecords(std::size_t kept, const InspectOptions &options) {
@@ -138,10 +126,10 @@ void particleProxyJson(const seq::ParticleProxyFrame &frame, const InspectOption
         intField(out, "id", p.id);
         field(out, "position", p.position, 3);
         field(out, "velocity", p.velocity, 3, "}");
-        passOn(out, os);
+        passJsonOn(out, os);
     }
     out += shown ? "\n  ]\n}\n" : "]\n}\n";
-    passOn(out, os, 0);
+    passJsonOn(out, os, 0);
 }
 
 // One entry per channel name: a later channel of a name already shown is the
@@ -189,10 +177,10 @@ void particleCacheJson(const seq::ParticleCacheFrame &frame, const InspectOption
             }
         }
         out += '}';
-        passOn(out, os);
+        passJsonOn(out, os);
     }
     out += shown ? "\n  ]\n}\n" : "]\n}\n";
-    passOn(out, os, 0);
+    passJsonOn(out, os, 0);
 }
 
 // One JSON writer per frame type, picked once by visiting the frame.
@@ -203,8 +191,8 @@ struct FrameJson {
     void operator()(const seq::ParticleProxyFrame &frame) const { particleProxyJson(frame, options, os); }
     void operator()(const seq::ParticleCacheFrame &frame) const { particleCacheJson(frame, options, os); }
     // Object files and surface files never get here: inspectMeshFile takes them by their extension.
-    void operator()(const mesh::MeshFrame &frame) const { os << meshBinJson(frame, meshRequest()); }
-    void operator()(const mesh::MdFrame &frame) const { os << mdJson(frame, meshRequest()); }
+    void operator()(const mesh::MeshFrame &frame) const { writeMeshBinJson(frame, meshRequest(), os); }
+    void operator()(const mesh::MdFrame &frame) const { writeMdJson(frame, meshRequest(), os); }
     MeshInspectRequest meshRequest() const { return {options.path, options.records, options.levelOfDetail}; }
 };
 

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <ostream>
 
 namespace kestrano::headless {
 
@@ -105,6 +106,13 @@ void appendJsonFloat(std::string &out, float value) {
         return;
     }
     out.append(text, end);
+}
+
+void passJsonOn(std::string &text, std::ostream &out, std::size_t atLeast) {
+    if (text.empty() || text.size() < atLeast)
+        return;
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    text.clear();
 }
 
 }  // namespace kestrano::headless

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/file_bytes.h"
+#include "core/input_file.h"
 #include "core/path_text.h"
 #include "headless/json_text.h"
 #include "mesh/lwo_frame.h"
@@ -94,7 +94,7 @@ void begin(std::string &out, const std::string &path, const char *type) {
     out += "\",\n  ";
 }
 
-void faces(std::string &out, const std::vector<MeshFace> &list, std::int64_t records) {
+void faces(std::string &out, const std::vector<MeshFace> &list, std::int64_t records, std::ostream &os) {
     out += "\"faces\": [";
     const std::size_t n = shown(list.size(), records);
     for (std::size_t i = 0; i < n; ++i) {
@@ -102,11 +102,13 @@ void faces(std::string &out, const std::vector<MeshFace> &list, std::int64_t rec
         out += i ? ",\n    [" : "\n    [";
         out +=
             std::to_string(f.corner[0]) + ", " + std::to_string(f.corner[1]) + ", " + std::to_string(f.corner[2]) + "]";
+        passJsonOn(out, os);
     }
     out += n ? "\n  ]\n}\n" : "]\n}\n";
+    passJsonOn(out, os, 0);
 }
 
-std::string lwoJson(const MeshFrame &frame, const MeshInspectRequest &request) {
+void writeLwoJson(const MeshFrame &frame, const MeshInspectRequest &request, std::ostream &os) {
     std::string out;
     begin(out, request.path, "mesh-lwo");
     integer(out, "vertexCount", static_cast<std::int64_t>(frame.vertices.size()), ",\n  ");
@@ -120,10 +122,10 @@ std::string lwoJson(const MeshFrame &frame, const MeshInspectRequest &request) {
         triple(out, "position", v.position);
         triple(out, "texture", v.texture);
         triple(out, "velocity", v.velocity, "}");
+        passJsonOn(out, os);
     }
     out += n ? "\n  ],\n  " : "],\n  ";
-    faces(out, frame.faces, request.records);
-    return out;
+    faces(out, frame.faces, request.records, os);
 }
 
 // Collects what a surface file hands over, for printing.
@@ -143,7 +145,7 @@ public:
     std::vector<std::string> images;
 };
 
-std::string surfaceJson(const SurfaceListing &listing, const std::string &path) {
+void writeSurfaceJson(const SurfaceListing &listing, const std::string &path, std::ostream &os) {
     std::string out;
     begin(out, path, "surface-file");
     out += "\"surfaces\": [";
@@ -155,14 +157,16 @@ std::string surfaceJson(const SurfaceListing &listing, const std::string &path) 
         appendJsonString(out, s.source);
         out += ", ";
         integer(out, "size", static_cast<std::int64_t>(s.size), "}");
+        passJsonOn(out, os);
     }
     out += listing.surfaces.empty() ? "],\n  \"images\": [" : "\n  ],\n  \"images\": [";
     for (std::size_t i = 0; i < listing.images.size(); ++i) {
         out += i ? ",\n    " : "\n    ";
         appendJsonString(out, listing.images[i]);
+        passJsonOn(out, os);
     }
     out += listing.images.empty() ? "]\n}\n" : "\n  ]\n}\n";
-    return out;
+    passJsonOn(out, os, 0);
 }
 
 int failed(const MeshInspectRequest &request, const char *what, const core::ReadFault &fault, std::ostream &err) {
@@ -174,14 +178,19 @@ int failed(const MeshInspectRequest &request, const char *what, const core::Read
     return 1;
 }
 
-int printed(const std::string &json, std::ostream &out) {
-    out << json;
-    return out.good() ? 0 : 1;
+int printed(std::ostream &out) { return out.good() ? 0 : 1; }
+
+// Only the identifier is read here: the frame itself is read in blocks
+// straight into its arrays, never held as a copy of the whole file.
+bool startsLikeMeshBin(const std::string &path) {
+    core::ReadResult<core::InputFile> file = core::InputFile::open(path);
+    unsigned char identifier[4];
+    return file && file->read(0, identifier, sizeof identifier) == sizeof identifier && isMeshBinBytes(identifier);
 }
 
 }  // namespace
 
-std::string meshBinJson(const MeshFrame &frame, const MeshInspectRequest &request) {
+void writeMeshBinJson(const MeshFrame &frame, const MeshInspectRequest &request, std::ostream &os) {
     std::string out;
     begin(out, request.path, "mesh-bin");
     out += "\"header\": {\n    ";
@@ -207,13 +216,13 @@ std::string meshBinJson(const MeshFrame &frame, const MeshInspectRequest &reques
         const std::span<const float> w = frame.weightsOf(i);
         floats(out, w.data(), w.size());
         out += '}';
+        passJsonOn(out, os);
     }
     out += n ? "\n  ],\n  " : "],\n  ";
-    faces(out, frame.faces, request.records);
-    return out;
+    faces(out, frame.faces, request.records, os);
 }
 
-std::string mdJson(const MdFrame &frame, const MeshInspectRequest &request) {
+void writeMdJson(const MdFrame &frame, const MeshInspectRequest &request, std::ostream &os) {
     std::string out;
     begin(out, request.path, "mesh-md");
     out += "\"header\": {\n    ";
@@ -261,34 +270,43 @@ std::string mdJson(const MdFrame &frame, const MeshInspectRequest &request) {
         triple(out, "vorticity", v.vorticity);
         number(out, "curvature", v.curvature);
         number(out, "identity", v.identity, "}");
+        passJsonOn(out, os);
     }
     out += n ? "\n  ],\n  " : "],\n  ";
-    faces(out, frame.faces, request.records);
-    return out;
+    faces(out, frame.faces, request.records, os);
 }
 
 std::optional<int> inspectMeshFile(const MeshInspectRequest &request, std::ostream &out, std::ostream &err) {
     const std::string &path = request.path;
     if (core::endsWithIgnoreCase(path, ".md")) {
         const auto frame = readMd(path, request.levelOfDetail);
-        return frame ? printed(mdJson(*frame, request), out) : failed(request, ".md mesh file", frame.fault(), err);
+        if (!frame)
+            return failed(request, ".md mesh file", frame.fault(), err);
+        writeMdJson(*frame, request, out);
+        return printed(out);
     }
     if (core::endsWithIgnoreCase(path, ".lwo")) {
         const auto frame = readLwoFrame(path);
-        return frame ? printed(lwoJson(*frame, request), out) : failed(request, "object file", frame.fault(), err);
+        if (!frame)
+            return failed(request, "object file", frame.fault(), err);
+        writeLwoJson(*frame, request, out);
+        return printed(out);
     }
     if (core::endsWithIgnoreCase(path, ".srf")) {
         SurfaceListing listing;
-        const core::ReadFault fault = readSurfaceFile(path, listing);
-        return fault.ok() ? printed(surfaceJson(listing, path), out) : failed(request, "surface file", fault, err);
+        if (const core::ReadFault fault = readSurfaceFile(path, listing); !fault.ok())
+            return failed(request, "surface file", fault, err);
+        writeSurfaceJson(listing, path, out);
+        return printed(out);
     }
     if (core::endsWithIgnoreCase(path, ".bin")) {
-        const auto bytes = core::readWholeFile(path);
-        if (!bytes || !isMeshBinBytes(*bytes))
+        if (!startsLikeMeshBin(path))
             return std::nullopt;  // a particle frame, or a file the particle dump reports
-        const auto frame = parseMeshBin(*bytes, request.levelOfDetail, path);
-        return frame ? printed(meshBinJson(*frame, request), out)
-                     : failed(request, "mesh .bin file", frame.fault(), err);
+        const auto frame = readMeshBin(path, request.levelOfDetail);
+        if (!frame)
+            return failed(request, "mesh .bin file", frame.fault(), err);
+        writeMeshBinJson(*frame, request, out);
+        return printed(out);
     }
     return std::nullopt;
 }

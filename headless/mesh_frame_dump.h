@@ -27,9 +27,10 @@ struct MeshInspectRequest {
 /// the file is not of a mesh type.
 std::optional<int> inspectMeshFile(const MeshInspectRequest &request, std::ostream &out, std::ostream &err);
 
-/// The JSON of a mesh .bin frame ("type": "mesh-bin") and of a .md frame.
-std::string meshBinJson(const mesh::MeshFrame &frame, const MeshInspectRequest &request);
-std::string mdJson(const mesh::MdFrame &frame, const MeshInspectRequest &request);
+/// Writes the JSON of a mesh .bin frame ("type": "mesh-bin") or of a .md
+/// frame to `out` as it is made.
+void writeMeshBinJson(const mesh::MeshFrame &frame, const MeshInspectRequest &request, std::ostream &out);
+void writeMdJson(const mesh::MdFrame &frame, const MeshInspectRequest &request, std::ostream &out);
 
 }  // namespace kestrano::headless
 

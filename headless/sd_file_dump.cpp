@@ -30,86 +30,122 @@ std::uint64_t shown(std::int64_t available, const InspectOptions &options) {
     return std::min(have, static_cast<std::uint64_t>(options.records));
 }
 
+// The report's text, passed on to its stream in pieces; a dry run makes no
+// text at all, so that a file can be read through once for its faults before
+// anything is printed.
 class Json {
 public:
-    std::string text;
+    explicit Json(std::ostream *out) : out_(out) {}
 
-    void key(std::string_view name) {
-        appendJsonString(text, name);
-        text += ": ";
+    void raw(std::string_view part) {
+        if (out_)
+            text_ += part;
     }
-    void number(float value) { appendJsonFloat(text, value); }
-    void integer(std::int64_t value) { text += std::to_string(value); }
-    void string(std::string_view value) { appendJsonString(text, value); }
-    void null() { text += "null"; }
+    void raw(char c) {
+        if (out_)
+            text_ += c;
+    }
+    void key(std::string_view name) {
+        if (!out_)
+            return;
+        appendJsonString(text_, name);
+        text_ += ": ";
+    }
+    void number(float value) {
+        if (out_)
+            appendJsonFloat(text_, value);
+    }
+    void integer(std::int64_t value) {
+        if (out_)
+            text_ += std::to_string(value);
+    }
+    void string(std::string_view value) {
+        if (out_)
+            appendJsonString(text_, value);
+    }
+    void null() { raw("null"); }
     void floats(const float *values, int count) {
-        text += '[';
+        if (!out_)
+            return;
+        text_ += '[';
         for (int i = 0; i < count; ++i) {
             if (i)
-                text += ", ";
-            number(values[i]);
+                text_ += ", ";
+            appendJsonFloat(text_, values[i]);
         }
-        text += ']';
+        text_ += ']';
     }
     void triple(const SdTriple &t) {
         const float values[3] = {t.x, t.y, t.z};
         floats(values, 3);
     }
     void integers(const std::int32_t *values, int count) {
-        text += '[';
+        if (!out_)
+            return;
+        text_ += '[';
         for (int i = 0; i < count; ++i) {
             if (i)
-                text += ", ";
-            integer(values[i]);
+                text_ += ", ";
+            text_ += std::to_string(values[i]);
         }
-        text += ']';
+        text_ += ']';
     }
+    /// Passes a piece on once it is large enough (`atLeast` 0: all of it).
+    void passOn(std::size_t atLeast = kJsonPieceBytes) {
+        if (out_)
+            passJsonOn(text_, *out_, atLeast);
+    }
+
+private:
+    std::ostream *out_;
+    std::string text_;
 };
 
 class SdDump {
 public:
-    SdDump(sd::SdFile &file, const sd::SdObjectTable &table, const InspectOptions &options)
-        : file_(file), table_(table), options_(options) {}
+    /// With `out` null, reads everything the report shows without making it.
+    SdDump(sd::SdFile &file, const sd::SdObjectTable &table, const InspectOptions &options, std::ostream *out)
+        : file_(file), table_(table), options_(options), json_(out) {}
 
-    // The JSON text, or the fault that stopped it.
-    core::ReadFault run(std::string &out) {
+    // Writes the JSON text; the fault that stopped it.
+    core::ReadFault run() {
         const sd::SdHeader &h = table_.header;
         const float version = h.version;
-        json_.text = "{\n  \"type\": \"sd\",\n  \"header\": {";
+        json_.raw("{\n  \"type\": \"sd\",\n  \"header\": {");
         json_.key("version");
         json_.number(version);
-        json_.text += ", ";
+        json_.raw(", ");
         json_.key("dataOffset");
         sd::sdHasFrameLayoutFields(version) ? json_.integer(h.dataOffset) : json_.null();
-        json_.text += ", ";
+        json_.raw(", ");
         json_.key("frameSize");
         sd::sdHasFrameLayoutFields(version) ? json_.integer(h.frameSize) : json_.null();
-        json_.text += ", ";
+        json_.raw(", ");
         json_.key("hasCamera");
-        json_.text += h.hasCamera ? "true" : "false";
-        json_.text += ", ";
+        json_.raw(h.hasCamera ? "true" : "false");
+        json_.raw(", ");
         json_.key("layoutCode");
         json_.integer(h.layoutCode);
-        json_.text += ", ";
+        json_.raw(", ");
         json_.key("objectCount");
         json_.integer(h.objectCount);
-        json_.text += ", ";
+        json_.raw(", ");
         json_.key("firstFrame");
         json_.integer(h.firstFrame);
-        json_.text += ", ";
+        json_.raw(", ");
         json_.key("lastFrame");
         json_.integer(h.lastFrame);
-        json_.text += "},\n  \"objects\": [";
+        json_.raw("},\n  \"objects\": [");
         if (core::ReadFault f = objects(); !f.ok())
             return f;
-        json_.text += table_.objects.empty() ? "],\n  " : "\n  ],\n  ";
+        json_.raw(table_.objects.empty() ? "],\n  " : "\n  ],\n  ");
         json_.key("camera");
         camera();
-        json_.text += ",\n  \"frames\": [";
+        json_.raw(",\n  \"frames\": [");
         if (core::ReadFault f = frames(); !f.ok())
             return f;
-        json_.text += "]\n}\n";
-        out = std::move(json_.text);
+        json_.raw("]\n}\n");
+        json_.passOn(0);
         return {};
     }
 
@@ -124,47 +160,48 @@ private:
                 return f;
             const sd::SdObjectHeader &h = file_.objectHeader;
             const sd::SdObjectInfo &info = table_.objects[i];
-            json_.text += i ? ",\n    {" : "\n    {";
+            json_.raw(i ? ",\n    {" : "\n    {");
             json_.key("name");
             json_.string(h.name.view());
-            json_.text += ", ";
+            json_.raw(", ");
             json_.key("mode");
             json_.integer(h.mode);
-            json_.text += ", ";
+            json_.raw(", ");
             json_.key("color");
             json_.triple(h.color);
-            json_.text += ", ";
+            json_.raw(", ");
             json_.key("texture");
             sd::sdHasTextures(version) ? json_.string(h.texture.view()) : json_.null();
-            json_.text += ", ";
+            json_.raw(", ");
             json_.key("vertexCount");
             json_.integer(h.vertexCount);
-            json_.text += ", ";
+            json_.raw(", ");
             json_.key("faceCount");
             json_.integer(h.faceCount);
-            json_.text += ", ";
+            json_.raw(", ");
             json_.key("headerSize");
             json_.integer(static_cast<std::int64_t>(info.headerSize));
-            json_.text += ", ";
+            json_.raw(", ");
             json_.key("geometrySize");
             json_.integer(static_cast<std::int64_t>(info.geometrySize));
-            json_.text += ", ";
+            json_.raw(", ");
             json_.key("frameRecordSize");
             json_.integer(static_cast<std::int64_t>(info.frameRecordSize));
-            json_.text += ",\n     ";
+            json_.raw(",\n     ");
             json_.key("vertices");
-            json_.text += '[';
+            json_.raw('[');
             const std::uint64_t vertices = shown(h.vertexCount, options_);
             for (std::uint64_t v = 0; v < vertices; ++v) {
                 if (core::ReadFault f = file_.readVertex(); !f.ok())
                     return f;
                 if (v)
-                    json_.text += ", ";
+                    json_.raw(", ");
                 json_.triple(file_.vertex);
+                json_.passOn();
             }
-            json_.text += "],\n     ";
+            json_.raw("],\n     ");
             json_.key("faces");
-            json_.text += '[';
+            json_.raw('[');
             const std::uint64_t faces = shown(h.faceCount, options_);
             if (!file_.seek(start + info.headerSize + 12 * static_cast<std::uint64_t>(h.vertexCount)))
                 return core::ReadFault{core::ReadStatus::CutShort, file_.position(), "faces"};
@@ -172,25 +209,26 @@ private:
                 if (core::ReadFault f = file_.readFace(); !f.ok())
                     return f;
                 const sd::SdFace &face = file_.face;
-                json_.text += q ? ", {" : "{";
+                json_.raw(q ? ", {" : "{");
                 json_.key("corners");
                 json_.integers(face.corners, 3);
-                json_.text += ", ";
+                json_.raw(", ");
                 json_.key("uvw");
                 if (sd::sdHasTextures(version)) {
-                    json_.text += '[';
+                    json_.raw('[');
                     for (int c = 0; c < 3; ++c) {
                         if (c)
-                            json_.text += ", ";
+                            json_.raw(", ");
                         json_.triple(face.uvw[c]);
                     }
-                    json_.text += ']';
+                    json_.raw(']');
                 } else {
                     json_.null();
                 }
-                json_.text += '}';
+                json_.raw('}');
+                json_.passOn();
             }
-            json_.text += "]}";
+            json_.raw("]}");
             if (!file_.seek(start + info.headerSize + info.geometrySize))
                 return core::ReadFault{core::ReadStatus::CutShort, file_.position(), "rest geometry"};
         }
@@ -203,19 +241,19 @@ private:
             return;
         }
         const sd::SdCameraHeader &c = *table_.camera;
-        json_.text += '{';
+        json_.raw('{');
         json_.key("fovVertical");
         json_.number(c.fovVertical);
-        json_.text += ", ";
+        json_.raw(", ");
         json_.key("camValue1");
         json_.number(c.camValue1);
-        json_.text += ", ";
+        json_.raw(", ");
         json_.key("camValue2");
         json_.number(c.camValue2);
-        json_.text += ", ";
+        json_.raw(", ");
         json_.key("upVector");
         sd::sdHasCameraExtras(table_.header.version) ? json_.triple(c.upVector) : json_.null();
-        json_.text += '}';
+        json_.raw('}');
     }
 
     core::ReadFault frames() {
@@ -229,13 +267,14 @@ private:
                 numbers.push_back(h.firstFrame + static_cast<std::int64_t>(k));
         }
         for (std::size_t n = 0; n < numbers.size(); ++n) {
-            json_.text += n ? ",\n    {" : "\n    {";
+            json_.raw(n ? ",\n    {" : "\n    {");
             if (core::ReadFault f = frame(numbers[n]); !f.ok())
                 return f;
-            json_.text += '}';
+            json_.raw('}');
+            json_.passOn();
         }
         if (!numbers.empty())
-            json_.text += "\n  ";
+            json_.raw("\n  ");
         return {};
     }
 
@@ -248,9 +287,9 @@ private:
             return f;
         json_.key("frame");
         json_.integer(file_.frameNumber);
-        json_.text += ", ";
+        json_.raw(", ");
         json_.key("objects");
-        json_.text += '[';
+        json_.raw('[');
         for (std::size_t i = 0; i < table_.objects.size(); ++i) {
             const std::optional<std::uint64_t> position = table_.recordPosition(i, number);
             if (!position || !file_.seek(*position))
@@ -258,25 +297,25 @@ private:
             sd::SdObjectFrame record;
             if (core::ReadFault f = file_.readObjectFrame(record); !f.ok())
                 return f;
-            json_.text += i ? ",\n      {" : "\n      {";
+            json_.raw(i ? ",\n      {" : "\n      {");
             json_.key("name");
             sd::sdHasFrameNames(version) ? json_.string(record.name.view()) : json_.null();
-            json_.text += ", ";
+            json_.raw(", ");
             json_.key("matrix");
             json_.floats(record.matrix, 12);
-            json_.text += ", ";
+            json_.raw(", ");
             json_.key("origin");
             json_.triple(record.origin);
-            json_.text += ", ";
+            json_.raw(", ");
             json_.key("rotation");
             json_.triple(record.rotation);
-            json_.text += ", ";
+            json_.raw(", ");
             json_.key("scale");
             json_.triple(record.scale);
-            json_.text += ", ";
+            json_.raw(", ");
             json_.key("pivot");
             json_.triple(record.pivot);
-            json_.text += ", ";
+            json_.raw(", ");
             json_.key("points");
             const sd::SdObjectInfo &info = table_.objects[i];
             if (info.mode == static_cast<std::int32_t>(sd::SdMode::Vertex)) {
@@ -284,19 +323,20 @@ private:
                 const auto count = static_cast<std::int32_t>(shown(info.vertexCount, options_));
                 if (core::ReadFault f = file_.readPoints(count, points); !f.ok())
                     return f;
-                json_.text += '[';
+                json_.raw('[');
                 for (std::size_t p = 0; p < points.size(); ++p) {
                     if (p)
-                        json_.text += ", ";
+                        json_.raw(", ");
                     json_.triple(points[p]);
+                    json_.passOn();
                 }
-                json_.text += ']';
+                json_.raw(']');
             } else {
                 json_.null();
             }
-            json_.text += '}';
+            json_.raw('}');
         }
-        json_.text += table_.objects.empty() ? "], " : "\n     ], ";
+        json_.raw(table_.objects.empty() ? "], " : "\n     ], ");
         json_.key("camera");
         if (!table_.header.hasCamera) {
             json_.null();
@@ -307,22 +347,22 @@ private:
         if (core::ReadFault f = file_.readCameraFrame(); !f.ok())
             return f;
         const sd::SdCameraFrame &c = file_.cameraFrame;
-        json_.text += '{';
+        json_.raw('{');
         json_.key("matrix");
         json_.floats(c.matrix, 16);
-        json_.text += ", ";
+        json_.raw(", ");
         json_.key("eye");
         json_.triple(c.eye);
-        json_.text += ", ";
+        json_.raw(", ");
         json_.key("target");
         json_.triple(c.target);
-        json_.text += ", ";
+        json_.raw(", ");
         json_.key("up");
         json_.triple(c.up);
-        json_.text += ", ";
+        json_.raw(", ");
         json_.key("bank");
         sd::sdHasCameraExtras(version) ? json_.number(c.bank) : json_.null();
-        json_.text += '}';
+        json_.raw('}');
         return {};
     }
 
@@ -373,12 +413,16 @@ int inspectSdCommand(int argc, char **argv, std::ostream &out, std::ostream &err
             << table->framesInFile << " of " << table->header.frameCount() << " frame records\n";
         return 1;
     }
-    std::string text;
-    if (core::ReadFault f = SdDump(*file, *table, options).run(text); !f.ok()) {
+    // Read through once before printing: a fault found halfway would
+    // otherwise leave half a report on the output.
+    if (core::ReadFault f = SdDump(*file, *table, options, nullptr).run(); !f.ok()) {
         err << "kestrano-host inspect: " << options.path << " is a damaged SD file: " << f.describe() << "\n";
         return 1;
     }
-    out << text;
+    if (core::ReadFault f = SdDump(*file, *table, options, &out).run(); !f.ok()) {
+        err << "kestrano-host inspect: " << options.path << " changed while it was read: " << f.describe() << "\n";
+        return 1;
+    }
     return out.good() ? 0 : 1;
 }
 

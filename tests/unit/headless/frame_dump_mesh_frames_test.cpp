@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/byte_writer.h"
@@ -157,6 +158,91 @@ TEST(InspectMeshFrames, FilesThatCannotBeReadExitWithOne) {
         const HostRun run = runInspect(c.path);
         EXPECT_EQ(run.status, 1) << c.label;
         EXPECT_TRUE(run.out.empty()) << c.label << ": " << run.out;
+    }
+}
+
+// The first value of every "position" in a report, in the order written.
+std::vector<float> reportedPositions(const std::string &json) {
+    std::vector<float> xs;
+    const std::string key = "\"position\": [";
+    for (std::size_t at = json.find(key); at != std::string::npos; at = json.find(key, at + 1))
+        xs.push_back(std::stof(json.substr(at + key.size(), 24)));
+    return xs;
+}
+
+// The middle corner of every face listed after "faces", in order: the one
+// that stays in place whichever way round a format stores its corners.
+std::vector<int> reportedMiddleCorners(const std::string &json) {
+    std::vector<int> corners;
+    const std::size_t list = json.find("\"faces\": [");
+    if (list == std::string::npos)
+        return corners;
+    for (std::size_t at = json.find("\n    [", list); at != std::string::npos; at = json.find("\n    [", at + 1))
+        corners.push_back(std::stoi(json.substr(json.find(", ", at) + 2, 12)));
+    return corners;
+}
+
+std::vector<unsigned char> mdBytes(int vertexCount, int faceCount) {
+    std::vector<unsigned char> b;
+    core::ByteWriter out(b);
+    out.u32(0xDABAFADA);
+    out.u16(7);
+    out.u32(0);  // no header text
+    out.i32(2);
+    out.i32(vertexCount);
+    out.i32(faceCount);
+    for (const auto &[id, name, type] :
+         {std::tuple{9u, std::string("position"), 6u}, std::tuple{5u, std::string("Mass"), 4u}}) {
+        out.u32(id);
+        out.u32(static_cast<std::uint32_t>(name.size()));
+        out.bytes(name.data(), name.size());
+        out.u32(0);
+        out.u32(type);
+    }
+    for (int i = 0; i < vertexCount; ++i)
+        for (const float v : {static_cast<float>(i), 1.0f, 2.0f, 0.5f})
+            out.f32(v);
+    for (int f = 0; f < faceCount; ++f)
+        for (const int c : {f % vertexCount, (f + 1) % vertexCount, (f + 2) % vertexCount})
+            out.i32(c);
+    return b;
+}
+
+// Reports far longer than the pieces they are written in: every vertex and
+// face once, in order, and the text closed.
+TEST(InspectMeshFrames, LargeFramesListEveryVertexAndFaceOnceInOrder) {
+    constexpr int kVertices = 5000, kFaces = 7000;
+    TempFolder folder;
+    mesh::MeshFrame frame;
+    frame.vertices.resize(kVertices);
+    std::vector<float> points, uv;
+    std::vector<float> expectedX;
+    for (int i = 0; i < kVertices; ++i) {
+        frame.vertices[static_cast<std::size_t>(i)].position[0] = static_cast<float>(i);
+        points.insert(points.end(), {static_cast<float>(i), 0.0f, 1.0f});
+        uv.insert(uv.end(), {0.25f, 0.75f});
+        expectedX.push_back(static_cast<float>(i));
+    }
+    std::vector<int> expectedCorners;
+    for (int f = 0; f < kFaces; ++f) {
+        frame.faces.push_back(mesh::MeshFace{{f % kVertices, (f + 1) % kVertices, (f + 2) % kVertices}});
+        expectedCorners.push_back((f + 1) % kVertices);
+    }
+    frame.vertexCount = kVertices;
+    frame.faceCount = kFaces;
+    ASSERT_TRUE(mesh::writeMeshBin(frame, folder.file("large0001.bin")));
+    ASSERT_TRUE(mesh::writeObjectFile(folder.file("large0001.lwo"), points, "VX UV Mapping", uv, frame.faces));
+    const std::vector<unsigned char> md = mdBytes(kVertices, kFaces);
+    folder.write("large0001.md", std::string(md.begin(), md.end()));
+
+    for (const char *name : {"large0001.bin", "large0001.lwo", "large0001.md"}) {
+        SCOPED_TRACE(name);
+        const HostRun run = runInspect(folder.file(name), "--records all");
+        ASSERT_EQ(run.status, 0);
+        EXPECT_EQ(reportedPositions(run.out), expectedX);
+        EXPECT_EQ(reportedMiddleCorners(run.out), expectedCorners);
+        ASSERT_GE(run.out.size(), 8u);
+        EXPECT_EQ(run.out.substr(run.out.size() - 8), "]\n  ]\n}\n");
     }
 }
 

@@ -147,5 +147,41 @@ TEST(InspectSdFile, FilesThatCannotBeReadFailWithStatusOne) {
     EXPECT_EQ(runInspect("\"" + cut + "\" --frame 1").status, 0);
 }
 
+// Reports far longer than the pieces they are written in: every frame once,
+// in order, and the text closed; a damaged record near the end still leaves
+// nothing printed, however much came before it.
+TEST(InspectSdFile, LargeFilesReportEveryFrameOrNothing) {
+    TempFolder folder;
+    SdFixture d = fixture(6);
+    d.frames = 30;
+    d.objects = {{1, "cloth", "", 3000, 10}, {0, "box", "wood.png", 4, 2}};
+    std::vector<unsigned char> bytes = testing::sdFixtureBytes(d);
+    const std::string path = writeBytes(folder, "large.sd", bytes);
+    const HostRun run = runInspect("\"" + path + "\" --records all");
+    ASSERT_EQ(run.status, 0);
+    std::vector<int> frames;
+    const std::string key = "{\"frame\": ";
+    for (std::size_t at = run.out.find(key); at != std::string::npos; at = run.out.find(key, at + 1))
+        frames.push_back(std::stoi(run.out.substr(at + key.size(), 12)));
+    std::vector<int> expected;
+    for (int k = 0; k < d.frames; ++k)
+        expected.push_back(d.firstFrame + k);
+    EXPECT_EQ(frames, expected);
+    EXPECT_EQ(occurrences(run.out, "\"points\": [["), static_cast<std::size_t>(d.frames));
+    ASSERT_GE(run.out.size(), 8u);
+    EXPECT_EQ(run.out.substr(run.out.size() - 8), "}\n  ]\n}\n");
+
+    std::int32_t dataOffset = 0, frameSize = 0;
+    std::memcpy(&dataOffset, bytes.data() + 34, 4);
+    std::memcpy(&frameSize, bytes.data() + 38, 4);
+    const std::int32_t impossible = 0x7FFFFFFF;
+    std::memcpy(bytes.data() + dataOffset + static_cast<std::int64_t>(d.frames - 1) * frameSize + 4, &impossible, 4);
+    const std::string damaged = writeBytes(folder, "damaged.sd", bytes);
+    const HostRun bad = runInspect("\"" + damaged + "\" --records all");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_TRUE(bad.out.empty()) << bad.out.size() << " bytes printed";
+    EXPECT_EQ(runInspect("\"" + damaged + "\" --records 29").status, 0) << "the frames before it still show";
+}
+
 }  // namespace
 }  // namespace kestrano
