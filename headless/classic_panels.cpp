@@ -181,6 +181,14 @@ FormPanelModel *ClassicPanelModel::formWith(std::string_view label) const {
     return nullptr;
 }
 
+FormPanelModel *ClassicPanelModel::formInViewWith(std::string_view label) const {
+    for (const auto &control : controls_)
+        if (control->drawn)
+            if (FormPanelModel *embedded = form(*control); embedded && embedded->control(label))
+                return embedded;
+    return nullptr;
+}
+
 std::string ClassicPanelModel::json() const {
     std::string out = "{\"title\": ";
     appendJsonString(out, title_);

@@ -71,6 +71,8 @@ public:
     FormPanelModel *form(const ClassicControl &control) const;
     /// The embedded form panel that has a control of that label, or nullptr.
     FormPanelModel *formWith(std::string_view label) const;
+    /// The same among the embedded forms drawn now only, or nullptr.
+    FormPanelModel *formInViewWith(std::string_view label) const;
 
     /// {"title", "width", "height", "tab", "controls": [...]} on one line.
     std::string json() const;

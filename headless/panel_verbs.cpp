@@ -48,6 +48,19 @@ ClassicPanelModel *classicFor(Host &host, std::string_view &label) {
     return classic->control(label) || classic->formWith(label) ? classic : nullptr;
 }
 
+// The embedded form a click on LABEL reaches, or nullptr for the panel's own
+// control. Tabs share labels ("Export" is a button of one tab and a form
+// control of another): a control in view is the one meant, the panel's own
+// first; only then one that is not in view.
+FormPanelModel *embeddedFor(const ClassicPanelModel &classic, std::string_view label) {
+    const ClassicControl *own = classic.control(label);
+    if (own && own->drawn)
+        return nullptr;
+    if (FormPanelModel *form = classic.formInViewWith(label))
+        return form;
+    return own ? nullptr : classic.formWith(label);
+}
+
 void reportClick(std::string_view label, ClickResult result) {
     if (result != ClickResult::Applied)
         throw HostError("\"" + std::string(label) + "\": " + clickResultName(result));
@@ -68,10 +81,10 @@ void set(ScriptRunner &script, std::string_view rest) {
     std::string_view label, value;
     splitAssignment(rest, label, value);
     if (ClassicPanelModel *classic = classicFor(script.host(), label)) {
-        if (classic->control(label))
-            reportClick(label, classic->choose(label, value));
-        else if (FormPanelModel *form = classic->formWith(label))
+        if (FormPanelModel *form = embeddedFor(*classic, label))
             report(script, "set", label, form->set(label, value));
+        else if (classic->control(label))
+            reportClick(label, classic->choose(label, value));
         else
             reportClick(label, ClickResult::NoSuchControl);
         return;
@@ -91,10 +104,10 @@ void press(ScriptRunner &script, std::string_view rest) {
     std::string_view label = unquote(rest);
     requireText(label, "button label");
     if (ClassicPanelModel *classic = classicFor(script.host(), label)) {
-        if (classic->control(label))
-            reportClick(label, classic->press(label));
-        else if (FormPanelModel *form = classic->formWith(label))
+        if (FormPanelModel *form = embeddedFor(*classic, label))
             report(script, "press", label, form->press(label));
+        else if (classic->control(label))
+            reportClick(label, classic->press(label));
         else
             reportClick(label, ClickResult::NoSuchControl);
         return;

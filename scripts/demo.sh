@@ -3,7 +3,7 @@
 # headless host, runs the particle attribute tool on it through its panel and
 # imports it through the plug-in manager's Particle Import tab; then imports a
 # mesh sequence, renders it with motion blur and takes a snapshot; last, a
-# picture of each of the manager's six tabs.
+# picture of each of the manager's six tabs, and the particles exported again.
 # Usage: scripts/demo.sh [FOLDER]   (default: a fresh temporary folder)
 # The tab pictures go to FOLDER/pictures, or to KESTRANO_DEMO_PICTURES when set
 # (KESTRANO_DEMO_PICTURES=docs scripts/demo.sh renews the README's).
@@ -158,7 +158,15 @@ script="$folder/manager-tabs.khs"
         echo "tab $tab"
         echo "panel-snapshot $pictures/manager-$name.png"
     done
+    echo "# The imported particles written back out as a sequence, frame by frame with progress."
+    echo "tab Particle Export"
+    echo "set Directory = $folder/export"
+    echo "set Name = again"
+    echo "set Start Frame = 1"
+    echo "set End Frame = 20"
+    echo "press Export"
 } >"$script"
+mkdir -p "$folder/export"
 
 echo
 echo "== The headless host runs $script"
@@ -166,3 +174,6 @@ echo "== The headless host runs $script"
 
 echo
 echo "== Pictures of the manager's six tabs: $pictures/manager-*.png"
+echo
+echo "== Frame 12 as the particle export wrote it back, as kestrano-host inspect reads it"
+"$build/kestrano-host" inspect "$folder/export/again00012.bin" --records 2

@@ -191,5 +191,23 @@ TEST_F(PanelSnapshot, PicturesThePanelInFrontOrSaysThisBuildCannot) {
     }
 }
 
+// Tabs share labels: "Export" is the SD Export tab's own button and a control of
+// the Particle Export tab's form; a script reaches the one in view.
+TEST_F(PanelSnapshot, AScriptReachesTheControlInViewWhereTabsShareALabel) {
+    ASSERT_EQ(run(std::string("module ") + KESTRANO_MODULE_PATH +
+                  "\ncommand ApplyServer MasterHandler RERevezuv\ncommand EditServer MasterHandler 1\n"
+                  "tab Particle Import\nset File path = " +
+                  folder.generic_string() + "/fluid0001.bin\npress Add\nclose-panel Voluxa Particle Import\n"),
+              "");
+    const fs::path exported = folder / "export";
+    fs::create_directories(exported);
+    ASSERT_EQ(run("tab Particle Export\nset Directory = " + exported.generic_string() +
+                  "\nset Name = again\nset Start Frame = 1\nset End Frame = 2\npress Export\n"),
+              "");
+    EXPECT_TRUE(fs::exists(exported / "again00001.bin"));
+    EXPECT_TRUE(fs::exists(exported / "again00002.bin"));
+    EXPECT_NE(out.str().find("progress Particle Export: 2/2"), std::string::npos) << out.str();
+}
+
 }  // namespace
 }  // namespace kestrano::headless
