@@ -1,4 +1,4 @@
-#include "headless/inspect_options.h"
+#include "headless/dump_options.h"
 
 #include "headless/text_scan.h"
 

@@ -11,7 +11,7 @@
 #include <variant>
 
 #include "core/read_result.h"
-#include "headless/inspect_options.h"
+#include "headless/dump_options.h"
 #include "headless/json_text.h"
 #include "headless/mesh_frame_dump.h"
 #include "headless/sd_file_dump.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/path_text.h"
-#include "headless/inspect_options.h"
+#include "headless/dump_options.h"
 #include "headless/json_text.h"
 #include "sd/sd_file.h"
 #include "sd/sd_object_table.h"

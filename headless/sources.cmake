@@ -48,7 +48,7 @@ target_compile_options(kestrano_headless PRIVATE ${KESTRANO_OUTSIDE_MODULE_OPTIO
 
 add_executable(kestrano-host
     ${PROJECT_SOURCE_DIR}/headless/frame_dump.cpp
-    ${PROJECT_SOURCE_DIR}/headless/inspect_options.cpp
+    ${PROJECT_SOURCE_DIR}/headless/dump_options.cpp
     ${PROJECT_SOURCE_DIR}/headless/mesh_frame_dump.cpp
     ${PROJECT_SOURCE_DIR}/headless/sd_file_dump.cpp
     ${PROJECT_SOURCE_DIR}/headless/sequence_check.cpp
