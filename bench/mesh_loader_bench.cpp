@@ -1,8 +1,9 @@
 // Loading a 1,000,000-triangle mesh .bin frame through VX_MeshLoader into the
 // headless host (the host's object-import calls included), against one
-// read() of the whole file into a reused, already faulted buffer (the limit),
-// both as one load and as a mesh sequence's frame after frame;
-// and one rendered frame with motion blur of a 500,000-vertex mesh.
+// read() of the whole file into a reused, already faulted buffer (the limit,
+// "x_limit") and into a fresh one ("x_fresh"), in the same iteration: as one
+// load into fresh memory and as a mesh sequence's frame after frame; and one
+// rendered frame with motion blur of a 500,000-vertex mesh.
 
 #include <benchmark/benchmark.h>
 
@@ -84,37 +85,26 @@ const BenchFiles &files() {
     return f;
 }
 
-void BM_RawReadReusedBuffer(benchmark::State &state) {
-    if (!files().ok())
-        return state.SkipWithError("could not write the benchmark files");
-    const std::size_t size = files().size();
-    std::unique_ptr<char[]> buffer(new char[size]);
-    std::memset(buffer.get(), 1, size);  // fault every page in before timing
-    for (auto _ : state) {
-        if (!kestrano::bench::readWholeFile(files().path(1), buffer.get(), size))
-            return state.SkipWithError("raw read failed");
-        benchmark::DoNotOptimize(buffer.get());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(size));
-}
-BENCHMARK(BM_RawReadReusedBuffer)->Unit(benchmark::kMillisecond);
-
 void BM_LoadThroughMeshLoader(benchmark::State &state) {
     if (!files().ok())
         return state.SkipWithError("could not write the benchmark files");
     headless::Host host;
     host.loadModule(KESTRANO_MODULE_PATH);
+    bench::ReaderAgainstBaselines timing(state);
     for (auto _ : state) {
-        headless::ObjectGeometry g = host.objects().loadFile(files().path(1));
-        if (g.polygons.size() != kTriangles)
-            return state.SkipWithError("the load failed");
-        benchmark::DoNotOptimize(g.points.data());
-        benchmark::ClobberMemory();
+        const bool loaded = timing.timeReader(
+            [&] {
+                headless::ObjectGeometry g = host.objects().loadFile(files().path(1));
+                benchmark::DoNotOptimize(g.points.data());
+                benchmark::ClobberMemory();
+                return g.polygons.size() == kTriangles;
+            },
+            {{files().path(1), files().size()}});
+        if (!loaded)
+            return;
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(files().size()));
 }
-BENCHMARK(BM_LoadThroughMeshLoader)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadThroughMeshLoader)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The load as a mesh sequence makes it: the object replaced by frame after
 // frame with "ReplaceWithObject", so that the host builds each frame in the
@@ -127,40 +117,56 @@ void BM_ReplaceObjectFrameAfterFrame(benchmark::State &state) {
     const KhItemId object = host.scene().addObject("mesh");
     host.scene().select(object);
     int frame = 1;
+    bench::ReaderAgainstBaselines timing(state);
     for (auto _ : state) {
-        if (host.runCommand("ReplaceWithObject " + files().path(frame)) != KH_COMMAND_OK)
-            return state.SkipWithError("the load failed");
-        const headless::ObjectGeometry *g = host.objects().geometry(object);
-        if (!g || g->polygons.size() != kTriangles)
-            return state.SkipWithError("the load failed");
-        benchmark::DoNotOptimize(g->points.data());
+        const bool loaded = timing.timeReader(
+            [&] {
+                if (host.runCommand("ReplaceWithObject " + files().path(frame)) != KH_COMMAND_OK)
+                    return false;
+                const headless::ObjectGeometry *g = host.objects().geometry(object);
+                benchmark::DoNotOptimize(g);
+                return g && g->polygons.size() == kTriangles;
+            },
+            {{files().path(frame), files().size()}});
+        if (!loaded)
+            return;
         frame = 3 - frame;
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(files().size()));
 }
-BENCHMARK(BM_ReplaceObjectFrameAfterFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplaceObjectFrameAfterFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The same load into a host that only counts what it is handed: the module's
 // own part (reading the frame and the import calls) without the host's model.
+// Arg 0: the one-at-a-time operations only; 1: the block operations too.
 struct Counts {
     std::size_t points = 0, values = 0, polygons = 0;
 };
+Counts &countsOf(void *host) { return *static_cast<Counts *>(host); }
 void countDone(void *) {}
 void countLayer(void *, int, const char *) {}
 void countPivot(void *, const float *) {}
-KhPointId countPoint(void *host, const float *) {
-    Counts &c = *static_cast<Counts *>(host);
-    return reinterpret_cast<KhPointId>(++c.points);
-}
+KhPointId countPoint(void *host, const float *) { return reinterpret_cast<KhPointId>(++countsOf(host).points); }
 void countMap(void *, unsigned int, int, const char *) {}
-void countValue(void *host, KhPointId, const float *) { ++static_cast<Counts *>(host)->values; }
+void countValue(void *host, KhPointId, const float *) { ++countsOf(host).values; }
 KhPolygonId countPolygon(void *host, unsigned int, int, int, const KhPointId *) {
-    Counts &c = *static_cast<Counts *>(host);
-    return reinterpret_cast<KhPolygonId>(++c.polygons);
+    return reinterpret_cast<KhPolygonId>(++countsOf(host).polygons);
 }
 void countTag(void *, KhPolygonId, unsigned int, const char *) {}
 void countSurface(void *, const char *, const char *, int, const void *, int) {}
 int countImage(void *, const char *) { return 0; }
+int countPoints(void *host, int count, const float *, int) {
+    countsOf(host).points += static_cast<std::size_t>(count);
+    return 0;
+}
+int countValues(void *host, int, int count, const float *, int) {
+    countsOf(host).values += static_cast<std::size_t>(count);
+    return 0;
+}
+int countPolygons(void *host, unsigned int, int, int, int count, const int *) {
+    countsOf(host).polygons += static_cast<std::size_t>(count);
+    return 0;
+}
+int countTags(void *, int, int, unsigned int, const char *) { return 0; }
 
 void BM_LoadThroughMeshLoaderCountingHost(benchmark::State &state) {
     if (!files().ok())
@@ -169,31 +175,43 @@ void BM_LoadThroughMeshLoaderCountingHost(benchmark::State &state) {
     host.loadModule(KESTRANO_MODULE_PATH);
     const std::string path = files().path(1);
     char failure[256];
+    bench::ReaderAgainstBaselines timing(state);
     for (auto _ : state) {
         Counts counts;
-        KhObjectImport record{KH_OBJECT_NOT_RECOGNISED,
-                              path.c_str(),
-                              failure,
-                              sizeof failure,
-                              &counts,
-                              countDone,
-                              countLayer,
-                              countPivot,
-                              countPoint,
-                              countMap,
-                              countValue,
-                              countPolygon,
-                              countTag,
-                              countSurface,
-                              countImage};
-        host.activate(KH_CLASS_OBJECT_LOADER, "VX_MeshLoader", 3, &record);
-        if (record.result != KH_OBJECT_LOADED || counts.polygons != kTriangles)
-            return state.SkipWithError("the load failed");
-        benchmark::DoNotOptimize(counts);
+        KhObjectImport record{};
+        record.result = KH_OBJECT_NOT_RECOGNISED;
+        record.fileName = path.c_str();
+        record.failure = failure;
+        record.failureLength = sizeof failure;
+        record.host = &counts;
+        record.done = countDone;
+        record.layer = countLayer;
+        record.pivot = countPivot;
+        record.point = countPoint;
+        record.vertexMap = countMap;
+        record.vertexMapValue = countValue;
+        record.polygon = countPolygon;
+        record.polygonTag = countTag;
+        record.surface = countSurface;
+        record.image = countImage;
+        if (state.range(0) == 1) {
+            record.points = countPoints;
+            record.vertexMapValues = countValues;
+            record.polygons = countPolygons;
+            record.polygonTags = countTags;
+        }
+        const bool loaded = timing.timeReader(
+            [&] {
+                host.activate(KH_CLASS_OBJECT_LOADER, "VX_MeshLoader", 3, &record);
+                benchmark::DoNotOptimize(counts);
+                return record.result == KH_OBJECT_LOADED && counts.polygons == kTriangles;
+            },
+            {{path, files().size()}});
+        if (!loaded)
+            return;
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(files().size()));
 }
-BENCHMARK(BM_LoadThroughMeshLoaderCountingHost)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadThroughMeshLoaderCountingHost)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // One frame rendered with 3 blurred times: the replacement loads the frame,
 // the importer blurs each point along its speed map.

@@ -1,11 +1,15 @@
 #include "headless/object_import_builder.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <iterator>
 #include <new>
 #include <vector>
+
+#include "headless/huge_pages.h"
 
 namespace kestrano::headless {
 
@@ -36,6 +40,19 @@ bool indexOf(Id id, std::size_t count, std::size_t &index) {
 }  // namespace
 
 struct ObjectImportCalls {
+    // No exception may leave the host through the loader's frames: a block
+    // the host has no memory for is refused instead.
+    template <typename Step>
+    static bool withoutThrowing(ObjectImportBuilder &b, Step step) {
+        try {
+            step();
+            return true;
+        } catch (const std::exception &) {
+            ++b.rejected_;
+            return false;
+        }
+    }
+
     static void done(void *host) { ++builderOf(host).done_; }
 
     static void layer(void *host, int index, const char *name) {
@@ -139,6 +156,79 @@ struct ObjectImportCalls {
         return idOf<KhPolygonId>(polygons.add(type, corners, static_cast<std::size_t>(count)));
     }
 
+    static int points(void *host, int count, const float *positions, int stride) {
+        ObjectImportBuilder &b = builderOf(host);
+        std::vector<std::array<float, 3>> &points = b.geometry_.points;
+        if (count < 0 || stride < 0 || (count > 0 && !positions) ||
+            static_cast<std::size_t>(count) > points.max_size() - points.size()) {
+            ++b.rejected_;
+            return -1;
+        }
+        const auto *bytes = reinterpret_cast<const unsigned char *>(positions);
+        const std::size_t at = points.size();
+        if (!withoutThrowing(b, [&] {
+                growRoom(points, at + static_cast<std::size_t>(count));
+                points.resize(at + static_cast<std::size_t>(count));
+            }))
+            return -1;
+        for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i)
+            std::memcpy(points[at + i].data(), bytes + i * static_cast<std::size_t>(stride), sizeof(float[3]));
+        return 0;
+    }
+
+    static int vertexMapValues(void *host, int first, int count, const float *values, int stride) {
+        ObjectImportBuilder &b = builderOf(host);
+        const std::size_t pointCount = b.geometry_.points.size();
+        if (!b.mapOpen_ || first < 0 || count < 0 || stride < 0 || (count > 0 && !values) ||
+            static_cast<std::size_t>(first) > pointCount ||
+            static_cast<std::size_t>(count) > pointCount - static_cast<std::size_t>(first)) {
+            ++b.rejected_;
+            return -1;
+        }
+        VertexMapModel &map = b.geometry_.vmaps[b.currentMapIndex_];
+        return withoutThrowing(b,
+                               [&] {
+                                   map.values.setRun(static_cast<std::uint32_t>(first), static_cast<std::size_t>(count),
+                                                     values, static_cast<std::size_t>(stride), map.dimension);
+                               })
+                   ? 0
+                   : -1;
+    }
+
+    static int polygons(void *host, unsigned int type, int, int size, int count, const int *places) {
+        ObjectImportBuilder &b = builderOf(host);
+        PolygonList &polygons = b.geometry_.polygons;
+        if (size < 0 || count < 0 || (size > 0 && count > 0 && !places) ||
+            (size > 0 && static_cast<std::size_t>(count) > static_cast<std::size_t>(INT32_MAX) / size)) {
+            ++b.rejected_;
+            return -1;
+        }
+        bool added = false;
+        if (!withoutThrowing(b, [&] {
+                added = polygons.addRun(type, static_cast<std::size_t>(size), static_cast<std::size_t>(count), places,
+                                        b.geometry_.points.size());
+            }))
+            return -1;
+        if (!added) {
+            ++b.rejected_;
+            return -1;
+        }
+        return 0;
+    }
+
+    static int polygonTags(void *host, int first, int count, unsigned int tagType, const char *tag) {
+        ObjectImportBuilder &b = builderOf(host);
+        const std::size_t polygonCount = b.geometry_.polygons.size();
+        if (!tag || first < 0 || count < 0 || static_cast<std::size_t>(first) > polygonCount ||
+            static_cast<std::size_t>(count) > polygonCount - static_cast<std::size_t>(first)) {
+            ++b.rejected_;
+            return -1;
+        }
+        if (tagType == KH_POLYGON_TAG_SURFACE)
+            b.geometry_.polygons.setSurfaceRange(static_cast<std::size_t>(first), static_cast<std::size_t>(count), tag);
+        return 0;
+    }
+
     static void polygonTag(void *host, KhPolygonId polygon, unsigned int tagType, const char *tag) {
         ObjectImportBuilder &b = builderOf(host);
         std::size_t index = 0;
@@ -175,7 +265,7 @@ struct ObjectImportCalls {
     }
 };
 
-ObjectImportBuilder::ObjectImportBuilder(const std::string &fileName, ObjectGeometry room)
+ObjectImportBuilder::ObjectImportBuilder(const std::string &fileName, ObjectGeometry room, LoaderCalls calls)
     : fileName_(fileName), geometry_(std::move(room)) {
     geometry_.clearKeepingRoom();
     spareMaps_ = std::move(geometry_.vmaps);
@@ -197,6 +287,12 @@ ObjectImportBuilder::ObjectImportBuilder(const std::string &fileName, ObjectGeom
     record_.polygonTag = ObjectImportCalls::polygonTag;
     record_.surface = ObjectImportCalls::surface;
     record_.image = ObjectImportCalls::image;
+    if (calls == LoaderCalls::WithBlocks) {
+        record_.points = ObjectImportCalls::points;
+        record_.vertexMapValues = ObjectImportCalls::vertexMapValues;
+        record_.polygons = ObjectImportCalls::polygons;
+        record_.polygonTags = ObjectImportCalls::polygonTags;
+    }
 }
 
 std::string ObjectImportBuilder::failure() const {

@@ -16,11 +16,16 @@ namespace kestrano::headless {
 /// is counted in `rejected` and changes nothing.
 struct ObjectImportCalls;
 
+/// Whether the record offers its block operations, as this host does, or
+/// only the one-at-a-time ones, as a host without them would.
+enum class LoaderCalls { WithBlocks, OneAtATime };
+
 class ObjectImportBuilder {
 public:
     /// The record for loading `fileName`, result preset to "not recognised".
     /// The geometry is built in the room of `room` (its contents are dropped).
-    explicit ObjectImportBuilder(const std::string &fileName, ObjectGeometry room = {});
+    explicit ObjectImportBuilder(const std::string &fileName, ObjectGeometry room = {},
+                                 LoaderCalls calls = LoaderCalls::WithBlocks);
     ObjectImportBuilder(const ObjectImportBuilder &) = delete;
     ObjectImportBuilder &operator=(const ObjectImportBuilder &) = delete;
 

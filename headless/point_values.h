@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <stdexcept>
 #include <utility>
 #include <vector>
+
+#include "headless/huge_pages.h"
 
 namespace kestrano::headless {
 
@@ -51,6 +54,37 @@ public:
         held_[at] = 1;
         std::copy(values, values + dimension_,
                   data_.begin() + static_cast<std::ptrdiff_t>(at * static_cast<std::size_t>(dimension_)));
+    }
+    /// Sets the values of points `first` ... `first` + `count` - 1, the
+    /// first point's at `values`, each next one `stride` bytes further on.
+    void setRun(std::uint32_t first, std::size_t count, const float *values, std::size_t stride, int dimension) {
+        if (dimension < 0 || (count_ > 0 && dimension != dimension_) || count == 0)
+            return;
+        dimension_ = dimension;
+        const auto *bytes = reinterpret_cast<const unsigned char *>(values);
+        if (!held_.empty() || first != extent_) {
+            for (std::size_t i = 0; i < count; ++i)
+                set(first + static_cast<std::uint32_t>(i), reinterpret_cast<const float *>(bytes + i * stride),
+                    dimension);
+            return;
+        }
+        const auto d = static_cast<std::size_t>(dimension_);
+        const std::size_t at = data_.size();
+        growRoom(data_, at + count * d);
+        data_.resize(at + count * d);
+        float *to = data_.data() + at;
+        // The usual dimensions copy a fixed size, which the compiler inlines;
+        // a library call per point would cost more than the copy.
+        switch (d) {
+        case 1: copyRun<1>(to, bytes, count, stride); break;
+        case 2: copyRun<2>(to, bytes, count, stride); break;
+        case 3: copyRun<3>(to, bytes, count, stride); break;
+        default:
+            for (std::size_t i = 0; i < count; ++i)
+                std::memcpy(to + i * d, bytes + i * stride, d * sizeof(float));
+        }
+        extent_ += count;
+        count_ += count;
     }
     /// No values and no dimension; the room stays.
     void clear() {
@@ -121,6 +155,11 @@ public:
     }
 
 private:
+    template <std::size_t D>
+    static void copyRun(float *to, const unsigned char *from, std::size_t count, std::size_t stride) {
+        for (std::size_t i = 0; i < count; ++i)
+            std::memcpy(to + i * D, from + i * stride, D * sizeof(float));
+    }
     bool holds(std::size_t at) const { return at < extent_ && (held_.empty() || held_[at]); }
 
     int dimension_ = 0;

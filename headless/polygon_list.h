@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "headless/huge_pages.h"
 
 namespace kestrano::headless {
 
@@ -159,6 +162,51 @@ public:
             materialise(0);
         return size() - 1;
     }
+    /// Appends `count` polygons of `size` corners each, `places` holding
+    /// their corners polygon after polygon; false, and nothing appended, when
+    /// a corner is not below `pointCount`.
+    bool addRun(std::uint32_t type, std::size_t size, std::size_t count, const std::int32_t *places,
+                std::size_t pointCount) {
+        const std::size_t n = size * count;
+        // One pass to check and one to copy: both run at memory speed, where a
+        // checked copy element by element would not. Read as unsigned, a
+        // negative place is past every point.
+        std::uint32_t highest = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            highest = std::max(highest, static_cast<std::uint32_t>(places[i]));
+        if (n > 0 && highest >= pointCount)
+            return false;
+        if (count == 0)
+            return true;
+        // Room first, so that running out of memory leaves the list as it was.
+        growRoom(corners_, corners_.size() + n);
+        if (!starts_.empty() || (count_ > 0 && size != cornersEach_))
+            growRoom(starts_, count_ + count + 1);
+        if (!surfaceOf_.empty() || uniform_ != 0)
+            growRoom(surfaceOf_, count_ + count);
+        growRoom(typeRuns_, typeRuns_.size() + 1);
+        if (typeRuns_.empty() || typeRuns_.back().second != type)
+            typeRuns_.emplace_back(this->size(), type);
+        if (count_ == 0)
+            cornersEach_ = size;
+        else if (starts_.empty() && size != cornersEach_)
+            for (std::size_t i = 0; i <= count_; ++i)
+                starts_.push_back(static_cast<std::uint32_t>(i * cornersEach_));
+        const std::size_t at = corners_.size();
+        corners_.resize(at + n);
+        std::memcpy(corners_.data() + at, places, n * sizeof(std::uint32_t));
+        if (!starts_.empty())
+            for (std::size_t i = 1; i <= count; ++i)
+                starts_.push_back(starts_.back() + static_cast<std::uint32_t>(size));
+        if (surfaceOf_.empty() && uniform_ != 0) {
+            surfaceOf_.assign(count_, uniform_);
+            uniform_ = 0;
+        }
+        count_ += count;
+        if (!surfaceOf_.empty())
+            surfaceOf_.resize(count_, 0);
+        return true;
+    }
     void push_back(const PolygonModel &polygon) {
         const std::size_t at = add(fourccCode(polygon.type), polygon.points.begin(), polygon.points.size());
         setSurface(at, polygon.surface);
@@ -204,6 +252,17 @@ public:
             materialise(uniform_);
         }
         surfaceOf_[polygon] = name;
+    }
+    /// Polygons `first` ... `first` + `count` - 1 take the surface `name`.
+    void setSurfaceRange(std::size_t first, std::size_t count, std::string_view name) {
+        const std::uint32_t index = surfaceNameIndex(name);
+        if (first == 0 && count == size()) {
+            surfaceOf_.clear();
+            uniform_ = index;
+            return;
+        }
+        for (std::size_t i = first; i < first + count; ++i)
+            setSurfaceIndex(i, index);
     }
     /// Polygons without a surface are given `name`.
     void defaultSurface(std::string_view name) {

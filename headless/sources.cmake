@@ -9,6 +9,7 @@ add_library(kestrano_headless STATIC
     ${PROJECT_SOURCE_DIR}/headless/peak_memory.cpp
     ${PROJECT_SOURCE_DIR}/headless/form_panels.cpp
     ${PROJECT_SOURCE_DIR}/headless/handler_classes.cpp
+    ${PROJECT_SOURCE_DIR}/headless/huge_pages.cpp
     ${PROJECT_SOURCE_DIR}/headless/host.cpp
     ${PROJECT_SOURCE_DIR}/headless/host_kind.cpp
     ${PROJECT_SOURCE_DIR}/headless/host_verbs.cpp

@@ -60,6 +60,24 @@ typedef struct KhObjectImport {
     void (*surface)(void *host, const char *name, const char *source, int size, const void *data, int dataLength);
     /** An image by file name; its index among the object's images. */
     int (*image)(void *host, const char *fileName);
+
+    /* Block forms, for a loader that holds whole arrays: one call where the
+     * operations above take one a point or polygon. NULL where the host has
+     * none; the loader then makes the calls above. A block names points by
+     * their place among the current layer's points, in the order given, and
+     * polygons likewise. `stride` is the distance in bytes from one item's
+     * first float to the next one's (0: every item is the same). Each answers
+     * 0, or -1 when it took nothing because an argument or a place is wrong. */
+    /** `count` points of three floats each. */
+    int (*points)(void *host, int count, const float *positions, int stride);
+    /** Values of the current vertex map, of its dimension, for the points
+     * at places `first` ... `first` + `count` - 1. */
+    int (*vertexMapValues)(void *host, int first, int count, const float *values, int stride);
+    /** `count` polygons of one type and `size` points each, `size` * `count`
+     * point places in all, polygon after polygon. */
+    int (*polygons)(void *host, unsigned int type, int flags, int size, int count, const int *places);
+    /** A KH_POLYGON_TAG_ tag for the polygons at places `first` ... `first` + `count` - 1. */
+    int (*polygonTags)(void *host, int first, int count, unsigned int tagType, const char *tag);
 } KhObjectImport;
 
 #ifdef __cplusplus

@@ -24,21 +24,30 @@ namespace {
 // The loader always reads every face.
 constexpr std::int32_t kAllFaces = 100;
 
-// Forwards what a surface file defines to the record.
+// Forwards what a surface file defines to the record. The polygons to tag
+// are the ones named in `polygons`, or, with the block operations, the
+// first `polygonCount` of the layer.
 class ImportSurfaceSink final : public SurfaceFileSink {
 public:
     ImportSurfaceSink(KhObjectImport &record, const std::vector<KhPolygonId> &polygons)
-        : record_(record), polygons_(polygons) {}
+        : record_(record), polygons_(&polygons) {}
+    ImportSurfaceSink(KhObjectImport &record, std::int32_t polygonCount)
+        : record_(record), polygonCount_(polygonCount) {}
 
     void image(std::string_view fileName) override {
         if (record_.image)
             record_.image(record_.host, std::string(fileName).c_str());
     }
     void tagPolygons(std::string_view surfaceName) override {
+        const std::string name(surfaceName);
+        if (!polygons_) {
+            if (polygonCount_ > 0)
+                record_.polygonTags(record_.host, 0, polygonCount_, KH_POLYGON_TAG_SURFACE, name.c_str());
+            return;
+        }
         if (!record_.polygonTag)
             return;
-        const std::string name(surfaceName);
-        for (KhPolygonId polygon : polygons_)
+        for (KhPolygonId polygon : *polygons_)
             if (polygon)
                 record_.polygonTag(record_.host, polygon, KH_POLYGON_TAG_SURFACE, name.c_str());
     }
@@ -51,8 +60,23 @@ public:
 
 private:
     KhObjectImport &record_;
-    const std::vector<KhPolygonId> &polygons_;
+    const std::vector<KhPolygonId> *polygons_ = nullptr;
+    std::int32_t polygonCount_ = 0;
 };
+
+// The surface of the polygons just built: the handed-over surface file's, once, or "Default".
+template <typename... PolygonsToTag>
+void defineSurface(KhObjectImport &record, const PolygonsToTag &...polygons) {
+    SurfaceHandOver &handOver = surfaceHandOver();
+    if (handOver.pending) {
+        const std::string path = handOver.path;
+        handOver.consume();
+        ImportSurfaceSink sink(record, polygons...);
+        readSurfaceFile(path, sink);
+    } else {
+        record.surface(record.host, "Default", "Default", 0, nullptr, 0);
+    }
+}
 
 template <typename Frame>
 bool hasWeightMaps(const Frame &, bool meshBin, std::int32_t fluids) {
@@ -122,15 +146,69 @@ bool build(const Frame &frame, bool meshBin, KhObjectImport &record) {
         polygons[static_cast<std::size_t>(f)] = record.polygon(record.host, KH_POLYGON_FACE, 0, 3, triangle);
     }
 
-    SurfaceHandOver &handOver = surfaceHandOver();
-    if (handOver.pending) {
-        const std::string path = handOver.path;
-        handOver.consume();
-        ImportSurfaceSink sink(record, polygons);
-        readSurfaceFile(path, sink);
-    } else {
-        record.surface(record.host, "Default", "Default", 0, nullptr, 0);
+    defineSurface(record, polygons);
+    return true;
+}
+
+bool hasBlockOperations(const KhObjectImport &record) {
+    return record.points && record.vertexMapValues && record.polygons && record.polygonTags;
+}
+
+// Builds `frame` with the record's block operations: each array handed over
+// whole, in the frame's own memory; false when the host refused one (the
+// text is in the record).
+template <typename Frame>
+bool buildInBlocks(const Frame &frame, bool meshBin, KhObjectImport &record) {
+    static_assert(sizeof(MeshFace) == 3 * sizeof(int) && sizeof(int) == sizeof(std::int32_t),
+                  "faces are handed over as the record's point places");
+    const auto &vertex = frame.vertices;
+    const std::int32_t vertices = meshVertexCount(&frame);
+    const std::int32_t faces = meshFaceCount(&frame);
+    constexpr int stride = static_cast<int>(sizeof vertex[0]);
+    const auto refused = [&record](const char *what) {
+        putFailure(record, (std::string("The host did not take the ") + what + ".").c_str());
+        return false;
+    };
+    if (vertices > 0 && record.points(record.host, vertices, vertex[0].position, stride) != 0)
+        return refused("points");
+    if (vertices > 0 && meshHasTexture(&frame)) {
+        record.vertexMap(record.host, KH_VMAP_TEXTURE, 2, "VX_Mesh_UV");
+        if (record.vertexMapValues(record.host, 0, vertices, vertex[0].texture, stride) != 0)
+            return refused("texture map");
     }
+    if (vertices > 0 && meshHasVelocity(&frame)) {
+        record.vertexMap(record.host, KH_VMAP_MORPH, 3, "VX_Mesh_Speed");
+        if (record.vertexMapValues(record.host, 0, vertices, vertex[0].velocity, stride) != 0)
+            return refused("speed map");
+    }
+    const std::int32_t fluids = meshFluidCount(&frame);
+    if (vertices > 0 && hasWeightMaps(frame, meshBin, fluids)) {
+        if constexpr (std::is_same_v<Frame, MeshFrame>) {
+            // Vertices beyond the stored weights, and fluids beyond the
+            // weights a vertex stores, weigh 0.
+            const auto each = static_cast<std::size_t>(std::max(frame.weightsPerVertex, 0));
+            const std::size_t stored = each == 0 ? 0 : std::min<std::size_t>(frame.weights.size() / each, vertices);
+            static constexpr float kNoWeight = 0.0f;
+            for (std::int32_t k = 1; k <= fluids; ++k) {
+                char name[64];
+                std::snprintf(name, sizeof name, "%s_%d", "VX_Mesh_Weight", static_cast<int>(k));
+                record.vertexMap(record.host, KH_VMAP_WEIGHT, 1, name);
+                const std::size_t held = static_cast<std::size_t>(k - 1) < each ? stored : 0;
+                if (held > 0 && record.vertexMapValues(record.host, 0, static_cast<int>(held),
+                                                       &frame.weights[static_cast<std::size_t>(k - 1)],
+                                                       static_cast<int>(each * sizeof(float))) != 0)
+                    return refused("weight maps");
+                if (held < static_cast<std::size_t>(vertices) &&
+                    record.vertexMapValues(record.host, static_cast<int>(held), vertices - static_cast<int>(held),
+                                           &kNoWeight, 0) != 0)
+                    return refused("weight maps");
+            }
+        }
+    }
+    if (faces > 0 && record.polygons(record.host, KH_POLYGON_FACE, 0, 3, faces,
+                                     reinterpret_cast<const int *>(frame.faces[0].corner)) != 0)
+        return refused("triangles");
+    defineSurface(record, faces);
     return true;
 }
 
@@ -160,7 +238,9 @@ int readAndBuild(const std::string &path, int type, KhObjectImport &record) {
                 record.layer(record.host, 0, "");
                 const float pivot[3] = {0.0f, 0.0f, 0.0f};
                 record.pivot(record.host, pivot);
-                return build(frame, meshBin, record) ? KH_OBJECT_LOADED : KH_OBJECT_FAILED;
+                const bool built =
+                    hasBlockOperations(record) ? buildInBlocks(frame, meshBin, record) : build(frame, meshBin, record);
+                return built ? KH_OBJECT_LOADED : KH_OBJECT_FAILED;
             } else {
                 return KH_OBJECT_NOT_RECOGNISED;
             }

@@ -110,8 +110,8 @@ struct Loaded {
     ObjectGeometry geometry;
 };
 
-Loaded loadThroughLoader(Host &host, const std::string &path) {
-    ObjectImportBuilder builder(path);
+Loaded loadThroughLoader(Host &host, const std::string &path, LoaderCalls calls) {
+    ObjectImportBuilder builder(path, {}, calls);
     Loaded out;
     out.activation = host.activate(KH_CLASS_OBJECT_LOADER, "VX_MeshLoader", 3, builder.record());
     out.result = builder.record()->result;
@@ -142,7 +142,15 @@ void expectQuadGeometry(const ObjectGeometry &g, const MeshFrame &q, bool loader
     EXPECT_EQ(g.pivot, (std::array<float, 3>{}));
 }
 
-TEST(MeshLoader, BuildsPointsMapsTrianglesAndTheDefaultSurface) {
+// The loader builds the same object whether the host offers the block
+// operations or only the one-at-a-time ones.
+class MeshLoaderCalls : public ::testing::TestWithParam<LoaderCalls> {};
+INSTANTIATE_TEST_SUITE_P(BothForms, MeshLoaderCalls,
+                         ::testing::Values(LoaderCalls::WithBlocks, LoaderCalls::OneAtATime), [](const auto &info) {
+                             return info.param == LoaderCalls::WithBlocks ? "WithBlocks" : "OneAtATime";
+                         });
+
+TEST_P(MeshLoaderCalls, BuildsPointsMapsTrianglesAndTheDefaultSurface) {
     struct Case {
         const char *label;
         bool texture, velocity;
@@ -167,7 +175,7 @@ TEST(MeshLoader, BuildsPointsMapsTrianglesAndTheDefaultSurface) {
         SCOPED_TRACE(c.label);
         const MeshFrame q = quad(c.texture, c.velocity, c.fluids);
         const std::string path = writeBytes(folder, "quad" + std::to_string(++serial) + ".bin", mesh::meshBinBytes(q));
-        const Loaded loaded = loadThroughLoader(host, path);
+        const Loaded loaded = loadThroughLoader(host, path, GetParam());
         EXPECT_EQ(loaded.activation, KH_ACTIVATE_OK);
         EXPECT_EQ(loaded.result, KH_OBJECT_LOADED);
         EXPECT_EQ(loaded.done, 1);
@@ -201,7 +209,7 @@ TEST(MeshLoader, BuildsPointsMapsTrianglesAndTheDefaultSurface) {
     }
 }
 
-TEST(MeshLoader, TakesTheFirstAndThirdStoredTextureValuesAsUv) {
+TEST_P(MeshLoaderCalls, TakesTheFirstAndThirdStoredTextureValuesAsUv) {
     // Stored 0.1, 0.3, 0.2: the reader holds (0.1, 0.2, 0.3) and the map (0.1, 0.2).
     MeshFrame q = quad(true, false, 1);
     for (MeshVertex &v : q.vertices) {
@@ -216,19 +224,19 @@ TEST(MeshLoader, TakesTheFirstAndThirdStoredTextureValuesAsUv) {
     testing::TempFolder folder;
     Host host;
     host.loadModule(KESTRANO_MODULE_PATH);
-    const Loaded loaded = loadThroughLoader(host, writeBytes(folder, "uv.bin", bytes));
+    const Loaded loaded = loadThroughLoader(host, writeBytes(folder, "uv.bin", bytes), GetParam());
     ASSERT_EQ(loaded.result, KH_OBJECT_LOADED);
     const VertexMapModel *uv = loaded.geometry.vmap("TXUV", "VX_Mesh_UV");
     ASSERT_NE(uv, nullptr);
     EXPECT_EQ(uv->values.at(2), (std::vector<float>{0.1f, 0.2f}));
 }
 
-TEST(MeshLoader, MdAndObjectFramesNeverGetWeightMaps) {
+TEST_P(MeshLoaderCalls, MdAndObjectFramesNeverGetWeightMaps) {
     testing::TempFolder folder;
     Host host;
     host.loadModule(KESTRANO_MODULE_PATH);
     const MeshFrame q = quad(true, true, 1);
-    const Loaded md = loadThroughLoader(host, writeBytes(folder, "quad.md", mdQuad()));
+    const Loaded md = loadThroughLoader(host, writeBytes(folder, "quad.md", mdQuad()), GetParam());
     ASSERT_EQ(md.result, KH_OBJECT_LOADED) << md.failure;
     expectQuadGeometry(md.geometry, q);
     std::vector<std::string> maps;
@@ -242,13 +250,13 @@ TEST(MeshLoader, MdAndObjectFramesNeverGetWeightMaps) {
         points.insert(points.end(), v.position, v.position + 3);
     const std::string lwo = folder.file("quad.lwo");
     ASSERT_TRUE(mesh::writeObjectFile(lwo, points, std::nullopt, {}, q.faces));
-    const Loaded object = loadThroughLoader(host, lwo);
+    const Loaded object = loadThroughLoader(host, lwo, GetParam());
     ASSERT_EQ(object.result, KH_OBJECT_LOADED) << object.failure;
     expectQuadGeometry(object.geometry, q);
     EXPECT_TRUE(object.geometry.vmaps.empty());
 }
 
-TEST(MeshLoader, FilesItCannotLoadAreNeverAnEmptyObjectReportedAsLoaded) {
+TEST_P(MeshLoaderCalls, FilesItCannotLoadAreNeverAnEmptyObjectReportedAsLoaded) {
     testing::TempFolder folder;
     const std::vector<unsigned char> meshBin = mesh::meshBinBytes(quad(true, true, 3));
     const std::vector<unsigned char> cut(meshBin.begin(), meshBin.begin() + 40);
@@ -270,7 +278,7 @@ TEST(MeshLoader, FilesItCannotLoadAreNeverAnEmptyObjectReportedAsLoaded) {
     host.loadModule(KESTRANO_MODULE_PATH);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
-        const Loaded loaded = loadThroughLoader(host, c.path);
+        const Loaded loaded = loadThroughLoader(host, c.path, GetParam());
         EXPECT_EQ(loaded.activation, KH_ACTIVATE_OK);
         EXPECT_EQ(loaded.result, c.result);
         EXPECT_EQ(loaded.done, 1);
@@ -282,6 +290,19 @@ TEST(MeshLoader, FilesItCannotLoadAreNeverAnEmptyObjectReportedAsLoaded) {
         EXPECT_EQ(host.runCommand("ReplaceWithObject " + c.path), KH_COMMAND_FAILED);
         EXPECT_EQ(host.objects().geometry(host.scene().selection().front()), nullptr);
     }
+}
+
+TEST(MeshLoader, ABlockTheHostRefusesFailsTheLoadWithItsReason) {
+    testing::TempFolder folder;
+    const std::string path = writeBytes(folder, "quad.bin", mesh::meshBinBytes(quad(true, true, 3)));
+    Host host;
+    host.loadModule(KESTRANO_MODULE_PATH);
+    ObjectImportBuilder builder(path);
+    builder.record()->polygons = [](void *, unsigned int, int, int, int, const int *) { return -1; };
+    ASSERT_EQ(host.activate(KH_CLASS_OBJECT_LOADER, "VX_MeshLoader", 3, builder.record()), KH_ACTIVATE_OK);
+    EXPECT_EQ(builder.record()->result, KH_OBJECT_FAILED);
+    EXPECT_EQ(builder.failure(), "The host did not take the triangles.");
+    EXPECT_EQ(builder.doneCalls(), 1);
 }
 
 TEST(MeshLoader, FillsTheFailureBufferWithinItsLength) {

@@ -1,12 +1,15 @@
 // The host's flat geometry storage: polygons of mixed sizes, types and
-// surfaces read back as they were added, whichever compact form they sit in;
-// vertex map values given in point order or scattered.
+// surfaces read back as they were added, whichever compact form they sit in,
+// one by one or in runs; vertex map values given in point order, scattered or
+// in runs; the object-import record's block operations and what they refuse.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "headless/object_geometry.h"
+#include "headless/object_import_builder.h"
 
 using namespace kestrano::headless;
 
@@ -116,6 +119,132 @@ TEST(PointValues, InOrderAndScatteredValuesReadTheSame) {
         EXPECT_EQ(values.find(1) != nullptr, values.count(1) == 1);
         EXPECT_EQ(values.find(9), nullptr);
     }
+}
+
+// Each step adds one polygon, or a run of polygons of one size, and may tag a
+// range; the list reads the same as the same polygons added one by one.
+TEST(PolygonList, RunsReadBackAsThePolygonsAddedOneByOne) {
+    struct Step {
+        std::string type;
+        std::size_t size;
+        std::vector<std::int32_t> places;  // a run when it holds more than one polygon
+        std::string surface;               // "": the run is left untagged
+    };
+    struct Case {
+        const char *what;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"one run of triangles, tagged whole", {{"FACE", 3, {0, 1, 2, 2, 1, 3}, "Skin"}}},
+        {"a run after a quad", {{"FACE", 4, {0, 1, 3, 2}, "A"}, {"FACE", 3, {0, 1, 2, 1, 2, 3}, ""}}},
+        {"a quad after a run", {{"FACE", 3, {0, 1, 2, 1, 2, 3}, ""}, {"FACE", 4, {0, 1, 3, 2}, "A"}}},
+        {"a run after a tagged triangle", {{"FACE", 3, {0, 1, 2}, "A"}, {"FACE", 3, {1, 2, 3, 2, 3, 0}, "B"}}},
+        {"runs of two types", {{"FACE", 3, {0, 1, 2, 1, 2, 3}, "A"}, {"PTCH", 4, {0, 1, 3, 2, 3, 2, 1, 0}, "A"}}},
+        {"empty polygons", {{"FACE", 0, {}, ""}, {"FACE", 3, {0, 1, 2, 1, 2, 3}, "A"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PolygonList runs;
+        PolygonList single;
+        for (const Step &step : c.steps) {
+            const std::size_t count = step.size == 0 ? 1 : step.places.size() / step.size;
+            const std::size_t first = runs.size();
+            ASSERT_TRUE(runs.addRun(fourccCode(step.type), step.size, count, step.places.data(), 4));
+            if (!step.surface.empty())
+                runs.setSurfaceRange(first, count, step.surface);
+            for (std::size_t p = 0; p < count; ++p) {
+                PolygonModel polygon{step.type, {}, step.surface};
+                for (std::size_t k = 0; k < step.size; ++k)
+                    polygon.points.push_back(static_cast<std::uint32_t>(step.places[p * step.size + k]));
+                single.push_back(polygon);
+            }
+        }
+        ASSERT_EQ(runs.size(), single.size());
+        for (std::size_t i = 0; i < single.size(); ++i) {
+            EXPECT_EQ(runs[i].type, single[i].type) << i;
+            EXPECT_EQ(runs.corners(i), single.corners(i)) << i;
+            EXPECT_EQ(runs.surface(i), single.surface(i)) << i;
+        }
+        EXPECT_EQ(runs.usedSurfaces(), single.usedSurfaces());
+    }
+}
+
+TEST(PolygonList, ARunNamingAMissingPointAddsNothing) {
+    PolygonList list{{"FACE", {0, 1, 2}, "A"}};
+    for (const std::vector<std::int32_t> &places :
+         {std::vector<std::int32_t>{0, 1, 2, 1, 2, 4}, std::vector<std::int32_t>{0, -1, 2, 1, 2, 3}}) {
+        EXPECT_FALSE(list.addRun(fourccCode("FACE"), 3, 2, places.data(), 4));
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list.corners(0), (std::vector<std::uint32_t>{0, 1, 2}));
+        EXPECT_EQ(list.surface(0), "A");
+    }
+}
+
+TEST(PointValues, RunsReadAsTheSameValuesSetOneByOne) {
+    // Interleaved records of five floats, the map's two values at the front.
+    const std::vector<float> records = {1, 2, 9, 9, 9, 3, 4, 9, 9, 9, 5, 6, 9, 9, 9};
+    const std::size_t stride = 5 * sizeof(float);
+    PointValues run;
+    run.setRun(0, 3, records.data(), stride, 2);
+    PointValues single;
+    for (std::uint32_t i = 0; i < 3; ++i)
+        single.set(i, records.data() + 5 * i, 2);
+    EXPECT_TRUE(run == single);
+    EXPECT_EQ(run.at(2), (std::vector<float>{5, 6}));
+
+    // Stride 0: every point the same; a run after a gap goes point by point.
+    const float zero = 0.0f;
+    PointValues weights;
+    weights.setRun(0, 2, &zero, 0, 1);
+    weights.setRun(4, 2, records.data(), sizeof(float), 1);
+    std::vector<std::pair<std::uint32_t, std::vector<float>>> walked;
+    for (const auto &entry : weights)
+        walked.push_back(entry);
+    EXPECT_EQ(walked,
+              (std::vector<std::pair<std::uint32_t, std::vector<float>>>{{0, {0}}, {1, {0}}, {4, {1}}, {5, {2}}}));
+}
+
+// The builder's block operations take what is sound and refuse the rest whole.
+TEST(ObjectImportBuilder, BlockOperationsRefuseWrongPlacesWhole) {
+    ObjectImportBuilder builder("frame.bin");
+    KhObjectImport &r = *builder.record();
+    ASSERT_NE(r.points, nullptr);
+    const float positions[] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};
+    ASSERT_EQ(r.points(r.host, 4, positions, 3 * sizeof(float)), 0);
+    r.vertexMap(r.host, KH_VMAP_WEIGHT, 1, "w");
+    const float weight = 0.5f;
+    const int triangles[] = {0, 1, 2, 2, 1, 3};
+    const int outside[] = {0, 1, 2, 2, 1, 4};
+    struct Refused {
+        const char *what;
+        int answer;
+    } const refused[] = {
+        {"a negative count", r.points(r.host, -1, positions, 12)},
+        {"no positions", r.points(r.host, 2, nullptr, 12)},
+        {"values past the points", r.vertexMapValues(r.host, 3, 2, &weight, 0)},
+        {"values before the first point", r.vertexMapValues(r.host, -1, 2, &weight, 0)},
+        {"a polygon naming a missing point", r.polygons(r.host, KH_POLYGON_FACE, 0, 3, 2, outside)},
+        {"tags past the polygons", r.polygonTags(r.host, 0, 1, KH_POLYGON_TAG_SURFACE, "Skin")},
+    };
+    for (const Refused &c : refused)
+        EXPECT_EQ(c.answer, -1) << c.what;
+    EXPECT_EQ(builder.rejected(), static_cast<int>(std::size(refused)));
+    EXPECT_EQ(r.vertexMapValues(r.host, 0, 4, &weight, 0), 0);
+    EXPECT_EQ(r.polygons(r.host, KH_POLYGON_FACE, 0, 3, 2, triangles), 0);
+    EXPECT_EQ(r.polygonTags(r.host, 1, 1, KH_POLYGON_TAG_SURFACE, "Skin"), 0);
+    const ObjectGeometry &g = builder.geometry();
+    ASSERT_EQ(g.points.size(), 4u);
+    EXPECT_EQ(g.points[3], (std::array<float, 3>{1, 1, 0}));
+    ASSERT_EQ(g.vmaps.size(), 1u);
+    EXPECT_EQ(g.vmaps[0].values.size(), 4u);
+    ASSERT_EQ(g.polygons.size(), 2u);
+    EXPECT_EQ(g.polygons.corners(1), (std::vector<std::uint32_t>{2, 1, 3}));
+    EXPECT_EQ(g.polygons.surface(0), "");
+    EXPECT_EQ(g.polygons.surface(1), "Skin");
+
+    ObjectImportBuilder plain("frame.bin", {}, LoaderCalls::OneAtATime);
+    EXPECT_EQ(plain.record()->points, nullptr);
+    EXPECT_EQ(plain.record()->polygons, nullptr);
 }
 
 }  // namespace
