@@ -223,10 +223,13 @@ for tree in "${trees[@]}"; do
             # The programs see the file system through wine's drive Z:, which is "/".
             windows_results="Z:$(echo "$PWD/$results/" | tr / '\\')"
             # In the background so that a signal stops the server at once, which
-            # ends every test still running.
+            # ends every test still running. Wine now and then fails to start a
+            # program at all (no output, a failure within milliseconds): a
+            # failed test runs once more, and a real fault fails both times.
             ctest_pid_file=$results/ctest.pid
             {
                 GTEST_OUTPUT="xml:$windows_results" ctest --test-dir "$dir" --output-on-failure -j "$jobs" \
+                    --repeat until-pass:2 \
                     --test-output-size-passed 1048576 --test-output-size-failed 1048576 &
                 echo $! >"$ctest_pid_file"
                 ctest_status=0
