@@ -16,8 +16,8 @@ void askForHugePages(void *data, std::size_t bytes);
 
 /// Room for `needed` elements in `v`, growing by at least half; a large new
 /// room is asked to be backed by huge pages before it is first written.
-template <typename T>
-void growRoom(std::vector<T> &v, std::size_t needed) {
+template <typename T, typename Allocator>
+void growRoom(std::vector<T, Allocator> &v, std::size_t needed) {
     if (needed <= v.capacity())
         return;
     v.reserve(needed > v.capacity() + v.capacity() / 2 ? needed : v.capacity() + v.capacity() / 2);

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "headless/filled_later.h"
 #include "headless/huge_pages.h"
 
 namespace kestrano::headless {
@@ -163,7 +164,7 @@ private:
     bool holds(std::size_t at) const { return at < extent_ && (held_.empty() || held_[at]); }
 
     int dimension_ = 0;
-    std::vector<float> data_;
+    FilledLaterVector<float> data_;
     /// Points 0 ... extent_ - 1 have room in data_; held_ is empty while all of them have values.
     std::size_t extent_ = 0;
     std::vector<unsigned char> held_;

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "headless/filled_later.h"
 #include "headless/huge_pages.h"
 
 namespace kestrano::headless {
@@ -168,14 +169,6 @@ public:
     bool addRun(std::uint32_t type, std::size_t size, std::size_t count, const std::int32_t *places,
                 std::size_t pointCount) {
         const std::size_t n = size * count;
-        // One pass to check and one to copy: both run at memory speed, where a
-        // checked copy element by element would not. Read as unsigned, a
-        // negative place is past every point.
-        std::uint32_t highest = 0;
-        for (std::size_t i = 0; i < n; ++i)
-            highest = std::max(highest, static_cast<std::uint32_t>(places[i]));
-        if (n > 0 && highest >= pointCount)
-            return false;
         if (count == 0)
             return true;
         // Room first, so that running out of memory leaves the list as it was.
@@ -185,6 +178,20 @@ public:
         if (!surfaceOf_.empty() || uniform_ != 0)
             growRoom(surfaceOf_, count_ + count);
         growRoom(typeRuns_, typeRuns_.size() + 1);
+        // Copied and checked in one pass, which runs at memory speed; read as
+        // unsigned, a negative place is past every point.
+        const std::size_t at = corners_.size();
+        corners_.resize(at + n);
+        std::uint32_t *to = corners_.data() + at;
+        std::uint32_t highest = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            to[i] = static_cast<std::uint32_t>(places[i]);
+            highest = std::max(highest, to[i]);
+        }
+        if (n > 0 && highest >= pointCount) {
+            corners_.resize(at);
+            return false;
+        }
         if (typeRuns_.empty() || typeRuns_.back().second != type)
             typeRuns_.emplace_back(this->size(), type);
         if (count_ == 0)
@@ -192,9 +199,6 @@ public:
         else if (starts_.empty() && size != cornersEach_)
             for (std::size_t i = 0; i <= count_; ++i)
                 starts_.push_back(static_cast<std::uint32_t>(i * cornersEach_));
-        const std::size_t at = corners_.size();
-        corners_.resize(at + n);
-        std::memcpy(corners_.data() + at, places, n * sizeof(std::uint32_t));
         if (!starts_.empty())
             for (std::size_t i = 1; i <= count; ++i)
                 starts_.push_back(starts_.back() + static_cast<std::uint32_t>(size));
@@ -334,7 +338,7 @@ private:
     /// while every polygon has `cornersEach_` corners.
     std::vector<std::uint32_t> starts_;
     std::size_t cornersEach_ = 0;
-    std::vector<std::uint32_t> corners_;
+    FilledLaterVector<std::uint32_t> corners_;
     std::vector<std::pair<std::size_t, std::uint32_t>> typeRuns_;
     std::vector<std::string> names_{std::string()};
     std::vector<std::uint32_t> surfaceOf_;
