@@ -97,7 +97,7 @@ public:
     }
     /// Room for points 0 ... `points` - 1 of `dimension` values without growing.
     void reserve(std::size_t points, int dimension) {
-        data_.reserve(points * static_cast<std::size_t>(std::max(dimension, 1)));
+        growRoom(data_, points * static_cast<std::size_t>(std::max(dimension, 1)));
     }
     /// The point's values, or nullptr.
     const float *find(std::uint32_t point) const {
