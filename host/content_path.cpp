@@ -18,24 +18,34 @@ std::string makeContentRelative(std::string_view path, std::string_view content)
     return std::string(rest);
 }
 
-std::string contentRelativePath(std::string_view path) {
+std::string contentFolder() {
     const KhDirectoryService *directories = hostServices().directories;
     const char *content = directories ? directories->directory(directories->host, "Content") : nullptr;
-    return makeContentRelative(path, content ? std::string_view(content) : std::string_view());
+    return content ? std::string(content) : std::string();
+}
+
+std::string contentRelativePath(std::string_view path) { return makeContentRelative(path, contentFolder()); }
+
+bool isRelativePath(std::string_view path) {
+    if (path.empty() || path.front() == '/' || path.front() == '\\')
+        return false;
+    // "C:..." names a drive.
+    return !(path.size() >= 2 && path[1] == ':' &&
+             ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')));
+}
+
+std::string joinedPath(std::string_view folder, std::string_view path) {
+    if (folder.empty())
+        return std::string(path);
+    if (folder.back() == '/' || folder.back() == '\\')
+        return std::string(folder) + std::string(path);
+    // Keep to the folder's own separator.
+    const bool backslashes = folder.find('\\') != std::string_view::npos && folder.find('/') == std::string_view::npos;
+    return std::string(folder) + (backslashes ? '\\' : '/') + std::string(path);
 }
 
 std::string resolveContentPath(std::string_view path) {
-    const auto isSeparator = [](char c) { return c == '/' || c == '\\'; };
-    const bool drive = path.size() >= 2 && path[1] == ':' &&
-                       ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
-    if (path.empty() || isSeparator(path.front()) || drive)
-        return std::string(path);
-    const KhDirectoryService *directories = hostServices().directories;
-    const char *content = directories ? directories->directory(directories->host, "Content") : nullptr;
-    if (content == nullptr || *content == '\0')
-        return std::string(path);
-    const std::string folder(content);
-    return isSeparator(folder.back()) ? folder + std::string(path) : folder + '/' + std::string(path);
+    return isRelativePath(path) ? joinedPath(contentFolder(), path) : std::string(path);
 }
 
 }  // namespace kestrano::host

@@ -11,8 +11,18 @@ namespace kestrano::host {
 /// whole when `content` is empty or not its prefix.
 std::string makeContentRelative(std::string_view path, std::string_view content);
 
-/// The same against the host's "Content" folder ("Directory Info").
+/// The host's "Content" folder ("Directory Info"); "" when it names none.
+std::string contentFolder();
+
+/// makeContentRelative against the host's "Content" folder.
 std::string contentRelativePath(std::string_view path);
+
+/// Whether `path` names no root and no drive ("C:").
+bool isRelativePath(std::string_view path);
+
+/// `path` inside `folder`, with the folder's own separator; `path` when
+/// `folder` is empty.
+std::string joinedPath(std::string_view folder, std::string_view path);
 
 /// `path` joined to the host's "Content" folder when it is relative and the
 /// host names a folder; `path` unchanged otherwise.

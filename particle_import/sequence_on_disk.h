@@ -6,15 +6,10 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "sequence/sequence_descriptor.h"
 
 namespace kestrano::particle_import {
-
-/// `path` joined to the host's "Content" folder when `path` is relative and
-/// the host names a folder; `path` unchanged otherwise.
-std::string resolveContentPath(std::string_view path);
 
 /// The path file frame `fileFrame` is opened from: frameFileName, resolved.
 std::string frameFilePath(const sequence::SequenceDescriptor &d, std::int32_t fileFrame);
