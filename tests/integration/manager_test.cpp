@@ -17,6 +17,7 @@
 #include "headless/script.h"
 #include "sequence/particle_bin.h"
 #include "tests/support/counted_meshes.h"
+#include "tests/support/scene_lines.h"
 #include "tests/support/temp_folder.h"
 
 namespace kestrano::headless {
@@ -46,33 +47,12 @@ void writeFrame(const fs::path &path, int count) {
     ASSERT_TRUE(sequence::writeParticleBin(path.generic_string(), *frame).ok());
 }
 
-std::vector<std::string> readLines(const fs::path &path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-void writeLines(const fs::path &path, const std::vector<std::string> &lines) {
-    std::ofstream out(path);
-    for (const std::string &line : lines)
-        out << line << '\n';
-}
+using testing::readLines;
+using testing::writeLines;
 
 /// The manager's saved lines in a scene file, without their "| " prefix.
 std::vector<std::string> managerBlock(const std::vector<std::string> &scene) {
-    std::vector<std::string> block;
-    bool inside = false;
-    for (const std::string &line : scene) {
-        if (line == "Server MasterHandler RERevezuv")
-            inside = true;
-        else if (inside && line == "EndServer")
-            break;
-        else if (inside && line.rfind("| ", 0) == 0)
-            block.push_back(line.substr(2));
-    }
-    return block;
+    return testing::serverBlock(scene, "Server MasterHandler RERevezuv");
 }
 
 /// A scene whose manager block is `block`.

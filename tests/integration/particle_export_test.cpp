@@ -27,6 +27,7 @@
 #include "headless/host.h"
 #include "headless/object_geometry.h"
 #include "sequence/particle_bin.h"
+#include "tests/support/scene_lines.h"
 #include "tests/support/temp_folder.h"
 
 namespace kestrano::headless {
@@ -41,33 +42,12 @@ constexpr const char *kMeshPopup = "#39832";
 constexpr const char *kEmitterRotation = "#39846";
 constexpr const char *kEmitterScale = "#39847";
 
-std::vector<std::string> readLines(const fs::path &path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-void writeLines(const fs::path &path, const std::vector<std::string> &lines) {
-    std::ofstream out(path);
-    for (const std::string &line : lines)
-        out << line << '\n';
-}
+using testing::readLines;
+using testing::writeLines;
 
 /// The manager's saved lines in a scene file, without their "| " prefix.
 std::vector<std::string> managerBlock(const std::vector<std::string> &scene) {
-    std::vector<std::string> block;
-    bool inside = false;
-    for (const std::string &line : scene) {
-        if (line == "Server MasterHandler RERevezuv")
-            inside = true;
-        else if (inside && line == "EndServer")
-            break;
-        else if (inside && line.rfind("| ", 0) == 0)
-            block.push_back(line.substr(2));
-    }
-    return block;
+    return testing::serverBlock(scene, "Server MasterHandler RERevezuv");
 }
 
 /// The lines of the inner "VX_ParticleExport" block of a manager block.

@@ -22,6 +22,7 @@
 #include "sequence/particle_bin.h"
 #include "tests/support/particle_cache_fixture.h"
 #include "tests/support/particle_proxy_fixture.h"
+#include "tests/support/scene_lines.h"
 #include "tests/support/temp_folder.h"
 
 namespace kestrano::headless {
@@ -71,34 +72,12 @@ std::string frameName(const char *base, int frame, const char *extension = "bin"
     return name;
 }
 
-std::vector<std::string> readLines(const fs::path &path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-void writeLines(const fs::path &path, const std::vector<std::string> &lines) {
-    std::ofstream out(path);
-    for (const std::string &line : lines)
-        out << line << '\n';
-}
+using testing::readLines;
+using testing::writeLines;
 
 /// The saved lines of the scene's VX_ParticleImport block, without the "| " prefix.
 std::vector<std::string> importerBlock(const std::vector<std::string> &scene) {
-    std::vector<std::string> block;
-    bool inside = false;
-    for (const std::string &line : scene) {
-        if (line == "Server DisplacementHandler VX_ParticleImport") {
-            inside = true;
-        } else if (inside && line == "EndServer") {
-            break;
-        } else if (inside && line.rfind("| ", 0) == 0) {
-            block.push_back(line.substr(2));
-        }
-    }
-    return block;
+    return testing::serverBlock(scene, "Server DisplacementHandler VX_ParticleImport");
 }
 
 bool contains(const std::vector<std::string> &lines, const std::string &line) {
