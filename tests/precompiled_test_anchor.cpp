@@ -1,0 +1,1 @@
+// The precompiled test header needs one source to be built with.
