@@ -94,6 +94,13 @@ std::optional<std::string> BlockReader::readLine() {
     return std::string(buffer.data());
 }
 
+std::optional<std::int32_t> BlockReader::readInteger() {
+    int value = 0;
+    if (state_.readInts == nullptr || state_.readInts(state_.host, &value, 1) != 1)
+        return std::nullopt;
+    return value;
+}
+
 void BlockReader::readSettings(const std::function<void(std::string_view, std::string_view)> &onSetting) {
     for (int lines = 0; lines < kMaxLinesPerBlock; ++lines) {
         const std::optional<std::string> text = readLine();

@@ -86,17 +86,17 @@ void MeshImportTab::loadKeys(host::BlockReader &reader) {
     });
 }
 
-void MeshImportTab::loadPositional(host::BlockReader &reader, const KhLoadState &state) {
+void MeshImportTab::loadPositional(host::BlockReader &reader, const KhLoadState &) {
     for (core::StringSetting *text : {&sequence_.File, &sequence_.Dir, &sequence_.Name}) {
         std::optional<std::string> line = reader.readLine();
         if (!line)
             return;
         text->assign(*line);
     }
-    int value = 0;
-    if (state.readInts == nullptr || state.readInts(state.host, &value, 1) != 1)
+    const std::optional<std::int32_t> padding = reader.readInteger();
+    if (!padding)
         return;
-    sequence_.Padding = value;
+    sequence_.Padding = *padding;
     if (std::optional<std::string> line = reader.readLine())
         ObjDir.assign(*line);
 }

@@ -18,12 +18,12 @@ std::pair<std::string_view, std::string_view> splitSetting(std::string_view text
     return {text.substr(0, keyEnd), keyEnd == std::string_view::npos ? std::string_view() : text.substr(keyEnd + 1)};
 }
 
-bool readInt(const KhLoadState &state, std::int32_t &out) {
-    int value = 0;
-    if (state.readInts == nullptr || state.readInts(state.host, &value, 1) != 1)
-        return false;
-    out = value;
-    return true;
+// The next integer of a positional block into `out`; false when there is none.
+bool readInt(host::BlockReader &reader, std::int32_t &out) {
+    const std::optional<std::int32_t> value = reader.readInteger();
+    if (value)
+        out = *value;
+    return value.has_value();
 }
 
 }  // namespace
@@ -90,12 +90,12 @@ void ParticleExportSetup::save(host::BlockWriter &w) const {
     w.end();
 }
 
-void ParticleExportSetup::load(host::BlockReader &reader, const KhLoadState &state) {
+void ParticleExportSetup::load(host::BlockReader &reader, const KhLoadState &) {
     const std::optional<std::string> tag = reader.readLine();
     if (!tag)
         return;
     if (*tag != kParticleExportBlock) {
-        loadPositionalValues(reader, state);
+        loadPositionalValues(reader);
         return;
     }
     for (int lines = 0; lines < kMostBlockLines; ++lines) {
@@ -176,13 +176,13 @@ bool ParticleExportSetup::loadGroup(host::BlockReader &reader) {
     return false;
 }
 
-void ParticleExportSetup::loadPositional(host::BlockReader &reader, const KhLoadState &state) {
+void ParticleExportSetup::loadPositional(host::BlockReader &reader, const KhLoadState &) {
     if (!reader.readLine())
         return;
-    loadPositionalValues(reader, state);
+    loadPositionalValues(reader);
 }
 
-void ParticleExportSetup::loadPositionalValues(host::BlockReader &reader, const KhLoadState &state) {
+void ParticleExportSetup::loadPositionalValues(host::BlockReader &reader) {
     for (core::StringSetting *text : {&Dir, &Name}) {
         std::optional<std::string> line = reader.readLine();
         if (!line)
@@ -190,7 +190,7 @@ void ParticleExportSetup::loadPositionalValues(host::BlockReader &reader, const 
         text->assign(*line);
     }
     for (std::int32_t *value : {&Padding, &StartFrame, &EndFrame, &IncFrame})
-        if (!readInt(state, *value))
+        if (!readInt(reader, *value))
             return;
 }
 

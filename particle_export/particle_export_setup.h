@@ -50,7 +50,7 @@ struct ParticleExportSetup {
     void loadPositional(host::BlockReader &reader, const KhLoadState &state);
 
 private:
-    void loadPositionalValues(host::BlockReader &reader, const KhLoadState &state);
+    void loadPositionalValues(host::BlockReader &reader);
     /// One record's group up to its "End"; false when the input ended first
     /// or the group's first line is "End" (then the block's own).
     bool loadGroup(host::BlockReader &reader);

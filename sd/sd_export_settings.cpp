@@ -20,12 +20,12 @@ std::string_view firstWord(std::string_view line, std::string_view &rest) {
     return space == std::string_view::npos ? line : line.substr(0, space);
 }
 
-bool readInt(const KhLoadState &state, std::int32_t &out) {
-    int value = 0;
-    if (state.readInts == nullptr || state.readInts(state.host, &value, 1) != 1)
-        return false;
-    out = value;
-    return true;
+// The next integer of a positional block into `out`; false when there is none.
+bool readInt(host::BlockReader &reader, std::int32_t &out) {
+    const std::optional<std::int32_t> value = reader.readInteger();
+    if (value)
+        out = *value;
+    return value.has_value();
 }
 
 }  // namespace
@@ -73,7 +73,7 @@ void SdExportSettings::load(host::BlockReader &reader) {
         return;
     if (*first != kBlockName) {
         File.assign(*first);
-        loadPositionalAfterFile(reader, reader.state());
+        loadPositionalAfterFile(reader);
         return;
     }
     // Read here rather than through readSettings: a count larger than the
@@ -131,29 +131,29 @@ bool SdExportSettings::loadObjectGroup(host::BlockReader &reader) {
     return false;
 }
 
-void SdExportSettings::loadPositional(host::BlockReader &reader, const KhLoadState &state) {
+void SdExportSettings::loadPositional(host::BlockReader &reader, const KhLoadState &) {
     const std::optional<std::string> first = reader.readLine();
     if (!first)
         return;
     File.assign(*first);
-    loadPositionalAfterFile(reader, state);
+    loadPositionalAfterFile(reader);
 }
 
-void SdExportSettings::loadPositionalAfterFile(host::BlockReader &reader, const KhLoadState &state) {
+void SdExportSettings::loadPositionalAfterFile(host::BlockReader &reader) {
     for (std::int32_t *value : {&StartFrame, &EndFrame, &IncFrame, &AddCam})
-        if (!readInt(state, *value))
+        if (!readInt(reader, *value))
             return;
     const std::optional<std::string> camera = reader.readLine();
     if (!camera)
         return;
     legacyCameraName.assign(*camera);
     std::int32_t count = 0;
-    if (!readInt(state, count))
+    if (!readInt(reader, count))
         return;
     for (std::int32_t i = 0; count > 0 && count < kMostSavedObjects && i < count; ++i) {
         const std::optional<std::string> name = reader.readLine();
         std::int32_t mode = 0;
-        if (!name || !readInt(state, mode))
+        if (!name || !readInt(reader, mode))
             return;
         auto record = std::make_unique<SdExportObject>();
         record->displayName.assign(*name);

@@ -52,7 +52,7 @@ struct SdExportSettings {
 private:
     /// One object's lines up to its "End"; false when the block ends instead.
     bool loadObjectGroup(host::BlockReader &reader);
-    void loadPositionalAfterFile(host::BlockReader &reader, const KhLoadState &state);
+    void loadPositionalAfterFile(host::BlockReader &reader);
 };
 
 }  // namespace kestrano::sd

@@ -12,56 +12,13 @@
 #include <vector>
 
 #include "headless/host.h"
-#include "host/host_services.h"
+#include "tests/support/sd_export_host.h"
 
 namespace kestrano::sd {
 namespace {
 
-using headless::ObjectGeometry;
-using headless::PolygonModel;
-
-/// The module's service table is acquired once per process, so the suite shares one host.
-class SdExportObjectInHost : public ::testing::Test {
-public:
-    static void SetUpTestSuite() {
-        host = new headless::Host();
-        host::resetHostServices();
-        ASSERT_TRUE(host::acquireHostServices(headless::Host::globalFunction()));
-    }
-    static void TearDownTestSuite() {
-        host::resetHostServices();
-        delete host;
-        host = nullptr;
-    }
-    void SetUp() override { clearScene(); }
-    static void clearScene() {
-        host->scene().clear();
-        host->objects().clear();
-    }
-
-    /// An object with `points` points and the polygons (type, corners).
-    static KhItemId object(const std::string &name, int points,
-                           const std::vector<std::pair<std::string, std::vector<std::uint32_t>>> &polygons) {
-        const KhItemId id = host->scene().addObject(name);
-        ObjectGeometry g;
-        g.file = "/objects/" + name + ".lwo";
-        for (int i = 0; i < points; ++i)
-            g.points.push_back({static_cast<float>(i), 0.0f, 0.0f});
-        for (const auto &[type, corners] : polygons) {
-            PolygonModel p;
-            p.type = type;
-            for (std::uint32_t c : corners)
-                p.points.push_back(c);
-            g.polygons.push_back(p);
-        }
-        host->objects().setGeometry(id, g);
-        return id;
-    }
-
-    static headless::Host *host;
-};
-
-headless::Host *SdExportObjectInHost::host = nullptr;
+// The shared SD export host: one per suite, its objects cleared before each case.
+using SdExportObjectInHost = testing::SdExportHostTest;
 
 TEST_F(SdExportObjectInHost, CountsFlagsAndTextsFollowThePolygons) {
     using Polys = std::vector<std::pair<std::string, std::vector<std::uint32_t>>>;
