@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "sd/sd_file.h"
-#include "sd/sd_sizes.h"
+#include "tests/support/sd_scene_file.h"
 
 namespace kestrano::testing {
 
@@ -52,63 +52,25 @@ inline sd::SdObjectFrame rotated(double h, double p, double b, sd::SdTriple scal
     return r;
 }
 
-/// Writes a version 6 file of `objects` over frames first..first+frames-1; false on failure.
+/// Writes a version 6 file of `objects` over frames first..first+frames-1
+/// (with a camera of default records, when asked); false on failure. Each
+/// object's rest points lie along x.
 inline bool writeAnimFile(const std::string &path, const std::vector<AnimObject> &objects, int first, int frames,
                           bool camera = false) {
-    auto file = sd::SdFile::open(path, true);
-    if (!file)
-        return false;
-    std::vector<sd::SdObjectHeader> headers;
-    std::vector<sd::SdObjectInfo> infos;
+    std::vector<SdSceneObject> scene;
     for (const AnimObject &o : objects) {
-        sd::SdObjectHeader h;
-        h.mode = o.vertexMode ? 1 : 0;
-        h.setName(o.name);
-        h.vertexCount = o.vertexCount;
-        headers.push_back(h);
-        infos.push_back(sd::sdObjectInfo(6, h));
+        SdSceneObject &s = scene.emplace_back();
+        s.name = o.name;
+        s.vertexMode = o.vertexMode;
+        for (int p = 0; p < o.vertexCount; ++p)
+            s.rest.push_back({static_cast<float>(p), 0, 0});
+        s.record = o.record;
+        s.point = o.point;
     }
-    file->header.hasCamera = camera ? 1 : 0;
-    file->header.objectCount = static_cast<std::int32_t>(objects.size());
-    file->header.firstFrame = first;
-    file->header.lastFrame = first + frames - 1;
-    const auto layout = sd::sdFrameLayout(6, camera, infos);
-    if (!layout || !sd::setSdLayoutFields(file->header, *layout) || !file->writeHeader())
-        return false;
-    for (const sd::SdObjectHeader &h : headers) {
-        file->objectHeader = h;
-        if (!file->writeObjectHeader())
-            return false;
-        for (int p = 0; p < h.vertexCount; ++p) {
-            file->vertex = {static_cast<float>(p), 0, 0};
-            if (!file->writeVertex())
-                return false;
-        }
-    }
-    if (camera && !file->writeCameraHeader())
-        return false;
-    for (int k = 0; k < frames; ++k) {
-        file->frameNumber = first + k;
-        if (!file->writeFrameNumber())
-            return false;
-        for (const AnimObject &o : objects) {
-            sd::SdObjectFrame r = o.record ? o.record(k) : sd::SdObjectFrame{};
-            r.setName(o.name);
-            if (!file->writeObjectFrame(r))
-                return false;
-            if (o.vertexMode) {
-                std::vector<sd::SdTriple> points;
-                for (int p = 0; p < o.vertexCount; ++p)
-                    points.push_back(o.point(k, p));
-                if (!file->writePoints(points))
-                    return false;
-            }
-        }
-        if (camera && !file->writeCameraFrame())
-            return false;
-    }
-    file->close();
-    return true;
+    std::function<sd::SdCameraFrame(int)> cameraFrames;
+    if (camera)
+        cameraFrames = [](int) { return sd::SdCameraFrame{}; };
+    return writeSdSceneFile(path, scene, first, frames, cameraFrames);
 }
 
 }  // namespace kestrano::testing
