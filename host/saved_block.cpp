@@ -106,11 +106,7 @@ void BlockReader::readSettings(const std::function<void(std::string_view, std::s
         const std::optional<std::string> text = readLine();
         if (!text || *text == "End")
             return;
-        const std::string_view lineView(*text);
-        const std::size_t keyEnd = lineView.find_first_of(" \t");
-        const std::string_view key = lineView.substr(0, keyEnd);
-        const std::string_view value =
-            keyEnd == std::string_view::npos ? std::string_view() : lineView.substr(keyEnd + 1);
+        const auto [key, value] = splitSetting(*text);
         if (key.empty())
             continue;
         onSetting(key, value);
@@ -123,6 +119,11 @@ void BlockReader::skipToEnd() {
         if (!text || *text == "End")
             return;
     }
+}
+
+std::pair<std::string_view, std::string_view> splitSetting(std::string_view line) {
+    const std::size_t keyEnd = line.find_first_of(" \t");
+    return {line.substr(0, keyEnd), keyEnd == std::string_view::npos ? std::string_view() : line.substr(keyEnd + 1)};
 }
 
 bool parseInteger(std::string_view text, std::int32_t &out) { return parseNumber(text, out); }

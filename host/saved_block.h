@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/string_setting.h"
 #include "hostapi/states.h"
@@ -64,6 +65,10 @@ public:
 private:
     const KhLoadState &state_;
 };
+
+/// A setting line's key (up to the first space or tab) and its value (the
+/// text one character after the key; empty without one).
+std::pair<std::string_view, std::string_view> splitSetting(std::string_view line);
 
 // Value parsers: each leaves `out` as it was when the text does not parse.
 bool parseInteger(std::string_view text, std::int32_t &out);

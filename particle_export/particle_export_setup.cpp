@@ -13,11 +13,6 @@ namespace {
 // More lines than this in one block are damage, not settings.
 constexpr int kMostBlockLines = 1 << 20;
 
-std::pair<std::string_view, std::string_view> splitSetting(std::string_view text) {
-    const std::size_t keyEnd = text.find_first_of(" \t");
-    return {text.substr(0, keyEnd), keyEnd == std::string_view::npos ? std::string_view() : text.substr(keyEnd + 1)};
-}
-
 // The next integer of a positional block into `out`; false when there is none.
 bool readInt(host::BlockReader &reader, std::int32_t &out) {
     const std::optional<std::int32_t> value = reader.readInteger();
@@ -102,7 +97,7 @@ void ParticleExportSetup::load(host::BlockReader &reader, const KhLoadState &) {
         const std::optional<std::string> line = reader.readLine();
         if (!line || *line == "End")
             break;
-        const auto [key, value] = splitSetting(*line);
+        const auto [key, value] = host::splitSetting(*line);
         if (key == "Dir")
             host::parseString(value, Dir);
         else if (key == "Name")
@@ -147,7 +142,7 @@ bool ParticleExportSetup::loadGroup(host::BlockReader &reader) {
             return true;
         }
         empty = false;
-        const auto [key, value] = splitSetting(*line);
+        const auto [key, value] = host::splitSetting(*line);
         sequence::ParticleBinHeader &h = record->header;
         if (key == "Item")
             host::parseHex(value, record->Item);

@@ -14,12 +14,6 @@ constexpr const char *kBlockName = "VX_SDExport";
 // Counts of saved objects beyond this are damage, not a scene's objects.
 constexpr std::int32_t kMostSavedObjects = 4096;
 
-std::string_view firstWord(std::string_view line, std::string_view &rest) {
-    const std::size_t space = line.find(' ');
-    rest = space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
-    return space == std::string_view::npos ? line : line.substr(0, space);
-}
-
 // The next integer of a positional block into `out`; false when there is none.
 bool readInt(host::BlockReader &reader, std::int32_t &out) {
     const std::optional<std::int32_t> value = reader.readInteger();
@@ -80,8 +74,7 @@ void SdExportSettings::load(host::BlockReader &reader) {
     // groups that follow meets the block's own "End", which must end the
     // block and not be taken for a group's, nor the lines after it read.
     while (std::optional<std::string> line = reader.readLine()) {
-        std::string_view value;
-        const std::string_view key = firstWord(*line, value);
+        const auto [key, value] = host::splitSetting(*line);
         if (key == "End")
             return;
         if (key == "File") {
@@ -112,8 +105,7 @@ bool SdExportSettings::loadObjectGroup(host::BlockReader &reader) {
     auto record = std::make_unique<SdExportObject>();
     bool keyed = false;
     while (std::optional<std::string> line = reader.readLine()) {
-        std::string_view rest;
-        const std::string_view word = firstWord(*line, rest);
+        const auto [word, rest] = host::splitSetting(*line);
         if (word == "End") {
             if (!keyed)
                 return false;  // the block's own end
