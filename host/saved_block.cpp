@@ -94,11 +94,12 @@ std::optional<std::string> BlockReader::readLine() {
     return std::string(buffer.data());
 }
 
-std::optional<std::int32_t> BlockReader::readInteger() {
+bool BlockReader::readInteger(std::int32_t &out) {
     int value = 0;
     if (state_.readInts == nullptr || state_.readInts(state_.host, &value, 1) != 1)
-        return std::nullopt;
-    return value;
+        return false;
+    out = value;
+    return true;
 }
 
 void BlockReader::readSettings(const std::function<void(std::string_view, std::string_view)> &onSetting) {

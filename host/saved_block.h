@@ -47,9 +47,9 @@ public:
 
     /// The next line, or none once the host has nothing more to give.
     std::optional<std::string> readLine();
-    /// The next integer of an older positional block, read as a number; none
-    /// when the host has none to give.
-    std::optional<std::int32_t> readInteger();
+    /// The next integer of an older positional block, read as a number, into
+    /// `out`; false, and `out` as it was, when the host has none to give.
+    bool readInteger(std::int32_t &out);
 
     /// Reads setting lines up to "End" (or the end of the input) and hands each
     /// to `onSetting` with its key and the text one character after the key.

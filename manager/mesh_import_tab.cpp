@@ -93,10 +93,8 @@ void MeshImportTab::loadPositional(host::BlockReader &reader, const KhLoadState 
             return;
         text->assign(*line);
     }
-    const std::optional<std::int32_t> padding = reader.readInteger();
-    if (!padding)
+    if (!reader.readInteger(sequence_.Padding))
         return;
-    sequence_.Padding = *padding;
     if (std::optional<std::string> line = reader.readLine())
         ObjDir.assign(*line);
 }

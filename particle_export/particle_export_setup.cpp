@@ -13,14 +13,6 @@ namespace {
 // More lines than this in one block are damage, not settings.
 constexpr int kMostBlockLines = 1 << 20;
 
-// The next integer of a positional block into `out`; false when there is none.
-bool readInt(host::BlockReader &reader, std::int32_t &out) {
-    const std::optional<std::int32_t> value = reader.readInteger();
-    if (value)
-        out = *value;
-    return value.has_value();
-}
-
 }  // namespace
 
 ParticleExportSetup ParticleExportSetup::withHostDefaults() {
@@ -185,7 +177,7 @@ void ParticleExportSetup::loadPositionalValues(host::BlockReader &reader) {
         text->assign(*line);
     }
     for (std::int32_t *value : {&Padding, &StartFrame, &EndFrame, &IncFrame})
-        if (!readInt(reader, *value))
+        if (!reader.readInteger(*value))
             return;
 }
 

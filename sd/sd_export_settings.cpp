@@ -14,14 +14,6 @@ constexpr const char *kBlockName = "VX_SDExport";
 // Counts of saved objects beyond this are damage, not a scene's objects.
 constexpr std::int32_t kMostSavedObjects = 4096;
 
-// The next integer of a positional block into `out`; false when there is none.
-bool readInt(host::BlockReader &reader, std::int32_t &out) {
-    const std::optional<std::int32_t> value = reader.readInteger();
-    if (value)
-        out = *value;
-    return value.has_value();
-}
-
 }  // namespace
 
 SdExportSettings::SdExportSettings() {
@@ -133,19 +125,19 @@ void SdExportSettings::loadPositional(host::BlockReader &reader, const KhLoadSta
 
 void SdExportSettings::loadPositionalAfterFile(host::BlockReader &reader) {
     for (std::int32_t *value : {&StartFrame, &EndFrame, &IncFrame, &AddCam})
-        if (!readInt(reader, *value))
+        if (!reader.readInteger(*value))
             return;
     const std::optional<std::string> camera = reader.readLine();
     if (!camera)
         return;
     legacyCameraName.assign(*camera);
     std::int32_t count = 0;
-    if (!readInt(reader, count))
+    if (!reader.readInteger(count))
         return;
     for (std::int32_t i = 0; count > 0 && count < kMostSavedObjects && i < count; ++i) {
         const std::optional<std::string> name = reader.readLine();
         std::int32_t mode = 0;
-        if (!name || !readInt(reader, mode))
+        if (!name || !reader.readInteger(mode))
             return;
         auto record = std::make_unique<SdExportObject>();
         record->displayName.assign(*name);

@@ -36,18 +36,7 @@ void keepChoiceInRange(SdImportSettings &s) {
         s.missingObjects = LoadOrCreateMissing;
 }
 
-bool readInteger(const KhLoadState &state, std::int32_t &out) {
-    if (state.readInts == nullptr)
-        return false;
-    int value = 0;
-    if (state.readInts(state.host, &value, 1) != 1)
-        return false;
-    out = value;
-    return true;
-}
-
 void loadPositional(SdImportSettings &s, host::BlockReader &reader) {
-    const KhLoadState &state = reader.state();
     for (core::StringSetting SdImportSettings::*field :
          {&SdImportSettings::cameraPath, &SdImportSettings::objectsPath}) {
         const std::optional<std::string> line = reader.readLine();
@@ -55,7 +44,7 @@ void loadPositional(SdImportSettings &s, host::BlockReader &reader) {
             return;
         (s.*field).assign(*line);
     }
-    if (!readInteger(state, s.missingObjects))
+    if (!reader.readInteger(s.missingObjects))
         return;
     const std::optional<std::string> folder = reader.readLine();
     if (!folder)
@@ -63,7 +52,7 @@ void loadPositional(SdImportSettings &s, host::BlockReader &reader) {
     s.objectFolder.assign(*folder);
     for (std::int32_t SdImportSettings::*field :
          {&SdImportSettings::addTexture, &SdImportSettings::invertNormals, &SdImportSettings::createKeys})
-        if (!readInteger(state, s.*field))
+        if (!reader.readInteger(s.*field))
             return;
 }
 
