@@ -35,7 +35,7 @@ ModuleLibrary::ModuleLibrary(const std::string &path) : path_(path) {
         throw HostError("Module " + path + " has sync code " + hex(code) + ", expected " + hex(KH_SYNC_CODE) + ".");
     }
     if (descriptor_->version != KH_DESCRIPTOR_VERSION) {
-        int version = descriptor_->version;
+        unsigned int version = descriptor_->version;
         library_.close();
         throw HostError("Module " + path + " has descriptor version " + std::to_string(version) + ", expected " +
                         std::to_string(KH_DESCRIPTOR_VERSION) + ".");
@@ -48,8 +48,8 @@ ModuleLibrary::ModuleLibrary(const std::string &path) : path_(path) {
             entry.className = row[i].className;
             entry.name = row[i].name ? row[i].name : "";
             entry.activate = row[i].activate;
-            for (int t = 0; row[i].tags && t < kMaxTags && row[i].tags[t].code != 0; ++t)
-                entry.tags.emplace_back(row[i].tags[t].code, row[i].tags[t].text ? row[i].tags[t].text : "");
+            for (int t = 0; row[i].tags && t < kMaxTags && row[i].tags[t].text != nullptr; ++t)
+                entry.tags.emplace_back(row[i].tags[t].code, row[i].tags[t].text);
             servers_.push_back(std::move(entry));
         }
     }

@@ -100,7 +100,7 @@ struct ServerActivation {
 template <typename Server>
 struct ServerTags {
     static constexpr KhTag kTags[] = {
-        {KH_TAG_USER_NAME, Server::kUserName}, {KH_TAG_NAME_LOCALE, Server::kUserName}, {0, nullptr}};
+        {Server::kUserName, KH_TAG_USER_NAME}, {Server::kUserName, KH_TAG_NAME_LOCALE}, {nullptr, 0}};
 };
 
 /// One row of a server table.

@@ -8,7 +8,7 @@ extern "C" {
 #endif
 
 #define KH_SYNC_CODE 0x04121994u
-#define KH_DESCRIPTOR_VERSION 3
+#define KH_DESCRIPTOR_VERSION 3u
 #define KH_MACHINE_ID 0x300u
 
 /* The exported symbol under which a module publishes its descriptor. */
@@ -34,11 +34,14 @@ typedef void *(*KhGlobalFunc)(const char *serviceName, int useMode);
  *  server's class, which the module fills; `serverData` is the host's. */
 typedef int (*KhActivateFunc)(int version, KhGlobalFunc global, void *local, void *serverData);
 
+/* One tagged text of a server (the host's ServerTagInfo): the text comes
+ * first. A NULL text closes a list. */
 typedef struct KhTag {
-    unsigned int code; /* 0 closes a list */
     const char *text;
+    unsigned int code;
 } KhTag;
 
+/* The host's ServerRecord. */
 typedef struct KhServerRecord {
     const char *className; /* NULL closes the table */
     const char *name;
@@ -46,9 +49,12 @@ typedef struct KhServerRecord {
     const KhTag *tags;
 } KhServerRecord;
 
+/* The host's ModuleDescriptor. Its first three fields are 32 bits wide on
+ * every host: the older headers' `unsigned long` is 32 bits on Windows, and
+ * the later headers spell it `unsigned int`. */
 typedef struct KhModuleDescriptor {
     unsigned int syncCode;
-    int version;
+    unsigned int version;
     unsigned int machineId;
     /** Called once after loading; a NULL result means the module refused to start. */
     void *(*startup)(void);

@@ -1,13 +1,12 @@
 /* Items, scene and interface state: "LW Item Info 6", "LW Interface Info 7",
- * "LW Scene Info 9", "LW Time Info", "LW Object Info 9", "LW Camera Info 7",
- * "LW Bone Info 5", "Scene Objects 7" and "Directory Info". */
+ * "LW Scene Info 9", "LW Time Info", "LW Camera Info 7", "LW Bone Info 5" and
+ * "Directory Info". */
 #ifndef KESTRANO_HOSTAPI_SCENE_H
 #define KESTRANO_HOSTAPI_SCENE_H
 
 #include <stdint.h>
 
 #include "hostapi/envelopes.h"
-#include "hostapi/mesh_access.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -85,16 +84,6 @@ typedef struct KhDirectoryService {
     const char *(*directory)(void *host, const char *kind);
 } KhDirectoryService;
 
-typedef struct KhObjectService {
-    void *host;
-    /** The object's file name, owned by the host; NULL when it has none. */
-    const char *(*fileName)(void *host, KhItemId object);
-    /** The object's mesh now, `frozen` non-zero for its frozen form (every
-     *  polygon as the host renders it); NULL for a null or an unknown item.
-     *  The caller releases it through its own `release`. */
-    KhMeshInfo *(*meshInfo)(void *host, KhItemId object, int frozen);
-} KhObjectService;
-
 typedef struct KhCameraService {
     void *host;
     /** The camera's horizontal and vertical field-of-view angles in radians
@@ -111,15 +100,10 @@ typedef struct KhBoneService {
     unsigned int (*flags)(void *host, KhItemId bone);
 } KhBoneService;
 
-typedef struct KhSceneObjectsService {
-    void *host;
-    /** The distinct names of the point vertex maps of a KH_VMAP_ type over
-     *  all the scene's objects: how many, and each by index (NULL outside). */
-    int (*vertexMapCount)(void *host, unsigned int type);
-    const char *(*vertexMapName)(void *host, unsigned int type, int index);
-} KhSceneObjectsService;
-
 #ifdef __cplusplus
 }
 #endif
+/* The object services need the item identifier above. */
+#include "hostapi/objects.h"
+
 #endif

@@ -387,12 +387,12 @@ void shutdown(void *) {
         log->info(log->host, "shutdown", nullptr);
 }
 
-const KhTag panelTags[] = {{KH_TAG_USER_NAME, "Test Panel"}, {KH_TAG_NAME_LOCALE, "Test Panel"}, {0, nullptr}};
-const KhTag probeTags[] = {{KH_TAG_USER_NAME, "Test Probe"}, {KH_TAG_NAME_LOCALE, "Test Probe"}, {0, nullptr}};
+const KhTag panelTags[] = {{"Test Panel", KH_TAG_USER_NAME}, {"Test Panel", KH_TAG_NAME_LOCALE}, {nullptr, 0}};
+const KhTag probeTags[] = {{"Test Probe", KH_TAG_USER_NAME}, {"Test Probe", KH_TAG_NAME_LOCALE}, {nullptr, 0}};
 
-const KhTag displaceTags[] = {{KH_TAG_USER_NAME, "Test Displace"}, {KH_TAG_NAME_LOCALE, "Test Displace"}, {0, nullptr}};
+const KhTag displaceTags[] = {{"Test Displace", KH_TAG_USER_NAME}, {"Test Displace", KH_TAG_NAME_LOCALE}, {nullptr, 0}};
 
-const KhTag masterTags[] = {{KH_TAG_USER_NAME, "Test Master"}, {KH_TAG_NAME_LOCALE, "Test Master"}, {0, nullptr}};
+const KhTag masterTags[] = {{"Test Master", KH_TAG_USER_NAME}, {"Test Master", KH_TAG_NAME_LOCALE}, {nullptr, 0}};
 
 const KhServerRecord servers[] = {
     {KH_CLASS_LAYOUT_GENERIC, "TestPanel", activatePanel, panelTags},

@@ -304,7 +304,7 @@ TEST(ServerActivation, ChecksTheClassVersionThenFillsTheRecord) {
     EXPECT_STREQ(row.tags[0].text, "VX Probe Server");
     EXPECT_EQ(row.tags[1].code, KH_TAG_NAME_LOCALE);
     EXPECT_STREQ(row.tags[1].text, "VX Probe Server");
-    EXPECT_EQ(row.tags[2].code, 0u);
+    EXPECT_EQ(row.tags[2].text, nullptr);
 }
 
 // Interfaces: a panel made for the instance, or a failed activation.
