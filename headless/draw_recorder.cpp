@@ -1,4 +1,5 @@
 #include "headless/draw_recorder.h"
+#include "headless/item_numbers.h"
 
 #include <charconv>
 #include <cstdio>
@@ -33,7 +34,7 @@ std::string_view drawKindName(DrawKind kind) {
 
 std::string DrawCall::print() const {
     char id[16];
-    std::snprintf(id, sizeof id, "0x%x", static_cast<unsigned>(item));
+    std::snprintf(id, sizeof id, "0x%x", static_cast<unsigned>(itemNumber(item)));
     std::string out = "view " + std::to_string(view) + " item " + id + " " + std::string(drawKindName(kind));
     switch (kind) {
     case DrawKind::Color: break;

@@ -1,4 +1,5 @@
 #include "headless/scene.h"
+#include "headless/item_numbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +13,7 @@ namespace {
 
 Scene &sceneOf(void *host) { return *static_cast<Scene *>(host); }
 
-KhItemId idBase(int type) { return static_cast<KhItemId>(type + 1) << 28; }
+std::uint32_t idBase(int type) { return static_cast<std::uint32_t>(type + 1) << 28; }
 
 // A new camera sees 4:3 with a vertical angle of 45 degrees.
 std::array<double, 2> newCameraFov() {
@@ -166,10 +167,10 @@ Scene::Scene() {
 }
 
 KhItemId Scene::add(int type, const std::string &name, KhItemId parent, KhItemId owner) {
-    KhItemId &next = nextId_[type];
+    std::uint32_t &next = nextId_[type];
     ++next;
     SceneItem item;
-    item.id = idBase(type) | next;
+    item.id = itemWithNumber(idBase(type) | next);
     item.type = type;
     item.name = name;
     item.parent = parent;
@@ -183,8 +184,9 @@ KhItemId Scene::add(int type, const std::string &name, KhItemId parent, KhItemId
 }
 
 bool Scene::addWithId(KhItemId id, int type, const std::string &name, KhItemId parent, KhItemId owner) {
-    if (type < KH_ITEM_OBJECT || type > KH_ITEM_BONE || (id & 0xF0000000u) != idBase(type) || (id & 0x0FFFFFFFu) == 0 ||
-        find(id))
+    const std::uint32_t number = itemNumber(id);
+    if (type < KH_ITEM_OBJECT || type > KH_ITEM_BONE || (number & 0xF0000000u) != idBase(type) ||
+        (number & 0x0FFFFFFFu) == 0 || find(id))
         return false;
     SceneItem item;
     item.id = id;
@@ -195,8 +197,8 @@ bool Scene::addWithId(KhItemId id, int type, const std::string &name, KhItemId p
     if (type == KH_ITEM_CAMERA)
         item.fov = newCameraFov();
     items_.push_back(std::move(item));
-    KhItemId &next = nextId_[type];
-    next = std::max(next, id & 0x0FFFFFFFu);
+    std::uint32_t &next = nextId_[type];
+    next = std::max(next, number & 0x0FFFFFFFu);
     return true;
 }
 
@@ -508,10 +510,10 @@ std::string Scene::print() const {
     std::string out;
     char line[256];
     for (const SceneItem &item : items_) {
-        std::snprintf(line, sizeof line, "%s 0x%x ", itemTypeName(item.type), item.id);
+        std::snprintf(line, sizeof line, "%s 0x%x ", itemTypeName(item.type), itemNumber(item.id));
         out += line + item.name;
         if (item.parent != KH_NO_ITEM) {
-            std::snprintf(line, sizeof line, " parent 0x%x", item.parent);
+            std::snprintf(line, sizeof line, " parent 0x%x", itemNumber(item.parent));
             out += line;
         }
         if (item.partigon)

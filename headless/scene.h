@@ -183,7 +183,7 @@ private:
 
     Envelopes envelopes_;
     std::vector<SceneItem> items_;
-    std::map<int, KhItemId> nextId_;
+    std::map<int, std::uint32_t> nextId_;
     int previewStart_ = 0;
     int previewEnd_ = 60;
     double fps_ = 30.0;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "headless/command_runner.h"
+#include "headless/item_numbers.h"
 #include "headless/scene.h"
 
 namespace kestrano::headless {
@@ -15,8 +16,12 @@ bool parseHex(std::string_view text, KhItemId &value) {
         text.remove_prefix(2);
     if (text.empty())
         return false;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
-    return error == std::errc() && end == text.data() + text.size();
+    std::uint32_t number = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number, 16);
+    if (error != std::errc() || end != text.data() + text.size())
+        return false;
+    value = itemWithNumber(number);
+    return true;
 }
 
 bool parseInt(std::string_view text, int &value) {

@@ -28,6 +28,7 @@
 
 #include "headless/host.h"
 #include "headless/host_error.h"
+#include "headless/item_numbers.h"
 #include "headless/states.h"
 
 namespace kestrano::headless {
@@ -73,7 +74,7 @@ std::string number(double value) {
 
 std::string hex(KhItemId id) {
     char text[16];
-    auto [end, error] = std::to_chars(text, text + sizeof text, id, 16);
+    auto [end, error] = std::to_chars(text, text + sizeof text, itemNumber(id), 16);
     return error == std::errc() ? std::string(text, end) : std::string("0");
 }
 
@@ -181,7 +182,8 @@ private:
         if (item.type < 0)
             fail("unknown item type \"" + std::string(typeName) + "\"");
         item.id = identifier(text);
-        if ((item.id >> 28) != static_cast<KhItemId>(item.type + 1) || (item.id & 0x0FFFFFFFu) == 0)
+        if ((itemNumber(item.id) >> 28) != static_cast<std::uint32_t>(item.type + 1) ||
+            (itemNumber(item.id) & 0x0FFFFFFFu) == 0)
             fail("identifier " + hex(item.id) + " is not one of a " + std::string(typeName));
         while (true) {
             if (!next())
@@ -303,7 +305,9 @@ private:
     }
     int integer(std::string_view &text, bool last = true) { return parse<int>(text, last, "a whole number"); }
     double real(std::string_view &text, bool last = true) { return parse<double>(text, last, "a number"); }
-    KhItemId identifier(std::string_view &text) { return parse<KhItemId>(text, true, "a hexadecimal identifier", 16); }
+    KhItemId identifier(std::string_view &text) {
+        return itemWithNumber(parse<std::uint32_t>(text, true, "a hexadecimal identifier", 16));
+    }
 
     std::istream &in_;
     std::string path_;

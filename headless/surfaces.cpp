@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "headless/host_error.h"
+#include "headless/item_numbers.h"
 
 namespace kestrano::headless {
 
@@ -130,7 +131,7 @@ std::string Surfaces::print() const {
     std::string out;
     for (const auto &[item, path] : objectFiles_) {
         char id[16];
-        std::snprintf(id, sizeof id, "0x%x", static_cast<unsigned>(item));
+        std::snprintf(id, sizeof id, "0x%x", static_cast<unsigned>(itemNumber(item)));
         out += std::string("object file ") + id + " " + path + "\n";
     }
     for (const auto &surface : surfaces_)

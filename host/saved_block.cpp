@@ -1,6 +1,7 @@
 #include "host/saved_block.h"
 
 #include "core/number_text.h"
+#include "host/item_ids.h"
 
 #include <array>
 #include <cctype>
@@ -71,6 +72,8 @@ void BlockWriter::hex(std::string_view key, std::uint32_t value) {
     line(std::string(key) + ' ' + digits);
 }
 
+void BlockWriter::hex(std::string_view key, KhItemId value) { line(std::string(key) + ' ' + itemHex(value)); }
+
 void BlockWriter::real(std::string_view key, double value) { line(std::string(key) + ' ' + core::formatFixed(value)); }
 
 void BlockWriter::vector(std::string_view key, const float value[3]) {
@@ -134,6 +137,17 @@ bool parseHex(std::string_view text, std::uint32_t &out) {
     if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
         text.remove_prefix(2);
     return parseNumber(text, out, 16);
+}
+
+bool parseHex(std::string_view text, KhItemId &out) {
+    text = skipBlanks(text);
+    if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        text.remove_prefix(2);
+    std::uintptr_t number = 0;
+    if (!parseNumber(text, number, 16))
+        return false;
+    out = itemFromNumber(number);
+    return true;
 }
 
 bool parseReal(std::string_view text, float &out) { return parseFloating(text, out); }

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "core/string_setting.h"
+#include "hostapi/item_id.h"
 #include "hostapi/states.h"
 
 namespace kestrano::host {
@@ -30,6 +31,8 @@ public:
     void end();
     void integer(std::string_view key, std::int32_t value);
     void hex(std::string_view key, std::uint32_t value);
+    /// An item identifier, as wide as the host's pointers.
+    void hex(std::string_view key, KhItemId value);
     void real(std::string_view key, double value);
     void vector(std::string_view key, const float value[3]);
     void string(std::string_view key, const core::StringSetting &value);
@@ -73,6 +76,7 @@ std::pair<std::string_view, std::string_view> splitSetting(std::string_view line
 // Value parsers: each leaves `out` as it was when the text does not parse.
 bool parseInteger(std::string_view text, std::int32_t &out);
 bool parseHex(std::string_view text, std::uint32_t &out);
+bool parseHex(std::string_view text, KhItemId &out);
 bool parseReal(std::string_view text, float &out);
 bool parseReal(std::string_view text, double &out);
 bool parseVector(std::string_view text, float out[3]);

@@ -4,6 +4,7 @@
 
 #include "host/host_commands.h"
 #include "host/host_services.h"
+#include "host/item_ids.h"
 
 namespace kestrano::host {
 
@@ -25,7 +26,7 @@ void selectItems(std::span<const KhItemId> items) {
         return;
     bool first = true;
     for (const KhItemId item : items) {
-        issueCommand(first ? "SelectItem 0x%x" : "AddToSelection 0x%x", static_cast<unsigned>(item));
+        issueCommand(first ? "SelectItem 0x%s" : "AddToSelection 0x%s", itemHex(item).c_str());
         first = false;
     }
 }

@@ -7,14 +7,11 @@
 #include <stdint.h>
 
 #include "hostapi/envelopes.h"
+#include "hostapi/item_id.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-/** An item of the scene; 0 is no item. Saved blocks write it in hexadecimal. */
-typedef uint32_t KhItemId;
-#define KH_NO_ITEM 0u
 
 #define KH_ITEM_OBJECT 0
 #define KH_ITEM_LIGHT 1

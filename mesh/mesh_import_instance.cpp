@@ -11,6 +11,7 @@
 #include "host/host_commands.h"
 #include "host/host_messages.h"
 #include "host/host_services.h"
+#include "host/item_ids.h"
 #include "host/selection_memory.h"
 #include "hostapi/object_import.h"
 #include "hostapi/services.h"
@@ -276,7 +277,7 @@ void MeshImportInstance::showFrame(std::int32_t frame) {
     } else if (!nullReplaced_) {
         if (services.interface != nullptr) {
             const std::vector<KhItemId> selection = host::rememberSelection();
-            host::issueCommand("SelectItem %x", static_cast<unsigned>(item_));
+            host::issueCommand("SelectItem %s", host::itemHex(item_).c_str());
             host::issueCommand("ReplaceWithNull %s", itemName(item_).c_str());
             host::restoreSelection(selection);
         }
@@ -294,7 +295,7 @@ void MeshImportInstance::applyFrame(const std::string &path) {
         item_ = host::findItemByName(KH_ITEM_OBJECT, settings_.sequence.Name.view());
     if (item_ != KH_NO_ITEM) {
         const std::vector<KhItemId> selection = host::rememberSelection();
-        host::issueCommand("SelectItem 0x%x", static_cast<unsigned>(item_));
+        host::issueCommand("SelectItem 0x%s", host::itemHex(item_).c_str());
         std::string surface;
         if (settings_.CustomSurface) {
             surface = std::string(settings_.SurfacePath.view());

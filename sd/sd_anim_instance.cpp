@@ -6,6 +6,7 @@
 #include "host/host_commands.h"
 #include "host/host_messages.h"
 #include "host/host_services.h"
+#include "host/item_ids.h"
 #include "sd/sd_anim_block.h"
 #include "sd/sd_anim_panel.h"
 #include "sd/sd_anim_registry.h"
@@ -102,7 +103,7 @@ void SdAnimInstance::createKeysForCurrentFrame() {
     const std::optional<SdMotionKey> key = anim_.motionKeyForCurrentFrame();
     if (!key)
         return;
-    host::issueCommand("SelectItem %x", static_cast<unsigned int>(item_));
+    host::issueCommand("SelectItem %s", host::itemHex(item_).c_str());
     host::issueCommand("Position %f %f %f", key->position.x, key->position.y, key->position.z);
     host::issueCommand("Rotation %f %f %f", key->rotation.heading, key->rotation.pitch, key->rotation.bank);
     host::issueCommand("Scale %f %f %f", key->scale.x, key->scale.y, key->scale.z);

@@ -9,14 +9,15 @@
 #include <string_view>
 
 #include "core/item_list.h"
+#include "hostapi/item_id.h"
 #include "sd/sd_text.h"
 
 namespace kestrano::sd {
 
-using SdItemId = std::uint32_t;
+using SdItemId = KhItemId;
 
 struct SdAnimEntry {
-    SdItemId item = 0;
+    SdItemId item = KH_NO_ITEM;
     std::int32_t enabled = 1;
     SdText<256> path;
     SdText<128> itemName;  ///< the item's name when the entry was made

@@ -9,6 +9,7 @@
 #include "host/host_commands.h"
 #include "host/host_messages.h"
 #include "host/host_services.h"
+#include "host/item_ids.h"
 #include "hostapi/commands.h"
 #include "hostapi/services.h"
 #include "sd/sd_anim_registry.h"
@@ -73,7 +74,7 @@ double currentTime() {
     return time ? time->time(time->host) : 0.0;
 }
 
-void selectItem(KhItemId item) { host::issueCommand("SelectItem 0x%x", static_cast<unsigned>(item)); }
+void selectItem(KhItemId item) { host::issueCommand("SelectItem 0x%s", host::itemHex(item).c_str()); }
 
 bool loadObject(const std::string &path) {
     if (path.find('"') != std::string::npos) {

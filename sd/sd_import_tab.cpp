@@ -3,6 +3,7 @@
 #include "host/content_path.h"
 #include "host/host_commands.h"
 #include "host/host_messages.h"
+#include "host/item_ids.h"
 #include "hostapi/commands.h"
 #include "hostapi/services.h"
 #include "sd/sd_anim_registry.h"
@@ -202,7 +203,7 @@ void SdImportTab::rowSelected(int row, int column) {
     entry->enabled = entry->enabled ? 0 : 1;
     const int index = host::serverIndexOnItem(entry->item, KH_CLASS_DISPLACEMENT_HANDLER, kAnimServer);
     if (index > 0) {
-        host::issueCommand("SelectItem 0x%x", static_cast<unsigned>(entry->item));
+        host::issueCommand("SelectItem 0x%s", host::itemHex(entry->item).c_str());
         host::issueCommand("EnableServer %s %d %d", KH_CLASS_DISPLACEMENT_HANDLER, index, entry->enabled);
     }
     redrawList();
@@ -223,7 +224,7 @@ void SdImportTab::edit() {
         host::hostMessages().error("Please select an object from the table!");
         return;
     }
-    host::issueCommand("SelectItem 0x%x", static_cast<unsigned>(item));
+    host::issueCommand("SelectItem 0x%s", host::itemHex(item).c_str());
     const int index = host::serverIndexOnItem(item, KH_CLASS_DISPLACEMENT_HANDLER, kAnimServer);
     if (index > 0)
         host::issueCommand("EditServer %s %d", KH_CLASS_DISPLACEMENT_HANDLER, index);

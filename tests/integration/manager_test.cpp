@@ -14,6 +14,7 @@
 
 #include "headless/host.h"
 #include "headless/host_error.h"
+#include "headless/item_numbers.h"
 #include "headless/script.h"
 #include "sequence/particle_bin.h"
 #include "tests/support/counted_meshes.h"
@@ -298,7 +299,7 @@ TEST_F(Manager, DeleteOnAnItemWithoutTheImporterStopsAfterSelectingIt) {
     const std::size_t before = host->commands().texts().size();
     ASSERT_EQ(panel->press("Delete"), ClickResult::Applied);
     char select[32];
-    std::snprintf(select, sizeof select, "SelectItem 0x%x", static_cast<unsigned>(item));
+    std::snprintf(select, sizeof select, "SelectItem 0x%x", static_cast<unsigned>(itemNumber(item)));
     EXPECT_EQ(commandsSince(before), std::vector<std::string>{select});
     host->messages().clear();
     ASSERT_EQ(panel->press("Edit"), ClickResult::Applied);
@@ -566,7 +567,7 @@ public:
     }
     std::string selectCommand(KhItemId item) {
         char text[32];
-        std::snprintf(text, sizeof text, "SelectItem 0x%x", static_cast<unsigned>(item));
+        std::snprintf(text, sizeof text, "SelectItem 0x%x", static_cast<unsigned>(itemNumber(item)));
         return text;
     }
 };

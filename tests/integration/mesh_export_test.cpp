@@ -23,6 +23,7 @@
 #endif
 
 #include "headless/host.h"
+#include "headless/item_numbers.h"
 #include "headless/states.h"
 #include "headless/textures.h"
 #include "mesh/mesh_bin.h"
@@ -222,7 +223,7 @@ TEST_F(MeshExport, SavedBlockHoldsEverySettingAndLoadsBack) {
     const auto at = std::find(lines.begin(), lines.end(), "VX_MeshExport");
     ASSERT_NE(at, lines.end());
     char item[32];
-    std::snprintf(item, sizeof item, "Item %x", object);
+    std::snprintf(item, sizeof item, "Item %x", static_cast<unsigned>(itemNumber(object)));
     const std::vector<std::string> expected = {"VX_MeshExport",
                                                "VX_MeshExport",
                                                item,

@@ -16,6 +16,7 @@
 #endif
 
 #include "headless/host.h"
+#include "headless/item_numbers.h"
 #include "headless/object_file.h"
 #include "headless/states.h"
 #include "tests/support/mesh_sequence_fixture.h"
@@ -88,7 +89,7 @@ struct MeshScene {
     }
     std::string selectHex() const {
         char text[32];
-        std::snprintf(text, sizeof text, "%x", object);
+        std::snprintf(text, sizeof text, "%x", static_cast<unsigned>(itemNumber(object)));
         return text;
     }
 
@@ -365,7 +366,7 @@ TEST(MeshImport, RestoresTheArtistsSelection) {
     EXPECT_EQ(
         s.commands().back(), "AddToSelection 0x" + [&] {
             char text[16];
-            std::snprintf(text, sizeof text, "%x", camera);
+            std::snprintf(text, sizeof text, "%x", static_cast<unsigned>(itemNumber(camera)));
             return std::string(text);
         }());
     std::vector<KhItemId> selected = s.host.scene().selection();

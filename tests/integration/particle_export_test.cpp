@@ -25,6 +25,7 @@
 #endif
 
 #include "headless/host.h"
+#include "headless/item_numbers.h"
 #include "headless/object_geometry.h"
 #include "sequence/particle_bin.h"
 #include "tests/support/scene_lines.h"
@@ -318,8 +319,8 @@ TEST_F(ParticleExport, SavedBlockKeepsTheSettingsAndEveryRecordInOrder) {
     const fs::path scene = folder / "scene.lws";
     host->saveScene(scene.generic_string());
     char rainId[16], boxId[16];
-    std::snprintf(rainId, sizeof rainId, "%x", static_cast<unsigned>(rain));
-    std::snprintf(boxId, sizeof boxId, "%x", static_cast<unsigned>(box));
+    std::snprintf(rainId, sizeof rainId, "%x", static_cast<unsigned>(itemNumber(rain)));
+    std::snprintf(boxId, sizeof boxId, "%x", static_cast<unsigned>(itemNumber(box)));
     const std::vector<std::string> expected = {"VX_ParticleExport",
                                                "Dir " + out.generic_string(),
                                                "Name drops",

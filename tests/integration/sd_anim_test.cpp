@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "headless/host.h"
+#include "headless/item_numbers.h"
 #include "tests/support/sd_anim_files.h"
 #include "tests/support/temp_folder.h"
 
@@ -119,7 +120,7 @@ TEST_F(AnimatedBox, CreateMotionKeysKeysEveryFrameWithTheHeadingUnwrapped) {
     const std::vector<std::string> sent = commandsFrom(host, first);
     ASSERT_EQ(sent.size(), 4u * 7u + 1u) << joined(sent);
     char select[32];
-    std::snprintf(select, sizeof select, "SelectItem %x", box);
+    std::snprintf(select, sizeof select, "SelectItem %x", static_cast<unsigned>(itemNumber(box)));
     const double fps = host.scene().framesPerSecond();
     for (int k = 0; k < 4; ++k) {
         SCOPED_TRACE(k);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "headless/host.h"
+#include "headless/item_numbers.h"
 #include "sd/sd_file.h"
 #include "tests/support/temp_folder.h"
 
@@ -317,8 +318,8 @@ TEST_F(SdExportTab, AChosenCameraOrObjectThatGoesGivesWayToTheFirst) {
     for (std::string line; std::getline(in, line);)
         saved.push_back(line);
     char camera[32], listed[32];
-    std::snprintf(camera, sizeof camera, "| Camera %x", static_cast<unsigned>(main));
-    std::snprintf(listed, sizeof listed, "| ObjId %x", static_cast<unsigned>(a));
+    std::snprintf(camera, sizeof camera, "| Camera %x", static_cast<unsigned>(itemNumber(main)));
+    std::snprintf(listed, sizeof listed, "| ObjId %x", static_cast<unsigned>(itemNumber(a)));
     EXPECT_NE(std::find(saved.begin(), saved.end(), camera), saved.end());
     EXPECT_NE(std::find(saved.begin(), saved.end(), listed), saved.end());
 }

@@ -15,6 +15,7 @@
 
 #include "headless/host.h"
 #include "headless/item_motion.h"
+#include "headless/item_numbers.h"
 #include "mesh/lwo_writer.h"
 #include "tests/support/sd_anim_files.h"
 #include "tests/support/sd_scene_file.h"
@@ -309,7 +310,7 @@ TEST_F(SdImport, ObjectsInTheSceneKeepTheirGeometryAndGetOneHandler) {
     EXPECT_EQ(host.scene().items().size(), objectsBefore);
     for (KhItemId object : {crate, part}) {
         char select[32];
-        std::snprintf(select, sizeof select, "SelectItem 0x%x", static_cast<unsigned>(object));
+        std::snprintf(select, sizeof select, "SelectItem 0x%x", static_cast<unsigned>(itemNumber(object)));
         const std::vector<std::string> texts = commandsSinceImport();
         const auto at = std::find(texts.begin(), texts.end(), select);
         ASSERT_NE(at, texts.end());
@@ -604,7 +605,7 @@ TEST_F(SdImport, ImportedObjectsListSwitchesAndEditsHandlers) {
     EXPECT_EQ(panel->rows(list), (std::vector<std::vector<std::string>>{{"Yes", "crate", "listed.sd"}}));
     const KhItemId object = item("crate");
     char select[32];
-    std::snprintf(select, sizeof select, "SelectItem 0x%x", static_cast<unsigned>(object));
+    std::snprintf(select, sizeof select, "SelectItem 0x%x", static_cast<unsigned>(itemNumber(object)));
 
     struct Step {
         const char *anim;
@@ -722,7 +723,7 @@ TEST_F(SdCameraImport, CameraRecordsKeyTheAddedCameraFrameByFrame) {
         ASSERT_NE(camera, nullptr);
         EXPECT_EQ(camera->name, "VX_Camera");
         char select[32];
-        std::snprintf(select, sizeof select, "SelectItem 0x%x", static_cast<unsigned>(camera->id));
+        std::snprintf(select, sizeof select, "SelectItem 0x%x", static_cast<unsigned>(itemNumber(camera->id)));
         const std::vector<std::string> texts = commandsSinceImport();
         ASSERT_GE(texts.size(), 2u);
         EXPECT_EQ(texts[0], "AddCamera VX_Camera");
@@ -918,7 +919,7 @@ TEST(SdRoundTrip, ExportedSceneComesBackInAnEmptyScene) {
             const auto key = [&](KhItemId item, const std::string &position, const std::string &rotation,
                                  const std::string &scale) {
                 char select[32];
-                std::snprintf(select, sizeof select, "SelectItem 0x%x", static_cast<unsigned>(item));
+                std::snprintf(select, sizeof select, "SelectItem 0x%x", static_cast<unsigned>(itemNumber(item)));
                 ASSERT_EQ(host.runCommand(select), KH_COMMAND_OK);
                 ASSERT_EQ(host.runCommand("Position " + position), KH_COMMAND_OK);
                 ASSERT_EQ(host.runCommand("Rotation " + rotation), KH_COMMAND_OK);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "headless/host.h"
+#include "headless/item_numbers.h"
 
 using namespace kestrano::headless;
 
@@ -17,7 +18,7 @@ protected:
 
     std::string hex(KhItemId id, bool prefix) {
         char text[16];
-        std::snprintf(text, sizeof text, prefix ? "0x%x" : "%x", id);
+        std::snprintf(text, sizeof text, prefix ? "0x%x" : "%x", itemNumber(id));
         return text;
     }
 };

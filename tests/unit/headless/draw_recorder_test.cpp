@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "headless/draw_recorder.h"
+#include "headless/item_numbers.h"
 
 using namespace kestrano::headless;
 
@@ -22,7 +23,7 @@ void drawSample(const KhCustomObjectAccess *access) {
 TEST(DrawRecorder, RecordsEveryCallWithTheColourInEffectItsViewAndItem) {
     DrawRecorder recorder;
     recorder.beginRedraw();
-    const KhCustomObjectAccess *access = recorder.access(2, 0x10000001u);
+    const KhCustomObjectAccess *access = recorder.access(2, itemWithNumber(0x10000001u));
     EXPECT_EQ(access->view, 2);
     drawSample(access);
 
@@ -39,7 +40,7 @@ TEST(DrawRecorder, RecordsEveryCallWithTheColourInEffectItsViewAndItem) {
     EXPECT_EQ(calls[3].radius, 0.5);
     for (const DrawCall &call : calls) {
         EXPECT_EQ(call.view, 2);
-        EXPECT_EQ(call.item, 0x10000001u);
+        EXPECT_EQ(call.item, itemWithNumber(0x10000001u));
     }
     EXPECT_EQ(recorder.print(), "redraw 1: 4 calls\n"
                                 "  view 2 item 0x10000001 point 1 2 3 rgba 1 1 1 1\n"
@@ -51,15 +52,15 @@ TEST(DrawRecorder, RecordsEveryCallWithTheColourInEffectItsViewAndItem) {
 TEST(DrawRecorder, EachAccessStartsWhiteAndEachRedrawStartsEmpty) {
     DrawRecorder recorder;
     recorder.beginRedraw();
-    drawSample(recorder.access(0, 1));
+    drawSample(recorder.access(0, itemWithNumber(1)));
     // The next object must not inherit the previous one's colour.
     const double p[3] = {0, 0, 0};
-    const KhCustomObjectAccess *second = recorder.access(1, 2);
+    const KhCustomObjectAccess *second = recorder.access(1, itemWithNumber(2));
     second->point(second->host, p, KH_DRAW_WORLD);
     EXPECT_EQ(recorder.calls().back().color, (std::array<float, 4>{1, 1, 1, 1}));
     EXPECT_EQ(recorder.callsOfView(0).size(), 4u);
     ASSERT_EQ(recorder.callsOfView(1).size(), 1u);
-    EXPECT_EQ(recorder.callsOfView(1)[0].item, 2u);
+    EXPECT_EQ(recorder.callsOfView(1)[0].item, itemWithNumber(2));
 
     recorder.beginRedraw();
     EXPECT_TRUE(recorder.calls().empty());
@@ -69,7 +70,7 @@ TEST(DrawRecorder, EachAccessStartsWhiteAndEachRedrawStartsEmpty) {
 TEST(DrawRecorder, RefusesNullPointersAndKeepsOddValuesAsGiven) {
     DrawRecorder recorder;
     recorder.beginRedraw();
-    const KhCustomObjectAccess *access = recorder.access(0, 1);
+    const KhCustomObjectAccess *access = recorder.access(0, itemWithNumber(1));
     const double p[3] = {std::nan(""), 1e308, -0.0};
     access->setColor(access->host, nullptr);
     access->point(access->host, nullptr, KH_DRAW_WORLD);

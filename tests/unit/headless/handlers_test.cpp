@@ -11,6 +11,7 @@
 
 #include "headless/host.h"
 #include "headless/host_error.h"
+#include "headless/item_numbers.h"
 #include "headless/script.h"
 
 using namespace kestrano::headless;
@@ -42,7 +43,7 @@ protected:
 
     static std::string hex(KhItemId id) {
         char text[16];
-        std::snprintf(text, sizeof text, "%x", id);
+        std::snprintf(text, sizeof text, "%x", itemNumber(id));
         return text;
     }
 
@@ -285,9 +286,9 @@ TEST_F(HandlersTest, ALoadedBlockIsExactlyTheSavedLinesEvenWhenTheyLookLikeScene
     EXPECT_NE(host.messages().ofKind(MessageKind::Warning)[0].first.find("DisplacementHandler Gone"),
               std::string::npos);
     EXPECT_EQ(calls(), (std::vector<std::string>{"create N", "load N 3"}));
-    EXPECT_EQ(host.scene().selection(), std::vector<KhItemId>{0x10000005u});
+    EXPECT_EQ(host.scene().selection(), std::vector<KhItemId>{itemWithNumber(0x10000005u)});
     // New items after a load take fresh identifiers.
-    EXPECT_EQ(host.scene().addObject("After"), 0x10000006u);
+    EXPECT_EQ(host.scene().addObject("After"), itemWithNumber(0x10000006u));
 }
 
 TEST(HandlersScript, SceneVerbsDriveTheHandlerEndToEnd) {

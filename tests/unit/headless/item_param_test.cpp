@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "headless/host.h"
+#include "headless/item_numbers.h"
 
 using namespace kestrano::headless;
 
@@ -61,7 +62,7 @@ TEST(ItemParam, WorldValuesComposeTheParents) {
     expectNear(world, {0, 5, -1}, "child at parent's right");
     expectNear(local, {1, 0, 0}, "local position");
     expectNear(forward, {1, 0, 0}, "child turned with its parent");
-    items.param(items.host, 0x1FFFFFFFu, KH_ITEM_PARAM_WORLD_POSITION, 0.0, unknown.data());
+    items.param(items.host, itemWithNumber(0x1FFFFFFFu), KH_ITEM_PARAM_WORLD_POSITION, 0.0, unknown.data());
     expectNear(unknown, {0, 0, 0}, "unknown item");
     // A parent loop is cut, not followed forever.
     scene.find(parent)->parent = child;

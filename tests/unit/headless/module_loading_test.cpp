@@ -5,6 +5,7 @@
 
 #include "headless/host.h"
 #include "headless/host_error.h"
+#include "headless/item_numbers.h"
 
 using namespace kestrano::headless;
 
@@ -92,7 +93,7 @@ TEST(ModuleLoading, TheModuleSeesTheSceneAndItsCommandsAreLogged) {
     EXPECT_EQ(infos[1].second, "1");
     ASSERT_EQ(host.commandLog().size(), 1u);
     char expected[32];
-    std::snprintf(expected, sizeof expected, "SelectItem 0x%x", cube);
+    std::snprintf(expected, sizeof expected, "SelectItem 0x%x", itemNumber(cube));
     EXPECT_EQ(host.commandLog()[0].text, expected);
     EXPECT_EQ(host.scene().selection(), std::vector<KhItemId>{cube});
 }

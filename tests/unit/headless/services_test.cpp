@@ -7,6 +7,7 @@
 
 #include "headless/host.h"
 #include "headless/host_error.h"
+#include "headless/item_numbers.h"
 #include "hostapi/object_import.h"
 #include "tests/support/temp_folder.h"
 
@@ -116,9 +117,9 @@ TEST(Services, SceneRecordsReportTheScene) {
     EXPECT_EQ(items->first(items->host, KH_ITEM_BONE, cube), bone);
     EXPECT_EQ(items->next(items->host, bone), KH_NO_ITEM);  // the other bone belongs to another object
     EXPECT_STREQ(items->name(items->host, child), "Child");
-    EXPECT_STREQ(items->name(items->host, 0x7777u), "");
+    EXPECT_STREQ(items->name(items->host, itemWithNumber(0x7777u)), "");
     EXPECT_EQ(items->type(items->host, camera), KH_ITEM_CAMERA);
-    EXPECT_EQ(items->type(items->host, 0x7777u), -1);
+    EXPECT_EQ(items->type(items->host, itemWithNumber(0x7777u)), -1);
     EXPECT_EQ(items->parent(items->host, child), cube);
     EXPECT_STREQ(items->serverName(items->host, cube, KH_CLASS_DISPLACEMENT_HANDLER, 1), "First");
     EXPECT_STREQ(items->serverName(items->host, cube, KH_CLASS_DISPLACEMENT_HANDLER, 2), "Second");
@@ -163,7 +164,8 @@ TEST(Services, CamerasBonesAndColoursAnswerForTheirOwnItemsOnly) {
         KhItemId item;
         double horizontal, vertical;
     };
-    for (const FovCase &c : {FovCase{camera, 1.25, 0.5}, FovCase{cube, 0.0, 0.0}, FovCase{0x7777u, 0.0, 0.0}}) {
+    for (const FovCase &c :
+         {FovCase{camera, 1.25, 0.5}, FovCase{cube, 0.0, 0.0}, FovCase{itemWithNumber(0x7777u), 0.0, 0.0}}) {
         double h = -1.0, v = -1.0;
         cameras->fovAngles(cameras->host, c.item, 0.0, &h, &v);
         EXPECT_DOUBLE_EQ(h, c.horizontal) << c.item;
@@ -184,7 +186,7 @@ TEST(Services, CamerasBonesAndColoursAnswerForTheirOwnItemsOnly) {
     float rgba[4] = {-1, -1, -1, -1};
     ui->itemColor(ui->host, cube, 1, rgba);
     EXPECT_EQ(std::vector<float>(rgba, rgba + 4), (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}));
-    ui->itemColor(ui->host, 0x7777u, 1, rgba);
+    ui->itemColor(ui->host, itemWithNumber(0x7777u), 1, rgba);
     EXPECT_EQ(std::vector<float>(rgba, rgba + 4), (std::vector<float>{0, 0, 0, 0}));
 }
 

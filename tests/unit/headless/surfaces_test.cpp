@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "headless/host_error.h"
+#include "headless/item_numbers.h"
 #include "headless/surfaces.h"
 
 using namespace kestrano::headless;
@@ -61,15 +62,15 @@ TEST(Surfaces, ObjectFileNamesAreSetClearedAndForgottenWithTheItem) {
     Envelopes envelopes;
     Surfaces surfaces(envelopes);
     KhObjectService *objects = surfaces.objectService();
-    EXPECT_EQ(objects->fileName(objects->host, 0x10000000u), nullptr) << "none until set";
-    surfaces.setObjectFile(0x10000000u, "/objects/drop.lwo");
-    surfaces.setObjectFile(0x10000001u, "/objects/splash.lwo");
-    EXPECT_STREQ(objects->fileName(objects->host, 0x10000000u), "/objects/drop.lwo");
-    surfaces.setObjectFile(0x10000001u, "");
-    EXPECT_EQ(objects->fileName(objects->host, 0x10000001u), nullptr);
+    EXPECT_EQ(objects->fileName(objects->host, itemWithNumber(0x10000000u)), nullptr) << "none until set";
+    surfaces.setObjectFile(itemWithNumber(0x10000000u), "/objects/drop.lwo");
+    surfaces.setObjectFile(itemWithNumber(0x10000001u), "/objects/splash.lwo");
+    EXPECT_STREQ(objects->fileName(objects->host, itemWithNumber(0x10000000u)), "/objects/drop.lwo");
+    surfaces.setObjectFile(itemWithNumber(0x10000001u), "");
+    EXPECT_EQ(objects->fileName(objects->host, itemWithNumber(0x10000001u)), nullptr);
     surfaces.addSurface("/objects/drop.lwo", "Skin");
-    surfaces.removeItem(0x10000000u);
-    EXPECT_EQ(objects->fileName(objects->host, 0x10000000u), nullptr);
+    surfaces.removeItem(itemWithNumber(0x10000000u));
+    EXPECT_EQ(objects->fileName(objects->host, itemWithNumber(0x10000000u)), nullptr);
     EXPECT_EQ(surfaces.surfacesOf("/objects/drop.lwo").size(), 1u) << "the file's surfaces stay";
     EXPECT_EQ(surfaces.print(), "surface /objects/drop.lwo Skin\n");
 }

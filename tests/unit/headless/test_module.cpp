@@ -196,7 +196,8 @@ int activateProbe(int version, KhGlobalFunc g, void *local, void *) {
     KhItemId first = items->first(items->host, KH_ITEM_OBJECT, KH_NO_ITEM);
     if (interfaceInfo && first != KH_NO_ITEM) {
         char command[64];
-        std::snprintf(command, sizeof command, "SelectItem 0x%x", first);
+        std::snprintf(command, sizeof command, "SelectItem 0x%jx",
+                      static_cast<std::uintmax_t>(reinterpret_cast<std::uintptr_t>(first)));
         access.run(access.host, command);
     }
     return KH_ACTIVATE_OK;

@@ -14,6 +14,7 @@
 #include <string>
 #include <utility>
 
+#include "host/item_ids.h"
 #include "recording_host.h"
 #include "tests/support/line_states.h"
 
@@ -32,7 +33,9 @@ void mayFail() {
         throw std::bad_alloc();
 }
 
-constexpr KhItemId kRefusedItem = 99;
+KhItemId item(std::uintptr_t number) { return itemFromNumber(number); }
+
+const KhItemId kRefusedItem = item(99);
 
 struct Probe {
     KhItemId item = KH_NO_ITEM;
@@ -138,7 +141,7 @@ const Row kRows[] = {
     {"create",
      [](Records &r, KhInstance) {
          const char *error = nullptr;
-         KhInstance made = r.displacement.instance.create(nullptr, 7, &error);
+         KhInstance made = r.displacement.instance.create(nullptr, item(7), &error);
          return created(made, error, r.displacement.instance);
      },
      "made", "none: No memory for a probe."},
@@ -152,10 +155,10 @@ const Row kRows[] = {
     {"copy",
      [](Records &r, KhInstance probe) {
          Probe from;
-         from.item = 3;
+         from.item = item(3);
          const char *error = r.displacement.instance.copy(probe, &from);
          return std::string(error ? error : "no error") + ", copied from " +
-                std::to_string(static_cast<Probe *>(probe)->copiedFrom);
+                std::to_string(itemNumber(static_cast<Probe *>(probe)->copiedFrom));
      },
      "no error, copied from 3", "no error, copied from 0"},
     {"load",
@@ -268,9 +271,9 @@ TEST(HandlerCallbacks, ClassRecordsAndWhatAServerWithoutHooksAnswers) {
     KhDisplacementHandler bare{};
     fillRecord<BareServer>(&bare);
     const char *error = nullptr;
-    KhInstance made = bare.instance.create(nullptr, 4, &error);
+    KhInstance made = bare.instance.create(nullptr, item(4), &error);
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(static_cast<Probe *>(made)->item, 4u);
+    EXPECT_EQ(static_cast<Probe *>(made)->item, item(4));
     EXPECT_STREQ(bare.instance.describe(made), "VX Bare");
     EXPECT_EQ(bare.instance.copy(made, &instance), nullptr);
     EXPECT_EQ(bare.flags(made), 0u);

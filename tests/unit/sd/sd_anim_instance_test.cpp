@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "headless/host.h"
+#include "headless/item_numbers.h"
 #include "hostapi/handlers.h"
 #include "hostapi/module.h"
 #include "sd/sd_anim_registry.h"
@@ -118,7 +119,7 @@ TEST_F(SdAnimInHost, ItemsPendingForKeysAreKeyedAsTheFramesChange) {
         ASSERT_EQ(host->runCommand("GoToFrame " + std::to_string(f)), KH_COMMAND_OK);
     const std::vector<std::string> sent = commandsFrom(first);
     char select[32];
-    std::snprintf(select, sizeof select, "SelectItem %x", item);
+    std::snprintf(select, sizeof select, "SelectItem %x", static_cast<unsigned>(headless::itemNumber(item)));
     ASSERT_EQ(sent.size(), 3u * 7u);
     for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(sent[7u * k], "GoToFrame " + std::to_string(k + 1));

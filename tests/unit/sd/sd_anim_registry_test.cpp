@@ -4,7 +4,14 @@
 
 #include <string>
 
+#include "host/item_ids.h"
+
 using namespace kestrano::sd;
+using kestrano::host::itemFromNumber;
+
+namespace {
+SdItemId item(unsigned number) { return itemFromNumber(number); }
+}  // namespace
 
 TEST(SdAnimRegistry, FileNamesOfPaths) {
     struct Case {
@@ -18,11 +25,11 @@ TEST(SdAnimRegistry, FileNamesOfPaths) {
 }
 
 TEST(SdAnimRegistry, OneEntryPerItem) {
-    registerSdAnimFile(7, "box", "/a/one.sd");
-    registerSdAnimFile(9, "ball", "C:\\b\\two.sd");
-    registerSdAnimFile(7, "renamed box", "/a/three.sd");
+    registerSdAnimFile(item(7), "box", "/a/one.sd");
+    registerSdAnimFile(item(9), "ball", "C:\\b\\two.sd");
+    registerSdAnimFile(item(7), "renamed box", "/a/three.sd");
     ASSERT_EQ(sdAnimRegistry().count(), 2u);
-    const SdAnimEntry *box = findSdAnimEntry(7);
+    const SdAnimEntry *box = findSdAnimEntry(item(7));
     ASSERT_TRUE(box);
     EXPECT_EQ(box->itemName.view(), "box") << "the name when the entry was made";
     EXPECT_EQ(box->path.view(), "/a/three.sd");
@@ -30,15 +37,15 @@ TEST(SdAnimRegistry, OneEntryPerItem) {
     EXPECT_EQ(box->enabled, 1);
     EXPECT_EQ(sdAnimRegistry().at(1)->fileName.view(), "two.sd");
 
-    registerSdAnimFile(11, std::string(500, 'n'), std::string(1000, 'p'));
-    EXPECT_EQ(findSdAnimEntry(11)->itemName.size(), 127u);
-    EXPECT_EQ(findSdAnimEntry(11)->path.size(), 255u);
-    EXPECT_EQ(findSdAnimEntry(11)->fileName.size(), 259u);
+    registerSdAnimFile(item(11), std::string(500, 'n'), std::string(1000, 'p'));
+    EXPECT_EQ(findSdAnimEntry(item(11))->itemName.size(), 127u);
+    EXPECT_EQ(findSdAnimEntry(item(11))->path.size(), 255u);
+    EXPECT_EQ(findSdAnimEntry(item(11))->fileName.size(), 259u);
 
-    for (SdItemId item : {7u, 9u, 11u, 12u})
-        unregisterSdAnimItem(item);
+    for (unsigned number : {7u, 9u, 11u, 12u})
+        unregisterSdAnimItem(item(number));
     EXPECT_TRUE(sdAnimRegistry().empty());
-    EXPECT_FALSE(findSdAnimEntry(7));
+    EXPECT_FALSE(findSdAnimEntry(item(7)));
 }
 
 TEST(SdAnimRegistry, HandOverValues) {
@@ -52,13 +59,13 @@ TEST(SdAnimRegistry, HandOverValues) {
     EXPECT_FALSE(takePendingSdPath());
 
     EXPECT_FALSE(pendingKeyItemsExist());
-    EXPECT_FALSE(pendingKeyItemsHold(3));
-    addPendingKeyItem(3);
-    addPendingKeyItem(5);
+    EXPECT_FALSE(pendingKeyItemsHold(item(3)));
+    addPendingKeyItem(item(3));
+    addPendingKeyItem(item(5));
     EXPECT_TRUE(pendingKeyItemsExist());
-    EXPECT_TRUE(pendingKeyItemsHold(5));
-    EXPECT_FALSE(pendingKeyItemsHold(4));
+    EXPECT_TRUE(pendingKeyItemsHold(item(5)));
+    EXPECT_FALSE(pendingKeyItemsHold(item(4)));
     clearPendingKeyItems();
     EXPECT_FALSE(pendingKeyItemsExist());
-    EXPECT_FALSE(pendingKeyItemsHold(3));
+    EXPECT_FALSE(pendingKeyItemsHold(item(3)));
 }

@@ -6,13 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "host/item_ids.h"
 #include "tests/support/sd_export_host.h"
 
 namespace kestrano::sd {
 namespace {
+
+KhItemId item(std::uintptr_t number) { return host::itemFromNumber(number); }
 
 using headless::Answer;
 using headless::MessageKind;
@@ -232,9 +236,9 @@ TEST_F(SdExportList, SavedObjectsAreTakenOverOnceTheSceneHasLoaded) {
     pending(b, "", kSdExportVertex);
     pending(KH_NO_ITEM, "A", 7);  // an unknown mode is Matrix
     pending(KH_NO_ITEM, "Gone", kSdExportVertex);
-    pending(0x1FFFFFFu, "", kSdExportVertex);  // names no object of the scene
-    pending(side, "", kSdExportVertex);        // a camera is no object
-    pending(a, "", kSdExportVertex);           // listed already: kept as it is
+    pending(item(0x1FFFFFFu), "", kSdExportVertex);  // names no object of the scene
+    pending(side, "", kSdExportVertex);              // a camera is no object
+    pending(a, "", kSdExportVertex);                 // listed already: kept as it is
     settings.legacyCameraName.assign("Side");
     takeOverSavedObjects(settings);
     EXPECT_EQ(listed(settings), (std::vector<std::string>{"B (!) V", "A M"}));
@@ -262,7 +266,7 @@ TEST_F(SdExportList, ARefreshRebuildsTheListedRecordWithItsMode) {
     EXPECT_EQ(listed(settings), std::vector<std::string>{"A V"});
     EXPECT_EQ(std::string(settings.objects[0]->description.view()), "Vertices: 4, Faces: 2");
     EXPECT_EQ(settings.selectedObject, settings.objects[0].get());
-    EXPECT_FALSE(refreshObject(settings, 0x1234u));
+    EXPECT_FALSE(refreshObject(settings, item(0x1234u)));
 }
 
 }  // namespace

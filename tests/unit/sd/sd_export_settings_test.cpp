@@ -6,16 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "host/item_ids.h"
 #include "tests/support/line_states.h"
 #include "tests/support/sd_export_host.h"
 #include "tests/support/typed_line_states.h"
 
 namespace kestrano::sd {
 namespace {
+
+KhItemId item(std::uintptr_t number) { return host::itemFromNumber(number); }
 
 using testing::LineLoadState;
 using testing::LineSaveState;
@@ -65,8 +69,9 @@ TEST_F(SdExportSettingsBlock, TheBlockHoldsEveryKeyAndEachObjectAndReadsBack) {
     settings.EndFrame = 96;
     settings.IncFrame = 2;
     settings.Scale = 0.25f;
-    settings.Camera = 0x30000002u;
-    for (auto [item, mode] : {std::pair{0x1000000Au, kSdExportVertex}, std::pair{0x10000003u, kSdExportMatrix}}) {
+    settings.Camera = item(0x30000002u);
+    for (auto [item, mode] :
+         {std::pair{item(0x1000000Au), kSdExportVertex}, std::pair{item(0x10000003u), kSdExportMatrix}}) {
         auto r = std::make_unique<SdExportObject>();
         r->item = item;
         r->mode = mode;
@@ -101,9 +106,9 @@ TEST_F(SdExportSettingsBlock, TheBlockHoldsEveryKeyAndEachObjectAndReadsBack) {
     EXPECT_EQ(back.IncFrame, 2);
     EXPECT_EQ(back.Scale, 0.25f);
     EXPECT_EQ(back.AddCam, 1);
-    EXPECT_EQ(back.Camera, 0x30000002u);
+    EXPECT_EQ(back.Camera, item(0x30000002u));
     EXPECT_TRUE(back.objects.empty());  // they wait for the scene
-    EXPECT_EQ(pending(back), (std::vector<std::pair<KhItemId, int>>{{0x1000000Au, 1}, {0x10000003u, 0}}));
+    EXPECT_EQ(pending(back), (std::vector<std::pair<KhItemId, int>>{{item(0x1000000Au), 1}, {item(0x10000003u), 0}}));
     EXPECT_EQ(in.next, lines.size());
 
     settings.AddCam = 0;  // no camera exported: none saved
@@ -121,11 +126,11 @@ TEST_F(SdExportSettingsBlock, DamagedObjectCountsTakeNoMoreThanTheBlockHolds) {
     const Case cases[] = {
         {"more counted than there are",
          {"VX_SDExport", "ObjNum 2000000000", "ObjId 10000001", "ObjMode 1", "End", "End", "Outer", "End"},
-         {{0x10000001u, 1}},
+         {{item(0x10000001u), 1}},
          6},
         {"keys after the groups still count",
          {"VX_SDExport", "ObjNum 1", "ObjId 10000002", "End", "IncFrame 3", "End", "Outer"},
-         {{0x10000002u, 0}},
+         {{item(0x10000002u), 0}},
          6,
          3},
         {"negative count", {"VX_SDExport", "ObjNum -5", "File a.sd", "End"}, {}, 4},
