@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 
 #include "headless/form_panels.h"
 #include "headless/json_text.h"
@@ -23,14 +24,25 @@ ClassicControl made(const char *kind, const char *label) {
     return control;
 }
 
-ClassicPanels &panelsOf(void *host) { return *static_cast<ClassicPanels *>(host); }
+// The one set of classic panels the service's functions reach.
+ClassicPanels *currentPanels = nullptr;
 
-std::vector<std::string> names(const char *const *names, int count) {
+// The names of a choice control, up to the list's NULL; a list that long is
+// not the module's.
+constexpr std::size_t kMaxChoices = 1024;
+std::vector<std::string> names(const char *const *names) {
     std::vector<std::string> out;
-    for (int i = 0; names && i < count; ++i)
-        out.emplace_back(names[i] ? names[i] : "");
+    for (std::size_t i = 0; names && names[i] && i < kMaxChoices; ++i)
+        out.emplace_back(names[i]);
     return out;
 }
+
+// The panel interface's version this host answers, and the most columns a list has.
+constexpr int kApiVersion = 20;
+constexpr int kMaxColumns = 8;
+
+// The rows of a list lie below its label and its column titles.
+int listRowsTop(const ClassicControl &list) { return list.y + 2 * kLineHeight; }
 
 bool parseIndex(std::string_view text, int &value) { return parseWhole(text, value); }
 
@@ -72,8 +84,10 @@ std::string ClassicPanelModel::tab() const {
 
 void ClassicPanelModel::fire(ClassicControl &control) {
     if (control.event)
-        control.event(userData_, reinterpret_cast<KhClassicControl *>(&control));
+        control.event(&control.record, control.userData);
 }
+
+int ClassicPanelModel::rowCount(const ClassicControl &list) const { return list.count ? list.count(userData_) : 0; }
 
 ClickResult ClassicPanelModel::chooseTab(std::string_view name) {
     if (!open_)
@@ -132,24 +146,27 @@ ClickResult ClassicPanelModel::clickList(std::string_view label, int row, int co
         return control(label) ? ClickResult::NotThatKind : ClickResult::NoSuchControl;
     if (!found->drawn)
         return ClickResult::Erased;
-    KhClassicControl *handle = reinterpret_cast<KhClassicControl *>(found);
-    int rows = found->count ? found->count(userData_, handle) : 0;
+    int rows = rowCount(*found);
     found->selectedRow = row >= 0 && row < rows ? row : -1;
     if (column < 0 || column >= static_cast<int>(found->columnWidths.size()))
         column = 0;
-    if (found->select)
-        found->select(userData_, handle, found->selectedRow, column);
+    // The mouse falls just inside the cell clicked (below the rows for none).
+    int left = 0;
+    for (int i = 0; i < column; ++i)
+        left += std::max(0, found->columnWidths[static_cast<std::size_t>(i)]);
+    found->mouseX = found->x + left + 1;
+    found->mouseY = listRowsTop(*found) + (found->selectedRow >= 0 ? found->selectedRow : rows) * kListRowHeight + 1;
+    fire(*found);
     return ClickResult::Applied;
 }
 
 std::vector<std::vector<std::string>> ClassicPanelModel::rows(const ClassicControl &list) const {
     std::vector<std::vector<std::string>> out;
-    KhClassicControl *handle = reinterpret_cast<KhClassicControl *>(const_cast<ClassicControl *>(&list));
-    int count = list.count ? list.count(userData_, handle) : 0;
+    int count = rowCount(list);
     for (int row = 0; row < count; ++row) {
         std::vector<std::string> cells;
         for (std::size_t column = 0; column < list.columnWidths.size(); ++column) {
-            const char *cell = list.text ? list.text(userData_, handle, row, static_cast<int>(column)) : nullptr;
+            const char *cell = list.cell ? list.cell(userData_, row, static_cast<int>(column)) : nullptr;
             cells.emplace_back(cell ? cell : "");
         }
         out.push_back(std::move(cells));
@@ -159,16 +176,15 @@ std::vector<std::vector<std::string>> ClassicPanelModel::rows(const ClassicContr
 
 std::vector<std::string> ClassicPanelModel::columnTitles(const ClassicControl &list) const {
     std::vector<std::string> out;
-    KhClassicControl *handle = reinterpret_cast<KhClassicControl *>(const_cast<ClassicControl *>(&list));
     for (std::size_t column = 0; column < list.columnWidths.size(); ++column) {
-        const char *title = list.text ? list.text(userData_, handle, -1, static_cast<int>(column)) : nullptr;
+        const char *title = list.cell ? list.cell(userData_, -1, static_cast<int>(column)) : nullptr;
         out.emplace_back(title ? title : "");
     }
     return out;
 }
 
 FormPanelModel *ClassicPanelModel::form(const ClassicControl &control) const {
-    return control.form ? owner_.forms_.model(control.form) : nullptr;
+    return control.form ? owner_.forms_.model(static_cast<KhPanel *>(control.form)) : nullptr;
 }
 
 FormPanelModel *ClassicPanelModel::formWith(std::string_view label) const {
@@ -256,8 +272,16 @@ ClassicPanelModel *ClassicPanels::lookup(KhClassicPanel *panel) const {
 ClassicControl *ClassicPanels::lookup(KhClassicControl *control) const {
     for (const auto &panel : panels_)
         for (const auto &kept : panel->controls_)
-            if (reinterpret_cast<KhClassicControl *>(kept.get()) == control)
+            if (&kept->record == control)
                 return kept.get();
+    return nullptr;
+}
+
+ClassicPanelModel *ClassicPanels::panelOf(const ClassicControl &control) const {
+    for (const auto &panel : panels_)
+        for (const auto &kept : panel->controls_)
+            if (kept.get() == &control)
+                return panel.get();
     return nullptr;
 }
 
@@ -278,155 +302,47 @@ void ClassicPanels::closeAll() {
         panel->userData_ = nullptr;
         for (const auto &control : panel->controls_) {
             control->event = nullptr;
+            control->userData = nullptr;
             control->count = nullptr;
-            control->text = nullptr;
-            control->select = nullptr;
+            control->cell = nullptr;
         }
     }
     openOrder_.clear();
 }
 
+// The "LWPanelServices 2" functions and those of every control record. Each
+// finds its panel or control among the current host's and does nothing for
+// one it does not know.
 struct ClassicPanelsCalls {
-    static KhClassicPanel *create(void *host, const char *title) {
-        ClassicPanels &self = panelsOf(host);
+    static ClassicPanelModel *findPanel(KhClassicPanel *handle) {
+        return currentPanels ? currentPanels->lookup(handle) : nullptr;
+    }
+    static ClassicControl *findControl(KhClassicControl *handle) {
+        return currentPanels ? currentPanels->lookup(handle) : nullptr;
+    }
+
+    static KhClassicPanel *create(const char *title, void *) {
+        if (!currentPanels)
+            return nullptr;
+        ClassicPanels &self = *currentPanels;
         self.panels_.push_back(std::unique_ptr<ClassicPanelModel>(new ClassicPanelModel(self, title ? title : "")));
         return reinterpret_cast<KhClassicPanel *>(self.panels_.back().get());
     }
 
-    static void destroy(void *host, KhClassicPanel *panel) {
-        ClassicPanels &self = panelsOf(host);
-        ClassicPanelModel *model = self.lookup(panel);
+    static void destroy(KhClassicPanel *handle) {
+        ClassicPanelModel *model = findPanel(handle);
         if (!model)
             return;
+        ClassicPanels &self = *currentPanels;
         std::erase(self.openOrder_, model);
         std::erase_if(self.panels_, [model](const auto &kept) { return kept.get() == model; });
     }
 
-    static void setSize(void *host, KhClassicPanel *panel, int width, int height) {
-        if (ClassicPanelModel *model = panelsOf(host).lookup(panel)) {
-            model->width_ = std::max(0, width);
-            model->height_ = std::max(0, height);
-        }
-    }
-
-    static void setUserData(void *host, KhClassicPanel *panel, void *userData) {
-        if (ClassicPanelModel *model = panelsOf(host).lookup(panel))
-            model->userData_ = userData;
-    }
-
-    // The host places a new control below the lowest one, at the left margin.
-    static KhClassicControl *add(void *host, KhClassicPanel *panel, ClassicControl control) {
-        ClassicPanelModel *model = panelsOf(host).lookup(panel);
-        if (!model)
-            return nullptr;
-        int bottom = kMargin;
-        for (const auto &kept : model->controls_)
-            bottom = std::max(bottom, kept->y + kept->height + kMargin);
-        control.x = kMargin;
-        control.y = bottom;
-        model->controls_.push_back(std::make_unique<ClassicControl>(std::move(control)));
-        return reinterpret_cast<KhClassicControl *>(model->controls_.back().get());
-    }
-
-    static KhClassicControl *addTabChoice(void *host, KhClassicPanel *panel, const char *label,
-                                          const char *const *choices, int count, KhClassicEventFunc event) {
-        ClassicControl control = made("TabChoiceControl", label);
-        control.choices = names(choices, count);
-        control.width = textWidth(control.label) + kCharWidth;
-        for (const std::string &name : control.choices)
-            control.width += textWidth(name) + 2 * kCharWidth;
-        // Tabs that do not fit are drawn narrower, never past the panel.
-        if (ClassicPanelModel *model = panelsOf(host).lookup(panel))
-            control.width = std::min(control.width, model->width_ - 2 * kMargin);
-        control.height = kLineHeight;
-        control.event = event;
-        return add(host, panel, std::move(control));
-    }
-
-    static KhClassicControl *addPopup(void *host, KhClassicPanel *panel, const char *label, const char *const *choices,
-                                      int count, KhClassicEventFunc event) {
-        ClassicControl control = made("PopupControl", label);
-        control.choices = names(choices, count);
-        int widest = 0;
-        for (const std::string &name : control.choices)
-            widest = std::max(widest, textWidth(name));
-        control.width = textWidth(control.label) + widest + 4 * kCharWidth;
-        control.height = kLineHeight;
-        control.event = event;
-        return add(host, panel, std::move(control));
-    }
-
-    static KhClassicControl *addList(void *host, KhClassicPanel *panel, const char *label, int width, int visibleRows,
-                                     const int *columnWidths, int columns, KhListCountFunc count, KhListTextFunc text,
-                                     KhListSelectFunc select) {
-        ClassicControl control = made("MultiListBoxControl", label);
-        for (int i = 0; columnWidths && i < columns; ++i)
-            control.columnWidths.push_back(columnWidths[i]);
-        control.visibleRows = std::max(1, visibleRows);
-        control.width = std::max(0, width);
-        // The label line and the column titles above the rows.
-        control.height = 2 * kLineHeight + control.visibleRows * kListRowHeight;
-        control.count = count;
-        control.text = text;
-        control.select = select;
-        return add(host, panel, std::move(control));
-    }
-
-    static KhClassicControl *addButton(void *host, KhClassicPanel *panel, const char *label, KhClassicEventFunc event) {
-        ClassicControl control = made("ButtonControl", label);
-        control.width = textWidth(control.label) + 3 * kCharWidth;
-        control.height = kLineHeight;
-        control.event = event;
-        return add(host, panel, std::move(control));
-    }
-
-    static KhClassicControl *addFormPanel(void *host, KhClassicPanel *panel, const char *label, KhPanel *form) {
-        ClassicPanels &self = panelsOf(host);
-        ClassicControl control = made("XPanelControl", label);
-        control.form = form;
-        FormPanelModel *embedded = self.forms_.model(form);
-        control.width = kFormWidth;
-        control.height = kFormRowHeight * static_cast<int>(embedded ? embedded->controls().size() : 0) + kMargin;
-        return add(host, panel, std::move(control));
-    }
-
-    static void move(void *host, KhClassicControl *control, int x, int y) {
-        if (ClassicControl *found = panelsOf(host).lookup(control)) {
-            found->x = x;
-            found->y = y;
-        }
-    }
-
-    static int getInt(void *host, KhClassicControl *control) {
-        ClassicControl *found = panelsOf(host).lookup(control);
-        return found ? found->value : 0;
-    }
-
-    static void setInt(void *host, KhClassicControl *control, int value) {
-        if (ClassicControl *found = panelsOf(host).lookup(control))
-            found->value = value;
-    }
-
-    static void draw(void *host, KhClassicControl *control) {
-        if (ClassicControl *found = panelsOf(host).lookup(control))
-            found->drawn = true;
-    }
-
-    static void erase(void *host, KhClassicControl *control) {
-        if (ClassicControl *found = panelsOf(host).lookup(control))
-            found->drawn = false;
-    }
-
-    // The host in memory draws from the module's data whenever it is looked
-    // at, so a redraw has nothing left to do but to be allowed.
-    static void redrawControl(void *, KhClassicControl *) {}
-    static void redraw(void *, KhClassicPanel *) {}
-
-    static int open(void *host, KhClassicPanel *panel, int) {
-        ClassicPanels &self = panelsOf(host);
-        ClassicPanelModel *model = self.lookup(panel);
+    static int open(KhClassicPanel *handle, int) {
+        ClassicPanelModel *model = findPanel(handle);
         if (!model)
             return 0;
+        ClassicPanels &self = *currentPanels;
         if (!model->open_) {
             model->open_ = true;
             model->formsOpenBefore_.clear();
@@ -436,27 +352,280 @@ struct ClassicPanelsCalls {
         }
         return 1;
     }
+
+    // The host in memory draws from the module's data whenever it is looked
+    // at, so a redraw has nothing left to do but to be allowed.
+    static void draw(KhClassicPanel *, int) {}
+
+    static void close(KhClassicPanel *handle) {
+        if (ClassicPanelModel *model = findPanel(handle)) {
+            model->open_ = false;
+            std::erase(currentPanels->openOrder_, model);
+        }
+    }
+
+    // Sizes and places travel as a pointer to an int, user data as itself.
+    static void get(KhClassicPanel *handle, int tag, void *value) {
+        ClassicPanelModel *model = findPanel(handle);
+        if (!model || !value)
+            return;
+        switch (tag) {
+        case KH_PAN_X: *static_cast<int *>(value) = model->x_; break;
+        case KH_PAN_Y: *static_cast<int *>(value) = model->y_; break;
+        case KH_PAN_WIDTH: *static_cast<int *>(value) = model->width_; break;
+        case KH_PAN_HEIGHT: *static_cast<int *>(value) = model->height_; break;
+        case KH_PAN_USER_DATA: *static_cast<void **>(value) = model->userData_; break;
+        case KH_PAN_VERSION: *static_cast<int *>(value) = kApiVersion; break;
+        default: break;
+        }
+    }
+
+    static void set(KhClassicPanel *handle, int tag, void *value) {
+        ClassicPanelModel *model = findPanel(handle);
+        if (!model)
+            return;
+        const int *number = static_cast<const int *>(value);
+        switch (tag) {
+        case KH_PAN_X:
+            if (number)
+                model->x_ = *number;
+            break;
+        case KH_PAN_Y:
+            if (number)
+                model->y_ = *number;
+            break;
+        case KH_PAN_WIDTH:
+            if (number)
+                model->width_ = std::max(0, *number);
+            break;
+        case KH_PAN_HEIGHT:
+            if (number)
+                model->height_ = std::max(0, *number);
+            break;
+        case KH_PAN_USER_DATA: model->userData_ = value; break;
+        case KH_PAN_TITLE: model->title_ = value ? static_cast<const char *>(value) : ""; break;
+        default: break;
+        }
+    }
+
+    static KhClassicControl *addControl(KhClassicPanel *handle, const char *typeName, KhPanControlDesc *desc,
+                                        const char *label) {
+        ClassicPanelModel *model = findPanel(handle);
+        if (!model || !typeName)
+            return nullptr;
+        const std::string_view type = typeName;
+        std::optional<ClassicControl> built;
+        if (type == "TabChoiceControl")
+            built = tabChoice(*model, desc, label);
+        else if (type == "PopupControl")
+            built = popup(desc, label);
+        else if (type == "MultiListBoxControl")
+            built = multiList(*model, desc, label);
+        else if (type == "ButtonControl")
+            built = button(desc, label);
+        else if (type == "XPanelControl")
+            built = formPanel(desc, label);
+        return built ? place(*model, std::move(*built)) : nullptr;
+    }
+
+    static KhClassicControl *nextControl(KhClassicPanel *handle, KhClassicControl *after) {
+        ClassicPanelModel *model = findPanel(handle);
+        if (!model)
+            return nullptr;
+        auto &controls = model->controls_;
+        auto found = after == nullptr ? controls.begin()
+                                      : std::find_if(controls.begin(), controls.end(),
+                                                     [after](const auto &kept) { return &kept->record == after; });
+        if (after != nullptr && found != controls.end())
+            ++found;
+        return found == controls.end() ? nullptr : &(*found)->record;
+    }
+
+    // The host places a new control below the lowest one, at the left margin.
+    static KhClassicControl *place(ClassicPanelModel &model, ClassicControl control) {
+        int bottom = kMargin;
+        for (const auto &kept : model.controls_)
+            bottom = std::max(bottom, kept->y + kept->height + kMargin);
+        control.x = kMargin;
+        control.y = bottom;
+        control.record.draw = controlDraw;
+        control.record.get = controlGet;
+        control.record.set = controlSet;
+        model.controls_.push_back(std::make_unique<ClassicControl>(std::move(control)));
+        ClassicControl &kept = *model.controls_.back();
+        kept.record.hostData = &kept;
+        return &kept.record;
+    }
+
+    // A description of another type than the control's is refused: its
+    // members are not the ones the control would read.
+    static bool described(const KhPanControlDesc *desc, int type) { return desc && desc->type == type; }
+
+    static std::optional<ClassicControl> tabChoice(const ClassicPanelModel &model, const KhPanControlDesc *desc,
+                                                   const char *label) {
+        if (!described(desc, KH_PAN_TYPE_CHOICE))
+            return std::nullopt;
+        ClassicControl control = made("TabChoiceControl", label);
+        control.choices = names(desc->choice.items);
+        control.width = textWidth(control.label) + kCharWidth;
+        for (const std::string &name : control.choices)
+            control.width += textWidth(name) + 2 * kCharWidth;
+        // Tabs that do not fit are drawn narrower, never past the panel.
+        control.width = std::min(control.width, model.width_ - 2 * kMargin);
+        control.height = kLineHeight;
+        return control;
+    }
+
+    static std::optional<ClassicControl> popup(const KhPanControlDesc *desc, const char *label) {
+        if (!described(desc, KH_PAN_TYPE_CHOICE))
+            return std::nullopt;
+        ClassicControl control = made("PopupControl", label);
+        control.choices = names(desc->choice.items);
+        int widest = 0;
+        for (const std::string &name : control.choices)
+            widest = std::max(widest, textWidth(name));
+        control.width = textWidth(control.label) + widest + 4 * kCharWidth;
+        control.height = kLineHeight;
+        return control;
+    }
+
+    static std::optional<ClassicControl> multiList(const ClassicPanelModel &model, const KhPanControlDesc *desc,
+                                                   const char *label) {
+        if (!described(desc, KH_PAN_TYPE_MULTI_LIST))
+            return std::nullopt;
+        const KhPanMultiListDesc &list = desc->multiList;
+        ClassicControl control = made("MultiListBoxControl", label);
+        for (int column = 0; list.columnWidth && column < kMaxColumns; ++column) {
+            const int width = list.columnWidth(model.userData_, column);
+            if (width <= 0)
+                break;
+            control.columnWidths.push_back(width);
+        }
+        control.visibleRows = std::max(1, list.visibleRows);
+        control.width = std::max(0, list.width);
+        // The label line and the column titles above the rows.
+        control.height = 2 * kLineHeight + control.visibleRows * kListRowHeight;
+        control.count = list.count;
+        control.cell = list.cell;
+        return control;
+    }
+
+    static std::optional<ClassicControl> button(const KhPanControlDesc *desc, const char *label) {
+        ClassicControl control = made("ButtonControl", label);
+        control.width = textWidth(control.label) + 3 * kCharWidth;
+        // A button of a given width is described as an area.
+        if (desc && desc->type == KH_PAN_TYPE_AREA && desc->area.width > 0)
+            control.width = desc->area.width;
+        control.height = kLineHeight;
+        return control;
+    }
+
+    static std::optional<ClassicControl> formPanel(const KhPanControlDesc *desc, const char *label) {
+        if (!described(desc, KH_PAN_TYPE_FORM_PANEL))
+            return std::nullopt;
+        ClassicControl control = made("XPanelControl", label);
+        control.form = desc->formPanel.form;
+        FormPanelModel *embedded = currentPanels->forms_.model(static_cast<KhPanel *>(control.form));
+        control.width = kFormWidth;
+        control.height = kFormRowHeight * static_cast<int>(embedded ? embedded->controls().size() : 0) + kMargin;
+        return control;
+    }
+
+    static void controlDraw(KhClassicControl *handle, int mode) {
+        ClassicControl *found = findControl(handle);
+        if (!found)
+            return;
+        // A refresh shows again what is drawn; ghosted controls stay in view.
+        if (mode == KH_PAN_DRAW_ERASE)
+            found->drawn = false;
+        else if (mode == KH_PAN_DRAW_RENDER || mode == KH_PAN_DRAW_GHOST)
+            found->drawn = true;
+    }
+
+    // The area that takes clicks: a list's rows, the whole of any other control.
+    struct Area {
+        int x, y, width, height;
+    };
+    static Area hotArea(const ClassicControl &control) {
+        if (control.kind == "MultiListBoxControl")
+            return {control.x, listRowsTop(control), control.width, control.visibleRows * kListRowHeight};
+        return {control.x, control.y, control.width, control.height};
+    }
+
+    static void controlGet(KhClassicControl *handle, int tag, KhPanValue *value) {
+        ClassicControl *found = findControl(handle);
+        if (!found || !value)
+            return;
+        int &number = value->integer.value;
+        switch (tag) {
+        case KH_CTL_X: number = found->x; break;
+        case KH_CTL_Y: number = found->y; break;
+        case KH_CTL_WIDTH: number = found->width; break;
+        case KH_CTL_HEIGHT: number = found->height; break;
+        case KH_CTL_VALUE: number = found->kind == "MultiListBoxControl" ? found->selectedRow : found->value; break;
+        case KH_CTL_HOT_X: number = hotArea(*found).x; break;
+        case KH_CTL_HOT_Y: number = hotArea(*found).y; break;
+        case KH_CTL_HOT_WIDTH: number = hotArea(*found).width; break;
+        case KH_CTL_HOT_HEIGHT: number = hotArea(*found).height; break;
+        case KH_CTL_MOUSE_X: number = found->mouseX; break;
+        case KH_CTL_MOUSE_Y: number = found->mouseY; break;
+        case KH_CTL_FLAGS: number = found->drawn ? 0 : KH_CTL_FLAG_INVISIBLE; break;
+        case KH_CTL_USER_DATA: value->pointer.pointer = found->userData; break;
+        case KH_CTL_USER_EVENT: value->pointer.pointer = reinterpret_cast<void *>(found->event); break;
+        case KH_CTL_PANEL: value->pointer.pointer = currentPanels->panelOf(*found); break;
+        case KH_CTL_LABEL: copyText(found->label, value->string); break;
+        default: break;
+        }
+    }
+
+    static void copyText(const std::string &text, KhPanStringValue &into) {
+        if (!into.buffer || into.length <= 0)
+            return;
+        const std::size_t room = static_cast<std::size_t>(into.length) - 1;
+        const std::size_t size = std::min(room, text.size());
+        text.copy(into.buffer, size);
+        into.buffer[size] = '\0';
+    }
+
+    static void controlSet(KhClassicControl *handle, int tag, KhPanValue *value) {
+        ClassicControl *found = findControl(handle);
+        if (!found || !value)
+            return;
+        const int number = value->integer.value;
+        switch (tag) {
+        case KH_CTL_X: found->x = number; break;
+        case KH_CTL_Y: found->y = number; break;
+        case KH_CTL_WIDTH: found->width = std::max(0, number); break;
+        case KH_CTL_HEIGHT: found->height = std::max(0, number); break;
+        case KH_CTL_VALUE:
+            if (found->kind == "MultiListBoxControl")
+                found->selectedRow = number;
+            else
+                found->value = number;
+            break;
+        case KH_CTL_USER_DATA: found->userData = value->pointer.pointer; break;
+        case KH_CTL_USER_EVENT: found->event = reinterpret_cast<KhPanControlEventFunc>(value->pointer.pointer); break;
+        default: break;
+        }
+    }
 };
 
 ClassicPanels::ClassicPanels(FormPanels &forms) : forms_(forms) {
-    service_.host = this;
     service_.create = ClassicPanelsCalls::create;
     service_.destroy = ClassicPanelsCalls::destroy;
-    service_.setSize = ClassicPanelsCalls::setSize;
-    service_.setUserData = ClassicPanelsCalls::setUserData;
-    service_.addTabChoice = ClassicPanelsCalls::addTabChoice;
-    service_.addPopup = ClassicPanelsCalls::addPopup;
-    service_.addList = ClassicPanelsCalls::addList;
-    service_.addButton = ClassicPanelsCalls::addButton;
-    service_.addFormPanel = ClassicPanelsCalls::addFormPanel;
-    service_.move = ClassicPanelsCalls::move;
-    service_.getInt = ClassicPanelsCalls::getInt;
-    service_.setInt = ClassicPanelsCalls::setInt;
-    service_.draw = ClassicPanelsCalls::draw;
-    service_.erase = ClassicPanelsCalls::erase;
-    service_.redrawControl = ClassicPanelsCalls::redrawControl;
-    service_.redraw = ClassicPanelsCalls::redraw;
     service_.open = ClassicPanelsCalls::open;
+    service_.draw = ClassicPanelsCalls::draw;
+    service_.close = ClassicPanelsCalls::close;
+    service_.get = ClassicPanelsCalls::get;
+    service_.set = ClassicPanelsCalls::set;
+    service_.addControl = ClassicPanelsCalls::addControl;
+    service_.nextControl = ClassicPanelsCalls::nextControl;
+    currentPanels = this;
+}
+
+ClassicPanels::~ClassicPanels() {
+    if (currentPanels == this)
+        currentPanels = nullptr;
 }
 
 }  // namespace kestrano::headless

@@ -1,5 +1,6 @@
-// "LWPanelServices 2" classic panels held as data: the module places controls
-// at pixel positions, draws and erases them, and a test or script clicks.
+// "LWPanelServices 2" classic panels held as data: the module makes controls
+// by the host's type names, places them at pixel positions, draws and erases
+// them, and a test or script clicks.
 #ifndef KESTRANO_HEADLESS_CLASSIC_PANELS_H
 #define KESTRANO_HEADLESS_CLASSIC_PANELS_H
 
@@ -9,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hostapi/panels.h"
+#include "hostapi/classic_panels.h"
 
 namespace kestrano::headless {
 
@@ -21,6 +22,8 @@ class ClassicPanels;
 /// ("TabChoiceControl", "PopupControl", "MultiListBoxControl",
 /// "ButtonControl", "XPanelControl").
 struct ClassicControl {
+    /// The record the module holds, with the host's functions.
+    KhClassicControl record{};
     std::string kind;
     std::string label;
     int x = 0, y = 0, width = 0, height = 0;
@@ -32,11 +35,16 @@ struct ClassicControl {
     std::vector<int> columnWidths;
     /// The row the last click selected, -1 for none.
     int selectedRow = -1;
-    KhClassicEventFunc event = nullptr;
-    KhListCountFunc count = nullptr;
-    KhListTextFunc text = nullptr;
-    KhListSelectFunc select = nullptr;
-    KhPanel *form = nullptr;
+    /// Where the last click fell, in panel pixels.
+    int mouseX = 0, mouseY = 0;
+    /// The module's event callback and its user data (control attributes).
+    KhPanControlEventFunc event = nullptr;
+    void *userData = nullptr;
+    /// A list's callbacks; they are given the panel's user data.
+    KhPanListCountFunc count = nullptr;
+    KhPanListCellFunc cell = nullptr;
+    /// The form panel an "XPanelControl" embeds; the module owns it.
+    void *form = nullptr;
 };
 
 /// What an artist's click on a classic panel gave.
@@ -57,7 +65,9 @@ public:
     std::string tab() const;
 
     /// The artist's clicks: a tab by name, a popup choice by name or index,
-    /// a button, a list row (0-based; a row past the list selects none).
+    /// a button, a list row (0-based; a row past the list selects none) in a
+    /// column (the mouse falls in that column; a column past the list's
+    /// falls in the first).
     ClickResult chooseTab(std::string_view name);
     ClickResult choose(std::string_view label, std::string_view choice);
     ClickResult press(std::string_view label);
@@ -82,10 +92,11 @@ private:
     friend struct ClassicPanelsCalls;
     ClassicPanelModel(ClassicPanels &owner, std::string title) : owner_(owner), title_(std::move(title)) {}
     void fire(ClassicControl &control);
+    int rowCount(const ClassicControl &list) const;
 
     ClassicPanels &owner_;
     std::string title_;
-    int width_ = 400, height_ = 300;
+    int x_ = 0, y_ = 0, width_ = 400, height_ = 300;
     void *userData_ = nullptr;
     bool open_ = false;
     /// Form panels open when this one opened: panels opened later are in front of it.
@@ -95,11 +106,14 @@ private:
 
 struct ClassicPanelsCalls;
 
-/// Every classic panel of the host and the "LWPanelServices 2" record.
+/// Every classic panel of the host and the "LWPanelServices 2" record. At
+/// most one exists at a time: the record's functions reach it through a
+/// process-wide pointer and answer nothing when there is none.
 class ClassicPanels {
 public:
     /// `forms` (borrowed) holds the form panels the module embeds.
     explicit ClassicPanels(FormPanels &forms);
+    ~ClassicPanels();
     ClassicPanels(const ClassicPanels &) = delete;
     ClassicPanels &operator=(const ClassicPanels &) = delete;
 
@@ -118,6 +132,7 @@ private:
     friend class ClassicPanelModel;
     ClassicPanelModel *lookup(KhClassicPanel *panel) const;
     ClassicControl *lookup(KhClassicControl *control) const;
+    ClassicPanelModel *panelOf(const ClassicControl &control) const;
 
     FormPanels &forms_;
     std::vector<std::unique_ptr<ClassicPanelModel>> panels_;

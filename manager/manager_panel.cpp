@@ -34,7 +34,7 @@ ManagerPanel::~ManagerPanel() {
     manager_.meshExport.releasePanel();
 }
 
-bool ManagerPanel::open() { return panel_->open(KH_CLASSIC_OPEN_NONBLOCKING); }
+bool ManagerPanel::open() { return panel_->open(KH_PAN_OPEN_NO_BUTTONS); }
 
 void ManagerPanel::showCurrentTab() {
     for (int tab = 0; tab < kTabCount; ++tab)

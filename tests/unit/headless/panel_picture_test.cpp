@@ -16,9 +16,11 @@
 #include "headless/message_log.h"
 #include "headless/panel_metrics.h"
 #include "headless/panel_picture.h"
+#include "tests/support/classic_panel_calls.h"
 #include "tests/support/temp_folder.h"
 
 using namespace kestrano::headless;
+using kestrano::test::ClassicPanelCalls;
 namespace colours = picture_colours;
 
 namespace {
@@ -77,7 +79,8 @@ protected:
     MessageLog messages;
     FormPanels forms{messages};
     ClassicPanels classic{forms};
-    KhClassicPanelService *service = classic.service();
+    const KhClassicPanelService &service = *classic.service();
+    ClassicPanelCalls calls{service};
     KhFormPanelService *formService = forms.service();
     KhClassicPanel *handle = nullptr;
     KhClassicControl *tabs = nullptr, *add = nullptr, *blank = nullptr, *gone = nullptr, *popup = nullptr,
@@ -87,43 +90,41 @@ protected:
     std::string cell;
 
     void SetUp() override {
-        handle = service->create(service->host, "Pictures");
+        handle = calls.create("Pictures", 400, 220, this);
         ASSERT_NE(handle, nullptr);
-        service->setSize(service->host, handle, 400, 220);
-        service->setUserData(service->host, handle, this);
-        static const char *const tabNames[] = {"One", "Two"};
-        tabs = service->addTabChoice(service->host, handle, "Tabs", tabNames, 2, nullptr);
-        add = place(service->addButton(service->host, handle, "Add", nullptr), 200, 10);
-        blank = place(service->addButton(service->host, handle, "", nullptr), 262, 40);
-        gone = place(service->addButton(service->host, handle, "Gone", nullptr), 200, 40);
-        service->erase(service->host, gone);
-        static const char *const choices[] = {"First", "Second"};
-        popup = place(service->addPopup(service->host, handle, "Mode", choices, 2, nullptr), 5, 35);
-        static const int widths[] = {90, 90};
-        list = place(service->addList(service->host, handle, "Rows", 180, 3, widths, 2, count, text, nullptr), 5, 60);
+        static const char *tabNames[] = {"One", "Two", nullptr};
+        tabs = calls.choice(handle, "TabChoiceControl", "Tabs", tabNames);
+        add = place(calls.button(handle, "Add"), 200, 10);
+        blank = place(calls.button(handle, ""), 262, 40);
+        gone = place(calls.button(handle, "Gone"), 200, 40);
+        gone->draw(gone, KH_PAN_DRAW_ERASE);
+        static const char *choices[] = {"First", "Second", nullptr};
+        popup = place(calls.choice(handle, "PopupControl", "Mode", choices), 5, 35);
+        list = place(calls.list(handle, "Rows", 180, 3, count, text, columnWidth), 5, 60);
         static const KhControlDef controls[] = {{1, "File path", "sFileName", 0}, {2, "Flag", "iBoolean", 0}};
         form = formService->create(formService->host, "Embedded", controls, 2);
-        embedded = place(service->addFormPanel(service->host, handle, "File info", form), 5, 150);
-        ASSERT_EQ(service->open(service->host, handle, KH_CLASSIC_OPEN_NONBLOCKING), 1);
+        embedded = place(calls.form(handle, "File info", form), 5, 150);
+        ASSERT_EQ(service.open(handle, KH_PAN_OPEN_NO_BUTTONS), 1);
     }
 
-    KhClassicControl *place(KhClassicControl *control, int x, int y) {
-        service->move(service->host, control, x, y);
-        return control;
+    static KhClassicControl *place(KhClassicControl *control, int x, int y) {
+        EXPECT_NE(control, nullptr);
+        return control ? ClassicPanelCalls::move(control, x, y) : nullptr;
     }
 
     ClassicPanelModel &panel() { return *classic.openPanel(); }
     FormPanelModel &embeddedForm() { return *forms.model(form); }
 
     static PanelPicture &self(void *data) { return *static_cast<PanelPicture *>(data); }
-    static int count(void *data, KhClassicControl *) { return static_cast<int>(self(data).names.size()); }
-    static const char *text(void *data, KhClassicControl *, int row, int column) {
+    static int count(void *data) { return static_cast<int>(self(data).names.size()); }
+    static const char *text(void *data, int row, int column) {
         PanelPicture &t = self(data);
         if (row < 0)
             return column ? "Info" : "Name";
         t.cell = t.names.at(static_cast<std::size_t>(row)) + (column ? " info" : "");
         return t.cell.c_str();
     }
+    static int columnWidth(void *, int column) { return column >= 0 && column < 2 ? 90 : 0; }
 };
 
 }  // namespace
@@ -152,7 +153,7 @@ TEST_F(PanelPicture, ControlsStandWhereTheModulePlacedThemAndErasedOnesLeaveTheP
         EXPECT_EQ(image.pixel(spot.x, spot.y), spot.colour) << spot.what;
 
     // Drawn again, the erased button is back at its place and the tab and row choices show.
-    service->draw(service->host, gone);
+    gone->draw(gone, KH_PAN_DRAW_RENDER);
     ASSERT_EQ(panel().chooseTab("Two"), ClickResult::Applied);
     ASSERT_EQ(panel().clickList("Rows", 1, 0), ClickResult::Applied);
     image = drawClassicPanel(panel());
@@ -219,16 +220,13 @@ TEST_F(PanelPicture, ControlsPastThePanelsEdgeGrowThePictureUpToItsLimit) {
 }
 
 TEST_F(PanelPicture, TextTheFontCannotTakeIsShownAndTheRestStillDrawn) {
-    static const char *const tabNames[] = {"ok", "bad \xff\xfe byte", "cut \xe2\x82", "tab\there"};
-    KhClassicPanel *other = service->create(service->host, "Odd \xc0\xaf text");
-    service->setSize(service->host, other, 300, 120);
-    service->addTabChoice(service->host, other, "Tabs", tabNames, 4, nullptr);
+    static const char *tabNames[] = {"ok", "bad \xff\xfe byte", "cut \xe2\x82", "tab\there", nullptr};
+    KhClassicPanel *other = calls.create("Odd \xc0\xaf text", 300, 120, nullptr);
+    ASSERT_NE(calls.choice(other, "TabChoiceControl", "Tabs", tabNames), nullptr);
     std::string longLabel(5000, 'W');
-    KhClassicControl *wide = service->addButton(service->host, other, longLabel.c_str(), nullptr);
-    service->move(service->host, wide, 5, 40);
-    KhClassicControl *last = service->addButton(service->host, other, "Last", nullptr);
-    service->move(service->host, last, 5, 80);
-    ASSERT_EQ(service->open(service->host, other, KH_CLASSIC_OPEN_NONBLOCKING), 1);
+    place(calls.button(other, longLabel.c_str()), 5, 40);
+    place(calls.button(other, "Last"), 5, 80);
+    ASSERT_EQ(service.open(other, KH_PAN_OPEN_NO_BUTTONS), 1);
     RasterImage image = drawClassicPanel(*classic.openPanel());
     EXPECT_GT(inkIn(image, {5, T + 80, 53, T + 100}), 0) << "drawing went on past the bad text";
     EXPECT_GT(inkIn(image, {5, T + 5, 300, T + 25}), 0);
