@@ -10,6 +10,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "headless/host.h"
@@ -194,6 +195,48 @@ TEST_F(Manager, TabSwitchShowsOnlyTheChosenTabsControls) {
             << control->label;
     EXPECT_EQ(panel->press("Add"), ClickResult::Erased);
     EXPECT_TRUE(panel->control("Plug-ins")->drawn);
+}
+
+// A host whose panel table has no way to add controls shows no manager panel;
+// one that cannot make lists shows the panel without them, and the tabs and
+// buttons still work.
+KhClassicControl *(*hostAddControl)(KhClassicPanel *, const char *, KhPanControlDesc *, const char *) = nullptr;
+KhClassicControl *noLists(KhClassicPanel *panel, const char *type, KhPanControlDesc *desc, const char *label) {
+    return std::string_view(type) == "MultiListBoxControl" ? nullptr : hostAddControl(panel, type, desc, label);
+}
+
+TEST_F(Manager, HostThatCannotMakeControlsShowsWhatItCan) {
+    KhClassicPanelService &service = *host->classicPanels().service();
+    hostAddControl = service.addControl;
+    service.addControl = nullptr;
+    ASSERT_EQ(host->runCommand("ApplyServer MasterHandler RERevezuv"), KH_COMMAND_OK);
+    ASSERT_EQ(host->runCommand("EditServer MasterHandler 1"), KH_COMMAND_OK);
+    EXPECT_EQ(host->classicPanels().openPanel(), nullptr) << "no panel without a way to add its controls";
+
+    service.addControl = noLists;
+    openManager(false);
+    for (const char *label : {"VX Particle Systems", "VX Mesh Objects", "Imported Objects", "Objects"})
+        EXPECT_EQ(panel->control(label), nullptr) << label;
+    ASSERT_EQ(panel->chooseTab("Mesh Import"), ClickResult::Applied);
+    EXPECT_TRUE(panel->control("VX Mesh File info")->drawn);
+    ASSERT_EQ(panel->press("Edit"), ClickResult::Applied);
+    EXPECT_EQ(errors(), std::vector<std::string>{"Please select a mesh object to edit!"});
+    ASSERT_EQ(panel->chooseTab("SD Export"), ClickResult::Applied);
+    EXPECT_TRUE(panel->control("Add All")->drawn);
+    EXPECT_NE(panel->json().find("\"label\": \"Export\""), std::string::npos);
+    service.addControl = hostAddControl;
+}
+
+// A render node offers no panel service at all: asking for the manager's
+// interface there shows nothing and the manager goes on.
+TEST_F(Manager, RenderNodeWithoutPanelServicesShowsNoPanel) {
+    host.reset();
+    host = std::make_unique<Host>(HostKind::ScreamerNet);
+    host->loadModule(KESTRANO_MODULE_PATH);
+    ASSERT_EQ(host->runCommand("ApplyServer MasterHandler RERevezuv"), KH_COMMAND_OK);
+    EXPECT_EQ(host->runCommand("EditServer MasterHandler 1"), KH_COMMAND_OK);
+    EXPECT_EQ(host->classicPanels().openPanel(), nullptr);
+    EXPECT_EQ(host->masters().describe(), "MasterHandler 1 RERevezuv: Kestrano Plug-in Manager v1.5.1\n");
 }
 
 // The road of one particle import, from the tab to frames in the host.
