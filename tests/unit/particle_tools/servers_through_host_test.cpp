@@ -171,15 +171,14 @@ TEST_F(ImportedScene, NodeOutsideAParticleObjectShowsTheErrorAtEveryFrame) {
 struct ForeignSystemFirst : ImportedScene {
     void beforeImport() override {
         KhParticleService &ps = *host.particles().service();
-        KhParticleSystem *foreign = ps.create(ps.host, KH_PARTICLE_POSITION, KH_PARTICLE_TYPE_POINT);
-        ps.attach(ps.host, foreign, object);
-        ps.addParticle(ps.host, foreign);
+        KhParticleSystem *foreign = ps.create(KH_PARTICLE_POSITION, KH_PARTICLE_TYPE_POINT);
+        ps.attach(foreign, object);
+        ps.addParticle(foreign);
     }
 };
 
 TEST_F(ForeignSystemFirst, NodeTreatsTheObjectAsNotAttached) {
-    KhParticleService &ps = *host.particles().service();
-    ASSERT_EQ(ps.systemsOfItem(ps.host, object, nullptr, 0), 2);
+    ASSERT_EQ(host.particles().systemsOf(object).size(), 2u);
     host.surfaces().setObjectFile(object, (dir / "fluid.lwo").string());
     host.surfaces().addSurface((dir / "fluid.lwo").string(), "Default");
     const std::string name = host.nodes().add(object, "Default", "VX_ParticleNode").name;
@@ -193,11 +192,11 @@ TEST_F(ForeignSystemFirst, NodeTreatsTheObjectAsNotAttached) {
 
 /// Counts the host's particle reads, to tell when the node reads positions.
 struct CountedReads {
-    static inline void (*original)(void *, KhParticleBuffer *, int, void *) = nullptr;
+    static inline void (*original)(KhParticleBuffer *, int, void *) = nullptr;
     static inline int reads = 0;
-    static void read(void *host, KhParticleBuffer *buffer, int index, void *value) {
+    static void read(KhParticleBuffer *buffer, int index, void *value) {
         ++reads;
-        original(host, buffer, index, value);
+        original(buffer, index, value);
     }
 };
 
