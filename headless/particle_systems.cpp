@@ -45,6 +45,8 @@ ParticleSystems *current = nullptr;
 
 // A system larger than this is refused rather than allocated.
 constexpr int kMaxParticles = 1 << 26;
+// A saved system with more buffers than this is taken as damaged.
+constexpr int kMaxLoadedBuffers = 1024;
 
 const char *typeName(int dataType) {
     switch (dataType) {
@@ -166,10 +168,103 @@ struct ParticleSystemsCalls {
         }
     }
 
-    // The headless host keeps particle systems out of scene files: what it
-    // loads and saves are the handlers' blocks.
-    static void particlesLoad(KhParticleSystem *, KhLoadState *) {}
-    static void particlesSave(KhParticleSystem *, KhSaveState *) {}
+    // Saved form: the particle count and the number of buffers; then per
+    // buffer its name, its flag, type and count of values, and one line of
+    // values per particle.
+    static void particlesSave(KhParticleSystem *handle, KhSaveState *state) {
+        ParticleSystemModel *found = system(handle);
+        if (!found || !state || !state->writeI4 || !state->writeString || !state->writeFloats || !state->writeU1)
+            return;
+        const int header[2] = {found->count, static_cast<int>(found->buffers.size())};
+        state->writeI4(state->data, header, 2);
+        for (const auto &buffer : found->buffers) {
+            state->writeString(state->data, buffer->name.c_str());
+            const int desc[3] = {buffer->flag, buffer->dataType, buffer->components};
+            state->writeI4(state->data, desc, 3);
+            for (int i = 0; i < found->count; ++i) {
+                unsigned char *at = buffer->bytes.data() + static_cast<std::size_t>(i) * buffer->particleSize();
+                writeValues(*state, *buffer, at);
+            }
+        }
+    }
+
+    static void writeValues(KhSaveState &state, const ParticleBufferModel &buffer, unsigned char *at) {
+        if (buffer.dataType == KH_BUFFER_BYTE) {
+            state.writeU1(state.data, at, buffer.components);
+            return;
+        }
+        if (buffer.dataType == KH_BUFFER_INT) {
+            int values[kMaxComponents];
+            std::memcpy(values, at, buffer.particleSize());
+            state.writeI4(state.data, values, buffer.components);
+            return;
+        }
+        float values[kMaxComponents];
+        std::memcpy(values, at, buffer.particleSize());
+        state.writeFloats(state.data, values, buffer.components);
+    }
+
+    static bool readValues(KhLoadState &state, const ParticleBufferModel &buffer, unsigned char *at) {
+        const int n = buffer.components;
+        if (buffer.dataType == KH_BUFFER_BYTE) {
+            unsigned char values[kMaxComponents] = {};
+            if (state.readU1(state.data, values, n) != n)
+                return false;
+            std::memcpy(at, values, buffer.particleSize());
+        } else if (buffer.dataType == KH_BUFFER_INT) {
+            int values[kMaxComponents] = {};
+            if (state.readI4(state.data, values, n) != n)
+                return false;
+            std::memcpy(at, values, buffer.particleSize());
+        } else {
+            float values[kMaxComponents] = {};
+            if (state.readFloats(state.data, values, n) != n)
+                return false;
+            std::memcpy(at, values, buffer.particleSize());
+        }
+        return true;
+    }
+
+    // Reads what save wrote into the system: its particles take the saved
+    // count, each saved buffer fills the system's buffer of that flag (or
+    // name, added when missing). Reading stops at the first value that does
+    // not read; what was read stays.
+    static void particlesLoad(KhParticleSystem *handle, KhLoadState *state) {
+        ParticleSystemModel *found = system(handle);
+        if (!found || !state || !state->readI4 || !state->readString || !state->readFloats || !state->readU1)
+            return;
+        int header[2] = {};
+        if (state->readI4(state->data, header, 2) != 2 || header[0] < 0 || header[0] > kMaxParticles || header[1] < 0 ||
+            header[1] > kMaxLoadedBuffers)
+            return;
+        resize(*found, header[0]);
+        for (int b = 0; b < header[1]; ++b) {
+            char name[KH_LOAD_STRING_MAX] = {};
+            int desc[3] = {};
+            if (state->readString(state->data, name, sizeof name) < 0 || state->readI4(state->data, desc, 3) != 3)
+                return;
+            ParticleBufferModel *target = nullptr;
+            if (desc[0] != 0)
+                target = buffer(particlesBuffer(handle, desc[0]));
+            else
+                target = buffer(particlesAddedBuffer(*found, name, desc[1], desc[2]));
+            if (!target || target->dataType != desc[1] || target->components != desc[2])
+                return;  // values of another shape cannot be placed
+            for (int i = 0; i < found->count; ++i)
+                if (!readValues(*state, *target,
+                                target->bytes.data() + static_cast<std::size_t>(i) * target->particleSize()))
+                    return;
+        }
+    }
+
+    static KhParticleBuffer *particlesAddedBuffer(ParticleSystemModel &system, const char *name, int dataType,
+                                                  int components) {
+        for (const auto &buffer : system.buffers)
+            if (buffer->flag == 0 && buffer->name == name)
+                return ParticleSystemsCalls::handle(buffer.get());
+        return particlesAddBuffer(ParticleSystemsCalls::handle(&system),
+                                  KhParticleBufferDesc{name, dataType, components});
+    }
 
     static int particlesCount(KhParticleSystem *handle) {
         ParticleSystemModel *found = system(handle);

@@ -6,6 +6,7 @@
 
 #include "headless/host.h"
 #include "headless/host_error.h"
+#include "headless/states.h"
 
 using namespace kestrano::headless;
 
@@ -178,6 +179,44 @@ TEST_F(ParticleServicesTest, SystemsAttachToItemsAndDestroyDetaches) {
     EXPECT_TRUE(systemsOf(null).empty());
     EXPECT_EQ(ps.count(c), 0);                                                // still the module's to destroy
     EXPECT_THROW(host.particles().printParticleOf(other, 0, {}), HostError);  // b has no particles
+}
+
+TEST_F(ParticleServicesTest, SavedSystemsLoadBackTheirParticlesAndBuffers) {
+    KhParticleSystem *system = ps.create(KH_PARTICLE_POSITION | KH_PARTICLE_ENABLE, 0);
+    KhParticleBuffer *neighbours = added(system, "num_of_neighbors", KH_BUFFER_INT, 1);
+    for (int i = 0; i < 2; ++i) {
+        ps.addParticle(system);
+        float p[3] = {0.5f * static_cast<float>(i), 1e-7f, -3.0f};
+        int n = 40 + i;
+        unsigned char alive = 1;
+        ps.setParticle(ps.buffer(system, KH_PARTICLE_POSITION), i, p);
+        ps.setParticle(neighbours, i, &n);
+        ps.setParticle(ps.buffer(system, KH_PARTICLE_ENABLE), i, &alive);
+    }
+    LineSaveState saved;
+    ps.save(system, saved.state());
+    EXPECT_EQ(saved.lines().front(), "2 3");
+
+    KhParticleSystem *copy = ps.create(KH_PARTICLE_POSITION | KH_PARTICLE_ENABLE, 0);
+    LineLoadState load(saved.lines());
+    ps.load(copy, load.state());
+    EXPECT_EQ(load.remaining(), 0u);
+    const auto systems = host.particles().systems();
+    ASSERT_EQ(systems.size(), 2u);
+    EXPECT_EQ(ps.count(copy), 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(ParticleSystems::printParticle(*systems[1], i, {}),
+                  ParticleSystems::printParticle(*systems[0], i, {}));
+
+    // A cut saved form loads what it holds and stops.
+    std::vector<std::string> cut = saved.lines();
+    cut.resize(cut.size() - 1);
+    KhParticleSystem *partial = ps.create(KH_PARTICLE_POSITION | KH_PARTICLE_ENABLE, 0);
+    LineLoadState cutLoad(cut);
+    ps.load(partial, cutLoad.state());
+    EXPECT_EQ(ps.count(partial), 2);
+    ps.load(partial, nullptr);
+    ps.save(partial, nullptr);
 }
 
 TEST(ParticleServices, WithoutAHostTheCallsAnswerNothing) {

@@ -354,6 +354,18 @@ TEST_F(ImportedScene, DisplayAndNodeDescribeHaveNoFlagsAndCopyNothing) {
     nodeCalls.expectCopyKeeps(second.instance, first.instance, {"VX_ParticleNode", "Epsilon 0.5", "End"});
     EXPECT_EQ(nodeCalls.saved(second.instance),
               (std::vector<std::string>{"VX_ParticleNode", "Epsilon 0.500000", "End"}));
+
+    // A host handing no state, or a state without its calls: nothing read,
+    // nothing written, the settings as they were.
+    EXPECT_EQ(second.handler.instance.load(second.instance, nullptr), nullptr);
+    EXPECT_EQ(second.handler.instance.save(second.instance, nullptr), nullptr);
+    KhLoadState bareLoad{};
+    KhSaveState bareSave{};
+    bareLoad.ioMode = bareSave.ioMode = KH_IO_ASCII;
+    EXPECT_EQ(second.handler.instance.load(second.instance, &bareLoad), nullptr);
+    EXPECT_EQ(second.handler.instance.save(second.instance, &bareSave), nullptr);
+    EXPECT_EQ(nodeCalls.saved(second.instance),
+              (std::vector<std::string>{"VX_ParticleNode", "Epsilon 0.500000", "End"}));
 }
 
 }  // namespace
