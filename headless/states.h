@@ -34,7 +34,8 @@ private:
 };
 
 /// Gives a handler the lines of a block, a text (ASCII) state: every read of
-/// any kind takes one line; after the last line every read gives -1.
+/// a string, numbers or a token takes one line; after the last line every
+/// such read gives -1.
 struct LineLoadStateCalls;
 
 class LineLoadState {
