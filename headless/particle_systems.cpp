@@ -356,6 +356,10 @@ struct ParticleSystemsCalls {
         ParticleSystemModel *found = system(handle);
         if (!found || index < 0 || index >= found->count)
             return;
+        if (index == found->count - 1) {
+            resize(*found, index);  // the last one: nothing moves
+            return;
+        }
         for (const auto &buffer : found->buffers) {
             const std::size_t size = buffer->particleSize();
             const auto at = buffer->bytes.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(index) * size);
