@@ -25,7 +25,16 @@ struct Lines {
     std::vector<std::string> lines;
     std::size_t next = 0;
     int readsAfterEnd = 0;
-    KhLoadState load{this, readString, readInts, readFloats, readDoubles};
+    KhLoadState load = [this] {
+        KhLoadState state{};
+        state.ioMode = KH_IO_ASCII;
+        state.data = this;
+        state.read = readString;
+        state.readI4 = readInts;
+        state.readFloats = readFloats;
+        state.readDoubles = readDoubles;
+        return state;
+    }();
 
     const std::string *take() {
         if (next >= lines.size()) {
@@ -69,10 +78,16 @@ struct Lines {
 
 struct Saved {
     std::vector<std::string> lines;
-    KhSaveState save{this, [](void *self, const char *text) {
-                         KESTRANO_FUZZ_CHECK(std::strlen(text) < KH_LOAD_STRING_MAX);
-                         static_cast<Saved *>(self)->lines.emplace_back(text);
-                     }};
+    KhSaveState save = [this] {
+        KhSaveState state{};
+        state.ioMode = KH_IO_ASCII;
+        state.data = this;
+        state.write = [](void *self, const char *text, int) {
+            KESTRANO_FUZZ_CHECK(std::strlen(text) < KH_LOAD_STRING_MAX);
+            static_cast<Saved *>(self)->lines.emplace_back(text);
+        };
+        return state;
+    }();
 };
 
 // Loads `input`, saves, loads that into fresh settings and saves again: the

@@ -29,7 +29,13 @@ struct Lines {
     int reads = 0;
     int readsAfterEnd = 0;
     bool terminate = true;  ///< false: a host that fills the whole buffer and ends no line
-    KhLoadState load{this, readString, nullptr, nullptr, nullptr};
+    KhLoadState load = [this] {
+        KhLoadState state{};
+        state.ioMode = KH_IO_ASCII;
+        state.data = this;
+        state.read = readString;
+        return state;
+    }();
 
     static int readString(void *self, char *buffer, int size) {
         auto *s = static_cast<Lines *>(self);
@@ -165,10 +171,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
 
     Lines saved;
-    KhSaveState save{&saved, [](void *self, const char *line) {
-                         KESTRANO_FUZZ_CHECK(std::strlen(line) < KH_LOAD_STRING_MAX);
-                         static_cast<Lines *>(self)->lines.emplace_back(line);
-                     }};
+    KhSaveState save{};
+    save.ioMode = KH_IO_ASCII;
+    save.data = &saved;
+    save.write = [](void *self, const char *line, int) {
+        KESTRANO_FUZZ_CHECK(std::strlen(line) < KH_LOAD_STRING_MAX);
+        static_cast<Lines *>(self)->lines.emplace_back(line);
+    };
     writeBlock(save, loaded);
 
     Settings reloaded;

@@ -43,7 +43,7 @@ bool startsWith(std::string_view text, std::string_view prefix) { return text.su
 // Reads one line of at most KH_LOAD_STRING_MAX - 1 characters; false at the end.
 bool readLine(const KhLoadState *state, std::string &line) {
     char buffer[KH_LOAD_STRING_MAX];
-    int length = state->readString(state->host, buffer, static_cast<int>(sizeof buffer));
+    int length = state->read(state->data, buffer, static_cast<int>(sizeof buffer));
     if (length < 0)
         return false;
     line.assign(buffer, static_cast<std::size_t>(std::min(length, KH_LOAD_STRING_MAX - 1)));
@@ -163,15 +163,15 @@ struct EnvelopesCalls {
 
     static void envelopeSave(void *host, KhEnvelope *handle, const KhSaveState *state) {
         EnvelopeModel *envelope = self(host).envelope(handle);
-        if (!envelope || !state || !state->writeString)
+        if (!envelope || !state || !state->write)
             return;
         for (const std::string &line : Envelopes::saveLines(*envelope))
-            state->writeString(state->host, line.c_str());
+            state->write(state->data, line.c_str(), static_cast<int>(line.size()));
     }
 
     static int envelopeLoad(void *host, KhEnvelope *handle, const KhLoadState *state) {
         EnvelopeModel *envelope = self(host).envelope(handle);
-        if (!envelope || !state || !state->readString)
+        if (!envelope || !state || !state->read)
             return 0;
         // The keys change only when the whole saved form reads.
         std::vector<std::pair<double, double>> keys;

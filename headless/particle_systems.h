@@ -14,8 +14,8 @@ namespace kestrano::headless {
 
 /// One buffer: `components` values of a KH_BUFFER_ type per particle.
 struct ParticleBufferModel {
-    /// The standard flag, 0 for a named buffer.
-    unsigned int flag = 0;
+    /// The standard flag, 0 for an added buffer.
+    int flag = 0;
     /// The standard buffer's name ("position", ...) or the name the module gave.
     std::string name;
     int dataType = KH_BUFFER_FLOAT;
@@ -28,10 +28,11 @@ struct ParticleBufferModel {
 };
 
 struct ParticleSystemModel {
-    unsigned int bufferFlags = 0;
+    int bufferFlags = 0;
     int particleType = KH_PARTICLE_TYPE_POINT;
     int count = 0;
-    KhItemId item = KH_NO_ITEM;
+    /// The items the system is attached to, in attach order.
+    std::vector<KhItemId> items;
     /// Standard buffers in flag order, then named buffers in the order added.
     std::vector<std::unique_ptr<ParticleBufferModel>> buffers;
 
@@ -42,11 +43,14 @@ struct ParticleSystemModel {
 /// Every particle system of the host and the "Particle Services" record.
 /// Handles the module passes are checked: an unknown system or buffer, or an
 /// index outside the particles, is ignored (reads leave `value` untouched).
+/// The record's calls reach the one live ParticleSystems of the process, and
+/// do nothing (or answer NULL, 0) when there is none.
 struct ParticleSystemsCalls;
 
 class ParticleSystems {
 public:
     ParticleSystems();
+    ~ParticleSystems();
     ParticleSystems(const ParticleSystems &) = delete;
     ParticleSystems &operator=(const ParticleSystems &) = delete;
 
@@ -76,7 +80,7 @@ public:
     std::string printParticleOf(KhItemId item, int index, const std::vector<std::string> &buffers) const;
 
     /// The standard buffer name of one flag, nullptr for none.
-    static const char *standardName(unsigned int flag);
+    static const char *standardName(int flag);
 
 private:
     friend struct ParticleSystemsCalls;
@@ -85,6 +89,8 @@ private:
 
     std::vector<std::unique_ptr<ParticleSystemModel>> systems_;
     std::unordered_set<const void *> liveBuffers_;
+    /// The list the last systems-of call answered, NULL-terminated.
+    std::vector<KhParticleSystem *> lastList_;
     KhParticleService service_{};
 };
 

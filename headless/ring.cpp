@@ -4,29 +4,43 @@
 
 namespace kestrano::headless {
 
+namespace {
+
+// The process's live Ring, for the record's calls.
+Ring *current = nullptr;
+
+}  // namespace
+
 // The C calls of Ring's service records, each a named function.
 struct RingCalls {
-    static void ringAttach(void *host, const char *topic, void *data, KhRingListener listener) {
-        if (topic && listener)
-            static_cast<Ring *>(host)->attach(topic, data, listener);
+    static int ringAttach(char *topic, void *data, KhRingListener listener) {
+        if (!current || !topic || !listener)
+            return 0;
+        current->attach(topic, data, listener);
+        return 1;
     }
 
-    static void ringDetach(void *host, const char *topic, void *data) {
-        if (topic)
-            static_cast<Ring *>(host)->detach(topic, data);
+    static void ringDetach(char *topic, void *data) {
+        if (current && topic)
+            current->detach(topic, data);
     }
 
-    static void ringSend(void *host, const char *topic, int eventCode, void *eventData) {
-        if (topic)
-            static_cast<Ring *>(host)->send(topic, eventCode, eventData);
+    static void ringSend(char *topic, int eventCode, void *eventData) {
+        if (current && topic)
+            current->send(topic, eventCode, eventData);
     }
 };
 
 Ring::Ring() {
-    service_.host = this;
+    current = this;
     service_.attach = RingCalls::ringAttach;
     service_.detach = RingCalls::ringDetach;
     service_.send = RingCalls::ringSend;
+}
+
+Ring::~Ring() {
+    if (current == this)
+        current = nullptr;
 }
 
 void Ring::attach(const std::string &topic, void *data, KhRingListener listener) {
@@ -56,7 +70,7 @@ void Ring::send(const std::string &topic, int eventCode, void *eventData) {
         bool attached =
             std::any_of(now.begin(), now.end(), [&](const Listener &l) { return l.serial == listener.serial; });
         if (attached)
-            listener.func(listener.data, eventCode, eventData);
+            listener.func(listener.data, nullptr, eventCode, eventData);
     }
     --depth_;
 }

@@ -15,7 +15,9 @@ namespace kestrano::headless {
 /// when it starts, in order, skipping any detached meanwhile; listeners may
 /// attach, detach and send during a delivery. Sends nested deeper than
 /// kMaxDepth are dropped (and counted) so that two listeners answering each
-/// other cannot exhaust the stack.
+/// other cannot exhaust the stack. The record's calls reach the one live Ring
+/// of the process and do nothing when there is none; listeners get no port
+/// data (NULL).
 struct RingCalls;
 
 class Ring {
@@ -23,6 +25,7 @@ public:
     static constexpr int kMaxDepth = 64;
 
     Ring();
+    ~Ring();
     Ring(const Ring &) = delete;
     Ring &operator=(const Ring &) = delete;
 

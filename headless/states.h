@@ -10,7 +10,10 @@
 
 namespace kestrano::headless {
 
-/// Collects the lines a handler writes, in order.
+/// Collects the lines a handler writes, in order: a text (ASCII) state whose
+/// every write is one line. Numbers go on a line of their own, separated by
+/// blanks (signed in decimal, unsigned in hexadecimal, reals in their shortest
+/// exact "C" form); strings in double quotes; a block is "{ token" ... "}".
 struct LineSaveStateCalls;
 
 class LineSaveState {
@@ -26,11 +29,13 @@ public:
 private:
     friend struct LineSaveStateCalls;
     std::vector<std::string> lines_;
+    int depth_ = 0;
     KhSaveState state_{};
 };
 
-/// Gives a handler the lines of a block one read at a time. Every read takes
-/// one line; after the last line every read gives -1.
+/// Gives a handler the lines of a block, a text (ASCII) state: every read of
+/// a string, numbers or a token takes one line; after the last line every
+/// such read gives -1.
 struct LineLoadStateCalls;
 
 class LineLoadState {
@@ -45,23 +50,31 @@ public:
     std::size_t remaining() const { return lines_.size() - next_; }
 
     /// Copies at most min(size, KH_LOAD_STRING_MAX) - 1 characters of the next
-    /// line and a terminator; longer lines are cut. Returns the characters
-    /// stored, -1 at the end.
+    /// line and a terminator; what does not fit is dropped with the line.
+    /// Returns the characters stored, -1 at the end.
+    int read(char *buffer, int size);
+    /// The same for a string, without the double quotes around it.
     int readString(char *buffer, int size);
     /// Reads up to `count` numbers from the start of the next line, stopping
     /// at the first text that is not one; returns how many, -1 at the end.
-    /// Numbers are read in the "C" form whatever the process locale.
-    int readInts(int *values, int count);
-    int readFloats(float *values, int count);
-    int readDoubles(double *values, int count);
+    /// Numbers are read in the "C" form whatever the process locale; unsigned
+    /// ones in hexadecimal.
+    template <typename T>
+    int readNumbers(T *values, int count);
+    /// The code of the next line's token among `idents`, 0 for none.
+    KhBlockCode readIdent(const KhBlockIdent *idents);
+    /// Skips to the next "{ token" of `idents` inside the current block and
+    /// enters it; 0, stopping before the block's "}", when there is none.
+    KhBlockCode findBlock(const KhBlockIdent *idents);
+    /// Skips what is left of the block entered last, its "}" included.
+    void endBlock();
+    int depth() const { return depth_; }
 
 private:
     friend struct LineLoadStateCalls;
-    template <typename T>
-    int readNumbers(T *values, int count);
-
     std::vector<std::string> lines_;
     std::size_t next_ = 0;
+    int depth_ = 0;
     KhLoadState state_{};
 };
 

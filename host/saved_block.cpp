@@ -3,10 +3,12 @@
 #include "core/number_text.h"
 #include "host/item_ids.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <type_traits>
 
 namespace kestrano::host {
 namespace {
@@ -51,12 +53,33 @@ bool parseFloating(std::string_view &text, Real &out) {
     return true;
 }
 
+constexpr int kMaxTypedValues = 16;
+
+template <typename Value, typename Reader>
+TypedRead readTyped(const KhLoadState &state, Reader reader, Value *out, int count) {
+    if (reader == nullptr || state.ioMode != KH_IO_ASCII)
+        return TypedRead::End;
+    if (count < 1 || count > kMaxTypedValues)
+        return TypedRead::Missing;
+    Value values[kMaxTypedValues] = {};
+    const int n = reader(state.data, values, count);
+    if (n < 0)
+        return TypedRead::End;
+    if (n != count)
+        return TypedRead::Missing;
+    if (out != nullptr)
+        std::copy(values, values + count, out);
+    return TypedRead::Read;
+}
+
 }  // namespace
 
 void BlockWriter::line(std::string text) {
+    if (state_.write == nullptr || state_.ioMode != KH_IO_ASCII)
+        return;
     if (text.size() > kLineMax)
         text.resize(kLineMax);
-    state_.writeString(state_.host, text.c_str());
+    state_.write(state_.data, text.c_str(), static_cast<int>(text.size()));
 }
 
 void BlockWriter::tag(std::string_view blockName) { line(std::string(blockName)); }
@@ -88,22 +111,36 @@ void BlockWriter::string(std::string_view key, std::string_view value) {
 }
 
 std::optional<std::string> BlockReader::readLine() {
-    std::array<char, KH_LOAD_STRING_MAX> buffer{};
-    const int n = state_.readString(state_.host, buffer.data(), static_cast<int>(buffer.size()));
+    if (state_.read == nullptr || state_.ioMode != KH_IO_ASCII)
+        return std::nullopt;
+    // One byte more than the host is offered, so that a host writing its
+    // terminator after `length` bytes still stays inside the buffer.
+    std::array<char, KH_LOAD_STRING_MAX + 1> buffer{};
+    const int n = state_.read(state_.data, buffer.data(), KH_LOAD_STRING_MAX);
     if (n < 0)
         return std::nullopt;
-    // Trust the terminator, not the count: never read past the buffer.
-    buffer.back() = '\0';
-    return std::string(buffer.data());
+    // The text ends at the count or the terminator, whichever comes first.
+    std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(n), kLineMax);
+    length = static_cast<std::size_t>(std::find(buffer.data(), buffer.data() + length, '\0') - buffer.data());
+    return std::string(buffer.data(), length);
 }
 
 bool BlockReader::readInteger(std::int32_t &out) {
-    int value = 0;
-    if (state_.readInts == nullptr || state_.readInts(state_.host, &value, 1) != 1)
+    std::int32_t value = 0;
+    if (readIntegers(&value, 1) != TypedRead::Read)
         return false;
     out = value;
     return true;
 }
+
+TypedRead BlockReader::readIntegers(std::int32_t *out, int count) {
+    static_assert(std::is_same_v<std::int32_t, int>, "the host reads ints");
+    return readTyped(state_, state_.readI4, out, count);
+}
+
+TypedRead BlockReader::readFloats(float *out, int count) { return readTyped(state_, state_.readFloats, out, count); }
+
+TypedRead BlockReader::readDoubles(double *out, int count) { return readTyped(state_, state_.readDoubles, out, count); }
 
 void BlockReader::readSettings(const std::function<void(std::string_view, std::string_view)> &onSetting) {
     for (int lines = 0; lines < kMaxLinesPerBlock; ++lines) {

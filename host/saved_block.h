@@ -6,6 +6,8 @@
 //   End
 //
 // Blocks nest: an inner block (tag ... End) may stand among the outer settings.
+// Each line is one raw write of a text (ASCII) state, and one raw read gives it
+// back; in any other mode nothing is written or read.
 
 #include <cstdint>
 #include <functional>
@@ -43,6 +45,13 @@ private:
     const KhSaveState &state_;
 };
 
+/// What one typed read of an older positional block gave.
+enum class TypedRead {
+    End,      ///< nothing more to read: the block stops here
+    Missing,  ///< a line without all the values: they keep what they held
+    Read,     ///< every value read and stored
+};
+
 /// Reads a block through the host's load state.
 class BlockReader {
 public:
@@ -53,6 +62,12 @@ public:
     /// The next integer of an older positional block, read as a number, into
     /// `out`; false, and `out` as it was, when the host has none to give.
     bool readInteger(std::int32_t &out);
+    /// The next `count` numbers (1 to 16) of an older positional block, from
+    /// one read of the host's integer, float or double reader. `out` changes
+    /// only when all of them come; a null `out` reads them and drops them.
+    TypedRead readIntegers(std::int32_t *out, int count);
+    TypedRead readFloats(float *out, int count);
+    TypedRead readDoubles(double *out, int count);
 
     /// Reads setting lines up to "End" (or the end of the input) and hands each
     /// to `onSetting` with its key and the text one character after the key.

@@ -4,6 +4,8 @@ target_sources(kestrano_module_code PRIVATE
     ${PROJECT_SOURCE_DIR}/host/progress_monitor.cpp
     ${PROJECT_SOURCE_DIR}/host/callback_fault.cpp
     ${PROJECT_SOURCE_DIR}/host/saved_block.cpp
+    ${PROJECT_SOURCE_DIR}/host/ring.cpp
+    ${PROJECT_SOURCE_DIR}/host/particles.cpp
     ${PROJECT_SOURCE_DIR}/host/command_text.cpp
     ${PROJECT_SOURCE_DIR}/host/host_commands.cpp
     ${PROJECT_SOURCE_DIR}/host/scene_items.cpp

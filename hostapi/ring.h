@@ -1,6 +1,6 @@
 /* "LW Communication Ring": named topics that plug-ins talk to each other on.
- * Messages are delivered synchronously, inside send, to every listener of the
- * topic in the order they attached. */
+ * Messages are delivered synchronously, inside the send, to every listener of
+ * the topic. */
 #ifndef KESTRANO_HOSTAPI_RING_H
 #define KESTRANO_HOSTAPI_RING_H
 
@@ -8,14 +8,19 @@
 extern "C" {
 #endif
 
-typedef void (*KhRingListener)(void *listenerData, int eventCode, void *eventData);
+/** The host's RingEvent: `listenerData` is what the listener attached with;
+ *  `portData` is the host's own and means nothing to the module. */
+typedef void (*KhRingListener)(void *listenerData, void *portData, int eventCode, void *eventData);
 
+/* The host's LWComRing. The topic strings are only read, though the host
+ * declares them writable. */
 typedef struct KhRingService {
-    void *host;
-    void (*attach)(void *host, const char *topic, void *listenerData, KhRingListener listener);
-    /** Removes the listener with that data from the topic; nothing when absent. */
-    void (*detach)(void *host, const char *topic, void *listenerData);
-    void (*send)(void *host, const char *topic, int eventCode, void *eventData);
+    /** Starts delivering the topic's messages to `listener`. */
+    int (*attach)(char *topic, void *listenerData, KhRingListener listener);
+    /** Stops delivering to the listener attached with that data; nothing when
+     *  there is none. */
+    void (*detach)(char *topic, void *listenerData);
+    void (*send)(char *topic, int eventCode, void *eventData);
 } KhRingService;
 
 #ifdef __cplusplus

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/host_services.h"
+#include "host/particles.h"
 #include "hostapi/mesh_access.h"
 
 namespace kestrano::manager {
@@ -89,10 +90,9 @@ void rebuildGeometryTable() {
 
 void rebuildParticleItemTable() {
     std::vector<KhItemId> carrying;
-    const KhParticleService *particles = host::hostServices().particles;
-    if (particles != nullptr)
+    if (host::particlesOffered())
         for (KhItemId item : sceneItems(KH_ITEM_OBJECT))
-            if (particles->systemsOfItem(particles->host, item, nullptr, 0) > 0)
+            if (!host::particleSystemsOf(item).empty())
                 carrying.push_back(item);
     itemTables().particleItems.rebuild(carrying);
 }

@@ -64,16 +64,14 @@ void ParticleImportTab::loadKeys(host::BlockReader &reader) {
     });
 }
 
-void ParticleImportTab::loadPositional(host::BlockReader &reader, const KhLoadState &state) {
+void ParticleImportTab::loadPositional(host::BlockReader &reader, const KhLoadState &) {
     for (core::StringSetting *text : {&sequence_.File, &sequence_.Dir, &sequence_.Name}) {
         std::optional<std::string> line = reader.readLine();
         if (!line)
             return;
         text->assign(*line);
     }
-    int value = 0;
-    if (state.readInts != nullptr && state.readInts(state.host, &value, 1) == 1)
-        sequence_.Padding = value;
+    reader.readInteger(sequence_.Padding);
 }
 
 void ParticleImportTab::build(host::ClassicPanel &panel, std::vector<KhClassicControl *> &set) {

@@ -77,7 +77,8 @@ void loadTagged(MeshImportSettings &s, host::BlockReader &reader) {
 }
 
 // Older scenes: values in a fixed order, one per read, without keys.
-void loadPositional(MeshImportSettings &s, host::BlockReader &reader, const KhLoadState &state) {
+void loadPositional(MeshImportSettings &s, host::BlockReader &reader) {
+    using host::TypedRead;
     const auto readString = [&](core::StringSetting &out) {
         const std::optional<std::string> line = reader.readLine();
         if (!line)
@@ -85,29 +86,8 @@ void loadPositional(MeshImportSettings &s, host::BlockReader &reader, const KhLo
         out.assign(*line);
         return true;
     };
-    const auto readInt = [&](std::int32_t *out) {
-        if (state.readInts == nullptr)
-            return false;
-        int value = 0;
-        const int n = state.readInts(state.host, &value, 1);
-        if (n < 0)
-            return false;
-        if (n == 1 && out)
-            *out = value;
-        return true;
-    };
-    const auto readFloats = [&](float *out) {
-        if (state.readFloats == nullptr)
-            return false;
-        float values[3] = {};
-        const int n = state.readFloats(state.host, values, 3);
-        if (n < 0)
-            return false;
-        if (n == 3)
-            for (int i = 0; i < 3; ++i)
-                out[i] = values[i];
-        return true;
-    };
+    const auto readInt = [&](std::int32_t *out) { return reader.readIntegers(out, 1) != TypedRead::End; };
+    const auto readFloats = [&](float *out) { return reader.readFloats(out, 3) != TypedRead::End; };
     const std::optional<std::string> file = reader.readLine();
     if (!file || file->empty())
         return;
@@ -123,14 +103,8 @@ void loadPositional(MeshImportSettings &s, host::BlockReader &reader, const KhLo
             return;
     if (!readString(s.ObjDir))
         return;
-    if (state.readDoubles == nullptr)
+    if (reader.readDoubles(&s.BlurLength, 1) == TypedRead::End)
         return;
-    double blur = 0.0;
-    const int n = state.readDoubles(state.host, &blur, 1);
-    if (n < 0)
-        return;
-    if (n == 1)
-        s.BlurLength = blur;
     if (!readInt(&s.VelocityMode) || !readFloats(s.Velocity) || !readInt(&s.TextureMode))
         return;
     readFloats(s.Texture);
@@ -174,7 +148,7 @@ void loadMeshImportBlock(MeshImportSettings &settings, const KhLoadState &state)
     if (*first == kMeshImportBlockName)
         loadTagged(settings, reader);
     else
-        loadPositional(settings, reader, state);
+        loadPositional(settings, reader);
 }
 
 }  // namespace kestrano::mesh

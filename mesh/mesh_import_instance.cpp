@@ -12,6 +12,7 @@
 #include "host/host_messages.h"
 #include "host/host_services.h"
 #include "host/item_ids.h"
+#include "host/ring.h"
 #include "host/selection_memory.h"
 #include "hostapi/object_import.h"
 #include "hostapi/services.h"
@@ -104,15 +105,13 @@ MeshImportInstance::MeshImportInstance(KhItemId item) : item_(item) {
 std::unique_ptr<MeshImportInstance> MeshImportInstance::create(KhItemId item) {
     std::unique_ptr<MeshImportInstance> self(new MeshImportInstance(item));
     self->takePendingValues();
-    if (const KhRingService *ring = host::hostServices().ring)
-        ring->attach(ring->host, kMeshRingTopic, self.get(), ringListener);
+    host::ringAttach(kMeshRingTopic, self.get(), ringListener);
     return self;
 }
 
 MeshImportInstance::~MeshImportInstance() {
     releaseMeshAccess();
-    if (const KhRingService *ring = host::hostServices().ring)
-        ring->detach(ring->host, kMeshRingTopic, this);
+    host::ringDetach(kMeshRingTopic, this);
 }
 
 void MeshImportInstance::takePendingValues() {
@@ -129,7 +128,7 @@ void MeshImportInstance::takePendingValues() {
         settings_.ObjDir.assign(*folder);
 }
 
-void MeshImportInstance::ringListener(void *data, int eventCode, void *eventData) {
+void MeshImportInstance::ringListener(void *data, void *, int eventCode, void *eventData) {
     if (eventCode != kFindImporterEvent || data == nullptr || eventData == nullptr)
         return;
     auto *self = static_cast<MeshImportInstance *>(data);
@@ -139,12 +138,9 @@ void MeshImportInstance::ringListener(void *data, int eventCode, void *eventData
 }
 
 MeshImportInstance *findImporter(KhItemId item) {
-    const KhRingService *ring = host::hostServices().ring;
-    if (ring == nullptr)
-        return nullptr;
     FindImporterMessage message;
     message.item = item;
-    ring->send(ring->host, kMeshRingTopic, kFindImporterEvent, &message);
+    host::ringSend(kMeshRingTopic, kFindImporterEvent, &message);
     return message.reply;
 }
 

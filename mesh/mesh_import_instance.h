@@ -57,7 +57,7 @@ public:
     MeshImportPanel *panel() const { return panel_.get(); }
 
     /// "mesh_ring": answers the find-importer message for its item.
-    static void ringListener(void *data, int eventCode, void *eventData);
+    static void ringListener(void *data, void *portData, int eventCode, void *eventData);
 
 private:
     explicit MeshImportInstance(KhItemId item);

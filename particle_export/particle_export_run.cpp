@@ -14,6 +14,7 @@
 #include "host/host_commands.h"
 #include "host/host_messages.h"
 #include "host/host_services.h"
+#include "host/particles.h"
 #include "host/progress_monitor.h"
 #include "hostapi/object_import.h"
 #include "particle_export/frame_file_name.h"
@@ -43,13 +44,13 @@ constexpr float kTemperature = 1000.0f;
 struct VectorSource {
     float (ParticleRecord::*field)[3];
     KhParticleBuffer *ParticleSystemRecord::*importer;
-    unsigned int standardFlag;
+    int standardFlag;
 };
 
 struct ScalarSource {
     float ParticleRecord::*field;
     KhParticleBuffer *ParticleSystemRecord::*importer;
-    unsigned int standardFlag;
+    int standardFlag;
     float fallback;
 };
 
@@ -77,13 +78,13 @@ constexpr ScalarSource kScalarSources[] = {
 
 class SystemReader {
 public:
-    SystemReader(const KhParticleService &service, KhParticleSystem *system)
-        : service_(service), system_(system), record_(particle_system::findParticleSystem(system)) {}
+    explicit SystemReader(KhParticleSystem *system)
+        : system_(system), record_(particle_system::findParticleSystem(system)) {}
 
-    KhParticleBuffer *buffer(KhParticleBuffer *ParticleSystemRecord::*importer, unsigned int standardFlag) const {
+    KhParticleBuffer *buffer(KhParticleBuffer *ParticleSystemRecord::*importer, int standardFlag) const {
         if (record_ != nullptr)
             return record_->*importer;
-        return standardFlag != 0 ? service_.standardBuffer(service_.host, system_, standardFlag) : nullptr;
+        return standardFlag != 0 ? host::standardParticleBuffer(system_, standardFlag) : nullptr;
     }
 
     // One particle's values; the scratch is larger than any buffer's particle,
@@ -91,14 +92,13 @@ public:
     template <typename T, std::size_t N>
     void read(KhParticleBuffer *buffer, int index, T (&out)[N]) const {
         alignas(8) unsigned char scratch[64] = {};
-        service_.getParticle(service_.host, buffer, index, scratch);
+        host::getParticleValue(buffer, index, scratch);
         std::memcpy(out, scratch, sizeof out);
     }
 
-    int count() const { return std::max(0, service_.count(service_.host, system_)); }
+    int count() const { return host::particleCount(system_); }
 
 private:
-    const KhParticleService &service_;
     KhParticleSystem *system_;
     ParticleSystemRecord *record_;
 };
@@ -116,9 +116,9 @@ void fillHeader(sequence::ParticleBinHeader &header, const ParticleFileSettings 
 void setTriple(float (&to)[3], const std::array<float, 3> &from) { std::copy(from.begin(), from.end(), to); }
 
 // One frame record of one particle system, appended to `bytes`.
-bool appendSystem(const KhParticleService &service, KhParticleSystem *system, ParticleFileSettings &current,
-                  std::int32_t frame, std::vector<unsigned char> &bytes) {
-    const SystemReader reader(service, system);
+bool appendSystem(KhParticleSystem *system, ParticleFileSettings &current, std::int32_t frame,
+                  std::vector<unsigned char> &bytes) {
+    const SystemReader reader(system);
     const int n = reader.count();
     ParticleBinFrame out;
     out.particles.resize(static_cast<std::size_t>(n));
@@ -182,17 +182,8 @@ bool appendSystem(const KhParticleService &service, KhParticleSystem *system, Pa
 
 bool appendParticleSystems(KhItemId item, ParticleFileSettings &current, std::int32_t frame,
                            std::vector<unsigned char> &bytes) {
-    const KhParticleService *service = host::hostServices().particles;
-    if (service == nullptr)
-        return true;
-    const int count = service->systemsOfItem(service->host, item, nullptr, 0);
-    if (count <= 0)
-        return true;
-    std::vector<KhParticleSystem *> systems(static_cast<std::size_t>(count), nullptr);
-    const int got = std::min(count, service->systemsOfItem(service->host, item, systems.data(), count));
-    for (int s = 0; s < got; ++s)
-        if (systems[static_cast<std::size_t>(s)] != nullptr &&
-            !appendSystem(*service, systems[static_cast<std::size_t>(s)], current, frame, bytes))
+    for (KhParticleSystem *system : host::particleSystemsOf(item))
+        if (!appendSystem(system, current, frame, bytes))
             return false;
     return true;
 }

@@ -100,7 +100,8 @@ void loadTagged(ParticleImportSettings &s, host::BlockReader &reader, const std:
 }
 
 // Older scenes: values in a fixed order, one per read, without keys.
-void loadPositional(ParticleImportSettings &s, host::BlockReader &reader, const KhLoadState &state) {
+void loadPositional(ParticleImportSettings &s, host::BlockReader &reader) {
+    using host::TypedRead;
     const auto readString = [&](core::StringSetting &out) {
         const std::optional<std::string> line = reader.readLine();
         if (!line)
@@ -108,29 +109,8 @@ void loadPositional(ParticleImportSettings &s, host::BlockReader &reader, const 
         out.assign(*line);
         return true;
     };
-    const auto readInt = [&](std::int32_t &out) {
-        if (state.readInts == nullptr)
-            return false;
-        int value = 0;
-        const int n = state.readInts(state.host, &value, 1);
-        if (n < 0)
-            return false;
-        if (n == 1)
-            out = value;
-        return true;
-    };
-    const auto readFloats = [&](float *out, int count) {
-        if (state.readFloats == nullptr)
-            return false;
-        float values[3] = {};
-        const int n = state.readFloats(state.host, values, count);
-        if (n < 0)
-            return false;
-        if (n == count)
-            for (int i = 0; i < count; ++i)
-                out[i] = values[i];
-        return true;
-    };
+    const auto readInt = [&](std::int32_t &out) { return reader.readIntegers(&out, 1) != TypedRead::End; };
+    const auto readFloats = [&](float *out, int count) { return reader.readFloats(out, count) != TypedRead::End; };
 
     const std::optional<std::string> file = reader.readLine();
     if (!file || file->empty())
@@ -192,7 +172,7 @@ void loadParticleImportBlock(ParticleImportSettings &settings, const KhLoadState
     if (*first == kParticleImportBlockName)
         loadTagged(settings, reader, loadEnvelope);
     else
-        loadPositional(settings, reader, state);
+        loadPositional(settings, reader);
 }
 
 }  // namespace kestrano::particle_import

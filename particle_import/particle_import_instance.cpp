@@ -6,6 +6,7 @@
 #include "host/host_commands.h"
 #include "host/host_messages.h"
 #include "host/host_services.h"
+#include "host/ring.h"
 #include "hostapi/services.h"
 #include "particle_import/particle_evaluation.h"
 #include "particle_import/particle_import_block.h"
@@ -75,9 +76,7 @@ std::unique_ptr<ParticleImportInstance> ParticleImportInstance::create(KhItemId 
         host::issueCommand("ApplyServer %s %s", KH_CLASS_CUSTOM_OBJECT_HANDLER, kDisplayServer);
     }
     self->takePendingPath();
-    if (services.ring != nullptr)
-        services.ring->attach(services.ring->host, kRingTopic, &self->record_,
-                              particle_system::ParticleSystemRecord::ringListener);
+    host::ringAttach(kRingTopic, &self->record_, particle_system::ParticleSystemRecord::ringListener);
     return self;
 }
 
@@ -101,8 +100,7 @@ void ParticleImportInstance::takePendingPath() {
 ParticleImportInstance::~ParticleImportInstance() {
     panel_.reset();
     const host::HostServices &services = host::hostServices();
-    if (services.ring != nullptr)
-        services.ring->detach(services.ring->host, kRingTopic, &record_);
+    host::ringDetach(kRingTopic, &record_);
     record_.destroySystem();
     particle_system::unregisterParticleSystem(registryNumber_);
     primary_.free();

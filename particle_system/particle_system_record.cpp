@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "host/host_services.h"
+#include "host/particles.h"
+#include "host/ring.h"
 
 namespace kestrano::particle_system {
 namespace {
@@ -33,7 +35,7 @@ const char *fluidTypeName(std::int32_t type) {
 /// added; with the channel-table row it fills (-1: none).
 struct FixedBuffer {
     KhParticleBuffer *ParticleSystemRecord::*member;
-    unsigned int standardFlag;  // 0: a named buffer
+    int standardFlag;  // 0: a named buffer
     const char *bufferName;
     int dataType;
     int components;
@@ -60,7 +62,7 @@ constexpr FixedBuffer kFixedBuffers[] = {
     {&R::pressureBuffer, KH_PARTICLE_PRESSURE, nullptr, KH_BUFFER_FLOAT, 1, kRowPressure},
     {&R::temperatureBuffer, KH_PARTICLE_TEMPERATURE, nullptr, KH_BUFFER_FLOAT, 1, kRowTemperature},
     {&R::massBuffer, KH_PARTICLE_MASS, nullptr, KH_BUFFER_FLOAT, 1, kRowMass},
-    {&R::colorBuffer, KH_PARTICLE_RGBA, nullptr, KH_BUFFER_FLOAT, 4, kRowColor},
+    {&R::colorBuffer, KH_PARTICLE_RGBA, nullptr, KH_BUFFER_BYTE, 4, kRowColor},
     {&R::enableBuffer, KH_PARTICLE_ENABLE, nullptr, KH_BUFFER_BYTE, 1, -1},
 };
 
@@ -89,18 +91,13 @@ void ParticleSystemRecord::build(KhItemId forItem) {
     currentFrame = nullptr;
     description.clear();
     refreshItemName();
-    const KhParticleService *ps = host::hostServices().particles;
-    if (ps != nullptr) {
-        system = ps->create(ps->host, kSystemBufferFlags, KH_PARTICLE_TYPE_POINT);
-        if (system != nullptr)
-            ps->attach(ps->host, system, item);
-    }
+    system = host::createParticleSystem(kSystemBufferFlags, KH_PARTICLE_TYPE_POINT);
+    host::attachParticleSystem(system, item);
     channels.assign(kFirstExtraRow, ChannelTableRow{});
     for (const FixedBuffer &b : kFixedBuffers) {
-        KhParticleBuffer *buffer = nullptr;
-        if (system != nullptr)
-            buffer = b.standardFlag != 0 ? ps->standardBuffer(ps->host, system, b.standardFlag)
-                                         : ps->addBuffer(ps->host, system, b.bufferName, b.dataType, b.components);
+        KhParticleBuffer *buffer = b.standardFlag != 0
+                                       ? host::standardParticleBuffer(system, b.standardFlag)
+                                       : host::addParticleBuffer(system, b.bufferName, b.dataType, b.components);
         this->*b.member = buffer;
         if (b.row >= 0)
             channels[static_cast<std::size_t>(b.row)] = {kFixedRowNames[b.row], buffer, b.dataType, b.components};
@@ -108,9 +105,7 @@ void ParticleSystemRecord::build(KhItemId forItem) {
 }
 
 void ParticleSystemRecord::destroySystem() {
-    const KhParticleService *ps = host::hostServices().particles;
-    if (system != nullptr && ps != nullptr)
-        ps->destroy(ps->host, system);
+    host::destroyParticleSystem(system);
     system = nullptr;
     channels.clear();
     channels.shrink_to_fit();
@@ -158,31 +153,21 @@ void ParticleSystemRecord::setDescription(const sequence::FrameHandle *frame) {
     description = cut(std::move(text), kMaxDescription);
 }
 
-void ParticleSystemRecord::ringListener(void *data, int eventCode, void *eventData) {
+void ParticleSystemRecord::ringListener(void *data, void *, int eventCode, void *eventData) {
     auto *record = static_cast<ParticleSystemRecord *>(data);
     if (eventCode != kRingAsk || record->system == nullptr || eventData != record->system)
         return;
-    const KhRingService *ring = host::hostServices().ring;
-    if (ring != nullptr)
-        ring->send(ring->host, kRingTopic, kRingAnswer, record);
+    host::ringSend(kRingTopic, kRingAnswer, record);
 }
 
-int ParticleSystemRecord::particleCount() {
-    const KhParticleService *ps = host::hostServices().particles;
-    return system && ps ? ps->count(ps->host, system) : 0;
-}
+int ParticleSystemRecord::particleCount() { return host::particleCount(system); }
 
 void ParticleSystemRecord::clearParticles() {
     markChanged();
-    const KhParticleService *ps = host::hostServices().particles;
-    if (system && ps)
-        ps->clear(ps->host, system);
+    host::keepParticles(system, 0);
 }
 
-int ParticleSystemRecord::addParticle() {
-    const KhParticleService *ps = host::hostServices().particles;
-    return system && ps ? ps->addParticle(ps->host, system) : -1;
-}
+int ParticleSystemRecord::addParticle() { return host::addParticle(system); }
 
 int ParticleSystemRecord::rowForChannel(std::string_view name, bool vector) {
     for (std::size_t r = 0; r < channels.size(); ++r)
@@ -190,12 +175,11 @@ int ParticleSystemRecord::rowForChannel(std::string_view name, bool vector) {
             return static_cast<int>(r);
     if (name.empty() || name.size() > kMaxChannelName || channels.size() >= kMaxChannelRows)
         return -1;
-    const KhParticleService *ps = host::hostServices().particles;
-    if (system == nullptr || ps == nullptr)
+    if (system == nullptr)
         return -1;
     const std::string text(name);
     const int components = vector ? 3 : 1;
-    KhParticleBuffer *buffer = ps->addBuffer(ps->host, system, text.c_str(), KH_BUFFER_FLOAT, components);
+    KhParticleBuffer *buffer = host::addParticleBuffer(system, text.c_str(), KH_BUFFER_FLOAT, components);
     if (buffer == nullptr)
         return -1;
     channels.push_back(ChannelTableRow{text, buffer, KH_BUFFER_FLOAT, components});
@@ -205,10 +189,7 @@ int ParticleSystemRecord::rowForChannel(std::string_view name, bool vector) {
 void ParticleSystemRecord::write(int row, int index, const void *value) {
     if (row < 0 || static_cast<std::size_t>(row) >= channels.size() || index < 0)
         return;
-    KhParticleBuffer *buffer = channels[static_cast<std::size_t>(row)].buffer;
-    const KhParticleService *ps = host::hostServices().particles;
-    if (buffer && ps)
-        ps->setParticle(ps->host, buffer, index, value);
+    host::setParticleValue(channels[static_cast<std::size_t>(row)].buffer, index, value);
 }
 
 // The host copies as many values as the buffer holds, at most four; every
@@ -247,10 +228,9 @@ void ParticleSystemRecord::writeInteger(int row, int index, std::int32_t value) 
 }
 
 void ParticleSystemRecord::writeEnabled(int index) {
-    const KhParticleService *ps = host::hostServices().particles;
-    if (system && ps && enableBuffer && index >= 0) {
-        const unsigned char enabled[4] = {1, 0, 0, 0};
-        ps->setParticle(ps->host, enableBuffer, index, enabled);
+    if (system && enableBuffer && index >= 0) {
+        const unsigned char alive[4] = {1, 0, 0, 0};
+        host::setParticleValue(enableBuffer, index, alive);
     }
 }
 

@@ -17,7 +17,7 @@ namespace kestrano::particle_system {
 
 /// Buffer flags of the system: position, velocity, age, pressure,
 /// temperature, mass, id, enable and colour-and-alpha.
-inline constexpr unsigned int kSystemBufferFlags = 0x3BB1u;
+inline constexpr int kSystemBufferFlags = 0x3BB1;
 /// The channel table holds at most this many rows.
 inline constexpr std::size_t kMaxChannelRows = 100;
 /// Channel names longer than this get no row (a cut name could name another channel).
@@ -64,10 +64,12 @@ public:
 
     /// "psystem_ring" listener: answers event 100 naming this record's system
     /// with event 101 carrying the record's address. `data` is the record.
-    static void ringListener(void *data, int eventCode, void *eventData);
+    static void ringListener(void *data, void *portData, int eventCode, void *eventData);
 
     // ParticleOutput
     int particleCount() override;
+    /// Removes the particles one by one from the last: the host has no call
+    /// that empties a system, and its buffers must stay.
     void clearParticles() override;
     int addParticle() override;
     int rowForChannel(std::string_view name, bool vector) override;

@@ -16,8 +16,7 @@ public:
         KhParticleBuffer *temperature = nullptr;
     };
 
-    HostParticleValues(const KhParticleService &service, KhParticleSystem *system, const Buffers &buffers)
-        : service_(service), system_(system), buffers_(buffers) {}
+    HostParticleValues(KhParticleSystem *system, const Buffers &buffers) : system_(system), buffers_(buffers) {}
 
     int count() override;
     void position(int index, float out[3]) override { vector(buffers_.position, index, out); }
@@ -29,7 +28,6 @@ private:
     void vector(KhParticleBuffer *buffer, int index, float out[3]);
     float scalar(KhParticleBuffer *buffer, int index);
 
-    const KhParticleService &service_;
     KhParticleSystem *system_;
     Buffers buffers_;
 };

@@ -16,41 +16,11 @@ namespace {
 //   MaxColor     3 floats
 // A read that gives fewer values than asked leaves the field; the end of the
 // block stops reading.
-void loadPositional(ParticleDisplaySettings &s, const KhLoadState &state) {
-    const auto readInt = [&](std::int32_t &out) {
-        if (state.readInts == nullptr)
-            return false;
-        int value = 0;
-        const int n = state.readInts(state.host, &value, 1);
-        if (n < 0)
-            return false;
-        if (n == 1)
-            out = value;
-        return true;
-    };
-    const auto readDouble = [&](double &out) {
-        if (state.readDoubles == nullptr)
-            return false;
-        double value = 0.0;
-        const int n = state.readDoubles(state.host, &value, 1);
-        if (n < 0)
-            return false;
-        if (n == 1)
-            out = value;
-        return true;
-    };
-    const auto readColor = [&](float out[3]) {
-        if (state.readFloats == nullptr)
-            return false;
-        float values[3] = {};
-        const int n = state.readFloats(state.host, values, 3);
-        if (n < 0)
-            return false;
-        if (n == 3)
-            for (int i = 0; i < 3; ++i)
-                out[i] = values[i];
-        return true;
-    };
+void loadPositional(ParticleDisplaySettings &s, host::BlockReader &reader) {
+    using host::TypedRead;
+    const auto readInt = [&](std::int32_t &out) { return reader.readIntegers(&out, 1) != TypedRead::End; };
+    const auto readDouble = [&](double &out) { return reader.readDoubles(&out, 1) != TypedRead::End; };
+    const auto readColor = [&](float out[3]) { return reader.readFloats(out, 3) != TypedRead::End; };
     if (!readInt(s.displayMode) || !readInt(s.colorBy) || !readDouble(s.circleRadius) || !readColor(s.minColor))
         return;
     readColor(s.maxColor);
@@ -75,7 +45,7 @@ void loadParticleDisplayBlock(ParticleDisplaySettings &settings, const KhLoadSta
     if (!first)
         return;
     if (*first != kParticleDisplayBlockName) {
-        loadPositional(settings, state);
+        loadPositional(settings, reader);
         return;
     }
     reader.readSettings([&](std::string_view key, std::string_view value) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "host/host_services.h"
+#include "host/particles.h"
 #include "particle_system/particle_system_registry.h"
 #include "particle_tools/host_particle_values.h"
 #include "particle_tools/particle_display_draw.h"
@@ -36,20 +37,6 @@ private:
     const KhCustomObjectAccess &a_;
 };
 
-std::vector<KhParticleSystem *> systemsOf(const KhParticleService &ps, KhItemId item) {
-    std::vector<KhParticleSystem *> systems(8);
-    for (;;) {
-        const int n = ps.systemsOfItem(ps.host, item, systems.data(), static_cast<int>(systems.size()));
-        if (n <= 0)
-            return {};
-        if (static_cast<std::size_t>(n) <= systems.size()) {
-            systems.resize(static_cast<std::size_t>(n));
-            return systems;
-        }
-        systems.resize(static_cast<std::size_t>(n));
-    }
-}
-
 }  // namespace
 
 ParticleDisplayInstance::ParticleDisplayInstance(KhItemId item) : item_(item) {}
@@ -63,32 +50,28 @@ void ParticleDisplayInstance::setPanel(std::unique_ptr<ParticleDisplayPanel> pan
 }
 
 void ParticleDisplayInstance::draw(const KhCustomObjectAccess &access) const {
-    const KhParticleService *ps = host::hostServices().particles;
-    if (ps == nullptr)
+    if (!host::particlesOffered())
         return;
     AccessSink sink(access);
-    for (KhParticleSystem *system : systemsOf(*ps, item_)) {
-        if (system == nullptr)
-            break;
+    for (KhParticleSystem *system : host::particleSystemsOf(item_)) {
         if (settings_.displayMode == kDisplayBox) {
             // Any system has a box, whoever made it.
-            KhParticleBuffer *position = ps->standardBuffer(ps->host, system, KH_PARTICLE_POSITION);
+            KhParticleBuffer *position = host::standardParticleBuffer(system, KH_PARTICLE_POSITION);
             if (position == nullptr)
                 continue;
-            HostParticleValues values(*ps, system, {position, nullptr, nullptr, nullptr});
+            HostParticleValues values(system, {position, nullptr, nullptr, nullptr});
             drawBoundingBox(settings_, values, sink);
             continue;
         }
         if (settings_.displayMode != kDisplayParticles && settings_.displayMode != kDisplayCircles)
             continue;
-        if (ps->count(ps->host, system) < 1)
+        if (host::particleCount(system) < 1)
             continue;
         const particle_system::ParticleSystemRecord *record = particle_system::findParticleSystem(system);
         if (record == nullptr)
             continue;
-        HostParticleValues values(
-            *ps, system,
-            {record->positionBuffer, record->velocityBuffer, record->pressureBuffer, record->temperatureBuffer});
+        HostParticleValues values(system, {record->positionBuffer, record->velocityBuffer, record->pressureBuffer,
+                                           record->temperatureBuffer});
         drawParticles(settings_, colorRangesOf(record->currentFrame), values, sink);
     }
 }

@@ -27,11 +27,7 @@ void loadParticleNodeBlock(float &epsilon, const KhLoadState &state) {
         return;
     }
     // Older scenes: after the first (ignored) string, one float read.
-    if (state.readFloats == nullptr)
-        return;
-    float value = 0.0f;
-    if (state.readFloats(state.host, &value, 1) == 1)
-        epsilon = value;
+    reader.readFloats(&epsilon, 1);
 }
 
 }  // namespace kestrano::particle_tools

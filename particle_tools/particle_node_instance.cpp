@@ -6,6 +6,7 @@
 
 #include "host/host_messages.h"
 #include "host/host_services.h"
+#include "host/particles.h"
 #include "particle_system/particle_system_registry.h"
 #include "particle_tools/particle_node_panel.h"
 #include "particle_tools/particle_spot_match.h"
@@ -29,9 +30,9 @@ std::vector<KhSurface *> surfacesOf(const KhSurfaceService &service, const char 
     }
 }
 
-KhParticleSystem *firstSystemOf(const KhParticleService &ps, KhItemId item) {
-    KhParticleSystem *systems[1] = {nullptr};
-    return ps.systemsOfItem(ps.host, item, systems, 1) > 0 ? systems[0] : nullptr;
+KhParticleSystem *firstSystemOf(KhItemId item) {
+    const std::vector<KhParticleSystem *> systems = host::particleSystemsOf(item);
+    return systems.empty() ? nullptr : systems.front();
 }
 
 }  // namespace
@@ -93,18 +94,16 @@ KhItemId ParticleNodeInstance::findHoldingObject() const {
 void ParticleNodeInstance::newTime() {
     object_ = findHoldingObject();
     link_ = nullptr;
-    const KhParticleService *ps = host::hostServices().particles;
-    if (object_ != KH_NO_ITEM && ps != nullptr)
-        link_ = particle_system::findParticleSystem(firstSystemOf(*ps, object_));
+    if (object_ != KH_NO_ITEM && host::particlesOffered())
+        link_ = particle_system::findParticleSystem(firstSystemOf(object_));
     if (link_ == nullptr)
         host::hostMessages().error(kNotAttached);
     refreshIndex();
 }
 
 std::optional<ParticleNodeInstance::IndexKey> ParticleNodeInstance::currentKey() const {
-    const KhParticleService *ps = host::hostServices().particles;
     // The importer may have gone since the last new time.
-    if (link_ == nullptr || ps == nullptr || !particle_system::particleSystemRegistry().contains(link_))
+    if (link_ == nullptr || !host::particlesOffered() || !particle_system::particleSystemRegistry().contains(link_))
         return std::nullopt;
     const particle_system::ParticleSystemRecord &record = *link_;
     if (record.system == nullptr || record.positionBuffer == nullptr)
@@ -112,7 +111,7 @@ std::optional<ParticleNodeInstance::IndexKey> ParticleNodeInstance::currentKey()
     return IndexKey{&record,
                     record.system,
                     record.changeStamp,
-                    ps->count(ps->host, record.system),
+                    host::particleCount(record.system),
                     std::bit_cast<std::uint32_t>(epsilon_),
                     std::bit_cast<std::uint32_t>(squaredEpsilon_)};
 }
@@ -126,11 +125,10 @@ void ParticleNodeInstance::refreshIndex() {
     }
     if (indexBuilt_ && *key == indexKey_)
         return;
-    const KhParticleService &ps = *host::hostServices().particles;
     std::vector<float> positions(3 * static_cast<std::size_t>(key->count > 0 ? key->count : 0));
     for (int i = 0; i < key->count; ++i) {
         float p[4] = {};
-        ps.getParticle(ps.host, link_->positionBuffer, i, p);
+        host::getParticleValue(link_->positionBuffer, i, p);
         std::memcpy(&positions[3 * static_cast<std::size_t>(i)], p, sizeof(float) * 3);
     }
     index_.build(positions, epsilon_, squaredEpsilon_);
@@ -139,11 +137,10 @@ void ParticleNodeInstance::refreshIndex() {
 }
 
 int ParticleNodeInstance::scanHostParticles(const float spot[3], float position[3]) const {
-    const KhParticleService &ps = *host::hostServices().particles;
-    const int count = ps.count(ps.host, link_->system);
+    const int count = host::particleCount(link_->system);
     for (int i = 0; i < count; ++i) {
         float p[4] = {};
-        ps.getParticle(ps.host, link_->positionBuffer, i, p);
+        host::getParticleValue(link_->positionBuffer, i, p);
         if (withinEpsilon(spot, p, epsilon_, squaredEpsilon_)) {
             std::memcpy(position, p, sizeof(float) * 3);
             return i;
@@ -164,8 +161,6 @@ bool ParticleNodeInstance::evaluate(const KhShadingAccess &access, KhNodeOutput 
         ++k;
     if (k == kNodeOutputCount || !(epsilon_ > 0.0f))
         return false;
-    const KhParticleService *ps = host::hostServices().particles;
-
     const float spot[3] = {static_cast<float>(access.worldPosition[0]), static_cast<float>(access.worldPosition[1]),
                            static_cast<float>(access.worldPosition[2])};
     float position[3] = {};
@@ -191,7 +186,7 @@ bool ParticleNodeInstance::evaluate(const KhShadingAccess &access, KhNodeOutput 
         KhParticleBuffer *buffer = link_->*def.buffer;
         if (buffer == nullptr)
             return false;
-        ps->getParticle(ps->host, buffer, i, raw);
+        host::getParticleValue(buffer, i, raw);
     }
     switch (def.form) {
     case OutputForm::Vector: {

@@ -39,21 +39,14 @@ void loadTagged(SdAnimSettings &s, host::BlockReader &reader) {
     });
 }
 
-void loadPositional(SdAnimSettings &s, host::BlockReader &reader, const KhLoadState &state) {
+void loadPositional(SdAnimSettings &s, host::BlockReader &reader) {
     const std::optional<std::string> file = reader.readLine();
     if (!file || file->empty())
         return;
     s.File.assign(*file);
-    for (std::int32_t SdAnimSettings::*field : kPositionalIntegers) {
-        if (state.readInts == nullptr)
+    for (std::int32_t SdAnimSettings::*field : kPositionalIntegers)
+        if (reader.readIntegers(&(s.*field), 1) == host::TypedRead::End)
             return;
-        int value = 0;
-        const int n = state.readInts(state.host, &value, 1);
-        if (n < 0)
-            return;
-        if (n == 1)
-            s.*field = value;
-    }
 }
 
 }  // namespace
@@ -77,7 +70,7 @@ void loadSdAnimBlock(SdAnimSettings &s, const KhLoadState &state) {
     if (*first == kSdAnimBlockName)
         loadTagged(s, reader);
     else
-        loadPositional(s, reader, state);  // the first line is dropped
+        loadPositional(s, reader);  // the first line is dropped
 }
 
 }  // namespace kestrano::sd

@@ -137,26 +137,26 @@ public:
     /// particle i at (i, 2i, 0) moving (3, 4, 0) × i. `flags` picks its
     /// standard buffers.
     KhItemId particleObject(const std::string &name, int count,
-                            unsigned int flags = KH_PARTICLE_POSITION | KH_PARTICLE_VELOCITY) {
+                            int flags = KH_PARTICLE_POSITION | KH_PARTICLE_VELOCITY) {
         const KhItemId item = host->scene().addObject(name);
         attachSystem(item, count, flags);
         return item;
     }
 
-    void attachSystem(KhItemId item, int count, unsigned int flags = KH_PARTICLE_POSITION | KH_PARTICLE_VELOCITY) {
+    void attachSystem(KhItemId item, int count, int flags = KH_PARTICLE_POSITION | KH_PARTICLE_VELOCITY) {
         KhParticleService *ps = host->particles().service();
-        KhParticleSystem *system = ps->create(ps->host, flags, KH_PARTICLE_TYPE_POINT);
-        ps->attach(ps->host, system, item);
-        KhParticleBuffer *position = ps->standardBuffer(ps->host, system, KH_PARTICLE_POSITION);
-        KhParticleBuffer *velocity = ps->standardBuffer(ps->host, system, KH_PARTICLE_VELOCITY);
+        KhParticleSystem *system = ps->create(flags, KH_PARTICLE_TYPE_POINT);
+        ps->attach(system, item);
+        KhParticleBuffer *position = ps->buffer(system, KH_PARTICLE_POSITION);
+        KhParticleBuffer *velocity = ps->buffer(system, KH_PARTICLE_VELOCITY);
         for (int i = 0; i < count; ++i) {
-            const int at = ps->addParticle(ps->host, system);
-            const float p[3] = {static_cast<float>(i), 2.0f * static_cast<float>(i), 0.0f};
-            const float v[3] = {3.0f * static_cast<float>(i), 4.0f * static_cast<float>(i), 0.0f};
+            const int at = ps->addParticle(system);
+            float p[3] = {static_cast<float>(i), 2.0f * static_cast<float>(i), 0.0f};
+            float v[3] = {3.0f * static_cast<float>(i), 4.0f * static_cast<float>(i), 0.0f};
             if (position)
-                ps->setParticle(ps->host, position, at, p);
+                ps->setParticle(position, at, p);
             if (velocity)
-                ps->setParticle(ps->host, velocity, at, v);
+                ps->setParticle(velocity, at, v);
         }
         systems.push_back(system);
     }
@@ -547,16 +547,16 @@ TEST_F(ParticleExport, HeaderTimeAndStatisticsFollowTheFrameAndTheBuffers) {
     const KhItemId item =
         particleObject("Hot", 3, KH_PARTICLE_POSITION | KH_PARTICLE_PRESSURE | KH_PARTICLE_TEMPERATURE);
     KhParticleService *ps = host->particles().service();
-    KhParticleBuffer *pressure = ps->standardBuffer(ps->host, systems.back(), KH_PARTICLE_PRESSURE);
-    KhParticleBuffer *temperature = ps->standardBuffer(ps->host, systems.back(), KH_PARTICLE_TEMPERATURE);
-    const float pressures[3] = {5, 1, 9}, temperatures[3] = {300, 310, 290};
+    KhParticleBuffer *pressure = ps->buffer(systems.back(), KH_PARTICLE_PRESSURE);
+    KhParticleBuffer *temperature = ps->buffer(systems.back(), KH_PARTICLE_TEMPERATURE);
+    float pressures[3] = {5, 1, 9}, temperatures[3] = {300, 310, 290};
     for (int i = 0; i < 3; ++i) {
-        ps->setParticle(ps->host, pressure, i, &pressures[i]);
-        ps->setParticle(ps->host, temperature, i, &temperatures[i]);
+        ps->setParticle(pressure, i, &pressures[i]);
+        ps->setParticle(temperature, i, &temperatures[i]);
     }
     // A second system on the item with no particles: its own record follows.
-    KhParticleSystem *empty = ps->create(ps->host, KH_PARTICLE_POSITION, KH_PARTICLE_TYPE_POINT);
-    ps->attach(ps->host, empty, item);
+    KhParticleSystem *empty = ps->create(KH_PARTICLE_POSITION, KH_PARTICLE_TYPE_POINT);
+    ps->attach(empty, item);
     openTab();
     target("hot", 45, 45);
     exportNow();

@@ -1,6 +1,8 @@
 #pragma once
-// Save and load states over a list of lines, for tests of block code.
+// Save and load states over a list of lines, for tests of block code: text
+// (ASCII) states with only the raw write and read, each one line.
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,19 +12,33 @@
 namespace kestrano::testing {
 
 struct LineSaveState {
+    LineSaveState() {
+        state.ioMode = KH_IO_ASCII;
+        state.data = this;
+        state.write = [](void *self, const char *text, int) {
+            static_cast<LineSaveState *>(self)->lines.emplace_back(text);
+        };
+    }
+    LineSaveState(const LineSaveState &) = delete;
+    LineSaveState &operator=(const LineSaveState &) = delete;
     std::vector<std::string> lines;
-    KhSaveState state{
-        this, [](void *self, const char *text) { static_cast<LineSaveState *>(self)->lines.emplace_back(text); }};
+    KhSaveState state{};
 };
 
 struct LineLoadState {
-    explicit LineLoadState(std::vector<std::string> input) : lines(std::move(input)) {}
+    explicit LineLoadState(std::vector<std::string> input) : lines(std::move(input)) {
+        state.ioMode = KH_IO_ASCII;
+        state.data = this;
+        state.read = read;
+    }
+    LineLoadState(const LineLoadState &) = delete;
+    LineLoadState &operator=(const LineLoadState &) = delete;
     std::vector<std::string> lines;
     std::size_t next = 0;
     int reads = 0;
-    KhLoadState state{this, readString, nullptr, nullptr, nullptr};
+    KhLoadState state{};
 
-    static int readString(void *self, char *buffer, int size) {
+    static int read(void *self, char *buffer, int size) {
         auto *s = static_cast<LineLoadState *>(self);
         ++s->reads;
         if (s->next >= s->lines.size())

@@ -12,7 +12,7 @@ namespace kestrano::testing {
 
 struct TypedLineLoadState : LineLoadState {
     explicit TypedLineLoadState(std::vector<std::string> input) : LineLoadState(std::move(input)) {
-        state.readInts = readInts;
+        state.readI4 = readInts;
         state.readFloats = readFloats;
     }
 

@@ -80,13 +80,13 @@ void drawDestroy(KhInstance instance) {
 const char *drawSave(KhInstance instance, const KhSaveState *state) {
     char line[64];
     std::snprintf(line, sizeof line, "size %.17g", static_cast<Draw *>(instance)->size);
-    state->writeString(state->host, line);
+    state->write(state->data, line, static_cast<int>(std::strlen(line)));
     return nullptr;
 }
 
 const char *drawLoad(KhInstance instance, const KhLoadState *state) {
     char line[KH_LOAD_STRING_MAX];
-    if (state->readString(state->host, line, sizeof line) < 0 ||
+    if (state->read(state->data, line, sizeof line) < 0 ||
         std::sscanf(line, "size %lf", &static_cast<Draw *>(instance)->size) != 1)
         return "TestDraw: no size";
     return nullptr;

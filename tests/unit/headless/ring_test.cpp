@@ -8,6 +8,10 @@ using namespace kestrano::headless;
 
 namespace {
 
+char topic[] = "topic";
+char elsewhere[] = "elsewhere";
+char missing[] = "missing";
+
 // Listeners that note their calls and, once, act on the ring during a delivery.
 struct Probe {
     std::string name;
@@ -17,7 +21,7 @@ struct Probe {
     Probe *other = nullptr;
 };
 
-void listen(void *data, int code, void *) {
+void listen(void *data, void *, int code, void *) {
     Probe &probe = *static_cast<Probe *>(data);
     *probe.log += probe.name + std::to_string(code) + " ";
     KhRingService &ring = *probe.ring;
@@ -26,11 +30,11 @@ void listen(void *data, int code, void *) {
         return;  // nested messages only note
     switch (action) {
     case Probe::None: break;
-    case Probe::DetachNext: ring.detach(ring.host, "topic", probe.other); break;
-    case Probe::AttachLate: ring.attach(ring.host, "topic", probe.other, listen); break;
-    case Probe::SendNested: ring.send(ring.host, "topic", 2, nullptr); break;
-    case Probe::DetachSelf: ring.detach(ring.host, "topic", &probe); break;
-    case Probe::Echo: ring.send(ring.host, "topic", code + 1, nullptr); break;
+    case Probe::DetachNext: ring.detach(topic, probe.other); break;
+    case Probe::AttachLate: ring.attach(topic, probe.other, listen); break;
+    case Probe::SendNested: ring.send(topic, 2, nullptr); break;
+    case Probe::DetachSelf: ring.detach(topic, &probe); break;
+    case Probe::Echo: ring.send(topic, code + 1, nullptr); break;
     }
 }
 
@@ -58,11 +62,11 @@ TEST(Ring, DeliversInAttachOrderAndCopesWithChangesDuringDelivery) {
         Probe a{"a", &log, &ring}, b{"b", &log, &ring}, cc{"c", &log, &ring}, d{"d", &log, &ring};
         a.action = c.firstAction;
         a.other = c.firstAction == Probe::AttachLate ? &d : &b;
-        ring.attach(ring.host, "topic", &a, listen);
-        ring.attach(ring.host, "topic", &b, listen);
-        ring.attach(ring.host, "topic", &cc, listen);
-        ring.attach(ring.host, "elsewhere", &d, listen);
-        ring.send(ring.host, "topic", 1, nullptr);
+        ring.attach(topic, &a, listen);
+        ring.attach(topic, &b, listen);
+        ring.attach(topic, &cc, listen);
+        ring.attach(elsewhere, &d, listen);
+        ring.send(topic, 1, nullptr);
         EXPECT_EQ(log, c.expected) << c.label;
     }
 }
@@ -72,16 +76,36 @@ TEST(Ring, DetachRemovesTheListenerAndDeepEchoesStop) {
     KhRingService &ring = *static_cast<KhRingService *>(host.service(KH_SERVICE_RING));
     std::string log;
     Probe echo{"e", &log, &ring, Probe::Echo};
-    ring.attach(ring.host, "topic", &echo, listen);
-    ring.send(ring.host, "topic", 1, nullptr);
+    ring.attach(topic, &echo, listen);
+    ring.send(topic, 1, nullptr);
     // Each message sends the next; the ring stops the chain at its depth limit.
     EXPECT_EQ(host.ring().dropped(), 1u);
     EXPECT_EQ(host.ring().sent(), static_cast<std::size_t>(Ring::kMaxDepth) + 1);
-    ring.detach(ring.host, "topic", &echo);
-    ring.detach(ring.host, "topic", &echo);  // absent: nothing
-    ring.detach(ring.host, "missing", &echo);
+    ring.detach(topic, &echo);
+    ring.detach(topic, &echo);  // absent: nothing
+    ring.detach(missing, &echo);
     log.clear();
-    ring.send(ring.host, "topic", 1, nullptr);
+    ring.send(topic, 1, nullptr);
     EXPECT_EQ(log, "");
     EXPECT_EQ(host.ring().listeners("topic"), 0u);
+}
+
+TEST(Ring, WithoutAHostTheCallsDoNothing) {
+    KhRingService ring{};
+    std::string log;
+    Probe probe{"p", &log};
+    {
+        Host host;
+        ring = *static_cast<KhRingService *>(host.service(KH_SERVICE_RING));
+        EXPECT_EQ(ring.attach(topic, &probe, listen), 1);
+        EXPECT_EQ(ring.attach(nullptr, &probe, listen), 0);
+        EXPECT_EQ(ring.attach(topic, &probe, nullptr), 0);
+        ring.send(nullptr, 1, nullptr);
+        ring.detach(nullptr, &probe);
+    }
+    // The host is gone: the calls it handed out answer safely.
+    EXPECT_EQ(ring.attach(topic, &probe, listen), 0);
+    ring.send(topic, 1, nullptr);
+    ring.detach(topic, &probe);
+    EXPECT_EQ(log, "");
 }

@@ -244,23 +244,24 @@ void displaceDestroy(KhInstance instance) {
 const char *displaceSave(KhInstance instance, const KhSaveState *state) {
     Displace *self = static_cast<Displace *>(instance);
     report("save " + itemName(self->item));
-    state->writeString(state->host, "TestDisplace");
-    state->writeString(state->host, ("Value " + std::to_string(self->value)).c_str());
+    state->write(state->data, "TestDisplace", 12);
+    const std::string value = "Value " + std::to_string(self->value);
+    state->write(state->data, value.c_str(), static_cast<int>(value.size()));
     envelopes->save(envelopes->host, self->envelope, state);
-    state->writeString(state->host, "End");
+    state->write(state->data, "End", 3);
     return nullptr;
 }
 
 const char *displaceLoad(KhInstance instance, const KhLoadState *state) {
     Displace *self = static_cast<Displace *>(instance);
     char line[KH_LOAD_STRING_MAX];
-    if (state->readString(state->host, line, sizeof line) < 0 || std::strcmp(line, "TestDisplace") != 0)
+    if (state->read(state->data, line, sizeof line) < 0 || std::strcmp(line, "TestDisplace") != 0)
         return "not a TestDisplace block";
-    if (state->readString(state->host, line, sizeof line) < 0 || std::sscanf(line, "Value %d", &self->value) != 1)
+    if (state->read(state->data, line, sizeof line) < 0 || std::sscanf(line, "Value %d", &self->value) != 1)
         return "no value";
     if (!envelopes->load(envelopes->host, self->envelope, state))
         return "no envelope";
-    if (state->readString(state->host, line, sizeof line) < 0 || std::strcmp(line, "End") != 0)
+    if (state->read(state->data, line, sizeof line) < 0 || std::strcmp(line, "End") != 0)
         return "no End";
     report("load " + itemName(self->item) + " " + std::to_string(self->value));
     return nullptr;
@@ -340,12 +341,13 @@ KhInstance masterCreate(void *, KhItemId, const char **) { return new Master; }
 void masterDestroy(KhInstance instance) { delete static_cast<Master *>(instance); }
 const char *masterDescribe(KhInstance instance) { return static_cast<Master *>(instance)->heard.c_str(); }
 const char *masterSave(KhInstance instance, const KhSaveState *state) {
-    state->writeString(state->host, static_cast<Master *>(instance)->heard.c_str());
+    const std::string &heard = static_cast<Master *>(instance)->heard;
+    state->write(state->data, heard.c_str(), static_cast<int>(heard.size()));
     return nullptr;
 }
 const char *masterLoad(KhInstance instance, const KhLoadState *state) {
     char line[KH_LOAD_STRING_MAX];
-    if (state->readString(state->host, line, sizeof line) >= 0)
+    if (state->read(state->data, line, sizeof line) >= 0)
         static_cast<Master *>(instance)->heard = line;
     return nullptr;
 }

@@ -73,7 +73,7 @@ struct ProbeServer {
     }
     static void save(const Probe &, const KhSaveState &state) {
         mayFail();
-        state.writeString(state.host, "VX_Probe");
+        state.write(state.data, "VX_Probe", 8);
     }
     static const char *describe(Probe &) {
         mayFail();

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstring>
 #include <map>
 
 #include "core/number_text.h"
 #include "tests/support/line_states.h"
+#include "tests/support/typed_line_states.h"
 
 namespace kestrano::host {
 namespace {
@@ -145,6 +147,82 @@ TEST(SavedBlock, WrittenBlockReadsBackTheSameValues) {
     EXPECT_EQ(s.colour[0], 0.125f);
     EXPECT_EQ(s.colour[1], 2.5f);
     EXPECT_EQ(s.file.view(), "/sim/run 2/fluid0001.bin");
+}
+
+TEST(SavedBlock, TypedReadsKeepTheValueOfAShortLineAndStopAtTheEnd) {
+    testing::TypedLineLoadState load({"5", "", "1.5 2.5 3.5", "1.5", "x"});
+    BlockReader reader(load.state);
+    std::int32_t integer = 9;
+    float floats[3] = {7, 7, 7};
+    EXPECT_EQ(reader.readIntegers(&integer, 1), TypedRead::Read);
+    EXPECT_EQ(integer, 5);
+    EXPECT_EQ(reader.readIntegers(&integer, 1), TypedRead::Missing);  // an empty line keeps the value
+    EXPECT_EQ(integer, 5);
+    EXPECT_EQ(reader.readFloats(floats, 3), TypedRead::Read);
+    EXPECT_EQ(floats[2], 3.5f);
+    EXPECT_EQ(reader.readFloats(floats, 3), TypedRead::Missing);  // one of three: none taken
+    EXPECT_EQ(floats[0], 1.5f);
+    EXPECT_EQ(floats[1], 2.5f);
+    EXPECT_EQ(reader.readIntegers(nullptr, 1), TypedRead::Missing);  // read and dropped
+    EXPECT_EQ(reader.readIntegers(&integer, 1), TypedRead::End);
+    EXPECT_FALSE(reader.readInteger(integer));
+    EXPECT_EQ(integer, 5);
+    EXPECT_EQ(reader.readIntegers(&integer, 0), TypedRead::Missing);  // nothing asked: nothing read
+    // The host offers no double reader here.
+    double real = 4.0;
+    EXPECT_EQ(reader.readDoubles(&real, 1), TypedRead::End);
+    EXPECT_EQ(real, 4.0);
+}
+
+TEST(SavedBlock, StatesWithoutTextModeOrCallsGiveAndTakeNothing) {
+    struct Case {
+        const char *label;
+        int ioMode;
+        bool calls;
+    } cases[] = {{"binary mode", KH_IO_BINARY, true}, {"no calls", KH_IO_ASCII, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        testing::TypedLineLoadState load({"VX_Block", "3"});
+        load.state.ioMode = c.ioMode;
+        if (!c.calls) {
+            load.state = KhLoadState{};
+            load.state.ioMode = KH_IO_ASCII;
+            load.state.data = &load;
+        }
+        BlockReader reader(load.state);
+        EXPECT_EQ(reader.readLine(), std::nullopt);
+        std::int32_t value = 1;
+        EXPECT_EQ(reader.readIntegers(&value, 1), TypedRead::End);
+        EXPECT_EQ(value, 1);
+        EXPECT_EQ(load.next, 0u);
+
+        LineSaveState save;
+        save.state.ioMode = c.ioMode;
+        if (!c.calls)
+            save.state.write = nullptr;
+        BlockWriter writer(save.state);
+        writer.tag("VX_Block");
+        writer.end();
+        EXPECT_TRUE(save.lines.empty());
+    }
+}
+
+TEST(SavedBlock, AHostWritingPastTheLengthStaysInsideTheLine) {
+    // A host that fills the whole length and puts its terminator after it.
+    struct Overfilling {
+        static int read(void *, char *buffer, int length) {
+            std::memset(buffer, 'z', static_cast<std::size_t>(length));
+            buffer[length] = '\0';
+            return length;
+        }
+    };
+    KhLoadState state{};
+    state.ioMode = KH_IO_ASCII;
+    state.read = Overfilling::read;
+    BlockReader reader(state);
+    const std::optional<std::string> line = reader.readLine();
+    ASSERT_TRUE(line.has_value());
+    EXPECT_EQ(*line, std::string(511, 'z'));
 }
 
 }  // namespace

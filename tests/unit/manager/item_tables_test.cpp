@@ -77,13 +77,13 @@ TEST_F(ItemTablesInHost, ParticleItemTableHoldsObjectsWithASystem) {
     const KhItemId plain = host->scene().addObject("Plain");
     const KhItemId carrying = host->scene().addObject("Carrying");
     KhParticleService *particles = host->particles().service();
-    KhParticleSystem *system = particles->create(particles->host, 0, 0);
-    particles->attach(particles->host, system, carrying);
+    KhParticleSystem *system = particles->create(0, 0);
+    particles->attach(system, carrying);
     rebuildParticleItemTable();
     ASSERT_EQ(itemTables().particleItems.slots().size(), 1u);
     EXPECT_EQ(itemTables().particleItems.first(), carrying);
     EXPECT_FALSE(itemTables().particleItems.contains(plain));
-    particles->destroy(particles->host, system);
+    particles->destroy(system);
 }
 
 TEST_F(ItemTablesInHost, GeometryTableHoldsObjectsWithPointsAndPolygons) {

@@ -151,7 +151,7 @@ TEST(ParticleImportBlock, SavesEveryKeyInOrderAndLoadsThemBack) {
     loadParticleImportBlock(loaded, load.state, [&] {
         ++envelopes;
         char line[512];
-        load.state.readString(load.state.host, line, sizeof line);  // the envelope reads its own line
+        load.state.read(load.state.data, line, sizeof line);  // the envelope reads its own line
         EXPECT_STREQ(line, "<envelope>");
     });
     EXPECT_EQ(envelopes, 1);

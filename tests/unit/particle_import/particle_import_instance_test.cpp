@@ -179,7 +179,7 @@ TEST_F(ImporterInHost, DescriptionNamesTheFluidAndItsTypeAndTheRingFindsTheRecor
     // Only a question about this record's own system is answered, with the record.
     const std::unique_ptr<ParticleImportInstance> instance = ParticleImportInstance::create(items[0]);
     std::vector<void *> answers;
-    const KhRingListener listen = [](void *data, int code, void *eventData) {
+    const KhRingListener listen = [](void *data, void *, int code, void *eventData) {
         if (code == 101)
             static_cast<std::vector<void *> *>(data)->push_back(eventData);
     };

@@ -45,7 +45,7 @@ public:
 TEST_F(RecordInHost, BuildGetsTheStandardBuffersAddsTheNamedOnesAndFillsTheSeventeenRows) {
     record.build(item);
     ASSERT_NE(model(), nullptr);
-    EXPECT_EQ(model()->bufferFlags, 0x3BB1u);
+    EXPECT_EQ(model()->bufferFlags, 0x3BB1);
     std::vector<std::string> names;
     for (const auto &b : model()->buffers)
         names.push_back(b->name);
@@ -76,7 +76,7 @@ TEST_F(RecordInHost, BuildGetsTheStandardBuffersAddsTheNamedOnesAndFillsTheSeven
         {"mass", "mass", KH_BUFFER_FLOAT, 1},
         {"temperature", "temperature", KH_BUFFER_FLOAT, 1},
         {"id", "id", KH_BUFFER_INT, 1},
-        {"color", "rgba", KH_BUFFER_FLOAT, 4},
+        {"color", "rgba", KH_BUFFER_BYTE, 4},  // the host's colour is four bytes
     };
     ASSERT_EQ(record.channels.size(), std::size(rows));
     for (std::size_t r = 0; r < std::size(rows); ++r) {
@@ -143,6 +143,76 @@ TEST_F(RecordInHost, DestroyingTheSystemLeavesNoRowsAndIsSafeTwice) {
     EXPECT_EQ(record.bufferForChannel("position"), nullptr);
     record.destroySystem();
     EXPECT_EQ(record.system, nullptr);
+}
+
+/// Notes the indices the host is asked to remove, then removes them.
+struct CountedRemovals {
+    static inline void (*original)(KhParticleSystem *, int) = nullptr;
+    static inline std::vector<int> removed;
+    static void remove(KhParticleSystem *system, int index) {
+        removed.push_back(index);
+        original(system, index);
+    }
+};
+
+TEST_F(RecordInHost, ClearingRemovesEveryParticleFromTheLastAndKeepsTheBuffers) {
+    record.build(item);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(record.addParticle(), i);
+    const float density = 2.5f;
+    record.writeScalar(kRowDensity, 2, density);
+    KhParticleBuffer *densityBuffer = record.densityBuffer;
+    const std::size_t buffers = model()->buffers.size();
+    const std::uint64_t stamp = record.changeStamp;
+
+    KhParticleService &ps = *host->particles().service();
+    CountedRemovals::original = ps.removeParticle;
+    CountedRemovals::removed.clear();
+    ps.removeParticle = CountedRemovals::remove;
+    record.clearParticles();
+    ps.removeParticle = CountedRemovals::original;
+
+    EXPECT_EQ(CountedRemovals::removed, (std::vector<int>{2, 1, 0}));
+    EXPECT_EQ(record.particleCount(), 0);
+    EXPECT_NE(record.changeStamp, stamp);
+    EXPECT_EQ(model()->buffers.size(), buffers);
+    EXPECT_EQ(hostBuffer("density"), densityBuffer);
+    // A particle added after the clear starts with every value zero.
+    ASSERT_EQ(record.addParticle(), 0);
+    EXPECT_EQ(headless::ParticleSystems::printParticle(*model(), 0, {"density"}), "density 0\n");
+}
+
+TEST_F(RecordInHost, AHostAnsweringNoSystemOrNoBufferDropsTheWrites) {
+    struct Case {
+        const char *label;
+        bool noSystem;
+    } cases[] = {{"no system", true}, {"no standard buffers", false}};
+    KhParticleService &ps = *host->particles().service();
+    const KhParticleService original = ps;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.noSystem)
+            ps.create = [](int, int) -> KhParticleSystem * { return nullptr; };
+        else
+            ps.buffer = [](KhParticleSystem *, int) -> KhParticleBuffer * { return nullptr; };
+        ParticleSystemRecord built;
+        built.build(item);
+        EXPECT_EQ(built.system == nullptr, c.noSystem);
+        EXPECT_EQ(built.channels.size(), static_cast<std::size_t>(kFirstExtraRow));
+        EXPECT_EQ(built.positionBuffer, nullptr);
+        EXPECT_EQ(built.enableBuffer, nullptr);
+        const int index = built.addParticle();
+        EXPECT_EQ(index, c.noSystem ? -1 : 0);
+        const float p[3] = {1, 2, 3};
+        built.writeVector(kRowPosition, 0, p);
+        built.writeEnabled(0);
+        built.writeScalar(kRowDensity, 0, 4.0f);
+        EXPECT_EQ(built.particleCount(), c.noSystem ? 0 : 1);
+        built.clearParticles();
+        EXPECT_EQ(built.particleCount(), 0);
+        built.destroySystem();
+        ps = original;
+    }
 }
 
 }  // namespace

@@ -171,15 +171,14 @@ TEST_F(ImportedScene, NodeOutsideAParticleObjectShowsTheErrorAtEveryFrame) {
 struct ForeignSystemFirst : ImportedScene {
     void beforeImport() override {
         KhParticleService &ps = *host.particles().service();
-        KhParticleSystem *foreign = ps.create(ps.host, KH_PARTICLE_POSITION, KH_PARTICLE_TYPE_POINT);
-        ps.attach(ps.host, foreign, object);
-        ps.addParticle(ps.host, foreign);
+        KhParticleSystem *foreign = ps.create(KH_PARTICLE_POSITION, KH_PARTICLE_TYPE_POINT);
+        ps.attach(foreign, object);
+        ps.addParticle(foreign);
     }
 };
 
 TEST_F(ForeignSystemFirst, NodeTreatsTheObjectAsNotAttached) {
-    KhParticleService &ps = *host.particles().service();
-    ASSERT_EQ(ps.systemsOfItem(ps.host, object, nullptr, 0), 2);
+    ASSERT_EQ(host.particles().systemsOf(object).size(), 2u);
     host.surfaces().setObjectFile(object, (dir / "fluid.lwo").string());
     host.surfaces().addSurface((dir / "fluid.lwo").string(), "Default");
     const std::string name = host.nodes().add(object, "Default", "VX_ParticleNode").name;
@@ -193,11 +192,11 @@ TEST_F(ForeignSystemFirst, NodeTreatsTheObjectAsNotAttached) {
 
 /// Counts the host's particle reads, to tell when the node reads positions.
 struct CountedReads {
-    static inline void (*original)(void *, KhParticleBuffer *, int, void *) = nullptr;
+    static inline void (*original)(KhParticleBuffer *, int, void *) = nullptr;
     static inline int reads = 0;
-    static void read(void *host, KhParticleBuffer *buffer, int index, void *value) {
+    static void read(KhParticleBuffer *buffer, int index, void *value) {
         ++reads;
-        original(host, buffer, index, value);
+        original(buffer, index, value);
     }
 };
 
@@ -353,6 +352,18 @@ TEST_F(ImportedScene, DisplayAndNodeDescribeHaveNoFlagsAndCopyNothing) {
     EXPECT_STREQ(second.handler.instance.describe(second.instance), "VX ParticleInfo");
     EXPECT_EQ(second.handler.flags(second.instance), 0u);
     nodeCalls.expectCopyKeeps(second.instance, first.instance, {"VX_ParticleNode", "Epsilon 0.5", "End"});
+    EXPECT_EQ(nodeCalls.saved(second.instance),
+              (std::vector<std::string>{"VX_ParticleNode", "Epsilon 0.500000", "End"}));
+
+    // A host handing no state, or a state without its calls: nothing read,
+    // nothing written, the settings as they were.
+    EXPECT_EQ(second.handler.instance.load(second.instance, nullptr), nullptr);
+    EXPECT_EQ(second.handler.instance.save(second.instance, nullptr), nullptr);
+    KhLoadState bareLoad{};
+    KhSaveState bareSave{};
+    bareLoad.ioMode = bareSave.ioMode = KH_IO_ASCII;
+    EXPECT_EQ(second.handler.instance.load(second.instance, &bareLoad), nullptr);
+    EXPECT_EQ(second.handler.instance.save(second.instance, &bareSave), nullptr);
     EXPECT_EQ(nodeCalls.saved(second.instance),
               (std::vector<std::string>{"VX_ParticleNode", "Epsilon 0.500000", "End"}));
 }
