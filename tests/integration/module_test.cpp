@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include "headless/host.h"
 
 namespace kestrano::headless {
@@ -57,11 +59,18 @@ TEST(Module, ServerTableRowsInOrderWithTagsAndVersions) {
         EXPECT_EQ(servers[i].name, row.name);
         EXPECT_EQ(servers[i].tags,
                   (std::vector<std::pair<unsigned int, std::string>>{{0x10409u, row.tag}, {0x409u, row.tag}}));
-        // Zeroed: an interface record without an instance makes no panel.
+        // Zeroed: an interface record without an instance makes no panel, and
+        // a handler record without its tables is refused.
         alignas(std::max_align_t) unsigned char local[1024] = {};
         EXPECT_EQ(host.activate(row.className, row.name, row.version - 1, local), KH_ACTIVATE_BAD_VERSION);
         EXPECT_EQ(host.activate(row.className, row.name, row.version + 1, local), KH_ACTIVATE_BAD_VERSION);
-        EXPECT_EQ(host.activate(row.className, row.name, row.version, local), KH_ACTIVATE_OK);
+        const bool handler = std::string_view(row.className).ends_with("Handler");
+        EXPECT_EQ(host.activate(row.className, row.name, row.version, local),
+                  handler ? KH_ACTIVATE_BAD_LOCAL : KH_ACTIVATE_OK);
+        if (handler) {
+            // The host's own record points at tables it allocated.
+            EXPECT_EQ(host.activate(row.className, row.name, row.version), KH_ACTIVATE_OK);
+        }
     }
 }
 

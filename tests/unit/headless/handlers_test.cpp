@@ -334,7 +334,7 @@ TEST(MasterHandlers, HearTheScenesEventsInOrder) {
     ASSERT_EQ(host.masters().masters().size(), 1u);
     const auto heard = [&host] {
         const MasterServer &master = host.masters().masters().at(0);
-        return std::string(master.funcs.instance.describe(master.instance));
+        return std::string(master.funcs.inst->describe(master.instance));
     };
     KhItemId box = KH_NO_ITEM;
     struct Step {
