@@ -282,7 +282,8 @@ const char *displaceNewTime(KhInstance instance, int frame, double time) {
     std::snprintf(text, sizeof text, "newTime %s %d %g", itemName(static_cast<Displace *>(instance)->item).c_str(),
                   frame, time);
     report(text);
-    return nullptr;
+    // An item so named makes every new time fail, with the handler's own text.
+    return itemName(static_cast<Displace *>(instance)->item) == "Late" ? "TestDisplace is late" : nullptr;
 }
 
 int activateDisplace(int version, KhGlobalFunc g, void *local, void *) {
