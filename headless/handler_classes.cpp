@@ -1,9 +1,6 @@
 #include "headless/handler_classes.h"
 
-#include <string>
-
 #include "headless/host.h"
-#include "headless/host_error.h"
 #include "hostapi/commands.h"
 #include "hostapi/custom_draw.h"
 #include "hostapi/handlers.h"
