@@ -229,7 +229,7 @@ void BM_RenderFrameWithMotionBlur(benchmark::State &state) {
     headless::AppliedServer *importer = host.scene().server(object, "DisplacementHandler", 1);
     if (!importer)
         return state.SkipWithError("no importer");
-    importer->funcs.instance.load(importer->instance, block.state());
+    importer->funcs.inst->load(importer->instance, block.state());
     int frame = 1;
     for (auto _ : state) {
         host.render(frame, frame, 4);

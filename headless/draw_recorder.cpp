@@ -52,7 +52,7 @@ std::string DrawCall::print() const {
 
 // The C calls of DrawRecorder's service records, each a named function.
 struct DrawRecorderCalls {
-    static void drawSetColor(void *host, const float rgba[4]) {
+    static void drawSetColor(void *host, float rgba[4]) {
         DrawRecorder &recorder = self(host);
         if (!rgba) {
             ++recorder.refused_;
@@ -64,7 +64,7 @@ struct DrawRecorderCalls {
         recorder.record(call);
     }
 
-    static void drawPoint(void *host, const double position[3], int coordinates) {
+    static void drawPoint(void *host, double position[3], int coordinates) {
         DrawRecorder &recorder = self(host);
         if (!position) {
             ++recorder.refused_;
@@ -77,7 +77,7 @@ struct DrawRecorderCalls {
         recorder.record(call);
     }
 
-    static void drawLine(void *host, const double from[3], const double to[3], int coordinates) {
+    static void drawLine(void *host, double from[3], double to[3], int coordinates) {
         DrawRecorder &recorder = self(host);
         if (!from || !to) {
             ++recorder.refused_;
@@ -91,7 +91,7 @@ struct DrawRecorderCalls {
         recorder.record(call);
     }
 
-    static void drawCircle(void *host, const double centre[3], double radius, int coordinates) {
+    static void drawCircle(void *host, double centre[3], double radius, int coordinates) {
         DrawRecorder &recorder = self(host);
         if (!centre) {
             ++recorder.refused_;
@@ -104,14 +104,39 @@ struct DrawRecorderCalls {
         call.coordinates = coordinates;
         recorder.record(call);
     }
+
+    // Drawing this host does not record: accepted and left out.
+    static void ignoreInt(void *, int) {}
+    static void ignoreUnsigned(void *, unsigned int) {}
+    static void ignoreTexture(void *, int, unsigned char *) {}
+    static void ignoreUvs(void *, double[2], double[2], double[2], double[2]) {}
+    static void ignoreTriangle(void *, double[3], double[3], double[3], int) {}
+    static void ignoreQuad(void *, double[3], double[3], double[3], double[3], int) {}
+    static void ignoreText(void *, double[3], const char *, int, int) {}
+    static void ignoreItem(void *, KhItemId) {}
+    static void ignorePolygon(void *, unsigned int, double (*)[3], int) {}
+    static void ignoreIndexed(void *, unsigned int, unsigned int *, double (*)[3], int) {}
+    static void ignoreDisk(void *, double[3], double, int) {}
 };
 
 DrawRecorder::DrawRecorder() {
-    access_.host = this;
+    access_.dispData = this;
     access_.setColor = DrawRecorderCalls::drawSetColor;
     access_.point = DrawRecorderCalls::drawPoint;
     access_.line = DrawRecorderCalls::drawLine;
     access_.circle = DrawRecorderCalls::drawCircle;
+    access_.setPattern = DrawRecorderCalls::ignoreInt;
+    access_.setTexture = DrawRecorderCalls::ignoreTexture;
+    access_.setUvs = DrawRecorderCalls::ignoreUvs;
+    access_.triangle = DrawRecorderCalls::ignoreTriangle;
+    access_.quad = DrawRecorderCalls::ignoreQuad;
+    access_.text = DrawRecorderCalls::ignoreText;
+    access_.setCoordinateItem = DrawRecorderCalls::ignoreItem;
+    access_.polygon = DrawRecorderCalls::ignorePolygon;
+    access_.indexedPolygon = DrawRecorderCalls::ignoreIndexed;
+    access_.setDrawMode = DrawRecorderCalls::ignoreUnsigned;
+    access_.disk = DrawRecorderCalls::ignoreDisk;
+    access_.setPart = DrawRecorderCalls::ignoreUnsigned;
 }
 
 void DrawRecorder::beginRedraw() {

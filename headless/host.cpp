@@ -46,7 +46,7 @@ Host::Host(HostKind kind) : kind_(kind) {
                                                     [this](int index) { return masters_.edit(index); },
                                                     [this](int index) { return masters_.remove(index); }});
     instances_.setServerEvents([this](const std::string &className, const std::string &name, int action) {
-        raise(KhMasterEvent{KH_MASTER_EVENT_SERVER_CHANGED, KH_NO_ITEM, className.c_str(), name.c_str(), action});
+        raise(MasterEvent{KH_MASTER_EVENT_SERVER_CHANGED, KH_NO_ITEM, className.c_str(), name.c_str(), action});
     });
     scene_.setEvents([this](int code, KhItemId item) { raise(code, item); });
     currentHost = this;
@@ -147,7 +147,7 @@ void Host::tellNewTime() {
     raise(KH_MASTER_EVENT_TIME_CHANGED);
 }
 
-void Host::raise(const KhMasterEvent &event) {
+void Host::raise(const MasterEvent &event) {
     if (!loading_)
         masters_.raise(event);
 }

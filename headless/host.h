@@ -119,8 +119,8 @@ public:
 
     /// Tells every master handler of the event (not while a scene loads: its
     /// end is told once, as KH_MASTER_EVENT_SCENE_LOADED).
-    void raise(const KhMasterEvent &event);
-    void raise(int code, KhItemId item = KH_NO_ITEM) { raise(KhMasterEvent{code, item, nullptr, nullptr, 0}); }
+    void raise(const MasterEvent &event);
+    void raise(int code, KhItemId item = KH_NO_ITEM) { raise(MasterEvent{code, item, nullptr, nullptr, 0}); }
 
     /// Destroys the item's instances (their panels closed first), detaches its
     /// particle systems and removes it; false for an unknown item.
@@ -196,7 +196,7 @@ private:
     /// Numbers instances and nodes, so that a call in progress can tell
     /// whether the one it works on still exists.
     std::uint64_t serials_ = 1;
-    ModuleServers servers_{globalFunction(), *commands_.genericAccess()};
+    ModuleServers servers_{globalFunction()};
     ClassicPanels classic_{panels_};
     MasterHandlers masters_{servers_, commands_, messages_, serials_};
     bool loading_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,10 @@ bool parseIndex(const std::string &text, int &value) {
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return !text.empty() && error == std::errc() && end == text.data() + text.size();
 }
+
+// This host names an object's points by their place among its points plus
+// one, so that no point is NULL.
+void *pointId(std::size_t place) { return reinterpret_cast<void *>(static_cast<std::uintptr_t>(place) + 1); }
 
 // The classes whose instances hear of new times, in the order they hear.
 constexpr const char *kTimedClasses[] = {KH_CLASS_DISPLACEMENT_HANDLER, KH_CLASS_CUSTOM_OBJECT_HANDLER};
@@ -168,8 +173,8 @@ int ItemInstances::create(KhItemId item, const std::string &className, const std
 }
 
 bool ItemInstances::createDisplacement(KhItemId item, const std::string &name, AppliedServer &server) {
-    KhDisplacementHandler &record = servers_.records().keep(KhDisplacementHandler{});
-    KhInstance instance = activateAndCreate(KH_CLASS_DISPLACEMENT_HANDLER, name, &record, record.instance, item);
+    KhDisplacementHandler &record = newHandlerRecord<KhDisplacementHandler>(servers_.records());
+    KhInstance instance = activateAndCreate(KH_CLASS_DISPLACEMENT_HANDLER, name, &record, *record.inst, item);
     if (!instance)
         return false;
     server.name = name;
@@ -180,8 +185,8 @@ bool ItemInstances::createDisplacement(KhItemId item, const std::string &name, A
 }
 
 bool ItemInstances::createCustomObject(KhItemId item, const std::string &name, AppliedServer &server) {
-    KhCustomObjectHandler &record = servers_.records().keep(KhCustomObjectHandler{});
-    KhInstance instance = activateAndCreate(KH_CLASS_CUSTOM_OBJECT_HANDLER, name, &record, record.instance, item);
+    KhCustomObjectHandler &record = newHandlerRecord<KhCustomObjectHandler>(servers_.records());
+    KhInstance instance = activateAndCreate(KH_CLASS_CUSTOM_OBJECT_HANDLER, name, &record, *record.inst, item);
     if (!instance)
         return false;
     server.name = name;
@@ -189,22 +194,23 @@ bool ItemInstances::createCustomObject(KhItemId item, const std::string &name, A
     server.instance = instance;
     // What every handler answers is kept with the item's servers; the drawing
     // callbacks by the instance's serial.
-    server.funcs.instance = record.instance;
+    server.funcs.inst = record.inst;
     server.funcs.item = record.item;
-    server.funcs.render = record.render;
+    server.funcs.rend = record.rend;
     customObjects_[server.serial] = record;
     return true;
 }
 
 bool ItemInstances::createReplacement(KhItemId item, const std::string &name, AppliedServer &server) {
-    KhObjectReplacementHandler &record = servers_.records().keep(KhObjectReplacementHandler{});
-    KhInstance instance = activateAndCreate(KH_CLASS_OBJECT_REPLACEMENT, name, &record, record.instance, item);
+    KhObjectReplacementHandler &record = newHandlerRecord<KhObjectReplacementHandler>(servers_.records());
+    KhInstance instance = activateAndCreate(KH_CLASS_OBJECT_REPLACEMENT, name, &record, *record.inst, item);
     if (!instance)
         return false;
     server.name = name;
     server.serial = serials_++;
     server.instance = instance;
-    server.funcs.instance = record.instance;
+    // No render table: replacement handlers hear of no render.
+    server.funcs.inst = record.inst;
     server.funcs.item = record.item;
     replacements_[server.serial] = record;
     return true;
@@ -222,7 +228,8 @@ KhInstance ItemInstances::activateAndCreate(const std::string &className, const 
         return nullptr;
     }
     const char *error = nullptr;
-    KhInstance instance = funcs.create(nullptr, item, &error);
+    // An item handler's context is its item.
+    KhInstance instance = funcs.create(funcs.priv, static_cast<void *>(item), &error);
     if (!instance) {
         std::string text = error ? error : "";
         messages_.add(MessageKind::Error,
@@ -246,8 +253,8 @@ void ItemInstances::destroy(AppliedServer &server) {
     customObjects_.erase(server.serial);
     replacements_.erase(server.serial);
     KhInstance instance = std::exchange(server.instance, nullptr);
-    if (instance && server.funcs.instance.destroy)
-        server.funcs.instance.destroy(instance);
+    if (instance && server.funcs.inst && server.funcs.inst->destroy)
+        server.funcs.inst->destroy(instance);
 }
 
 int ItemInstances::edit(KhItemId item, const std::string &className, int index) {
@@ -278,6 +285,15 @@ int ItemInstances::edit(KhItemId item, const std::string &className, int index) 
     if (!server || server->serial != serial) {
         commands_.note("the instance went away while its interface was activated");
         return KH_COMMAND_FAILED;
+    }
+    if (!local.panel && local.options) {
+        // No panel for this host to open: the module shows its own requester.
+        if (const char *error = local.options(server->instance)) {
+            messages_.add(MessageKind::Error, error, nullptr);
+            commands_.note("the interface's options failed");
+            return KH_COMMAND_FAILED;
+        }
+        return KH_COMMAND_OK;
     }
     if (!local.panel)
         return KH_COMMAND_OK;
@@ -367,15 +383,16 @@ const AppliedServer *ItemInstances::findServer(KhItemId id, std::uint64_t serial
 void ItemInstances::renderInit() {
     for (const auto &[id, serial] : timedOrder())
         if (const AppliedServer *server = findServer(id, serial);
-            server && server->instance && server->funcs.render.init)
-            server->funcs.render.init(server->instance, KH_RENDER_FINAL);
+            server && server->instance && server->funcs.rend && server->funcs.rend->init)
+            if (const char *error = server->funcs.rend->init(server->instance, KH_RENDER_FINAL))
+                messages_.add(MessageKind::Error, error, ("render init of " + server->name).c_str());
 }
 
 void ItemInstances::renderCleanup() {
     for (const auto &[id, serial] : timedOrder())
         if (const AppliedServer *server = findServer(id, serial);
-            server && server->instance && server->funcs.render.cleanup)
-            server->funcs.render.cleanup(server->instance);
+            server && server->instance && server->funcs.rend && server->funcs.rend->cleanup)
+            server->funcs.rend->cleanup(server->instance);
 }
 
 bool ItemInstances::replaceObject(KhItemId item, KhObjectReplacementAccess &access) {
@@ -415,9 +432,10 @@ void ItemInstances::newTime(int frame, double time) {
             if (found == servers.end())
                 continue;
             KhInstance instance = found->instance;
-            auto newTime = found->funcs.render.newTime;
+            auto newTime = found->funcs.rend ? found->funcs.rend->newTime : nullptr;
             if (instance && newTime)
-                newTime(instance, frame, time);
+                if (const char *error = newTime(instance, frame, time))
+                    messages_.add(MessageKind::Error, error, ("new time of " + found->name).c_str());
             break;
         }
     }
@@ -456,7 +474,7 @@ std::vector<std::array<double, 3>> ItemInstances::displace(KhItemId item,
             access.original[k] = points[i][k];
             access.source[k] = out[i][k];
         }
-        access.point = static_cast<unsigned int>(i);
+        access.point = pointId(i);
         server->funcs.evaluate(server->instance, &access);
         for (std::size_t k = 0; k < 3; ++k)
             out[i][k] = access.source[k];
@@ -482,8 +500,8 @@ std::string ItemInstances::describe(KhItemId item) const {
     for (const auto &[className, servers] : found->servers)
         for (std::size_t i = 0; i < servers.size(); ++i) {
             const AppliedServer &server = servers[i];
-            const char *line = server.instance && server.funcs.instance.describe
-                                   ? server.funcs.instance.describe(server.instance)
+            const char *line = server.instance && server.funcs.inst && server.funcs.inst->describe
+                                   ? server.funcs.inst->describe(server.instance)
                                    : nullptr;
             out += className + " " + std::to_string(i + 1) + " " + server.name + ": " + (line ? line : "") + "\n";
         }

@@ -18,7 +18,19 @@ struct MasterServer {
     std::string name;
     std::uint64_t serial = 0;
     KhInstance instance = nullptr;
+    /// The record the activation filled; its tables stay with the host's records.
     KhMasterHandler funcs{};
+};
+
+/// An event of the scene as this host tells it: the code, the item of an item
+/// event, or the class, name and KH_SERVER_ action of a server event. Masters
+/// receive it as the host's access record (see raise).
+struct MasterEvent {
+    int code = 0;
+    KhItemId item = KH_NO_ITEM;
+    const char *serverClass = nullptr;
+    const char *serverName = nullptr;
+    int serverAction = 0;
 };
 
 /// The scene's master handlers, in the order they were added. Everything
@@ -33,15 +45,18 @@ public:
     /// Activates the server and makes its instance; a KH_COMMAND_ code, the
     /// reason noted on the running command. `made` receives the new entry's serial.
     int add(const std::string &name, std::uint64_t *made = nullptr);
-    /// Activates the interface of the `index`-th master (from 1).
+    /// Activates the interface of the `index`-th master (from 1), then calls
+    /// the options function it gave, which opens the master's own panel.
     int edit(int index);
     /// Destroys the `index`-th master (from 1).
     int remove(int index);
     void destroyAll();
 
-    /// Tells every master of the event, in order. Masters added or removed
-    /// by a handler's own commands are heard or skipped as they come and go.
-    void raise(const KhMasterEvent &event);
+    /// Tells every master of the event, in order, through the host's access
+    /// record: an item event's data is the item, a server event's a
+    /// KhPluginChange, the others' none. Masters added or removed by a
+    /// handler's own commands are heard or skipped as they come and go.
+    void raise(const MasterEvent &event);
 
     const std::vector<MasterServer> &masters() const { return masters_; }
     MasterServer *find(std::uint64_t serial);

@@ -7,8 +7,7 @@
 
 namespace kestrano::headless {
 
-ModuleServers::ModuleServers(KhGlobalFunc global, const KhGenericAccess &generic)
-    : global_(global), generic_(generic) {}
+ModuleServers::ModuleServers(KhGlobalFunc global) : global_(global) {}
 
 ModuleLibrary &ModuleServers::load(const std::string &path) {
     modules_.push_back(std::make_unique<ModuleLibrary>(path));
@@ -37,7 +36,7 @@ int ModuleServers::offeredVersion(std::string_view className) {
 int ModuleServers::activate(const std::string &className, const std::string &name, int version) {
     const HandlerClass *row = findHandlerClass(className);
     if (row && row->newRecord)
-        return activate(className, name, version, row->newRecord(records_, generic_));
+        return activate(className, name, version, row->newRecord(records_));
     if (!has(className, name))
         return activate(className, name, version, nullptr);
     throw HostError("This host builds no callback record for class " + className + " yet.");

@@ -9,7 +9,6 @@
 
 #include "headless/callback_records.h"
 #include "headless/module_library.h"
-#include "hostapi/commands.h"
 #include "hostapi/module.h"
 
 namespace kestrano::headless {
@@ -28,9 +27,8 @@ struct ActivationLogEntry {
 /// their servers, logged.
 class ModuleServers {
 public:
-    /// `global`: the global function activations get. `generic` (borrowed,
-    /// outlives this): the command access a "LayoutGeneric" server gets a copy of.
-    ModuleServers(KhGlobalFunc global, const KhGenericAccess &generic);
+    /// `global`: the global function activations get.
+    explicit ModuleServers(KhGlobalFunc global);
     ModuleServers(const ModuleServers &) = delete;
     ModuleServers &operator=(const ModuleServers &) = delete;
 
@@ -47,7 +45,7 @@ public:
     /// Activates the server of that class and name (first loaded module that
     /// has one) with `version` offered, the global function, the local record
     /// the class's row makes (see HandlerClass) and no server data. Returns
-    /// the module's result (KH_ACTIVATE_OK, _BAD_VERSION, _BAD_GLOBAL) or
+    /// the module's result (KH_ACTIVATE_OK, _BAD_VERSION, _BAD_GLOBAL, _BAD_LOCAL) or
     /// kActivateNotFound. Throws HostError for a server a module has whose
     /// class gets no record from this host yet.
     int activate(const std::string &className, const std::string &name, int version);
@@ -66,7 +64,6 @@ public:
 
 private:
     KhGlobalFunc global_;
-    const KhGenericAccess &generic_;
     std::vector<std::unique_ptr<ModuleLibrary>> modules_;
     std::vector<ActivationLogEntry> activations_;
     CallbackRecords records_;

@@ -108,6 +108,9 @@ void Host::replaceObjects(int frame, double time) {
         access.newFrame = frame;
         access.newTime = time;
         access.currentFileName = now ? current.c_str() : nullptr;
+        // A render pass asks for render geometry.
+        access.currentType = now ? KH_REPLACE_RENDER : KH_REPLACE_NONE;
+        access.newType = KH_REPLACE_RENDER;
         if (!instances_.replaceObject(id, access) || !scene_.find(id))
             continue;
         if (!access.newFileName) {

@@ -360,9 +360,9 @@ void Host::saveScene(const std::string &path) {
         for (const auto &[className, servers] : item.servers)
             for (const AppliedServer &server : servers) {
                 out += "Server " + className + " " + escape(server.name) + "\n";
-                if (server.instance && server.funcs.instance.save) {
+                if (server.instance && server.funcs.inst && server.funcs.inst->save) {
                     LineSaveState state;
-                    if (const char *error = server.funcs.instance.save(server.instance, state.state()))
+                    if (const char *error = server.funcs.inst->save(server.instance, state.state()))
                         messages_.add(MessageKind::Error, error, ("while saving " + server.name).c_str());
                     for (const std::string &line : state.lines())
                         out += "| " + escape(line) + "\n";
@@ -373,9 +373,9 @@ void Host::saveScene(const std::string &path) {
     }
     for (const MasterServer &master : masters_.masters()) {
         out += "Server " KH_CLASS_MASTER_HANDLER " " + escape(master.name) + "\n";
-        if (master.instance && master.funcs.instance.save) {
+        if (master.instance && master.funcs.inst && master.funcs.inst->save) {
             LineSaveState state;
-            if (const char *error = master.funcs.instance.save(master.instance, state.state()))
+            if (const char *error = master.funcs.inst->save(master.instance, state.state()))
                 messages_.add(MessageKind::Error, error, ("while saving " + master.name).c_str());
             for (const std::string &line : state.lines())
                 out += "| " + escape(line) + "\n";
@@ -457,9 +457,9 @@ void Host::loadScene(const std::string &path) {
                 instances_.destroy(orphan);
                 continue;
             }
-            if (funcs.instance.load) {
+            if (funcs.inst && funcs.inst->load) {
                 LineLoadState state(entry.lines);
-                if (const char *error = funcs.instance.load(instance, state.state()))
+                if (const char *error = funcs.inst->load(instance, state.state()))
                     messages_.add(MessageKind::Error, error, ("while loading " + where).c_str());
             }
         }
@@ -478,9 +478,9 @@ void Host::loadScene(const std::string &path) {
             continue;
         }
         MasterServer *master = masters_.find(serial);
-        if (master && master->funcs.instance.load) {
+        if (master && master->funcs.inst && master->funcs.inst->load) {
             LineLoadState state(entry.lines);
-            if (const char *error = master->funcs.instance.load(master->instance, state.state()))
+            if (const char *error = master->funcs.inst->load(master->instance, state.state()))
                 messages_.add(MessageKind::Error, error, ("while loading the master handler " + entry.name).c_str());
         }
     }

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "headless/callback_records.h"
 #include "headless/host_error.h"
 #include "hostapi/commands.h"
 #include "hostapi/panels.h"
@@ -34,22 +35,23 @@ NodeModel &ShadingNodes::add(KhItemId object, const std::string &surfaceName, co
         throw HostError("No loaded module has the node " + server + ".");
 
     NodeModel &node = editor_.addNode(*surface, server);
-    KhNodeHandler &record = servers_.records().keep(KhNodeHandler{});
+    KhNodeHandler &record = newHandlerRecord<KhNodeHandler>(servers_.records());
     int activated =
         servers_.activate(KH_CLASS_NODE_HANDLER, server, ModuleServers::offeredVersion(KH_CLASS_NODE_HANDLER), &record);
     const char *error = nullptr;
     KhInstance instance = nullptr;
-    if (activated == KH_ACTIVATE_OK && record.create)
-        instance = record.create(nullptr, NodeEditor::handle(node), &error);
+    // A node handler's context is its node.
+    if (activated == KH_ACTIVATE_OK && record.inst->create)
+        instance = record.inst->create(record.inst->priv, NodeEditor::handle(node), &error);
     // The create callback may have sent commands; the node is looked up again.
     NodeModel *placed = editor_.node(NodeEditor::handle(node));
     if (!instance || !placed) {
-        if (instance && record.instance.destroy)
-            record.instance.destroy(instance);
+        if (instance && record.inst->destroy)
+            record.inst->destroy(instance);
         if (placed)
             editor_.removeNode(*placed);
         std::string reason = activated != KH_ACTIVATE_OK ? "activation gave " + std::to_string(activated)
-                             : !record.create            ? std::string("the server filled no node create callback")
+                             : !record.inst->create      ? std::string("the server filled no node create callback")
                              : error                     ? std::string(error)
                                                          : std::string("the server made no node");
         if (error)
@@ -114,8 +116,8 @@ void ShadingNodes::closePanel(NodeModel &node) {
 void ShadingNodes::destroy(NodeModel &node) {
     closePanel(node);
     KhInstance instance = std::exchange(node.instance, nullptr);
-    if (instance && node.handler.instance.destroy)
-        node.handler.instance.destroy(instance);
+    if (instance && node.handler.inst && node.handler.inst->destroy)
+        node.handler.inst->destroy(instance);
 }
 
 void ShadingNodes::destroyAll() {
@@ -138,8 +140,8 @@ void ShadingNodes::newTime(int frame, double time) {
     for (std::uint64_t serial : order)
         for (const auto &node : editor_.nodes())
             if (node->serial == serial) {
-                if (node->instance && node->handler.render.newTime)
-                    node->handler.render.newTime(node->instance, frame, time);
+                if (node->instance && node->handler.rend && node->handler.rend->newTime)
+                    node->handler.rend->newTime(node->instance, frame, time);
                 break;
             }
 }

@@ -8,6 +8,7 @@
 //                                              when describe fails)
 //   static constexpr const char *kOutOfMemory; create's error text
 //   static std::unique_ptr<Instance> create(Context);   Context: KhItemId, KhNode *
+//                                              (what the host passes as create's context)
 //
 // and, where the server has them (a missing one is the host's "nothing"):
 //
@@ -24,7 +25,7 @@
 //   static void displace(Instance &, KhDisplacementAccess &);
 //   static void draw(const Instance &, const KhCustomObjectAccess &);
 //   static bool evaluate(const Instance &, const KhShadingAccess &, KhNodeOutput *, void *value);
-//   static void event(Instance &, const KhMasterEvent &);
+//   static void event(Instance &, const MasterEvent &);
 //   static void replace(Instance &, KhObjectReplacementAccess &);
 //
 // Every body runs inside one guard that names its callback.
@@ -33,6 +34,7 @@
 #include <utility>
 
 #include "host/callback_guard.h"
+#include "host/master_event.h"
 #include "hostapi/custom_draw.h"
 #include "hostapi/handlers.h"
 #include "hostapi/master.h"
@@ -43,6 +45,9 @@ namespace kestrano::host {
 /// "No items": the closed empty list every handler hands the host.
 inline constexpr KhItemId kNoItems[] = {KH_NO_ITEM};
 
+/// Render init's error text when the server could not get ready.
+inline constexpr const char *kRenderInitFailed = "The plug-in could not prepare the render.";
+
 template <typename Server>
 struct HandlerCallbacks {
     using Instance = typename Server::Instance;
@@ -50,8 +55,10 @@ struct HandlerCallbacks {
     static Instance &self(KhInstance instance) { return *static_cast<Instance *>(instance); }
     static constexpr CallbackSite site(const char *callback) { return {Server::kName, callback}; }
 
+    /// The host's create: `context` is what the class passes (see hostapi/handlers.h).
     template <typename Context>
-    static KhInstance create(void *, Context context, const char **error) noexcept {
+    static KhInstance create(void *, void *rawContext, const char **error) noexcept {
+        const Context context = static_cast<Context>(rawContext);
         const char *refused = nullptr;
         // No message box: the host shows create's error text itself.
         KhInstance made = guarded(
@@ -108,11 +115,17 @@ struct HandlerCallbacks {
                 guardedVoid(site("changeId"), [&] { Server::changeId(self(instance), pairs); });
     }
 
-    static int renderInit(KhInstance instance, int mode) noexcept {
+    /// Names no item: renaming never concerns these handlers.
+    static void changeName(KhInstance, const KhNameChange *) noexcept {}
+
+    /// `Server::renderInit` answers 0 when ready.
+    static const char *renderInit(KhInstance instance, int mode) noexcept {
         if constexpr (requires { Server::renderInit(self(instance), mode); })
-            return guarded(site("renderInit"), 1, [&] { return Server::renderInit(self(instance), mode); });
+            return guarded(site("renderInit"), kRenderInitFailed, [&]() -> const char * {
+                return Server::renderInit(self(instance), mode) == 0 ? nullptr : kRenderInitFailed;
+            });
         else
-            return 0;
+            return nullptr;
     }
 
     static void renderCleanup(KhInstance instance) noexcept {
@@ -121,10 +134,10 @@ struct HandlerCallbacks {
     }
 
     /// Always reports success: a frame that could not be shown is not the host's failure.
-    static int newTime(KhInstance instance, int frame, double time) noexcept {
+    static const char *newTime(KhInstance instance, int frame, double time) noexcept {
         if constexpr (requires { Server::newTime(self(instance), frame, time); })
             guardedVoid(site("newTime"), [&] { Server::newTime(self(instance), frame, time); });
-        return 0;
+        return nullptr;
     }
 
     static unsigned int flags(KhInstance) noexcept {
@@ -153,12 +166,15 @@ struct HandlerCallbacks {
     }
 
     /// Always 0: the host has nothing to do with a master's trouble.
-    static int event(KhInstance instance, const KhMasterEvent *event) noexcept {
-        if constexpr (requires { Server::event(self(instance), *event); })
-            if (event != nullptr)
-                guardedVoid(site("event"), [&] { Server::event(self(instance), *event); });
-        return 0;
+    static double event(KhInstance instance, const KhMasterAccess *access) noexcept {
+        if constexpr (requires { Server::event(self(instance), MasterEvent{}); })
+            if (access != nullptr)
+                guardedVoid(site("event"), [&] { Server::event(self(instance), masterEvent(*access)); });
+        return 0.0;
     }
+
+    /// Nodes of this module show no preview of their own.
+    static void customPreview(KhInstance, int, int) noexcept {}
 
     static int evaluate(KhInstance instance, const KhShadingAccess *access, KhNodeOutput *output,
                         void *value) noexcept {

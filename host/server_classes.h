@@ -7,8 +7,8 @@
 // calls is made for it by the one template per class in
 // host/server_activation.h, instantiated in the server's own source file.
 
-#include "hostapi/commands.h"
 #include "hostapi/custom_draw.h"
+#include "hostapi/generic.h"
 #include "hostapi/handlers.h"
 #include "hostapi/master.h"
 #include "hostapi/module.h"
@@ -25,11 +25,11 @@ struct MasterHandlerClass {
     using Record = KhMasterHandler;
 };
 
-/// Opens the master's own classic panel during the activation.
+/// Hands the host an options function that opens the master's own classic panel.
 struct MasterInterfaceClass {
     static constexpr const char *kName = KH_CLASS_MASTER_INTERFACE;
     static constexpr int kVersion = 4;
-    using Record = KhMasterInterface;
+    using Record = KhInterface;
 };
 
 struct DisplacementHandlerClass {
@@ -72,7 +72,7 @@ struct NodeInterfaceClass {
 struct LayoutGenericClass {
     static constexpr const char *kName = KH_CLASS_LAYOUT_GENERIC;
     static constexpr int kVersion = 5;
-    using Record = KhGenericAccess;
+    using Record = KhLayoutGeneric;
 };
 
 struct ObjectReplacementClass {

@@ -18,6 +18,8 @@ extern "C" {
 #define KH_ACTIVATE_OK 0
 #define KH_ACTIVATE_BAD_VERSION 1
 #define KH_ACTIVATE_BAD_GLOBAL 2
+/* The local record, or a table it must point at, is missing. */
+#define KH_ACTIVATE_BAD_LOCAL 3
 
 /* Tag codes of a server's user-visible name. */
 #define KH_TAG_USER_NAME 0x10409u

@@ -51,17 +51,19 @@ typedef struct KhShadingAccess {
     void *rayInfo;
 } KhShadingAccess;
 
-/* The record a "NodeHandler" activation fills. Nodes are created through
- * `create`, which takes the node; `instance.create` is not used. */
+/* The host's LWNodeHandler: the record a "NodeHandler" activation fills.
+ * Nodes are made through the instance table's create, whose context is the
+ * node. */
 typedef struct KhNodeHandler {
-    KhInstanceFuncs instance;
-    KhItemFuncs item;
-    KhRenderFuncs render;
-    KhInstance (*create)(void *serverData, KhNode *node, const char **error);
+    KhInstanceFuncs *inst;
+    KhItemFuncs *item;
+    KhRenderFuncs *rend;
     /** Evaluates one output at a spot: writes the output's value (its
      *  connection type's form) into `value` and returns non-zero, or returns 0
      *  to leave the host's default. */
     int (*evaluate)(KhInstance instance, const KhShadingAccess *access, KhNodeOutput *output, void *value);
+    /** Draws the node's own preview of that size in the node editor. */
+    void (*customPreview)(KhInstance instance, int width, int height);
     unsigned int (*flags)(KhInstance instance);
 } KhNodeHandler;
 

@@ -134,7 +134,7 @@ void ManagerInstance::refreshParticleExportLists(bool rebuild) {
     particleExport.setLists(entries(itemTables().particleItems), entries(itemTables().geometry));
 }
 
-void ManagerInstance::event(const KhMasterEvent &event) {
+void ManagerInstance::event(const host::MasterEvent &event) {
     if (event.code == KH_MASTER_EVENT_SCENE_SAVING)
         meshTab.saveMeshObjects();
     if (event.code == KH_MASTER_EVENT_SCENE_LOADED) {

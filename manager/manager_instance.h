@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "host/master_event.h"
 #include "hostapi/master.h"
 #include "hostapi/states.h"
 #include "manager/mesh_import_tab.h"
@@ -47,7 +48,7 @@ public:
     const char *describe() const { return title_; }
     void save(const KhSaveState &state) const;
     void load(const KhLoadState &state);
-    void event(const KhMasterEvent &event);
+    void event(const host::MasterEvent &event);
     /// Builds the panel on first use, then opens it.
     void openInterface();
     /// The Particle Export tab's pick lists read again from the item tables

@@ -9,7 +9,7 @@ std::unique_ptr<ManagerInstance> ManagerServer::create(KhItemId) { return Manage
 void ManagerServer::load(Instance &instance, const KhLoadState &state) { instance.load(state); }
 void ManagerServer::save(const Instance &instance, const KhSaveState &state) { instance.save(state); }
 const char *ManagerServer::describe(Instance &instance) { return instance.describe(); }
-void ManagerServer::event(Instance &instance, const KhMasterEvent &event) { instance.event(event); }
+void ManagerServer::event(Instance &instance, const host::MasterEvent &event) { instance.event(event); }
 void ManagerServer::openInterface(Instance &instance) { instance.openInterface(); }
 
 }  // namespace kestrano::manager

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "host/master_event.h"
 #include "host/server_classes.h"
 #include "hostapi/master.h"
 
@@ -23,7 +24,7 @@ struct ManagerServer {
     static void load(Instance &instance, const KhLoadState &state);
     static void save(const Instance &instance, const KhSaveState &state);
     static const char *describe(Instance &instance);
-    static void event(Instance &instance, const KhMasterEvent &event);
+    static void event(Instance &instance, const host::MasterEvent &event);
     static void openInterface(Instance &instance);
 };
 

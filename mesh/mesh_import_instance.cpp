@@ -12,6 +12,7 @@
 #include "host/host_messages.h"
 #include "host/host_services.h"
 #include "host/item_ids.h"
+#include "host/point_ids.h"
 #include "host/ring.h"
 #include "host/selection_memory.h"
 #include "hostapi/object_import.h"
@@ -236,7 +237,8 @@ void MeshImportInstance::displace(KhDisplacementAccess &access) const {
     if (!(blurDelta_ > 0.0) || speedMap_ == nullptr || meshAccess_ == nullptr)
         return;
     float speed[3] = {};
-    if (!meshAccess_->pointValue(meshAccess_->mesh, static_cast<int>(access.point), speed, 3))
+    const int place = host::pointPlace(access.point);
+    if (place < 0 || !meshAccess_->pointValue(meshAccess_->mesh, place, speed, 3))
         return;
     for (int k = 0; k < 3; ++k)
         access.source[k] += blurOffset_ * static_cast<double>(speed[k]);

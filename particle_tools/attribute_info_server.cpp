@@ -259,7 +259,7 @@ void AttributeInfoTool::exportReport() {
 
 }  // namespace
 
-void AttributeInfoServer::run(KhGenericAccess *) {
+void AttributeInfoServer::run(const KhLayoutGeneric &) {
     auto tool = std::make_unique<AttributeInfoTool>();
     // From here the tool lives until the host closes its panel.
     if (tool->openPanel())

@@ -3,7 +3,7 @@
 // particle attribute over a range of frames and writes them to a text report.
 
 #include "host/server_classes.h"
-#include "hostapi/commands.h"
+#include "hostapi/generic.h"
 
 namespace kestrano::particle_tools {
 
@@ -13,7 +13,7 @@ struct AttributeInfoServer {
     static constexpr const char *kOutOfMemory = "Couldn't allocate memory for instance.";
 
     /// Opens a new tool panel each time the command runs.
-    static void run(KhGenericAccess *access);
+    static void run(const KhLayoutGeneric &generic);
 };
 
 }  // namespace kestrano::particle_tools

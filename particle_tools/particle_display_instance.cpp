@@ -12,25 +12,31 @@
 namespace kestrano::particle_tools {
 namespace {
 
-/// Drawing through the host's access, in world coordinates.
+/// Drawing through the host's access, in world coordinates. The host's
+/// functions take writable arrays: each call gets a copy.
 class AccessSink final : public DrawSink {
 public:
     explicit AccessSink(const KhCustomObjectAccess &access) : a_(access) {}
     void setColor(const float rgba[4]) override {
+        float colour[4] = {rgba[0], rgba[1], rgba[2], rgba[3]};
         if (a_.setColor)
-            a_.setColor(a_.host, rgba);
+            a_.setColor(a_.dispData, colour);
     }
     void point(const double position[3]) override {
+        double at[3] = {position[0], position[1], position[2]};
         if (a_.point)
-            a_.point(a_.host, position, KH_DRAW_WORLD);
+            a_.point(a_.dispData, at, KH_DRAW_WORLD);
     }
     void line(const double from[3], const double to[3]) override {
+        double start[3] = {from[0], from[1], from[2]};
+        double end[3] = {to[0], to[1], to[2]};
         if (a_.line)
-            a_.line(a_.host, from, to, KH_DRAW_WORLD);
+            a_.line(a_.dispData, start, end, KH_DRAW_WORLD);
     }
     void circle(const double centre[3], double radius) override {
+        double at[3] = {centre[0], centre[1], centre[2]};
         if (a_.circle)
-            a_.circle(a_.host, centre, radius, KH_DRAW_WORLD);
+            a_.circle(a_.dispData, at, radius, KH_DRAW_WORLD);
     }
 
 private:

@@ -115,7 +115,7 @@ public:
         lines.push_back("End");
         LineLoadState state(lines);
         const MasterServer &manager = host->masters().masters().front();
-        manager.funcs.instance.load(manager.instance, state.state());
+        manager.funcs.inst->load(manager.instance, state.state());
     }
 
     mesh::MeshFrame readBack(const std::string &leaf) {
@@ -218,7 +218,7 @@ TEST_F(MeshExport, SavedBlockHoldsEverySettingAndLoadsBack) {
 
     LineSaveState saved;
     const MasterServer &manager = host->masters().masters().front();
-    manager.funcs.instance.save(manager.instance, saved.state());
+    manager.funcs.inst->save(manager.instance, saved.state());
     const std::vector<std::string> &lines = saved.lines();
     const auto at = std::find(lines.begin(), lines.end(), "VX_MeshExport");
     ASSERT_NE(at, lines.end());
@@ -609,7 +609,7 @@ TEST_F(MeshExport, DiskThatFillsLeavesNoPartialFrameAndIsReportedOnce) {
     ASSERT_NE(importer, nullptr);
     LineLoadState block({"VX_MeshImport", "File " + meshFramePath(sequence, "grow", 1), "Dir " + sequence.dir(),
                          "Name grow", "Padding 4", "StartFrame 1", "EndFrame 3", "ObjDir " + sequence.dir(), "End"});
-    importer->funcs.instance.load(importer->instance, block.state());
+    importer->funcs.inst->load(importer->instance, block.state());
     openTab();
     setRun("g", 1, 3);
 
@@ -689,7 +689,7 @@ TEST_F(MeshExport, ImportedSequenceExportsAsTheSameMeshes) {
     ASSERT_NE(importer, nullptr);
     LineLoadState block({"VX_MeshImport", "File " + meshFramePath(sequence, "fluid", 1), "Dir " + sequence.dir(),
                          "Name fluid", "Padding 4", "StartFrame 1", "EndFrame 3", "ObjDir " + sequence.dir(), "End"});
-    importer->funcs.instance.load(importer->instance, block.state());
+    importer->funcs.inst->load(importer->instance, block.state());
     host->runCommand("GoToFrame 1");
 
     FormPanelModel &f = openTab();

@@ -33,7 +33,7 @@ struct PanelScene {
     std::vector<std::string> saved() {
         LineSaveState state;
         AppliedServer *server = host.scene().server(object, "DisplacementHandler", 1);
-        server->funcs.instance.save(server->instance, state.state());
+        server->funcs.inst->save(server->instance, state.state());
         return state.lines();
     }
     bool savedHas(const std::string &line) {

@@ -50,13 +50,13 @@ struct MeshScene {
     void load(std::vector<std::string> lines, int index = 1) {
         LineLoadState state(std::move(lines));
         AppliedServer &server = importer(index);
-        server.funcs.instance.load(server.instance, state.state());
+        server.funcs.inst->load(server.instance, state.state());
     }
 
     std::vector<std::string> save(int index = 1) {
         LineSaveState state;
         AppliedServer &server = importer(index);
-        server.funcs.instance.save(server.instance, state.state());
+        server.funcs.inst->save(server.instance, state.state());
         return state.lines();
     }
 
@@ -205,7 +205,7 @@ TEST(MeshImport, MotionBlurFollowsTheSpeedMapWithinAFrame) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.time);
         // The host's motion-blur passes: the shown frame at times around it.
-        importer.funcs.render.newTime(importer.instance, 10, c.time);
+        importer.funcs.rend->newTime(importer.instance, 10, c.time);
         EXPECT_TRUE(s.commands().empty());
         const std::vector<std::array<double, 3>> moved = s.host.instances().displace(s.object, points);
         for (std::size_t i = 0; i < points.size(); ++i) {
@@ -512,9 +512,9 @@ TEST(MeshImport, ACopyDuplicatesTheSurfaceFileUnderItsOwnName) {
         ASSERT_EQ(s.host.runCommand(std::string("ApplyServer ") + kHandler + " " + kImporter), KH_COMMAND_OK);
         AppliedServer *to = s.host.scene().server(copy, kHandler, 1);
         AppliedServer &from = s.importer();
-        EXPECT_EQ(to->funcs.instance.copy(to->instance, from.instance), nullptr);
+        EXPECT_EQ(to->funcs.inst->copy(to->instance, from.instance), nullptr);
         LineSaveState state;
-        to->funcs.instance.save(to->instance, state.state());
+        to->funcs.inst->save(to->instance, state.state());
         const std::vector<std::string> &lines = state.lines();
         EXPECT_NE(std::find(lines.begin(), lines.end(), std::string("SurfaceFile ") + c.surfaceFile), lines.end());
         std::ifstream a(original, std::ios::binary), b(folder.dir() + c.surfaceFile + ".srf", std::ios::binary);

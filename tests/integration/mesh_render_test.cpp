@@ -48,7 +48,7 @@ void setUp(Host &host, const TempFolder &folder, int start, int end, bool replac
     LineLoadState state(lines);
     AppliedServer *importer = host.scene().server(object, "DisplacementHandler", 1);
     ASSERT_NE(importer, nullptr);
-    importer->funcs.instance.load(importer->instance, state.state());
+    importer->funcs.inst->load(importer->instance, state.state());
     host.commands().clearLog();
 }
 

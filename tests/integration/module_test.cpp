@@ -3,7 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+#include <string_view>
+
 #include "headless/host.h"
+#include "hostapi/custom_draw.h"
+#include "hostapi/handlers.h"
+#include "hostapi/master.h"
+#include "hostapi/nodes.h"
+#include "hostapi/services.h"
 
 namespace kestrano::headless {
 namespace {
@@ -57,11 +66,18 @@ TEST(Module, ServerTableRowsInOrderWithTagsAndVersions) {
         EXPECT_EQ(servers[i].name, row.name);
         EXPECT_EQ(servers[i].tags,
                   (std::vector<std::pair<unsigned int, std::string>>{{0x10409u, row.tag}, {0x409u, row.tag}}));
-        // Zeroed: an interface record without an instance makes no panel.
+        // Zeroed: an interface record without an instance makes no panel, and
+        // a handler record without its tables is refused.
         alignas(std::max_align_t) unsigned char local[1024] = {};
         EXPECT_EQ(host.activate(row.className, row.name, row.version - 1, local), KH_ACTIVATE_BAD_VERSION);
         EXPECT_EQ(host.activate(row.className, row.name, row.version + 1, local), KH_ACTIVATE_BAD_VERSION);
-        EXPECT_EQ(host.activate(row.className, row.name, row.version, local), KH_ACTIVATE_OK);
+        const bool handler = std::string_view(row.className).ends_with("Handler");
+        EXPECT_EQ(host.activate(row.className, row.name, row.version, local),
+                  handler ? KH_ACTIVATE_BAD_GLOBAL : KH_ACTIVATE_OK);
+        if (handler) {
+            // The host's own record points at tables it allocated.
+            EXPECT_EQ(host.activate(row.className, row.name, row.version), KH_ACTIVATE_OK);
+        }
     }
 }
 
@@ -136,6 +152,123 @@ TEST(Module, AnInterfaceWithoutItsPanelFailsAsAMissingService) {
             EXPECT_EQ(host.commandLog().back().note, "activation gave 2");
         }
     }
+}
+
+// The host allocates a handler record's tables and keeps its `priv`; the
+// module fills the tables through the record's pointers and writes nothing
+// past the record or a table, and nothing at all where a table is missing.
+constexpr unsigned char kGuard = 0x5A;
+constexpr std::size_t kGuardBytes = 48;
+void *const kPriv = reinterpret_cast<void *>(0x2468);
+
+template <typename Record>
+struct GuardedRecord {
+    template <typename Table>
+    struct Guarded {
+        Table table{};
+        unsigned char guard[kGuardBytes];
+    };
+    struct alignas(16) Buffer {
+        unsigned char bytes[sizeof(Record) + kGuardBytes];
+    };
+    Buffer buffer;
+    Guarded<KhInstanceFuncs> inst;
+    Guarded<KhItemFuncs> item;
+    Guarded<KhRenderFuncs> rend;
+
+    GuardedRecord() {
+        std::memset(&buffer, kGuard, sizeof buffer);
+        for (unsigned char *guard : {inst.guard, item.guard, rend.guard})
+            std::memset(guard, kGuard, kGuardBytes);
+        inst.table.priv = kPriv;
+        Record initial{};
+        initial.inst = &inst.table;
+        initial.item = &item.table;
+        if constexpr (requires { initial.rend; })
+            initial.rend = &rend.table;
+        std::memcpy(buffer.bytes, &initial, sizeof initial);
+    }
+    Record *record() { return reinterpret_cast<Record *>(buffer.bytes); }
+    bool guardsIntact() const {
+        for (std::size_t i = sizeof(Record); i < sizeof buffer.bytes; ++i)
+            if (buffer.bytes[i] != kGuard)
+                return false;
+        for (const unsigned char *guard : {inst.guard, item.guard, rend.guard})
+            for (std::size_t i = 0; i < kGuardBytes; ++i)
+                if (guard[i] != kGuard)
+                    return false;
+        return true;
+    }
+};
+
+enum class Context { Item, None, NotMadeHere };
+
+/// Activates the module's server on a guarded record, then makes an instance
+/// (on an object of its own, or with no context) and describes and destroys it
+/// through the host's tables. Nodes are made only in a node editor.
+template <typename Record>
+void expectTheModuleFillsOnlyTheHostsTables(Host &host, const char *className, const char *name, Context context) {
+    SCOPED_TRACE(std::string(name) + " as " + className);
+    GuardedRecord<Record> guarded;
+    Record *record = guarded.record();
+    ASSERT_EQ(host.activate(className, name, Host::offeredVersion(className), record), KH_ACTIVATE_OK);
+    EXPECT_TRUE(guarded.guardsIntact());
+    EXPECT_EQ(record->inst, &guarded.inst.table);
+    EXPECT_EQ(record->item, &guarded.item.table);
+    if constexpr (requires { record->rend; }) {
+        EXPECT_EQ(record->rend, &guarded.rend.table);
+        EXPECT_NE(guarded.rend.table.newTime, nullptr);
+    }
+    const KhInstanceFuncs &inst = guarded.inst.table;
+    EXPECT_EQ(inst.priv, kPriv);
+    ASSERT_NE(inst.create, nullptr);
+    ASSERT_NE(inst.describe, nullptr);
+    ASSERT_NE(inst.destroy, nullptr);
+    EXPECT_NE(guarded.item.table.useItems, nullptr);
+    EXPECT_NE(guarded.item.table.changeName, nullptr);
+    if (context != Context::NotMadeHere) {
+        void *on = context == Context::Item ? static_cast<void *>(host.scene().addObject(name)) : nullptr;
+        const char *error = nullptr;
+        KhInstance made = inst.create(inst.priv, on, &error);
+        ASSERT_NE(made, nullptr) << (error ? error : "");
+        const char *line = inst.describe(made);
+        ASSERT_NE(line, nullptr);
+        EXPECT_NE(std::string(line), "");
+        inst.destroy(made);
+    }
+    EXPECT_TRUE(guarded.guardsIntact());
+
+    // Without any one of its tables the record is refused and left as it was.
+    const auto refused = [&](auto member) {
+        GuardedRecord<Record> missing;
+        missing.record()->*member = nullptr;
+        unsigned char before[sizeof(Record)];
+        std::memcpy(before, missing.record(), sizeof before);
+        EXPECT_EQ(host.activate(className, name, Host::offeredVersion(className), missing.record()),
+                  KH_ACTIVATE_BAD_GLOBAL);
+        EXPECT_EQ(std::memcmp(before, missing.record(), sizeof before), 0);
+        EXPECT_TRUE(missing.guardsIntact());
+        EXPECT_EQ(missing.inst.table.create, nullptr);
+    };
+    refused(&Record::inst);
+    refused(&Record::item);
+    if constexpr (requires { record->rend; })
+        refused(&Record::rend);
+}
+
+TEST(Module, HandlerActivationsFillOnlyTheTablesTheHostAllocated) {
+    Host host;
+    host.loadModule(KESTRANO_MODULE_PATH);
+    expectTheModuleFillsOnlyTheHostsTables<KhMasterHandler>(host, KH_CLASS_MASTER_HANDLER, "RERevezuv", Context::None);
+    for (const char *name : {"VX_ParticleImport", "VX_SDAnim", "VX_MeshImport"})
+        expectTheModuleFillsOnlyTheHostsTables<KhDisplacementHandler>(host, KH_CLASS_DISPLACEMENT_HANDLER, name,
+                                                                      Context::Item);
+    expectTheModuleFillsOnlyTheHostsTables<KhCustomObjectHandler>(host, KH_CLASS_CUSTOM_OBJECT_HANDLER,
+                                                                  "VX_ParticleDisplay", Context::Item);
+    expectTheModuleFillsOnlyTheHostsTables<KhObjectReplacementHandler>(host, KH_CLASS_OBJECT_REPLACEMENT,
+                                                                       "VX_MeshReplacement", Context::Item);
+    expectTheModuleFillsOnlyTheHostsTables<KhNodeHandler>(host, KH_CLASS_NODE_HANDLER, "VX_ParticleNode",
+                                                          Context::NotMadeHere);
 }
 
 }  // namespace

@@ -10,12 +10,12 @@ using namespace kestrano::headless;
 namespace {
 
 void drawSample(const KhCustomObjectAccess *access) {
-    const float red[4] = {1.0f, 0.0f, 0.0f, 0.5f};
-    const double a[3] = {1.0, 2.0, 3.0}, b[3] = {-1.0, 0.0, 0.25};
-    access->point(access->host, a, KH_DRAW_WORLD);
-    access->setColor(access->host, red);
-    access->line(access->host, a, b, KH_DRAW_WORLD);
-    access->circle(access->host, b, 0.5, KH_DRAW_WORLD);
+    float red[4] = {1.0f, 0.0f, 0.0f, 0.5f};
+    double a[3] = {1.0, 2.0, 3.0}, b[3] = {-1.0, 0.0, 0.25};
+    access->point(access->dispData, a, KH_DRAW_WORLD);
+    access->setColor(access->dispData, red);
+    access->line(access->dispData, a, b, KH_DRAW_WORLD);
+    access->circle(access->dispData, b, 0.5, KH_DRAW_WORLD);
 }
 
 }  // namespace
@@ -54,9 +54,9 @@ TEST(DrawRecorder, EachAccessStartsWhiteAndEachRedrawStartsEmpty) {
     recorder.beginRedraw();
     drawSample(recorder.access(0, itemWithNumber(1)));
     // The next object must not inherit the previous one's colour.
-    const double p[3] = {0, 0, 0};
+    double p[3] = {0, 0, 0};
     const KhCustomObjectAccess *second = recorder.access(1, itemWithNumber(2));
-    second->point(second->host, p, KH_DRAW_WORLD);
+    second->point(second->dispData, p, KH_DRAW_WORLD);
     EXPECT_EQ(recorder.calls().back().color, (std::array<float, 4>{1, 1, 1, 1}));
     EXPECT_EQ(recorder.callsOfView(0).size(), 4u);
     ASSERT_EQ(recorder.callsOfView(1).size(), 1u);
@@ -71,16 +71,43 @@ TEST(DrawRecorder, RefusesNullPointersAndKeepsOddValuesAsGiven) {
     DrawRecorder recorder;
     recorder.beginRedraw();
     const KhCustomObjectAccess *access = recorder.access(0, itemWithNumber(1));
-    const double p[3] = {std::nan(""), 1e308, -0.0};
-    access->setColor(access->host, nullptr);
-    access->point(access->host, nullptr, KH_DRAW_WORLD);
-    access->line(access->host, p, nullptr, KH_DRAW_WORLD);
-    access->circle(access->host, nullptr, 1.0, KH_DRAW_WORLD);
-    access->circle(access->host, p, -2.0, 7);
+    double p[3] = {std::nan(""), 1e308, -0.0};
+    access->setColor(access->dispData, nullptr);
+    access->point(access->dispData, nullptr, KH_DRAW_WORLD);
+    access->line(access->dispData, p, nullptr, KH_DRAW_WORLD);
+    access->circle(access->dispData, nullptr, 1.0, KH_DRAW_WORLD);
+    access->circle(access->dispData, p, -2.0, 7);
     EXPECT_EQ(recorder.refused(), 4u);
     ASSERT_EQ(recorder.calls().size(), 1u);
     EXPECT_TRUE(std::isnan(recorder.calls()[0].from[0]));
     EXPECT_EQ(recorder.calls()[0].radius, -2.0);
     EXPECT_EQ(recorder.calls()[0].coordinates, 7);
     EXPECT_NE(recorder.print().find("4 refused"), std::string::npos);
+}
+
+TEST(DrawRecorder, TheDrawingItDoesNotRecordIsAcceptedAndLeftOut) {
+    // A module may call any drawing function of the access: every one is there.
+    DrawRecorder recorder;
+    recorder.beginRedraw();
+    const KhCustomObjectAccess *access = recorder.access(0, itemWithNumber(1));
+    double a[3] = {0, 0, 0}, b[3] = {1, 0, 0}, c[3] = {0, 1, 0}, d[3] = {1, 1, 0};
+    double uv[2] = {0, 0};
+    double corners[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    unsigned int order[3] = {0, 1, 2};
+    access->setPattern(access->dispData, 1);
+    access->setTexture(access->dispData, 0, nullptr);
+    access->setUvs(access->dispData, uv, uv, uv, uv);
+    access->triangle(access->dispData, a, b, c, KH_DRAW_WORLD);
+    access->quad(access->dispData, a, b, d, c, KH_DRAW_WORLD);
+    access->text(access->dispData, a, "label", 0, KH_DRAW_WORLD);
+    access->setCoordinateItem(access->dispData, itemWithNumber(1));
+    access->polygon(access->dispData, 3, corners, KH_DRAW_WORLD);
+    access->indexedPolygon(access->dispData, 3, order, corners, KH_DRAW_WORLD);
+    access->setDrawMode(access->dispData, 0);
+    access->disk(access->dispData, a, 1.0, KH_DRAW_WORLD);
+    access->setPart(access->dispData, 0);
+    access->point(access->dispData, d, KH_DRAW_WORLD);
+    ASSERT_EQ(recorder.calls().size(), 1u);
+    EXPECT_EQ(recorder.calls()[0].kind, DrawKind::Point);
+    EXPECT_EQ(recorder.refused(), 0u);
 }

@@ -56,7 +56,8 @@ struct Draw {
     double size = 1.0;
 };
 
-KhInstance drawCreate(void *, KhItemId item, const char **error) {
+KhInstance drawCreate(void *, void *context, const char **error) {
+    KhItemId item = static_cast<KhItemId>(context);
     // At most one on an item, as the drawing servers of the module do it.
     for (int index = 1;; ++index) {
         const char *name = items->serverName(items->host, item, KH_CLASS_CUSTOM_OBJECT_HANDLER, index);
@@ -98,14 +99,14 @@ void drawEvaluate(KhInstance instance, const KhCustomObjectAccess *access) {
     Draw *self = static_cast<Draw *>(instance);
     double p[3];
     items->param(items->host, self->item, KH_ITEM_PARAM_WORLD_POSITION, 0.0, p);
-    const float white[4] = {1, 1, 1, 1}, red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1};
-    access->setColor(access->host, white);
-    access->point(access->host, p, KH_DRAW_WORLD);
-    access->setColor(access->host, red);
+    float white[4] = {1, 1, 1, 1}, red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1};
+    access->setColor(access->dispData, white);
+    access->point(access->dispData, p, KH_DRAW_WORLD);
+    access->setColor(access->dispData, red);
     double a[3] = {p[0] - self->size, p[1], p[2]}, b[3] = {p[0] + self->size, p[1], p[2]};
-    access->line(access->host, a, b, KH_DRAW_WORLD);
-    access->setColor(access->host, green);
-    access->circle(access->host, p, self->size * (1 + access->view), KH_DRAW_WORLD);
+    access->line(access->dispData, a, b, KH_DRAW_WORLD);
+    access->setColor(access->dispData, green);
+    access->circle(access->dispData, p, self->size * (1 + access->view), KH_DRAW_WORLD);
     // An item so named asks for a redraw while drawing, as a careless module might.
     if (std::strcmp(items->name(items->host, self->item), "Eager") == 0)
         commands->run(commands->host, "RedrawNow");
@@ -114,15 +115,17 @@ void drawEvaluate(KhInstance instance, const KhCustomObjectAccess *access) {
 int activateDraw(int version, KhGlobalFunc g, void *local, void *) {
     if (version != 5)
         return KH_ACTIVATE_BAD_VERSION;
-    if (int result = acquire(g); result != KH_ACTIVATE_OK || !local)
+    KhCustomObjectHandler *handler = static_cast<KhCustomObjectHandler *>(local);
+    if (!handler || !handler->inst || !handler->item || !handler->rend)
+        return KH_ACTIVATE_BAD_LOCAL;
+    if (int result = acquire(g); result != KH_ACTIVATE_OK)
         return KH_ACTIVATE_BAD_GLOBAL;
-    KhCustomObjectHandler &handler = *static_cast<KhCustomObjectHandler *>(local);
-    handler.instance.create = drawCreate;
-    handler.instance.destroy = drawDestroy;
-    handler.instance.save = drawSave;
-    handler.instance.load = drawLoad;
-    handler.instance.describe = drawDescribe;
-    handler.evaluate = drawEvaluate;
+    handler->inst->create = drawCreate;
+    handler->inst->destroy = drawDestroy;
+    handler->inst->save = drawSave;
+    handler->inst->load = drawLoad;
+    handler->inst->describe = drawDescribe;
+    handler->evaluate = drawEvaluate;
     return KH_ACTIVATE_OK;
 }
 
@@ -146,7 +149,8 @@ struct Node {
     KhItemId object = KH_NO_ITEM;
 };
 
-KhInstance nodeCreate(void *, KhNode *node, const char **error) {
+KhInstance nodeCreate(void *, void *context, const char **error) {
+    KhNode *node = static_cast<KhNode *>(context);
     Node *self = new Node;
     self->node = node;
     self->distance = outputs->create(outputs->host, node, KH_CONNECTION_SCALAR, "Distance");
@@ -183,7 +187,7 @@ bool holds(KhItemId object, KhChannelGroup *nodeGroup) {
     return false;
 }
 
-int nodeNewTime(KhInstance instance, int frame, double) {
+const char *nodeNewTime(KhInstance instance, int frame, double) {
     Node *self = static_cast<Node *>(instance);
     KhChannelGroup *group = nodes->channelGroup(nodes->host, self->node);
     self->object = KH_NO_ITEM;
@@ -195,7 +199,7 @@ int nodeNewTime(KhInstance instance, int frame, double) {
         }
     report("TestNode new time",
            std::to_string(frame) + " " + (self->object ? items->name(items->host, self->object) : "none"));
-    return 0;
+    return nullptr;
 }
 
 int nodeEvaluate(KhInstance instance, const KhShadingAccess *access, KhNodeOutput *output, void *value) {
@@ -221,14 +225,16 @@ int nodeEvaluate(KhInstance instance, const KhShadingAccess *access, KhNodeOutpu
 int activateNode(int version, KhGlobalFunc g, void *local, void *) {
     if (version != 3)
         return KH_ACTIVATE_BAD_VERSION;
-    if (int result = acquire(g); result != KH_ACTIVATE_OK || !local)
+    KhNodeHandler *handler = static_cast<KhNodeHandler *>(local);
+    if (!handler || !handler->inst || !handler->item || !handler->rend)
+        return KH_ACTIVATE_BAD_LOCAL;
+    if (int result = acquire(g); result != KH_ACTIVATE_OK)
         return KH_ACTIVATE_BAD_GLOBAL;
-    KhNodeHandler &handler = *static_cast<KhNodeHandler *>(local);
-    handler.instance.destroy = nodeDestroy;
-    handler.instance.describe = nodeDescribe;
-    handler.render.newTime = nodeNewTime;
-    handler.create = nodeCreate;
-    handler.evaluate = nodeEvaluate;
+    handler->inst->create = nodeCreate;
+    handler->inst->destroy = nodeDestroy;
+    handler->inst->describe = nodeDescribe;
+    handler->rend->newTime = nodeNewTime;
+    handler->evaluate = nodeEvaluate;
     return KH_ACTIVATE_OK;
 }
 

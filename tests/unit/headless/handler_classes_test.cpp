@@ -6,7 +6,12 @@
 #include "headless/callback_records.h"
 #include "headless/handler_classes.h"
 #include "headless/module_servers.h"
+#include "hostapi/commands.h"
+#include "hostapi/custom_draw.h"
+#include "hostapi/generic.h"
 #include "hostapi/handlers.h"
+#include "hostapi/master.h"
+#include "hostapi/nodes.h"
 #include "hostapi/services.h"
 
 using namespace kestrano::headless;
@@ -59,7 +64,6 @@ TEST(HandlerClasses, InterfacesOfTheHandlersThatHaveOne) {
 }
 
 TEST(HandlerClasses, EachActivationGetsARecordOfItsOwnThatStaysPut) {
-    KhGenericAccess generic{reinterpret_cast<void *>(0x1234), nullptr};
     CallbackRecords records;
     std::set<void *> seen;
     for (const char *name : kClasses) {
@@ -67,23 +71,57 @@ TEST(HandlerClasses, EachActivationGetsARecordOfItsOwnThatStaysPut) {
         if (!row->newRecord)
             continue;
         SCOPED_TRACE(name);
-        void *first = row->newRecord(records, generic);
-        void *second = row->newRecord(records, generic);
+        void *first = row->newRecord(records);
+        void *second = row->newRecord(records);
         ASSERT_NE(first, nullptr);
         EXPECT_NE(first, second);
         EXPECT_TRUE(seen.insert(first).second);
         EXPECT_TRUE(seen.insert(second).second);
     }
-    // The generic record starts as the command access; the handlers' records start zeroed.
-    auto *access =
-        static_cast<KhGenericAccess *>(findHandlerClass(KH_CLASS_LAYOUT_GENERIC)->newRecord(records, generic));
-    EXPECT_EQ(access->host, generic.host);
-    auto *handler = static_cast<KhDisplacementHandler *>(
-        findHandlerClass(KH_CLASS_DISPLACEMENT_HANDLER)->newRecord(records, generic));
-    EXPECT_EQ(handler->instance.create, nullptr);
-    handler->instance.create = reinterpret_cast<decltype(handler->instance.create)>(0x1);
-    // Records made later leave it where and as it was.
-    for (int i = 0; i < 100; ++i)
-        findHandlerClass(KH_CLASS_DISPLACEMENT_HANDLER)->newRecord(records, generic);
-    EXPECT_EQ(handler->instance.create, reinterpret_cast<decltype(handler->instance.create)>(0x1));
+    // Without a host the generic record's functions are there but do nothing.
+    auto *generic = static_cast<KhLayoutGeneric *>(findHandlerClass(KH_CLASS_LAYOUT_GENERIC)->newRecord(records));
+    EXPECT_EQ(generic->data, nullptr);
+    ASSERT_NE(generic->evaluate, nullptr);
+    EXPECT_EQ(generic->evaluate(generic->data, "AddNull Nowhere"), KH_COMMAND_FAILED);
+    EXPECT_EQ(generic->saveScene("nowhere.lws"), 0);
+    EXPECT_EQ(generic->loadScene("nowhere.lws", "nowhere"), 0);
+    EXPECT_EQ(generic->lookup(generic->data, "AddNull"), 0);
+    EXPECT_EQ(generic->execute(generic->data, 0, 0, nullptr, nullptr), KH_COMMAND_UNKNOWN);
+}
+
+// A handler record points at tables of its own, zeroed, which the module fills
+// and this host reads; records made later leave them where and as they were.
+template <typename Record>
+void expectOwnZeroedTables(const char *className, bool render) {
+    SCOPED_TRACE(className);
+    CallbackRecords records;
+    auto *handler = static_cast<Record *>(findHandlerClass(className)->newRecord(records));
+    ASSERT_NE(handler->inst, nullptr);
+    ASSERT_NE(handler->item, nullptr);
+    EXPECT_EQ(handler->inst->create, nullptr);
+    EXPECT_EQ(handler->inst->priv, nullptr);
+    EXPECT_EQ(handler->item->useItems, nullptr);
+    if constexpr (requires { handler->rend; }) {
+        EXPECT_EQ(handler->rend != nullptr, render);
+        if (handler->rend) {
+            EXPECT_EQ(handler->rend->init, nullptr);
+        }
+    }
+    KhInstanceFuncs *tables = handler->inst;
+    tables->create = reinterpret_cast<decltype(tables->create)>(0x1);
+    for (int i = 0; i < 100; ++i) {
+        auto *later = static_cast<Record *>(findHandlerClass(className)->newRecord(records));
+        EXPECT_NE(later->inst, tables);
+        EXPECT_NE(static_cast<void *>(later->item), static_cast<void *>(handler->item));
+    }
+    EXPECT_EQ(handler->inst, tables);
+    EXPECT_EQ(tables->create, reinterpret_cast<decltype(tables->create)>(0x1));
+}
+
+TEST(HandlerClasses, HandlerRecordsPointAtTablesOfTheirOwn) {
+    expectOwnZeroedTables<KhDisplacementHandler>(KH_CLASS_DISPLACEMENT_HANDLER, true);
+    expectOwnZeroedTables<KhCustomObjectHandler>(KH_CLASS_CUSTOM_OBJECT_HANDLER, true);
+    expectOwnZeroedTables<KhNodeHandler>(KH_CLASS_NODE_HANDLER, true);
+    expectOwnZeroedTables<KhMasterHandler>(KH_CLASS_MASTER_HANDLER, false);
+    expectOwnZeroedTables<KhObjectReplacementHandler>(KH_CLASS_OBJECT_REPLACEMENT, false);
 }

@@ -156,6 +156,21 @@ TEST_F(HandlersTest, GoToFrameAndTimeCallNewTimeInSceneThenServerOrder) {
     EXPECT_THROW(host.goToTime(1e300), HostError);
 }
 
+TEST_F(HandlersTest, ANewTimesErrorTextIsShownAndTheOthersStillHearIt) {
+    add("Late");
+    host.runCommand("ApplyServer DisplacementHandler TestDisplace");
+    add("On Time");
+    host.runCommand("ApplyServer DisplacementHandler TestDisplace");
+    host.scene().setFramesPerSecond(10.0);
+    host.messages().clear();
+    ASSERT_EQ(host.runCommand("GoToFrame 3"), KH_COMMAND_OK);
+    std::vector<std::string> errors;
+    for (const Message &message : host.messages().ofKind(MessageKind::Error))
+        errors.push_back(message.first + " | " + message.second);
+    EXPECT_EQ(errors, std::vector<std::string>{"TestDisplace is late | new time of TestDisplace"});
+    EXPECT_EQ(calls(), (std::vector<std::string>{"newTime Late 3 0.3", "newTime On Time 3 0.3"}));
+}
+
 TEST_F(HandlersTest, EditServerOpensTheInstancePanelAndRemoveServerClosesItFirst) {
     KhItemId a = add("A");
     host.runCommand("ApplyServer DisplacementHandler TestDisplace");
@@ -334,7 +349,7 @@ TEST(MasterHandlers, HearTheScenesEventsInOrder) {
     ASSERT_EQ(host.masters().masters().size(), 1u);
     const auto heard = [&host] {
         const MasterServer &master = host.masters().masters().at(0);
-        return std::string(master.funcs.instance.describe(master.instance));
+        return std::string(master.funcs.inst->describe(master.instance));
     };
     KhItemId box = KH_NO_ITEM;
     struct Step {

@@ -7,6 +7,7 @@
 
 #include "hostapi/commands.h"
 #include "hostapi/envelopes.h"
+#include "hostapi/generic.h"
 #include "hostapi/handlers.h"
 #include "hostapi/master.h"
 #include "hostapi/messages.h"
@@ -53,7 +54,7 @@ KhInterfaceService *interfaceInfo = nullptr;
 
 struct PanelState {
     KhPanel *panel = nullptr;
-    KhGenericAccess access{};
+    KhLayoutGeneric generic{};
     int depth = 0;
     std::string events;
 };
@@ -102,7 +103,7 @@ int notify(void *userData, unsigned int id, int event) {
     } else if (id == kCalculate && event == KH_PANEL_EVENT_HIT) {
         double scale = panels->getFloat(host, state.panel, kScale);
         panels->setFloat(host, state.panel, kScale, scale * 2.0);
-        state.access.run(state.access.host, "AddNull Calculated");
+        state.generic.evaluate(state.generic.data, "AddNull Calculated");
     } else if (id == kAsk && event == KH_PANEL_EVENT_HIT) {
         int answer = messages->yesNoAll(messages->host, "Test", "Overwrite?", nullptr);
         panels->setInt(host, state.panel, kCount, answer);
@@ -160,7 +161,8 @@ int activatePanel(int version, KhGlobalFunc g, void *local, void *) {
         return KH_ACTIVATE_OK;
     PanelState *state = new PanelState;
     state->panel = panel;
-    state->access = *static_cast<KhGenericAccess *>(local);
+    // The host's functions stay valid while the host lives.
+    state->generic = *static_cast<KhLayoutGeneric *>(local);
     panels->setCallbacks(host, panel, state, notify, enable, closed);
     panels->setIntRange(host, panel, kPadding, 1, 10, 1);
     static const char *const modes[] = {"Points", "Spheres", "Boxes"};
@@ -185,7 +187,9 @@ int activateProbe(int version, KhGlobalFunc g, void *local, void *) {
         return result;
     if (!items)
         return KH_ACTIVATE_BAD_GLOBAL;
-    KhGenericAccess &access = *static_cast<KhGenericAccess *>(local);
+    if (!local)
+        return KH_ACTIVATE_BAD_LOCAL;
+    KhLayoutGeneric &generic = *static_cast<KhLayoutGeneric *>(local);
     for (KhItemId id = items->first(items->host, KH_ITEM_OBJECT, KH_NO_ITEM); id != KH_NO_ITEM;
          id = items->next(items->host, id)) {
         char flags[32];
@@ -198,7 +202,7 @@ int activateProbe(int version, KhGlobalFunc g, void *local, void *) {
         char command[64];
         std::snprintf(command, sizeof command, "SelectItem 0x%jx",
                       static_cast<std::uintmax_t>(reinterpret_cast<std::uintptr_t>(first)));
-        access.run(access.host, command);
+        generic.evaluate(generic.data, command);
     }
     return KH_ACTIVATE_OK;
 }
@@ -219,7 +223,8 @@ void report(const std::string &call) { messages->info(messages->host, "TestDispl
 
 std::string itemName(KhItemId item) { return items->name(items->host, item); }
 
-KhInstance displaceCreate(void *, KhItemId item, const char **error) {
+KhInstance displaceCreate(void *, void *context, const char **error) {
+    KhItemId item = static_cast<KhItemId>(context);
     if (itemName(item) == "Refuse") {
         *error = "refused by test";
         return nullptr;
@@ -273,12 +278,13 @@ const char *displaceDescribe(KhInstance instance) {
     return self->line.c_str();
 }
 
-int displaceNewTime(KhInstance instance, int frame, double time) {
+const char *displaceNewTime(KhInstance instance, int frame, double time) {
     char text[96];
     std::snprintf(text, sizeof text, "newTime %s %d %g", itemName(static_cast<Displace *>(instance)->item).c_str(),
                   frame, time);
     report(text);
-    return 0;
+    // An item so named makes every new time fail, with the handler's own text.
+    return itemName(static_cast<Displace *>(instance)->item) == "Late" ? "TestDisplace is late" : nullptr;
 }
 
 int activateDisplace(int version, KhGlobalFunc g, void *local, void *) {
@@ -287,15 +293,17 @@ int activateDisplace(int version, KhGlobalFunc g, void *local, void *) {
     if (int result = acquire(g))
         return result;
     envelopes = static_cast<KhEnvelopeService *>(g(KH_SERVICE_ENVELOPES, KH_GLOBAL_TRANSIENT));
-    if (!items || !envelopes || !local)
+    KhDisplacementHandler *handler = static_cast<KhDisplacementHandler *>(local);
+    if (!handler || !handler->inst || !handler->item || !handler->rend)
+        return KH_ACTIVATE_BAD_LOCAL;
+    if (!items || !envelopes)
         return KH_ACTIVATE_BAD_GLOBAL;
-    KhDisplacementHandler &handler = *static_cast<KhDisplacementHandler *>(local);
-    handler.instance.create = displaceCreate;
-    handler.instance.destroy = displaceDestroy;
-    handler.instance.save = displaceSave;
-    handler.instance.load = displaceLoad;
-    handler.instance.describe = displaceDescribe;
-    handler.render.newTime = displaceNewTime;
+    handler->inst->create = displaceCreate;
+    handler->inst->destroy = displaceDestroy;
+    handler->inst->save = displaceSave;
+    handler->inst->load = displaceLoad;
+    handler->inst->describe = displaceDescribe;
+    handler->rend->newTime = displaceNewTime;
     return KH_ACTIVATE_OK;
 }
 
@@ -337,7 +345,7 @@ struct Master {
     std::string heard = "heard:";
 };
 
-KhInstance masterCreate(void *, KhItemId, const char **) { return new Master; }
+KhInstance masterCreate(void *, void *, const char **) { return new Master; }
 void masterDestroy(KhInstance instance) { delete static_cast<Master *>(instance); }
 const char *masterDescribe(KhInstance instance) { return static_cast<Master *>(instance)->heard.c_str(); }
 const char *masterSave(KhInstance instance, const KhSaveState *state) {
@@ -351,14 +359,17 @@ const char *masterLoad(KhInstance instance, const KhLoadState *state) {
         static_cast<Master *>(instance)->heard = line;
     return nullptr;
 }
-int masterEvent(KhInstance instance, const KhMasterEvent *event) {
+double masterEvent(KhInstance instance, const KhMasterAccess *access) {
     std::string &heard = static_cast<Master *>(instance)->heard;
-    heard += " " + std::to_string(event->code);
-    if (event->item != KH_NO_ITEM && items)
-        heard += std::string("(") + items->name(items->host, event->item) + ")";
-    if (event->serverName)
-        heard += std::string("(") + event->serverName + " " + std::to_string(event->serverAction) + ")";
-    return 0;
+    heard += " " + std::to_string(access->eventCode);
+    if (access->eventCode == KH_MASTER_EVENT_SERVER_CHANGED) {
+        const KhPluginChange *change = static_cast<const KhPluginChange *>(access->eventData);
+        if (change && change->serverName)
+            heard += std::string("(") + change->serverName + " " + std::to_string(change->action) + ")";
+    } else if (access->eventData && items) {
+        heard += std::string("(") + items->name(items->host, static_cast<KhItemId>(access->eventData)) + ")";
+    }
+    return 0.0;
 }
 
 int activateMaster(int version, KhGlobalFunc g, void *local, void *) {
@@ -366,11 +377,15 @@ int activateMaster(int version, KhGlobalFunc g, void *local, void *) {
         return KH_ACTIVATE_BAD_VERSION;
     if (int result = acquire(g))
         return result;
-    if (!local)
-        return KH_ACTIVATE_BAD_GLOBAL;
-    KhMasterHandler &record = *static_cast<KhMasterHandler *>(local);
-    record.instance = {masterCreate, masterDestroy, nullptr, masterLoad, masterSave, masterDescribe};
-    record.event = masterEvent;
+    KhMasterHandler *record = static_cast<KhMasterHandler *>(local);
+    if (!record || !record->inst || !record->item)
+        return KH_ACTIVATE_BAD_LOCAL;
+    record->inst->create = masterCreate;
+    record->inst->destroy = masterDestroy;
+    record->inst->load = masterLoad;
+    record->inst->save = masterSave;
+    record->inst->describe = masterDescribe;
+    record->event = masterEvent;
     return KH_ACTIVATE_OK;
 }
 

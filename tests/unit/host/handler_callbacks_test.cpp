@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "host/item_ids.h"
 #include "recording_host.h"
@@ -113,9 +115,18 @@ struct BareServer {
     static void save(const Probe &, const KhSaveState &) {}
 };
 
+/// The tables a host allocates for one activation.
+struct Tables {
+    KhInstanceFuncs inst{};
+    KhItemFuncs item{};
+    KhRenderFuncs rend{};
+};
+
 struct Records {
-    KhDisplacementHandler displacement{};
-    KhNodeHandler node{};
+    Tables displacementTables, nodeTables;
+    KhDisplacementHandler displacement{&displacementTables.inst, &displacementTables.item, &displacementTables.rend,
+                                       nullptr, nullptr};
+    KhNodeHandler node{&nodeTables.inst, &nodeTables.item, &nodeTables.rend, nullptr, nullptr, nullptr};
     Records() {
         fillRecord<ProbeServer>(&displacement);
         fillRecord<ProbeServer>(&node);
@@ -141,22 +152,22 @@ const Row kRows[] = {
     {"create",
      [](Records &r, KhInstance) {
          const char *error = nullptr;
-         KhInstance made = r.displacement.instance.create(nullptr, item(7), &error);
-         return created(made, error, r.displacement.instance);
+         KhInstance made = r.displacement.inst->create(nullptr, item(7), &error);
+         return created(made, error, *r.displacement.inst);
      },
      "made", "none: No memory for a probe."},
     {"create",
      [](Records &r, KhInstance) {
          const char *error = nullptr;
-         KhInstance made = r.node.create(nullptr, nullptr, &error);
-         return created(made, error, r.node.instance);
+         KhInstance made = r.node.inst->create(nullptr, nullptr, &error);
+         return created(made, error, *r.node.inst);
      },
      "made", "none: No memory for a probe."},
     {"copy",
      [](Records &r, KhInstance probe) {
          Probe from;
          from.item = item(3);
-         const char *error = r.displacement.instance.copy(probe, &from);
+         const char *error = r.displacement.inst->copy(probe, &from);
          return std::string(error ? error : "no error") + ", copied from " +
                 std::to_string(itemNumber(static_cast<Probe *>(probe)->copiedFrom));
      },
@@ -164,28 +175,32 @@ const Row kRows[] = {
     {"load",
      [](Records &r, KhInstance probe) {
          testing::LineLoadState in({"VX_Probe", "End"});
-         const char *error = r.displacement.instance.load(probe, &in.state);
+         const char *error = r.displacement.inst->load(probe, &in.state);
          return std::string(error ? error : "no error") + ", " + std::to_string(static_cast<Probe *>(probe)->loads);
      },
      "no error, 1", "no error, 0"},
     {"save",
      [](Records &r, KhInstance probe) {
          testing::LineSaveState out;
-         const char *error = r.displacement.instance.save(probe, &out.state);
+         const char *error = r.displacement.inst->save(probe, &out.state);
          return std::string(error ? error : "no error") + ", " + std::to_string(out.lines.size()) + " lines";
      },
      "no error, 1 lines", "no error, 0 lines"},
-    {"describe", [](Records &r, KhInstance probe) { return std::string(r.displacement.instance.describe(probe)); },
+    {"describe", [](Records &r, KhInstance probe) { return std::string(r.displacement.inst->describe(probe)); },
      "described", "VX Probe"},
     {"renderInit",
-     [](Records &r, KhInstance probe) { return std::to_string(r.displacement.render.init(probe, KH_RENDER_FINAL)); },
-     "0", "1"},
+     [](Records &r, KhInstance probe) {
+         const char *error = r.displacement.rend->init(probe, KH_RENDER_FINAL);
+         return std::string(error ? error : "ready");
+     },
+     "ready", kRenderInitFailed},
     {"newTime",
      [](Records &r, KhInstance probe) {
-         const int result = r.displacement.render.newTime(probe, 12, 0.5);
-         return std::to_string(result) + ", frame " + std::to_string(static_cast<Probe *>(probe)->frame);
+         const char *error = r.displacement.rend->newTime(probe, 12, 0.5);
+         return std::string(error ? error : "no error") + ", frame " +
+                std::to_string(static_cast<Probe *>(probe)->frame);
      },
-     "0, frame 12", "0, frame -1"},
+     "no error, frame 12", "no error, frame -1"},
     {"evaluate",
      [](Records &r, KhInstance probe) {
          KhDisplacementAccess access{};
@@ -250,53 +265,65 @@ TEST(HandlerCallbacks, RefusalGivesItsTextAndNoInstance) {
     Records records;
     forgetCallbackFaults();
     const char *error = nullptr;
-    EXPECT_EQ(records.displacement.instance.create(nullptr, kRefusedItem, &error), nullptr);
+    EXPECT_EQ(records.displacement.inst->create(nullptr, kRefusedItem, &error), nullptr);
     EXPECT_STREQ(error, "Not on this item.");
     EXPECT_EQ(callbackFaultCount(), 0u);
     // A host that passes no error slot still gets no instance, and nothing breaks.
-    EXPECT_EQ(records.displacement.instance.create(nullptr, kRefusedItem, nullptr), nullptr);
+    EXPECT_EQ(records.displacement.inst->create(nullptr, kRefusedItem, nullptr), nullptr);
 }
 
 TEST(HandlerCallbacks, ClassRecordsAndWhatAServerWithoutHooksAnswers) {
     ASSERT_TRUE(RecordingHost::start());
     Records probe;
-    EXPECT_EQ(probe.node.instance.create, nullptr);  // nodes are made on a node, never on an item
-    EXPECT_NE(probe.node.create, nullptr);
+    // Nodes are made on the node the host passes as create's context.
+    ASSERT_NE(probe.node.inst->create, nullptr);
+    EXPECT_NE(probe.node.customPreview, nullptr);
     Probe instance;
     EXPECT_EQ(probe.displacement.flags(&instance), 0x5u);
     // A null access never reaches the hook.
     EXPECT_EQ(probe.node.evaluate(&instance, nullptr, nullptr, nullptr), 0);
     probe.displacement.evaluate(&instance, nullptr);
 
-    KhDisplacementHandler bare{};
+    Tables tables;
+    KhDisplacementHandler bare{&tables.inst, &tables.item, &tables.rend, nullptr, nullptr};
     fillRecord<BareServer>(&bare);
     const char *error = nullptr;
-    KhInstance made = bare.instance.create(nullptr, item(4), &error);
+    KhInstance made = bare.inst->create(nullptr, item(4), &error);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(static_cast<Probe *>(made)->item, item(4));
-    EXPECT_STREQ(bare.instance.describe(made), "VX Bare");
-    EXPECT_EQ(bare.instance.copy(made, &instance), nullptr);
+    EXPECT_STREQ(bare.inst->describe(made), "VX Bare");
+    EXPECT_EQ(bare.inst->copy(made, &instance), nullptr);
     EXPECT_EQ(bare.flags(made), 0u);
-    EXPECT_EQ(bare.render.init(made, KH_RENDER_INTERACTIVE), 0);
-    EXPECT_EQ(bare.render.newTime(made, 1, 0.0), 0);
-    const KhItemId *used = bare.item.useItems(made);
+    EXPECT_EQ(bare.rend->init(made, KH_RENDER_INTERACTIVE), nullptr);
+    EXPECT_EQ(bare.rend->newTime(made, 1, 0.0), nullptr);
+    const KhItemId *used = bare.item->useItems(made);
     ASSERT_NE(used, nullptr);
     EXPECT_EQ(used[0], KH_NO_ITEM);
-    bare.instance.destroy(made);
+    KhNameChange renamed{"Old", "New", item(4)};
+    bare.item->changeName(made, &renamed);
+    bare.inst->destroy(made);
 }
 
 TEST(ServerActivation, ChecksTheClassVersionThenFillsTheRecord) {
     ASSERT_TRUE(RecordingHost::start());
     using Activation = ServerActivation<DisplacementHandlerClass, ProbeServer>;
-    KhDisplacementHandler record{};
+    Tables tables;
+    KhDisplacementHandler record{&tables.inst, &tables.item, &tables.rend, nullptr, nullptr};
     EXPECT_EQ(Activation::activate(4, nullptr, &record, nullptr), KH_ACTIVATE_BAD_VERSION);
     EXPECT_EQ(record.flags, nullptr);
+    EXPECT_EQ(tables.inst.create, nullptr);
     EXPECT_EQ(Activation::activate(5, nullptr, &record, nullptr), KH_ACTIVATE_OK);
     ASSERT_NE(record.flags, nullptr);
     Probe instance;
     EXPECT_EQ(record.flags(&instance), 0x5u);
-    // No record to fill is no failure.
-    EXPECT_EQ(Activation::activate(5, nullptr, nullptr, nullptr), KH_ACTIVATE_OK);
+    // Filled through the host's pointers, which stay as the host set them.
+    EXPECT_EQ(record.inst, &tables.inst);
+    EXPECT_EQ(record.item, &tables.item);
+    EXPECT_EQ(record.rend, &tables.rend);
+    EXPECT_NE(tables.inst.create, nullptr);
+    // No record to fill is the host's fault, whatever the version.
+    EXPECT_EQ(Activation::activate(5, nullptr, nullptr, nullptr), KH_ACTIVATE_BAD_GLOBAL);
+    EXPECT_EQ(Activation::activate(4, nullptr, nullptr, nullptr), KH_ACTIVATE_BAD_VERSION);
 
     constexpr KhServerRecord row = serverRow<DisplacementHandlerClass, ProbeServer>();
     EXPECT_STREQ(row.className, "DisplacementHandler");
@@ -397,14 +424,251 @@ TEST(ServerActivation, AnInterfaceWhosePanelCannotBeMadeFailsAsAMissingService) 
             ASSERT_NE(instance.panel, nullptr);
             EXPECT_EQ(ui.panel, instance.panel->handle());
         }
-        // A record without an instance, or none at all, asks for no panel.
+        // A record without an instance asks for no panel; no record at all is the host's fault.
         making = Making::Refused;
         KhInterface empty{};
         EXPECT_EQ(c.activate(c.version, nullptr, &empty, nullptr), KH_ACTIVATE_OK) << c.name;
         EXPECT_EQ(empty.panel, nullptr);
-        EXPECT_EQ(c.activate(c.version, nullptr, nullptr, nullptr), KH_ACTIVATE_OK) << c.name;
+        EXPECT_EQ(c.activate(c.version, nullptr, nullptr, nullptr), KH_ACTIVATE_BAD_GLOBAL) << c.name;
         making = Making::Made;
     }
+}
+
+// Every handler class through the tables a host allocates: the record sits at
+// the front of a larger buffer whose remaining bytes must stay as they were,
+// and the host's pointers and `priv` must stay as the host set them.
+
+MasterEvent lastEvent;
+int interfacesOpened = 0;
+const KhLayoutGeneric *ranWith = nullptr;
+
+/// A server with a hook for every class.
+struct FullServer : ProbeServer {
+    static constexpr int kType = KH_MASTER_LAYOUT;
+    static void draw(const Probe &, const KhCustomObjectAccess &) {}
+    static void replace(Probe &, KhObjectReplacementAccess &access) { access.force = 1; }
+    static void event(Probe &, const MasterEvent &event) { lastEvent = event; }
+    static void openInterface(Probe &) { ++interfacesOpened; }
+    static void run(const KhLayoutGeneric &generic) { ranWith = &generic; }
+};
+
+constexpr unsigned char kGuard = 0xA5;
+constexpr std::size_t kGuardBytes = 64;
+void *const kPriv = reinterpret_cast<void *>(0x1234);
+
+/// A record in front of guard bytes, and tables each followed by guard bytes.
+template <typename Record>
+struct GuardedRecord {
+    struct alignas(16) Buffer {
+        unsigned char bytes[sizeof(Record) + kGuardBytes];
+    };
+    template <typename Table>
+    struct GuardedTable {
+        Table table{};
+        unsigned char guard[kGuardBytes];
+    };
+    Buffer buffer;
+    GuardedTable<KhInstanceFuncs> inst;
+    GuardedTable<KhItemFuncs> item;
+    GuardedTable<KhRenderFuncs> rend;
+
+    GuardedRecord() {
+        std::memset(&buffer, kGuard, sizeof buffer);
+        for (unsigned char *guard : {inst.guard, item.guard, rend.guard})
+            std::memset(guard, kGuard, kGuardBytes);
+        inst.table.priv = kPriv;
+        Record initial{};
+        initial.inst = &inst.table;
+        initial.item = &item.table;
+        if constexpr (requires { initial.rend; })
+            initial.rend = &rend.table;
+        std::memcpy(buffer.bytes, &initial, sizeof initial);
+    }
+    Record *record() { return reinterpret_cast<Record *>(buffer.bytes); }
+    bool guardsIntact() const {
+        for (std::size_t i = sizeof(Record); i < sizeof buffer.bytes; ++i)
+            if (buffer.bytes[i] != kGuard)
+                return false;
+        for (const unsigned char *guard : {inst.guard, item.guard, rend.guard})
+            for (std::size_t i = 0; i < kGuardBytes; ++i)
+                if (guard[i] != kGuard)
+                    return false;
+        return true;
+    }
+};
+
+/// Activates FullServer as a `Class` server on a guarded record and runs the
+/// instance table's callbacks through the host's pointers.
+template <typename Class>
+void expectEveryInstanceCallbackThroughTheHostsTables(void *context) {
+    using Record = typename Class::Record;
+    SCOPED_TRACE(Class::kName);
+    GuardedRecord<Record> guarded;
+    Record *record = guarded.record();
+    ASSERT_EQ((ServerActivation<Class, FullServer>::activate(Class::kVersion, nullptr, record, nullptr)),
+              KH_ACTIVATE_OK);
+    EXPECT_TRUE(guarded.guardsIntact()) << "nothing written past a record or a table";
+    ASSERT_EQ(record->inst, &guarded.inst.table);
+    ASSERT_EQ(record->item, &guarded.item.table);
+    if constexpr (requires { record->rend; }) {
+        ASSERT_EQ(record->rend, &guarded.rend.table);
+        EXPECT_NE(guarded.rend.table.init, nullptr);
+        EXPECT_NE(guarded.rend.table.cleanup, nullptr);
+        EXPECT_NE(guarded.rend.table.newTime, nullptr);
+    }
+    const KhInstanceFuncs &inst = guarded.inst.table;
+    EXPECT_EQ(inst.priv, kPriv) << "priv is the host's";
+    EXPECT_NE(guarded.item.table.useItems, nullptr);
+    EXPECT_NE(guarded.item.table.changeId, nullptr);
+    EXPECT_NE(guarded.item.table.changeName, nullptr);
+
+    const char *error = nullptr;
+    KhInstance made = inst.create(inst.priv, context, &error);
+    ASSERT_NE(made, nullptr) << (error ? error : "");
+    if (context != nullptr && Class::kName != std::string(KH_CLASS_NODE_HANDLER)) {
+        EXPECT_EQ(static_cast<Probe *>(made)->item, static_cast<KhItemId>(context)) << "the context is the item";
+    }
+    EXPECT_STREQ(inst.describe(made), "described");
+    Probe from;
+    from.item = item(3);
+    EXPECT_EQ(inst.copy(made, &from), nullptr);
+    EXPECT_EQ(static_cast<Probe *>(made)->copiedFrom, item(3));
+    testing::LineSaveState out;
+    EXPECT_EQ(inst.save(made, &out.state), nullptr);
+    EXPECT_EQ(out.lines, std::vector<std::string>{"VX_Probe"});
+    testing::LineLoadState in(out.lines);
+    EXPECT_EQ(inst.load(made, &in.state), nullptr);
+    EXPECT_EQ(static_cast<Probe *>(made)->loads, 1);
+    inst.destroy(made);
+    EXPECT_TRUE(guarded.guardsIntact());
+}
+
+TEST(ServerActivation, EveryHandlerClassFillsTheHostsTablesAndNothingElse) {
+    ASSERT_TRUE(RecordingHost::start());
+    expectEveryInstanceCallbackThroughTheHostsTables<DisplacementHandlerClass>(item(5));
+    expectEveryInstanceCallbackThroughTheHostsTables<CustomObjectHandlerClass>(item(6));
+    expectEveryInstanceCallbackThroughTheHostsTables<ObjectReplacementClass>(item(7));
+    expectEveryInstanceCallbackThroughTheHostsTables<MasterHandlerClass>(nullptr);
+    int node = 0;
+    expectEveryInstanceCallbackThroughTheHostsTables<NodeHandlerClass>(&node);
+}
+
+/// Clears one of the record's table pointers (or none, `member` null) and
+/// expects the activation to fail as missing what it needs without writing.
+template <typename Class, typename Table>
+void expectMissingTableRefused(Table *Class::Record::*member, const char *what) {
+    using Record = typename Class::Record;
+    SCOPED_TRACE(std::string(Class::kName) + " without " + what);
+    GuardedRecord<Record> guarded;
+    guarded.record()->*member = nullptr;
+    unsigned char before[sizeof(Record)];
+    std::memcpy(before, guarded.record(), sizeof before);
+    EXPECT_EQ((ServerActivation<Class, FullServer>::activate(Class::kVersion, nullptr, guarded.record(), nullptr)),
+              KH_ACTIVATE_BAD_GLOBAL);
+    EXPECT_EQ(std::memcmp(before, guarded.record(), sizeof before), 0) << "the record is left as it was";
+    EXPECT_TRUE(guarded.guardsIntact());
+    EXPECT_EQ(guarded.inst.table.create, nullptr);
+    EXPECT_EQ(guarded.item.table.useItems, nullptr);
+    EXPECT_EQ(guarded.rend.table.init, nullptr);
+    EXPECT_EQ((ServerActivation<Class, FullServer>::activate(Class::kVersion, nullptr, nullptr, nullptr)),
+              KH_ACTIVATE_BAD_GLOBAL);
+}
+
+TEST(ServerActivation, ARecordWithoutItsTablesIsRefusedAndLeftAsItWas) {
+    ASSERT_TRUE(RecordingHost::start());
+    expectMissingTableRefused<DisplacementHandlerClass>(&KhDisplacementHandler::inst, "inst");
+    expectMissingTableRefused<DisplacementHandlerClass>(&KhDisplacementHandler::item, "item");
+    expectMissingTableRefused<DisplacementHandlerClass>(&KhDisplacementHandler::rend, "rend");
+    expectMissingTableRefused<CustomObjectHandlerClass>(&KhCustomObjectHandler::inst, "inst");
+    expectMissingTableRefused<CustomObjectHandlerClass>(&KhCustomObjectHandler::item, "item");
+    expectMissingTableRefused<CustomObjectHandlerClass>(&KhCustomObjectHandler::rend, "rend");
+    expectMissingTableRefused<NodeHandlerClass>(&KhNodeHandler::inst, "inst");
+    expectMissingTableRefused<NodeHandlerClass>(&KhNodeHandler::item, "item");
+    expectMissingTableRefused<NodeHandlerClass>(&KhNodeHandler::rend, "rend");
+    expectMissingTableRefused<MasterHandlerClass>(&KhMasterHandler::inst, "inst");
+    expectMissingTableRefused<MasterHandlerClass>(&KhMasterHandler::item, "item");
+    expectMissingTableRefused<ObjectReplacementClass>(&KhObjectReplacementHandler::inst, "inst");
+    expectMissingTableRefused<ObjectReplacementClass>(&KhObjectReplacementHandler::item, "item");
+    EXPECT_EQ((ServerActivation<LayoutGenericClass, FullServer>::activate(5, nullptr, nullptr, nullptr)),
+              KH_ACTIVATE_BAD_GLOBAL);
+    EXPECT_EQ((ServerActivation<MasterInterfaceClass, FullServer>::activate(4, nullptr, nullptr, nullptr)),
+              KH_ACTIVATE_BAD_GLOBAL);
+}
+
+TEST(ServerActivation, AMasterHearsTheEventTheHostsAccessCarries) {
+    ASSERT_TRUE(RecordingHost::start());
+    GuardedRecord<KhMasterHandler> guarded;
+    KhMasterHandler *record = guarded.record();
+    ASSERT_EQ((ServerActivation<MasterHandlerClass, FullServer>::activate(4, nullptr, record, nullptr)),
+              KH_ACTIVATE_OK);
+    EXPECT_EQ(record->type, KH_MASTER_LAYOUT);
+    ASSERT_NE(record->event, nullptr);
+    Probe probe;
+    KhPluginChange change{"DisplacementHandler", "VX_Probe", KH_SERVER_REMOVED};
+    struct Case {
+        const char *what;
+        int code;
+        void *data;
+        MasterEvent expected;
+    };
+    const Case cases[] = {
+        {"item removed", KH_MASTER_EVENT_ITEM_REMOVED, item(9), {KH_MASTER_EVENT_ITEM_REMOVED, item(9)}},
+        {"item added", KH_MASTER_EVENT_ITEM_ADDED, item(8), {KH_MASTER_EVENT_ITEM_ADDED, item(8)}},
+        {"item changed", KH_MASTER_EVENT_ITEM_CHANGED, item(7), {KH_MASTER_EVENT_ITEM_CHANGED, item(7)}},
+        {"server",
+         KH_MASTER_EVENT_SERVER_CHANGED,
+         &change,
+         {KH_MASTER_EVENT_SERVER_CHANGED, KH_NO_ITEM, "DisplacementHandler", "VX_Probe", KH_SERVER_REMOVED}},
+        {"server without data", KH_MASTER_EVENT_SERVER_CHANGED, nullptr, {KH_MASTER_EVENT_SERVER_CHANGED}},
+        // A scene event's data is a file name, never an item.
+        {"scene loaded", KH_MASTER_EVENT_SCENE_LOADED, const_cast<char *>("scene.lws"), {KH_MASTER_EVENT_SCENE_LOADED}},
+        {"time", KH_MASTER_EVENT_TIME_CHANGED, nullptr, {KH_MASTER_EVENT_TIME_CHANGED}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        lastEvent = MasterEvent{-1, item(1), "stale", "stale", -1};
+        KhMasterAccess access{c.code, c.data, nullptr, nullptr, nullptr, nullptr};
+        EXPECT_EQ(record->event(&probe, &access), 0.0);
+        EXPECT_EQ(lastEvent.code, c.expected.code);
+        EXPECT_EQ(lastEvent.item, c.expected.item);
+        EXPECT_EQ(std::string(lastEvent.serverClass ? lastEvent.serverClass : "(none)"),
+                  c.expected.serverClass ? c.expected.serverClass : "(none)");
+        EXPECT_EQ(std::string(lastEvent.serverName ? lastEvent.serverName : "(none)"),
+                  c.expected.serverName ? c.expected.serverName : "(none)");
+        EXPECT_EQ(lastEvent.serverAction, c.expected.serverAction);
+    }
+    lastEvent = MasterEvent{-1};
+    EXPECT_EQ(record->event(&probe, nullptr), 0.0);
+    EXPECT_EQ(lastEvent.code, -1) << "no access, no event";
+    EXPECT_TRUE(guarded.guardsIntact());
+}
+
+TEST(ServerActivation, AnInterfaceWithoutAFormPanelHandsTheHostItsOptions) {
+    ASSERT_TRUE(RecordingHost::start());
+    Probe probe;
+    KhInterface ui{&probe, reinterpret_cast<KhPanel *>(0x1), nullptr, nullptr};
+    interfacesOpened = 0;
+    ASSERT_EQ((ServerActivation<MasterInterfaceClass, FullServer>::activate(4, nullptr, &ui, nullptr)), KH_ACTIVATE_OK);
+    EXPECT_EQ(interfacesOpened, 0) << "the host opens it, through options";
+    EXPECT_EQ(ui.panel, nullptr);
+    EXPECT_EQ(ui.command, nullptr);
+    ASSERT_NE(ui.options, nullptr);
+    EXPECT_EQ(ui.options(&probe), nullptr);
+    EXPECT_EQ(interfacesOpened, 1);
+    EXPECT_EQ(ui.options(nullptr), nullptr);
+    EXPECT_EQ(interfacesOpened, 1) << "no instance, nothing opened";
+}
+
+TEST(ServerActivation, ALayoutCommandRunsWithTheHostsRecord) {
+    ASSERT_TRUE(RecordingHost::start());
+    KhLayoutGeneric generic{};
+    ranWith = nullptr;
+    EXPECT_EQ((ServerActivation<LayoutGenericClass, FullServer>::activate(4, nullptr, &generic, nullptr)),
+              KH_ACTIVATE_BAD_VERSION);
+    EXPECT_EQ(ranWith, nullptr);
+    EXPECT_EQ((ServerActivation<LayoutGenericClass, FullServer>::activate(5, nullptr, &generic, nullptr)),
+              KH_ACTIVATE_OK);
+    EXPECT_EQ(ranWith, &generic);
 }
 
 }  // namespace

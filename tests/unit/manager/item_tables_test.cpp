@@ -18,7 +18,7 @@ class ItemTablesInHost : public ::testing::Test {
 public:
     static void SetUpTestSuite() {
         host = new headless::Host();
-        KhMasterHandler local{};
+        KhMasterHandler &local = headless::newHandlerRecord<KhMasterHandler>(host->servers().records());
         using Activation = host::ServerActivation<host::MasterHandlerClass, ManagerServer>;
         ASSERT_EQ(Activation::activate(4, headless::Host::globalFunction(), &local, nullptr), KH_ACTIVATE_OK);
     }
@@ -138,7 +138,7 @@ TEST_F(ItemTablesInHost, RemovalEventsTakeTheItemOutWhileItsTabIsShown) {
             manager->openInterface();
         manager->currentTab = c.tab;
         manager->pendingRefresh = 0;
-        manager->event(KhMasterEvent{KH_MASTER_EVENT_ITEM_REMOVED, c.removed, nullptr, nullptr, 0});
+        manager->event(host::MasterEvent{KH_MASTER_EVENT_ITEM_REMOVED, c.removed, nullptr, nullptr, 0});
         EXPECT_EQ(manager->pendingRefresh, c.pendingRefresh) << c.what;
         EXPECT_EQ(itemTables().objects.slots().size(), c.objectsLeft) << c.what;
         EXPECT_EQ(itemTables().cameras.slots().size(), c.camerasLeft) << c.what;
@@ -149,7 +149,7 @@ TEST_F(ItemTablesInHost, RemovalEventsTakeTheItemOutWhileItsTabIsShown) {
     // A selection change after a removal rebuilds what the removal touched.
     host->scene().addObject("Object3");
     manager->currentTab = SdExportTabIndex;
-    manager->event(KhMasterEvent{KH_MASTER_EVENT_SELECTION_CHANGED, KH_NO_ITEM, nullptr, nullptr, 0});
+    manager->event(host::MasterEvent{KH_MASTER_EVENT_SELECTION_CHANGED, KH_NO_ITEM, nullptr, nullptr, 0});
     EXPECT_EQ(itemTables().objects.slots().size(), 4u);
 }
 

@@ -36,7 +36,7 @@ class ImporterInHost : public ::testing::Test {
 public:
     static void SetUpTestSuite() {
         host = new headless::Host();
-        KhDisplacementHandler local{};
+        KhDisplacementHandler &local = headless::newHandlerRecord<KhDisplacementHandler>(host->servers().records());
         using Activation = host::ServerActivation<host::DisplacementHandlerClass, ParticleImportServer>;
         ASSERT_EQ(Activation::activate(headless::Host::offeredVersion("DisplacementHandler"),
                                        headless::Host::globalFunction(), &local, nullptr),

@@ -330,26 +330,26 @@ struct InstanceCallbacks {
 };
 
 TEST_F(ImportedScene, DisplayAndNodeDescribeHaveNoFlagsAndCopyNothing) {
-    KhCustomObjectHandler display{};
+    KhCustomObjectHandler &display = newHandlerRecord<KhCustomObjectHandler>(host.servers().records());
     ASSERT_EQ(host.activate("CustomObjHandler", "VX_ParticleDisplay", 5, &display), KH_ACTIVATE_OK);
     const char *error = nullptr;
-    KhInstance from = display.instance.create(nullptr, host.scene().addObject("A"), &error);
-    KhInstance to = display.instance.create(nullptr, host.scene().addObject("B"), &error);
+    KhInstance from = display.inst->create(display.inst->priv, host.scene().addObject("A"), &error);
+    KhInstance to = display.inst->create(display.inst->priv, host.scene().addObject("B"), &error);
     ASSERT_NE(from, nullptr);
     ASSERT_NE(to, nullptr);
-    const InstanceCallbacks displayCalls{display.instance};
-    EXPECT_STREQ(display.instance.describe(to), "VX Particle Display");
+    const InstanceCallbacks displayCalls{*display.inst};
+    EXPECT_STREQ(display.inst->describe(to), "VX Particle Display");
     EXPECT_EQ(display.flags(to), 0u);
     displayCalls.expectCopyKeeps(to, from, {"VX_ParticleDisplay", "DisplayMode 2", "CircleRadius 0.5", "End"});
-    display.instance.destroy(from);
-    display.instance.destroy(to);
+    display.inst->destroy(from);
+    display.inst->destroy(to);
 
     host.surfaces().setObjectFile(object, (dir / "fluid.lwo").string());
     host.surfaces().addSurface((dir / "fluid.lwo").string(), "Default");
     NodeModel &first = host.nodes().add(object, "Default", "VX_ParticleNode");
     NodeModel &second = host.nodes().add(object, "Default", "VX_ParticleNode");
-    const InstanceCallbacks nodeCalls{second.handler.instance};
-    EXPECT_STREQ(second.handler.instance.describe(second.instance), "VX ParticleInfo");
+    const InstanceCallbacks nodeCalls{*second.handler.inst};
+    EXPECT_STREQ(second.handler.inst->describe(second.instance), "VX ParticleInfo");
     EXPECT_EQ(second.handler.flags(second.instance), 0u);
     nodeCalls.expectCopyKeeps(second.instance, first.instance, {"VX_ParticleNode", "Epsilon 0.5", "End"});
     EXPECT_EQ(nodeCalls.saved(second.instance),
@@ -357,13 +357,13 @@ TEST_F(ImportedScene, DisplayAndNodeDescribeHaveNoFlagsAndCopyNothing) {
 
     // A host handing no state, or a state without its calls: nothing read,
     // nothing written, the settings as they were.
-    EXPECT_EQ(second.handler.instance.load(second.instance, nullptr), nullptr);
-    EXPECT_EQ(second.handler.instance.save(second.instance, nullptr), nullptr);
+    EXPECT_EQ(second.handler.inst->load(second.instance, nullptr), nullptr);
+    EXPECT_EQ(second.handler.inst->save(second.instance, nullptr), nullptr);
     KhLoadState bareLoad{};
     KhSaveState bareSave{};
     bareLoad.ioMode = bareSave.ioMode = KH_IO_ASCII;
-    EXPECT_EQ(second.handler.instance.load(second.instance, &bareLoad), nullptr);
-    EXPECT_EQ(second.handler.instance.save(second.instance, &bareSave), nullptr);
+    EXPECT_EQ(second.handler.inst->load(second.instance, &bareLoad), nullptr);
+    EXPECT_EQ(second.handler.inst->save(second.instance, &bareSave), nullptr);
     EXPECT_EQ(nodeCalls.saved(second.instance),
               (std::vector<std::string>{"VX_ParticleNode", "Epsilon 0.500000", "End"}));
 }

@@ -29,6 +29,7 @@ class SdAnimInHost : public ::testing::Test {
 public:
     static void SetUpTestSuite() {
         host = new headless::Host();
+        funcs = headless::newHandlerRecord<KhDisplacementHandler>(host->servers().records());
         ASSERT_EQ((host::ServerActivation<host::DisplacementHandlerClass, SdAnimServer>::activate(
                       headless::Host::offeredVersion("DisplacementHandler"), headless::Host::globalFunction(), &funcs,
                       nullptr)),
@@ -62,7 +63,7 @@ public:
     /// times reach it; the host destroys it.
     SdAnimInstance &apply(KhItemId on) {
         const char *error = nullptr;
-        KhInstance made = funcs.instance.create(nullptr, on, &error);
+        KhInstance made = funcs.inst->create(funcs.inst->priv, on, &error);
         EXPECT_NE(made, nullptr);
         headless::AppliedServer server{"VX_SDAnim"};
         server.instance = made;
@@ -139,11 +140,11 @@ TEST_F(SdAnimInHost, KeyedMatrixObjectsAreLeftToTheirKeys) {
     setPendingSdPath(path);
     SdAnimInstance &instance = apply(item);
     host->goToFrame(2);
-    KhDisplacementAccess access{{1, 0, 0}, {1, 0, 0}, 0};
+    KhDisplacementAccess access{{1, 0, 0}, {1, 0, 0}, nullptr, nullptr, {}};
     instance.displace(access);
     EXPECT_EQ(access.source[0], 21);
     instance.settings().KeyFrames = 1;
-    KhDisplacementAccess keyed{{1, 0, 0}, {5, 6, 7}, 0};
+    KhDisplacementAccess keyed{{1, 0, 0}, {5, 6, 7}, nullptr, nullptr, {}};
     instance.displace(keyed);
     EXPECT_EQ(keyed.source[0], 5) << "the host's own position stays";
 }
