@@ -1,5 +1,11 @@
 target_sources(kestrano_module_code PRIVATE
     ${PROJECT_SOURCE_DIR}/host/host_services.cpp
+    ${PROJECT_SOURCE_DIR}/host/item_info.cpp
+    ${PROJECT_SOURCE_DIR}/host/interface_info.cpp
+    ${PROJECT_SOURCE_DIR}/host/scene_info.cpp
+    ${PROJECT_SOURCE_DIR}/host/time_info.cpp
+    ${PROJECT_SOURCE_DIR}/host/camera_info.cpp
+    ${PROJECT_SOURCE_DIR}/host/bone_info.cpp
     ${PROJECT_SOURCE_DIR}/host/host_messages.cpp
     ${PROJECT_SOURCE_DIR}/host/progress_monitor.cpp
     ${PROJECT_SOURCE_DIR}/host/callback_fault.cpp

@@ -104,11 +104,11 @@ int notify(void *userData, unsigned int id, int event) {
         panels->setFloat(host, state.panel, kScale, scale * 2.0);
         state.access.run(state.access.host, "AddNull Calculated");
     } else if (id == kAsk && event == KH_PANEL_EVENT_HIT) {
-        int answer = messages->yesNoAll(messages->host, "Test", "Overwrite?", nullptr);
+        int answer = messages->yesNoAll("Test", "Overwrite?", nullptr);
         panels->setInt(host, state.panel, kCount, answer);
     } else if (id == kDestroy && event == KH_PANEL_EVENT_HIT) {
         panels->destroy(host, state.panel);
-        messages->info(messages->host, "destroyed by module", nullptr);
+        messages->info("destroyed by module", nullptr);
         // No closed callback follows a destroy, so the state goes here.
         delete &state;
         return KH_PANEL_REDRAW_NONE;
@@ -128,7 +128,7 @@ int enable(void *userData, unsigned int id) {
 
 void closed(void *userData) {
     PanelState *state = static_cast<PanelState *>(userData);
-    messages->info(messages->host, "panel closed", state->events.c_str());
+    messages->info("panel closed", state->events.c_str());
     delete state;
 }
 
@@ -186,14 +186,12 @@ int activateProbe(int version, KhGlobalFunc g, void *local, void *) {
     if (!items)
         return KH_ACTIVATE_BAD_GLOBAL;
     KhGenericAccess &access = *static_cast<KhGenericAccess *>(local);
-    for (KhItemId id = items->first(items->host, KH_ITEM_OBJECT, KH_NO_ITEM); id != KH_NO_ITEM;
-         id = items->next(items->host, id)) {
+    for (KhItemId id = items->first(KH_ITEM_OBJECT, KH_NO_ITEM); id != KH_NO_ITEM; id = items->next(id)) {
         char flags[32];
-        std::snprintf(flags, sizeof flags, "%u",
-                      interfaceInfo ? interfaceInfo->itemFlags(interfaceInfo->host, id) : 0u);
-        messages->info(messages->host, items->name(items->host, id), flags);
+        std::snprintf(flags, sizeof flags, "%u", interfaceInfo ? interfaceInfo->itemFlags(id) : 0u);
+        messages->info(items->name(id), flags);
     }
-    KhItemId first = items->first(items->host, KH_ITEM_OBJECT, KH_NO_ITEM);
+    KhItemId first = items->first(KH_ITEM_OBJECT, KH_NO_ITEM);
     if (interfaceInfo && first != KH_NO_ITEM) {
         char command[64];
         std::snprintf(command, sizeof command, "SelectItem 0x%jx",
@@ -215,9 +213,9 @@ struct Displace {
     std::string line;
 };
 
-void report(const std::string &call) { messages->info(messages->host, "TestDisplace", call.c_str()); }
+void report(const std::string &call) { messages->info("TestDisplace", call.c_str()); }
 
-std::string itemName(KhItemId item) { return items->name(items->host, item); }
+std::string itemName(KhItemId item) { return items->name(item); }
 
 KhInstance displaceCreate(void *, KhItemId item, const char **error) {
     if (itemName(item) == "Refuse") {
@@ -226,7 +224,7 @@ KhInstance displaceCreate(void *, KhItemId item, const char **error) {
     }
     Displace *self = new Displace;
     self->item = item;
-    KhChannelGroup *group = envelopes->createGroup(envelopes->host, items->channelGroup(items->host, item), "Test");
+    KhChannelGroup *group = envelopes->createGroup(envelopes->host, items->channelGroup(item), "Test");
     self->envelope = envelopes->create(envelopes->host, group, "Amount", KH_ENVELOPE_PERCENT);
     report("create " + itemName(item));
     return self;
@@ -353,7 +351,7 @@ int masterEvent(KhInstance instance, const KhMasterEvent *event) {
     std::string &heard = static_cast<Master *>(instance)->heard;
     heard += " " + std::to_string(event->code);
     if (event->item != KH_NO_ITEM && items)
-        heard += std::string("(") + items->name(items->host, event->item) + ")";
+        heard += std::string("(") + items->name(event->item) + ")";
     if (event->serverName)
         heard += std::string("(") + event->serverName + " " + std::to_string(event->serverAction) + ")";
     return 0;
@@ -385,7 +383,7 @@ void shutdown(void *) {
     KhMessageService *log =
         global ? static_cast<KhMessageService *>(global(KH_SERVICE_MESSAGES, KH_GLOBAL_TRANSIENT)) : nullptr;
     if (log)
-        log->info(log->host, "shutdown", nullptr);
+        log->info("shutdown", nullptr);
 }
 
 const KhTag panelTags[] = {{"Test Panel", KH_TAG_USER_NAME}, {"Test Panel", KH_TAG_NAME_LOCALE}, {nullptr, 0}};
