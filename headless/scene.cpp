@@ -166,6 +166,9 @@ struct SceneCalls {
         return it && it->type == KH_ITEM_BONE ? it->boneFlags : 0u;
     }
 
+    // The first camera renders.
+    static KhItemId renderCamera(double) { return itemFirst(KH_ITEM_CAMERA, KH_NO_ITEM); }
+
     static const char *directoryPath(const char *kind) {
         if (currentScene && kind && std::string_view(kind) == "Content")
             return currentScene->contentDirectory().c_str();
@@ -197,6 +200,14 @@ Scene::Scene() {
 
     cameraService_.fovAngles = SceneCalls::cameraFovAngles;
     boneService_.flags = SceneCalls::boneFlags;
+
+    // What the scene record holds that this host keeps no setting for.
+    sceneInfo_.renderCamera = SceneCalls::renderCamera;
+    sceneInfo_.frameWidth = 640;
+    sceneInfo_.frameHeight = 480;
+    sceneInfo_.pixelAspect = 1.0;
+    sceneInfo_.minSamplesPerPixel = sceneInfo_.maxSamplesPerPixel = 1;
+    sceneInfo_.numThreads = 1;
 
     currentScene = this;
     refreshRecords();

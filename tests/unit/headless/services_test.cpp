@@ -148,6 +148,7 @@ TEST(Services, SceneRecordsReportTheScene) {
     EXPECT_DOUBLE_EQ(sceneInfo->framesPerSecond, 25.0);
     EXPECT_EQ(sceneInfo->renderMode, KH_RENDERING_NONE);
     EXPECT_STREQ(sceneInfo->name, "Untitled");
+    EXPECT_EQ(sceneInfo->renderCamera(0.0), camera);
     const auto directory = reinterpret_cast<KhDirectoryFunc>(host.service(KH_SERVICE_DIRECTORIES));
     EXPECT_STREQ(directory("Content"), "/content/");
     EXPECT_EQ(directory("Plugins"), nullptr);
