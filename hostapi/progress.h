@@ -13,6 +13,7 @@ extern "C" {
 #define KH_MONITOR_HISTORY_APPEND 0x4u
 #define KH_MONITOR_IMMEDIATE_UPDATE 0x8u
 
+/* A monitor of the host's (LWLMonID): opaque, made and destroyed by the host. */
 typedef struct KhMonitor KhMonitor;
 
 /* The host's LWLMonFuncs. A monitor made by create lives until destroy,

@@ -32,7 +32,8 @@ double sceneFramesPerSecond() { return host::framesPerSecond(); }
 
 ParticleImportInstance::ParticleImportInstance(KhItemId item) : item_(item) {
     // A damaged frame is skipped without stopping anything: no box to close
-    // while scrubbing or on a render node, only the log, panel and description.
+    // while scrubbing, only the panel and description; a render node writes
+    // the note to its output (host::logMessage).
     primary_.onDamaged = [this](const DamagedFrame &damaged) { noteDamaged(damaged); };
     neighbour_.onDamaged = [this](const DamagedFrame &damaged) { noteDamaged(damaged); };
     primary_.onBudgetReached = [this](std::uint64_t budget) { noteBudgetReached(budget); };
