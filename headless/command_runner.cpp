@@ -7,16 +7,23 @@ namespace kestrano::headless {
 
 namespace {
 
-int runFromModule(void *host, const char *command) {
+// The runner "LW Command Interface" runs commands on: the one alive now.
+CommandRunner *currentRunner = nullptr;
+
+int runOn(CommandRunner *runner, const char *command) {
+    if (!runner)
+        return KH_COMMAND_FAILED;
     // Nothing may escape into the module's stack frames.
     try {
-        return static_cast<CommandRunner *>(host)->run(command ? command : "");
+        return runner->run(command ? command : "");
     } catch (...) {
         return KH_COMMAND_FAILED;
     }
 }
 
 }  // namespace
+
+int CommandRunner::runFromHostFunction(const char *command) { return runOn(currentRunner, command); }
 
 const char *commandResultName(int code) {
     switch (code) {
@@ -28,11 +35,11 @@ const char *commandResultName(int code) {
     return "?";
 }
 
-CommandRunner::CommandRunner() {
-    service_.host = this;
-    service_.run = runFromModule;
-    generic_.host = this;
-    generic_.run = runFromModule;
+CommandRunner::CommandRunner() { currentRunner = this; }
+
+CommandRunner::~CommandRunner() {
+    if (currentRunner == this)
+        currentRunner = nullptr;
 }
 
 void CommandRunner::define(const std::string &verb, Handler handler) {

@@ -25,7 +25,10 @@ class CommandRunner {
 public:
     using Handler = std::function<int(std::string_view arguments)>;
 
+    /// The runner made last that is still alive runs what the host's command
+    /// function is given.
     CommandRunner();
+    ~CommandRunner();
     CommandRunner(const CommandRunner &) = delete;
     CommandRunner &operator=(const CommandRunner &) = delete;
 
@@ -48,17 +51,17 @@ public:
     /// One line per command: `text -> code`, and ` (note)` when there is one.
     std::string print() const;
 
-    /// "LW Command Interface", and the record a "LayoutGeneric" activation gets.
-    KhCommandService *service() { return &service_; }
-    KhGenericAccess *genericAccess() { return &generic_; }
+    /// "LW Command Interface": the host's command function, which runs on
+    /// the current runner (KH_COMMAND_FAILED with none).
+    static KhCommandFunc function() { return runFromHostFunction; }
 
 private:
+    static int runFromHostFunction(const char *command);
+
     std::vector<std::pair<std::string, Handler>> verbs_;
     std::vector<CommandLogEntry> log_;
     std::vector<std::size_t> running_;
     std::string lastNote_;
-    KhCommandService service_{};
-    KhGenericAccess generic_{};
 };
 
 /// "OK", "unknown", "bad arguments", "failed" for a KH_COMMAND_ code.

@@ -62,9 +62,9 @@ void Host::addServices() {
     s.add(KH_SERVICE_TEXTURES, OfferedBy::Every, textures_.service());
     s.add(KH_SERVICE_IMAGES, OfferedBy::Every, images_.service());
     s.add(KH_SERVICE_MESSAGES, OfferedBy::Every, messages_.service());
-    s.add(KH_SERVICE_MESSAGE_LOG, OfferedBy::Every, messages_.logService());
     s.add(KH_SERVICE_PROGRESS, OfferedBy::Interactive, progress_.service());
-    s.add(KH_SERVICE_DIRECTORIES, OfferedBy::Every, scene_.directoryService());
+    // Two services are a function of the host's, answered in place of a record.
+    s.add(KH_SERVICE_DIRECTORIES, OfferedBy::Every, reinterpret_cast<void *>(Scene::directoryFunction()));
     s.add(KH_SERVICE_NODE_EDITOR, OfferedBy::Every, surfaces_.nodeEditorService());
     s.add(KH_SERVICE_NODES, OfferedBy::Every, nodeEditor_.nodeService());
     s.add(KH_SERVICE_CHANNELS, OfferedBy::Every, scene_.envelopes().channelService());
@@ -75,13 +75,13 @@ void Host::addServices() {
     s.add(KH_SERVICE_CLASSIC_PANELS, OfferedBy::Interactive, classic_.service());
     s.add(KH_SERVICE_FORM_PANELS, OfferedBy::Interactive, panels_.service());
     s.add(KH_SERVICE_INTERFACE, OfferedBy::Layout, scene_.interfaceService());
-    s.add(KH_SERVICE_SCENE, OfferedBy::SceneHosts, scene_.sceneService());
-    s.add(KH_SERVICE_TIME, OfferedBy::SceneHosts, scene_.timeService());
+    s.add(KH_SERVICE_SCENE, OfferedBy::SceneHosts, scene_.sceneInfo());
+    s.add(KH_SERVICE_TIME, OfferedBy::SceneHosts, scene_.timeInfo());
     s.add(KH_SERVICE_CAMERAS, OfferedBy::SceneHosts, scene_.cameraService());
     s.add(KH_SERVICE_ITEMS, OfferedBy::SceneHosts, scene_.itemService());
     s.add(KH_SERVICE_OBJECTS, OfferedBy::SceneHosts, surfaces_.objectService());
     s.add(KH_SERVICE_PARTICLES, OfferedBy::SceneHosts, particles_.service());
-    s.add(KH_SERVICE_COMMANDS, OfferedBy::SceneHosts, commands_.service());
+    s.add(KH_SERVICE_COMMANDS, OfferedBy::SceneHosts, reinterpret_cast<void *>(CommandRunner::function()));
     s.add(KH_SERVICE_BONES, OfferedBy::SceneHosts, scene_.boneService());
 }
 

@@ -4,8 +4,6 @@ namespace kestrano::headless {
 
 namespace {
 
-MessageLog &logOf(void *host) { return *static_cast<MessageLog *>(host); }
-
 std::string orEmpty(const char *text) { return text ? text : ""; }
 
 }  // namespace
@@ -17,7 +15,6 @@ std::string_view messageKindName(MessageKind kind) {
     case MessageKind::Warning: return "warning";
     case MessageKind::Question: return "question";
     case MessageKind::Panel: return "panel";
-    case MessageKind::Log: return "log";
     }
     return "unknown";
 }
@@ -53,44 +50,71 @@ std::string Message::text() const {
     return line;
 }
 
-// The C calls of MessageLog's service records, each a named function.
+namespace {
+
+// The log the host's message functions record into: the one alive now.
+MessageLog *currentLog = nullptr;
+
+}  // namespace
+
+// The C calls of "Info Messages 3", each a named function. They take no
+// context, so they record into the current log; with none they show nothing
+// and every question answers as if cancelled.
 struct MessageLogCalls {
-    static void messageInfo(void *host, const char *first, const char *second) {
-        logOf(host).add(MessageKind::Info, first, second);
+    static void messageInfo(const char *first, const char *second) {
+        if (currentLog)
+            currentLog->add(MessageKind::Info, first, second);
     }
 
-    static void messageError(void *host, const char *first, const char *second) {
-        logOf(host).add(MessageKind::Error, first, second);
+    static void messageError(const char *first, const char *second) {
+        if (currentLog)
+            currentLog->add(MessageKind::Error, first, second);
     }
 
-    static void messageWarning(void *host, const char *first, const char *second) {
-        logOf(host).add(MessageKind::Warning, first, second);
+    static void messageWarning(const char *first, const char *second) {
+        if (currentLog)
+            currentLog->add(MessageKind::Warning, first, second);
     }
 
-    static int messageYesNo(void *host, const char *title, const char *first, const char *second) {
-        return logOf(host).ask(title, first, second, false);
+    static int messageOkCancel(const char *title, const char *first, const char *second) {
+        return currentLog ? currentLog->ask(title, first, second, Question::OkCancel) : 0;
     }
 
-    static int messageYesNoAll(void *host, const char *title, const char *first, const char *second) {
-        return logOf(host).ask(title, first, second, true);
+    static int messageYesNo(const char *title, const char *first, const char *second) {
+        return currentLog ? currentLog->ask(title, first, second, Question::YesNo) : 0;
     }
 
-    static void postLine(void *host, int kind, const char *text) {
-        const char *word = kind == KH_LOG_ERROR ? "error: " : kind == KH_LOG_WARNING ? "warning: " : "info: ";
-        const std::string line = word + orEmpty(text);
-        logOf(host).add(MessageKind::Log, line.c_str(), nullptr);
+    static int messageYesNoCancel(const char *title, const char *first, const char *second) {
+        return currentLog ? currentLog->ask(title, first, second, Question::YesNoCancel) : KH_ANSWER_CANCEL;
+    }
+
+    static int messageYesNoAll(const char *title, const char *first, const char *second) {
+        return currentLog ? currentLog->ask(title, first, second, Question::YesNoAll) : KH_ANSWER_CANCEL;
+    }
+
+    // No name can be typed here: the box is recorded and answers as cancelled.
+    static const char *messageAskName(const char *title, const char *label, const char *) {
+        if (currentLog)
+            currentLog->ask(title, label, nullptr, Question::OkCancel);
+        return nullptr;
     }
 };
 
 MessageLog::MessageLog() {
-    service_.host = this;
     service_.info = MessageLogCalls::messageInfo;
     service_.error = MessageLogCalls::messageError;
     service_.warning = MessageLogCalls::messageWarning;
+    service_.okCancel = MessageLogCalls::messageOkCancel;
     service_.yesNo = MessageLogCalls::messageYesNo;
+    service_.yesNoCancel = MessageLogCalls::messageYesNoCancel;
     service_.yesNoAll = MessageLogCalls::messageYesNoAll;
-    logService_.host = this;
-    logService_.post = MessageLogCalls::postLine;
+    service_.askName = MessageLogCalls::messageAskName;
+    currentLog = this;
+}
+
+MessageLog::~MessageLog() {
+    if (currentLog == this)
+        currentLog = nullptr;
 }
 
 std::vector<Message> MessageLog::ofKind(MessageKind kind) const {
@@ -109,7 +133,8 @@ void MessageLog::add(MessageKind kind, const char *first, const char *second) {
     entries_.push_back(std::move(message));
 }
 
-int MessageLog::ask(const char *title, const char *first, const char *second, bool withAll) {
+int MessageLog::ask(const char *title, const char *first, const char *second, Question question) {
+    const bool withAll = question == Question::YesNoAll;
     Message message;
     message.kind = MessageKind::Question;
     message.title = orEmpty(title);
@@ -120,16 +145,25 @@ int MessageLog::ask(const char *title, const char *first, const char *second, bo
         message.answered = true;
         answers_.pop_front();
     } else {
-        message.answer = withAll ? Answer::Cancel : Answer::No;
+        message.answer = question == Question::YesNo ? Answer::No : Answer::Cancel;
     }
-    // A yes/no box has no "all" or "cancel" button: all counts as yes, cancel as no.
-    int code;
-    switch (message.answer) {
-    case Answer::Yes: code = withAll ? KH_ANSWER_YES : 1; break;
-    case Answer::All: code = withAll ? KH_ANSWER_YES_TO_ALL : 1; break;
-    case Answer::No: code = withAll ? KH_ANSWER_NO : 0; break;
-    case Answer::Cancel:
-    default: code = withAll ? KH_ANSWER_CANCEL : 0; break;
+    // A box answers with the buttons it has: "all" counts as yes where there
+    // is no such button, cancel as no on a yes/no box, no as cancel on an
+    // OK/cancel box.
+    const bool yes = message.answer == Answer::Yes || (message.answer == Answer::All && !withAll);
+    int code = 0;
+    switch (question) {
+    case Question::YesNo: code = yes ? 1 : 0; break;
+    case Question::OkCancel: code = yes ? 1 : 0; break;
+    case Question::YesNoCancel:
+        code = yes ? KH_ANSWER_YES : message.answer == Answer::No ? KH_ANSWER_NO : KH_ANSWER_CANCEL;
+        break;
+    case Question::YesNoAll:
+        code = message.answer == Answer::All  ? KH_ANSWER_YES_TO_ALL
+               : yes                          ? KH_ANSWER_YES
+               : message.answer == Answer::No ? KH_ANSWER_NO
+                                              : KH_ANSWER_CANCEL;
+        break;
     }
     entries_.push_back(std::move(message));
     return code;

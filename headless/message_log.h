@@ -12,11 +12,13 @@
 
 namespace kestrano::headless {
 
-/// Info, error and warning are the module's boxes; Question is a yes/no or
-/// yes/no/all box; Panel is the host's own note about a panel action (the
+/// Info, error and warning are the module's boxes; Question is a box with
+/// buttons to answer; Panel is the host's own note about a panel action (the
 /// message of a disabled control, a refused read-only edit, a bad call).
-/// Log is a line of the host's message log, which needs no closing.
-enum class MessageKind { Info, Error, Warning, Question, Panel, Log };
+enum class MessageKind { Info, Error, Warning, Question, Panel };
+
+/// The buttons of a question box.
+enum class Question { YesNo, YesNoAll, YesNoCancel, OkCancel };
 
 /// An artist's answer to a question.
 enum class Answer { Yes, No, Cancel, All };
@@ -42,12 +44,16 @@ struct Message {
 
 /// The record of every box, and the queue of answers for questions. Questions
 /// take answers from the front of the queue; an empty queue answers "no" to a
-/// yes/no box and "cancel" to a yes/no/all box and marks the box unanswered.
+/// yes/no box and "cancel" to the others and marks the box unanswered.
+///
+/// The host's message functions take no context: they record into the log
+/// made last that is still alive (the Host's own, in a Host).
 struct MessageLogCalls;
 
 class MessageLog {
 public:
     MessageLog();
+    ~MessageLog();
     MessageLog(const MessageLog &) = delete;
     MessageLog &operator=(const MessageLog &) = delete;
 
@@ -60,14 +66,12 @@ public:
 
     /// Records a box; `second` may be null.
     void add(MessageKind kind, const char *first, const char *second);
-    /// KH_ANSWER_ code for a yes/no/all box, 1/0 for a yes/no box.
-    int ask(const char *title, const char *first, const char *second, bool withAll);
+    /// KH_ANSWER_ code for a yes/no/all or yes/no/cancel box, 1/0 for a
+    /// yes/no or OK/cancel box.
+    int ask(const char *title, const char *first, const char *second, Question question);
 
     /// The "Info Messages 3" record; lives as long as the log.
     KhMessageService *service() { return &service_; }
-    /// The "Message Log" record; its lines are recorded as Log entries, the
-    /// kind word of the line first ("warning: ...").
-    KhMessageLogService *logService() { return &logService_; }
 
     /// Every entry, one line each.
     std::string print() const;
@@ -77,7 +81,6 @@ private:
     std::vector<Message> entries_;
     std::deque<Answer> answers_;
     KhMessageService service_{};
-    KhMessageLogService logService_{};
 };
 
 }  // namespace kestrano::headless

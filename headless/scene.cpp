@@ -11,8 +11,6 @@ namespace kestrano::headless {
 
 namespace {
 
-Scene &sceneOf(void *host) { return *static_cast<Scene *>(host); }
-
 std::uint32_t idBase(int type) { return static_cast<std::uint32_t>(type + 1) << 28; }
 
 // A new camera sees 4:3 with a vertical angle of 45 degrees.
@@ -33,137 +31,214 @@ const char *itemTypeName(int type) {
     return "unknown";
 }
 
-// The C calls of Scene's service records, each a named function.
+namespace {
+
+// The scene the host's item, interface, camera, bone and directory functions
+// answer for: the one alive now.
+Scene *currentScene = nullptr;
+
+}  // namespace
+
+// The C calls of Scene's service records, each a named function. They take
+// no context: they answer for the current scene, and safely (no item, "",
+// zeros, nothing written) when there is none or the item is unknown.
 struct SceneCalls {
-    static KhItemId itemFirst(void *host, int itemType, KhItemId parent) {
-        return sceneOf(host).firstOf(itemType, parent);
+    static const SceneItem *found(KhItemId item) { return currentScene ? currentScene->find(item) : nullptr; }
+
+    static KhItemId itemFirst(int itemType, KhItemId parent) {
+        return currentScene ? currentScene->firstOf(itemType, parent) : KH_NO_ITEM;
     }
 
-    static KhItemId itemNext(void *host, KhItemId item) { return sceneOf(host).nextOf(item); }
+    static KhItemId itemNext(KhItemId item) { return currentScene ? currentScene->nextOf(item) : KH_NO_ITEM; }
 
-    static const char *itemName(void *host, KhItemId item) {
-        const SceneItem *found = sceneOf(host).find(item);
-        return found ? found->name.c_str() : "";
+    static KhItemId itemFirstChild(KhItemId parent) { return childAfter(parent, nullptr); }
+
+    static KhItemId itemNextChild(KhItemId parent, KhItemId previous) {
+        const SceneItem *after = found(previous);
+        return after && after->parent == parent ? childAfter(parent, after) : KH_NO_ITEM;
     }
 
-    static int itemType(void *host, KhItemId item) {
-        const SceneItem *found = sceneOf(host).find(item);
-        return found ? found->type : -1;
+    // The first child of `parent` in item order past `after` (from the start for none).
+    static KhItemId childAfter(KhItemId parent, const SceneItem *after) {
+        if (!currentScene || parent == KH_NO_ITEM)
+            return KH_NO_ITEM;
+        bool past = after == nullptr;
+        for (const SceneItem &item : currentScene->items()) {
+            if (past && item.parent == parent)
+                return item.id;
+            if (&item == after)
+                past = true;
+        }
+        return KH_NO_ITEM;
     }
 
-    static KhItemId itemParent(void *host, KhItemId item) {
-        const SceneItem *found = sceneOf(host).find(item);
-        return found ? found->parent : KH_NO_ITEM;
+    static const char *itemName(KhItemId item) {
+        const SceneItem *it = found(item);
+        return it ? it->name.c_str() : "";
     }
 
-    static const char *itemServerName(void *host, KhItemId item, const char *className, int index) {
-        const SceneItem *found = sceneOf(host).find(item);
-        if (!found || !className || index < 1)
+    static int itemType(KhItemId item) {
+        const SceneItem *it = found(item);
+        return it ? it->type : -1;
+    }
+
+    static KhItemId itemParent(KhItemId item) {
+        const SceneItem *it = found(item);
+        return it ? it->parent : KH_NO_ITEM;
+    }
+
+    static const AppliedServer *server(KhItemId item, const char *className, int index) {
+        const SceneItem *it = found(item);
+        if (!it || !className || index < 1)
             return nullptr;
-        auto servers = found->servers.find(className);
-        if (servers == found->servers.end() || index > static_cast<int>(servers->second.size()))
+        auto servers = it->servers.find(className);
+        if (servers == it->servers.end() || index > static_cast<int>(servers->second.size()))
             return nullptr;
-        return servers->second[static_cast<size_t>(index - 1)].name.c_str();
+        return &servers->second[static_cast<size_t>(index - 1)];
     }
 
-    static void itemParam(void *host, KhItemId item, int param, double, double value[3]) {
+    static const char *itemServerName(KhItemId item, const char *className, int index) {
+        const AppliedServer *applied = server(item, className, index);
+        return applied ? applied->name.c_str() : nullptr;
+    }
+
+    // Bit 0: the server is disabled.
+    static unsigned int itemServerFlags(KhItemId item, const char *className, int index) {
+        const AppliedServer *applied = server(item, className, index);
+        return applied && !applied->enabled ? 1u : 0u;
+    }
+
+    static void itemParam(KhItemId item, int param, double, double value[3]) {
         if (!value)
             return;
-        std::array<double, 3> result = sceneOf(host).param(item, param);
+        const std::array<double, 3> result = currentScene ? currentScene->param(item, param) : std::array<double, 3>{};
         for (int i = 0; i < 3; ++i)
             value[i] = result[static_cast<size_t>(i)];
     }
 
-    static KhChannelGroup *itemChannelGroup(void *host, KhItemId item) {
-        Scene &scene = sceneOf(host);
-        const SceneItem *found = scene.find(item);
-        return found ? scene.envelopes_.itemGroup(item, found->name) : nullptr;
+    static KhChannelGroup *itemChannelGroup(KhItemId item) {
+        const SceneItem *it = found(item);
+        return it ? currentScene->envelopes_.itemGroup(item, it->name) : nullptr;
     }
 
-    static void interfacePreviewRange(void *host, int *start, int *end) {
-        if (start)
-            *start = sceneOf(host).previewStart();
-        if (end)
-            *end = sceneOf(host).previewEnd();
+    static unsigned int itemSelected(KhItemId item) {
+        const SceneItem *it = found(item);
+        return it && it->selected ? 1u : 0u;
     }
 
-    static unsigned int interfaceItemFlags(void *host, KhItemId item) {
-        const SceneItem *found = sceneOf(host).find(item);
-        return found && found->selected ? KH_ITEM_FLAG_SELECTED : 0u;
+    static unsigned int interfaceItemFlags(KhItemId item) {
+        const SceneItem *it = found(item);
+        return it && it->selected ? KH_ITEM_FLAG_SELECTED : 0u;
     }
 
-    static void interfaceItemColor(void *host, KhItemId item, int, float rgba[4]) {
+    // Every item is shown.
+    static int interfaceItemVisibility(KhItemId item) { return found(item) ? 1 : 0; }
+
+    static void interfaceSetItemColorCustom(KhItemId item, double *color) {
+        SceneItem *it = currentScene ? currentScene->find(item) : nullptr;
+        if (!it || !color)
+            return;
+        for (std::size_t k = 0; k < 3; ++k)
+            it->color[k] = static_cast<float>(color[k]);
+    }
+
+    static void interfaceItemColorRgba(KhItemId item, unsigned int, float rgba[4]) {
         if (!rgba)
             return;
-        const SceneItem *found = sceneOf(host).find(item);
+        const SceneItem *it = found(item);
         for (std::size_t k = 0; k < 4; ++k)
-            rgba[k] = found ? found->color[k] : 0.0f;
+            rgba[k] = it ? it->color[k] : 0.0f;
     }
 
-    static void cameraFovAngles(void *host, KhItemId camera, double, double *horizontal, double *vertical) {
-        const SceneItem *found = sceneOf(host).find(camera);
-        const bool isCamera = found && found->type == KH_ITEM_CAMERA;
+    static float interfaceItemIconScale(KhItemId item) { return found(item) ? 1.0f : 0.0f; }
+
+    static void cameraFovAngles(KhItemId camera, double, double *horizontal, double *vertical) {
+        const SceneItem *it = found(camera);
+        const bool isCamera = it && it->type == KH_ITEM_CAMERA;
         if (horizontal)
-            *horizontal = isCamera ? found->fov[0] : 0.0;
+            *horizontal = isCamera ? it->fov[0] : 0.0;
         if (vertical)
-            *vertical = isCamera ? found->fov[1] : 0.0;
+            *vertical = isCamera ? it->fov[1] : 0.0;
     }
 
-    static unsigned int boneFlags(void *host, KhItemId bone) {
-        const SceneItem *found = sceneOf(host).find(bone);
-        return found && found->type == KH_ITEM_BONE ? found->boneFlags : 0u;
+    static unsigned int boneFlags(KhItemId bone) {
+        const SceneItem *it = found(bone);
+        return it && it->type == KH_ITEM_BONE ? it->boneFlags : 0u;
     }
 
-    static const char *sceneName(void *host) { return sceneOf(host).sceneName().c_str(); }
+    // The first camera renders.
+    static KhItemId renderCamera(double) { return itemFirst(KH_ITEM_CAMERA, KH_NO_ITEM); }
 
-    static double sceneFramesPerSecond(void *host) { return sceneOf(host).framesPerSecond(); }
-
-    static int sceneRendering(void *host) { return sceneOf(host).rendering() ? 1 : 0; }
-
-    static double timeSeconds(void *host) { return sceneOf(host).time(); }
-
-    static int timeFrame(void *host) { return sceneOf(host).frame(); }
-
-    static const char *directoryPath(void *host, const char *kind) {
-        if (kind && std::string_view(kind) == "Content")
-            return sceneOf(host).contentDirectory().c_str();
+    static const char *directoryPath(const char *kind) {
+        if (currentScene && kind && std::string_view(kind) == "Content")
+            return currentScene->contentDirectory().c_str();
         return nullptr;
     }
 };
 
 Scene::Scene() {
-    itemService_.host = this;
+    // Slots for what this host keeps no data of (targets, IK, tags, lens
+    // settings, bone rest values) stay empty.
     itemService_.first = SceneCalls::itemFirst;
     itemService_.next = SceneCalls::itemNext;
-    itemService_.name = SceneCalls::itemName;
-    itemService_.type = SceneCalls::itemType;
+    itemService_.firstChild = SceneCalls::itemFirstChild;
+    itemService_.nextChild = SceneCalls::itemNextChild;
     itemService_.parent = SceneCalls::itemParent;
-    itemService_.serverName = SceneCalls::itemServerName;
+    itemService_.type = SceneCalls::itemType;
+    itemService_.name = SceneCalls::itemName;
     itemService_.param = SceneCalls::itemParam;
     itemService_.channelGroup = SceneCalls::itemChannelGroup;
+    itemService_.serverName = SceneCalls::itemServerName;
+    itemService_.serverFlags = SceneCalls::itemServerFlags;
+    itemService_.selected = SceneCalls::itemSelected;
 
-    interfaceService_.host = this;
-    interfaceService_.previewRange = SceneCalls::interfacePreviewRange;
     interfaceService_.itemFlags = SceneCalls::interfaceItemFlags;
-    interfaceService_.itemColor = SceneCalls::interfaceItemColor;
+    interfaceService_.itemVisibility = SceneCalls::interfaceItemVisibility;
+    interfaceService_.setItemColorCustom = SceneCalls::interfaceSetItemColorCustom;
+    interfaceService_.itemColorRgba = SceneCalls::interfaceItemColorRgba;
+    interfaceService_.itemIconScale = SceneCalls::interfaceItemIconScale;
 
-    cameraService_.host = this;
     cameraService_.fovAngles = SceneCalls::cameraFovAngles;
-
-    boneService_.host = this;
     boneService_.flags = SceneCalls::boneFlags;
 
-    sceneService_.host = this;
-    sceneService_.sceneName = SceneCalls::sceneName;
-    sceneService_.framesPerSecond = SceneCalls::sceneFramesPerSecond;
-    sceneService_.rendering = SceneCalls::sceneRendering;
+    // What the scene record holds that this host keeps no setting for.
+    sceneInfo_.renderCamera = SceneCalls::renderCamera;
+    sceneInfo_.frameWidth = 640;
+    sceneInfo_.frameHeight = 480;
+    sceneInfo_.pixelAspect = 1.0;
+    sceneInfo_.minSamplesPerPixel = sceneInfo_.maxSamplesPerPixel = 1;
+    sceneInfo_.numThreads = 1;
 
-    timeService_.host = this;
-    timeService_.time = SceneCalls::timeSeconds;
-    timeService_.frame = SceneCalls::timeFrame;
+    currentScene = this;
+    refreshRecords();
+}
 
-    directoryService_.host = this;
-    directoryService_.directory = SceneCalls::directoryPath;
+Scene::~Scene() {
+    if (currentScene == this)
+        currentScene = nullptr;
+}
+
+KhDirectoryFunc Scene::directoryFunction() { return SceneCalls::directoryPath; }
+
+void Scene::refreshRecords() {
+    sceneInfo_.name = sceneName_.c_str();
+    sceneInfo_.filename = sceneName_.c_str();
+    sceneInfo_.frameStart = previewStart_;
+    sceneInfo_.frameEnd = previewEnd_;
+    sceneInfo_.frameStep = 1;
+    sceneInfo_.framesPerSecond = fps_;
+    sceneInfo_.renderMode = rendering_ ? KH_RENDERING_SCENE : KH_RENDERING_NONE;
+
+    timeInfo_.time = time_;
+    timeInfo_.frame = frame_;
+
+    selected_ = selection();
+    selected_.push_back(KH_NO_ITEM);
+    interfaceService_.currentTime = time_;
+    interfaceService_.selectedItems = selected_.data();
+    interfaceService_.previewStart = previewStart_;
+    interfaceService_.previewEnd = previewEnd_;
+    interfaceService_.previewStep = 1;
 }
 
 KhItemId Scene::add(int type, const std::string &name, KhItemId parent, KhItemId owner) {
@@ -215,6 +290,7 @@ bool Scene::remove(KhItemId id) {
         if (item.owner == id)
             item.owner = KH_NO_ITEM;
     }
+    refreshRecords();
     return true;
 }
 
@@ -224,6 +300,7 @@ void Scene::clear() {
     envelopes_.clear();
     frame_ = 0;
     time_ = 0.0;
+    refreshRecords();
 }
 
 bool Scene::rename(KhItemId id, const std::string &name) {
@@ -276,6 +353,7 @@ bool Scene::addToSelection(KhItemId id) {
     if (!item)
         return false;
     item->selected = true;
+    refreshRecords();
     tell(KH_MASTER_EVENT_SELECTION_CHANGED, id);
     return true;
 }
@@ -283,6 +361,7 @@ bool Scene::addToSelection(KhItemId id) {
 void Scene::clearSelection() {
     for (SceneItem &item : items_)
         item.selected = false;
+    refreshRecords();
     tell(KH_MASTER_EVENT_SELECTION_CHANGED, KH_NO_ITEM);
 }
 
@@ -466,12 +545,14 @@ void Scene::setFramesPerSecond(double fps) {
         throw std::invalid_argument("frames per second must be positive");
     fps_ = fps;
     time_ = frame_ / fps_;
+    refreshRecords();
 }
 
 void Scene::goToFrame(int frame) {
     frame_ = frame;
     time_ = frame / fps_;
     followKeys();
+    refreshRecords();
 }
 
 void Scene::goToTime(double seconds) {
@@ -483,6 +564,7 @@ void Scene::goToTime(double seconds) {
     frame_ = static_cast<int>(frame);
     time_ = seconds;
     followKeys();
+    refreshRecords();
 }
 
 KhItemId Scene::firstOf(int type, KhItemId parent) const {

@@ -72,7 +72,10 @@ struct SceneCalls;
 
 class Scene {
 public:
+    /// The scene made last that is still alive is the one the host's item,
+    /// interface, camera, bone and directory functions answer for.
     Scene();
+    ~Scene();
     Scene(const Scene &) = delete;
     Scene &operator=(const Scene &) = delete;
 
@@ -133,6 +136,7 @@ public:
     void setPreviewRange(int start, int end) {
         previewStart_ = start;
         previewEnd_ = end;
+        refreshRecords();
     }
     int previewStart() const { return previewStart_; }
     int previewEnd() const { return previewEnd_; }
@@ -148,9 +152,15 @@ public:
     double time() const { return time_; }
     void setContentDirectory(const std::string &dir) { content_ = dir; }
     const std::string &contentDirectory() const { return content_; }
-    void setSceneName(const std::string &name) { sceneName_ = name; }
+    void setSceneName(const std::string &name) {
+        sceneName_ = name;
+        refreshRecords();
+    }
     const std::string &sceneName() const { return sceneName_; }
-    void setRendering(bool rendering) { rendering_ = rendering; }
+    void setRendering(bool rendering) {
+        rendering_ = rendering;
+        refreshRecords();
+    }
     bool rendering() const { return rendering_; }
 
     /// Told of every change of items and selection with its KH_MASTER_EVENT_
@@ -162,14 +172,20 @@ public:
     /// Rename the item; false for an unknown item.
     bool rename(KhItemId id, const std::string &name);
 
-    /// Service records; the host pointer of each is this scene.
+    /// Service records. The scene and time records and the interface
+    /// record's data are kept current by every change of the scene made
+    /// through its functions; whoever changes an item's selection directly
+    /// calls refreshRecords().
     KhItemService *itemService() { return &itemService_; }
     KhInterfaceService *interfaceService() { return &interfaceService_; }
-    KhSceneService *sceneService() { return &sceneService_; }
-    KhTimeService *timeService() { return &timeService_; }
-    KhDirectoryService *directoryService() { return &directoryService_; }
+    KhSceneInfo *sceneInfo() { return &sceneInfo_; }
+    KhTimeInfo *timeInfo() { return &timeInfo_; }
     KhCameraService *cameraService() { return &cameraService_; }
     KhBoneService *boneService() { return &boneService_; }
+    /// "Directory Info": the host's directory function (the "Content" folder
+    /// of the current scene; NULL for any other kind or with no scene).
+    static KhDirectoryFunc directoryFunction();
+    void refreshRecords();
 
 private:
     friend struct SceneCalls;
@@ -196,11 +212,12 @@ private:
 
     KhItemService itemService_{};
     KhInterfaceService interfaceService_{};
-    KhSceneService sceneService_{};
-    KhTimeService timeService_{};
-    KhDirectoryService directoryService_{};
+    KhSceneInfo sceneInfo_{};
+    KhTimeInfo timeInfo_{};
     KhCameraService cameraService_{};
     KhBoneService boneService_{};
+    /// The selection as the interface record shows it, KH_NO_ITEM last.
+    std::vector<KhItemId> selected_;
 };
 
 /// "object", "light", "camera", "bone", or "unknown".

@@ -19,8 +19,8 @@ std::string makeContentRelative(std::string_view path, std::string_view content)
 }
 
 std::string contentFolder() {
-    const KhDirectoryService *directories = hostServices().directories;
-    const char *content = directories ? directories->directory(directories->host, "Content") : nullptr;
+    const KhDirectoryFunc directories = hostServices().directories;
+    const char *content = directories ? directories("Content") : nullptr;
     return content ? std::string(content) : std::string();
 }
 

@@ -11,7 +11,7 @@
 namespace kestrano::host {
 
 int issueCommand(const char *format, ...) {
-    const KhCommandService *commands = hostServices().commands;
+    const KhCommandFunc commands = hostServices().commands;
     if (commands == nullptr)
         return KH_COMMAND_BAD_ARGUMENTS;
     std::va_list arguments;
@@ -24,7 +24,7 @@ int issueCommand(const char *format, ...) {
     }
     if (!command.ok())
         return KH_COMMAND_BAD_ARGUMENTS;
-    return commands->run(commands->host, command.text.c_str());
+    return commands(command.text.c_str());
 }
 
 }  // namespace kestrano::host

@@ -13,25 +13,39 @@ void HostMessageSink::show(core::MessageKind kind, std::string_view first, std::
     const std::string a(first);
     const std::string b(second);
     const char *secondLine = second.empty() ? nullptr : b.c_str();
-    switch (kind) {
-    case core::MessageKind::Error: m->error(m->host, a.c_str(), secondLine); break;
-    case core::MessageKind::Warning: m->warning(m->host, a.c_str(), secondLine); break;
-    case core::MessageKind::Info: m->info(m->host, a.c_str(), secondLine); break;
-    }
+    void (*box)(const char *, const char *) = kind == core::MessageKind::Error     ? m->error
+                                              : kind == core::MessageKind::Warning ? m->warning
+                                                                                   : m->info;
+    if (box != nullptr)
+        box(a.c_str(), secondLine);
 }
 
 void logMessage(core::MessageKind kind, std::string_view text) {
-    const KhMessageLogService *log = hostServices().messageLog;
-    if (log == nullptr || log->post == nullptr)
+    // The host keeps no log that needs no closing. A render node shows no box
+    // either: it writes what it is told to its own output, so the line goes
+    // there. Elsewhere a box could stop a scrub or a render for a note the
+    // description line and the panel already carry, so it is dropped.
+    if (hostServices().hostKind != KH_HOST_SCREAMERNET)
         return;
     std::string line(text);
     for (char &c : line)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
             c = ' ';
-    const int code = kind == core::MessageKind::Error     ? KH_LOG_ERROR
-                     : kind == core::MessageKind::Warning ? KH_LOG_WARNING
-                                                          : KH_LOG_INFO;
-    log->post(log->host, code, line.c_str());
+    hostMessages().show(kind, line, {});
+}
+
+std::optional<int> askYesNo(const char *title, const char *first, const char *second) {
+    const KhMessageService *m = hostServices().messages;
+    if (m == nullptr || m->yesNo == nullptr)
+        return std::nullopt;
+    return m->yesNo(title, first, second);
+}
+
+std::optional<int> askYesNoAll(const char *title, const char *first, const char *second) {
+    const KhMessageService *m = hostServices().messages;
+    if (m == nullptr || m->yesNoAll == nullptr)
+        return std::nullopt;
+    return m->yesNoAll(title, first, second);
 }
 
 core::MessageSink &hostMessages() {

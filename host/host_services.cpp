@@ -1,5 +1,7 @@
 #include "host/host_services.h"
 
+#include <type_traits>
+
 namespace kestrano::host {
 namespace {
 
@@ -12,13 +14,20 @@ bool lookUp(KhGlobalFunc global, const char *name, const Record *&slot) {
     return slot != nullptr;
 }
 
+// Some services are a function of the host's, answered in place of a record.
+template <typename Function>
+requires std::is_function_v<std::remove_pointer_t<Function>>
+bool lookUp(KhGlobalFunc global, const char *name, Function &slot) {
+    slot = reinterpret_cast<Function>(global(name, KH_GLOBAL_TRANSIENT));
+    return slot != nullptr;
+}
+
 bool lookUpAll(HostServices &s) {
     KhGlobalFunc g = s.global;
     const auto id = reinterpret_cast<std::uintptr_t>(g(KH_SERVICE_SYSTEM_ID, KH_GLOBAL_TRANSIENT));
     s.hostKind = static_cast<std::uint32_t>(id) & KH_SYSTEM_KIND_MASK;
 
-    lookUp(g, KH_SERVICE_MESSAGE_LOG, s.messageLog);  // optional
-    lookUp(g, KH_SERVICE_PROGRESS, s.progress);       // optional
+    lookUp(g, KH_SERVICE_PROGRESS, s.progress);  // optional
     // Order matters: the services found before a missing one stay referenced.
     if (!lookUp(g, KH_SERVICE_RING, s.ring) || !lookUp(g, KH_SERVICE_SCENE_OBJECTS, s.sceneObjects) ||
         !lookUp(g, KH_SERVICE_SURFACES, s.surfaces) || !lookUp(g, KH_SERVICE_TEXTURES, s.textures) ||

@@ -29,9 +29,8 @@ struct HostServices {
     const KhTextureService *textures = nullptr;
     const KhImageService *images = nullptr;
     const KhMessageService *messages = nullptr;
-    const KhMessageLogService *messageLog = nullptr;  ///< optional: null on hosts without a log
-    const KhProgressService *progress = nullptr;      ///< optional: null on hosts without a monitor
-    const KhDirectoryService *directories = nullptr;
+    const KhProgressService *progress = nullptr;  ///< optional: null on hosts without a monitor
+    KhDirectoryFunc directories = nullptr;
     const KhNodeEditorService *nodeEditor = nullptr;
     const KhNodeService *nodes = nullptr;
     const KhChannelService *channels = nullptr;
@@ -42,13 +41,13 @@ struct HostServices {
     const KhClassicPanelService *classicPanels = nullptr;
     const KhFormPanelService *formPanels = nullptr;
     const KhInterfaceService *interface = nullptr;
-    const KhSceneService *scene = nullptr;
-    const KhTimeService *time = nullptr;
+    const KhSceneInfo *scene = nullptr;  ///< data the host keeps current
+    const KhTimeInfo *time = nullptr;    ///< data the host keeps current
     const KhCameraService *cameras = nullptr;
     const KhItemService *items = nullptr;
     const KhObjectService *objects = nullptr;
     const KhParticleService *particles = nullptr;
-    const KhCommandService *commands = nullptr;
+    KhCommandFunc commands = nullptr;
     const KhBoneService *bones = nullptr;
 };
 

@@ -7,8 +7,9 @@
 
 namespace kestrano::host {
 
-/// Opens the host's monitor with `steps` steps and closes it when destroyed.
-/// On a host without a monitor the run goes on unseen and is never cancelled.
+/// Opens a monitor of the host's "LWLMonFuncs" with `steps` steps, and closes
+/// and destroys it when destroyed. On a host without a monitor (or one that
+/// cannot make one) the run goes on unseen and is never cancelled.
 class ProgressMonitor {
 public:
     ProgressMonitor(const std::string &title, int steps);
@@ -23,7 +24,8 @@ public:
 
 private:
     const KhProgressService *service_ = nullptr;
-    void *monitor_ = nullptr;
+    std::string title_;
+    KhMonitor *monitor_ = nullptr;
     bool cancelled_ = false;
 };
 

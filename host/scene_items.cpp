@@ -3,17 +3,15 @@
 #include <string>
 
 #include "host/host_commands.h"
-#include "host/host_services.h"
+#include "host/interface_info.h"
 #include "host/item_ids.h"
+#include "host/item_info.h"
 
 namespace kestrano::host {
 
 int serverIndexOnItem(KhItemId item, const char *className, std::string_view serverName) {
-    const KhItemService *items = hostServices().items;
-    if (items == nullptr)
-        return 0;
     for (int index = 1;; ++index) {
-        const char *name = items->serverName(items->host, item, className, index);
+        const char *name = itemServerName(item, className, index);
         if (name == nullptr)
             return 0;
         if (serverName == name)
@@ -22,7 +20,7 @@ int serverIndexOnItem(KhItemId item, const char *className, std::string_view ser
 }
 
 void selectItems(std::span<const KhItemId> items) {
-    if (hostServices().interface == nullptr)
+    if (!hasInterfaceInfo())
         return;
     bool first = true;
     for (const KhItemId item : items) {
@@ -32,15 +30,9 @@ void selectItems(std::span<const KhItemId> items) {
 }
 
 KhItemId findItemByName(int itemType, std::string_view name) {
-    const KhItemService *items = hostServices().items;
-    if (items == nullptr)
-        return KH_NO_ITEM;
-    for (KhItemId item = items->first(items->host, itemType, KH_NO_ITEM); item != KH_NO_ITEM;
-         item = items->next(items->host, item)) {
-        const char *itemName = items->name(items->host, item);
-        if (itemName != nullptr && name == itemName)
+    for (KhItemId item = firstItem(itemType); item != KH_NO_ITEM; item = nextItem(item))
+        if (name == itemName(item))
             return item;
-    }
     return KH_NO_ITEM;
 }
 

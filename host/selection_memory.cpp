@@ -1,28 +1,24 @@
 #include "host/selection_memory.h"
 
 #include "host/host_commands.h"
-#include "host/host_services.h"
+#include "host/interface_info.h"
+#include "host/item_info.h"
 
 namespace kestrano::host {
 
 std::vector<KhItemId> rememberSelection() {
     std::vector<KhItemId> selected;
-    const HostServices &services = hostServices();
-    const KhInterfaceService *ui = services.interface;
-    const KhItemService *items = services.items;
-    if (ui == nullptr || items == nullptr)
+    if (!hasInterfaceInfo() || !hasItemInfo())
         return selected;
     const auto walk = [&](int type, KhItemId parent) {
-        for (KhItemId item = items->first(items->host, type, parent); item != KH_NO_ITEM;
-             item = items->next(items->host, item))
-            if (ui->itemFlags(ui->host, item) & KH_ITEM_FLAG_SELECTED)
+        for (KhItemId item = firstItem(type, parent); item != KH_NO_ITEM; item = nextItem(item))
+            if (itemSelected(item))
                 selected.push_back(item);
     };
     walk(KH_ITEM_OBJECT, KH_NO_ITEM);
     walk(KH_ITEM_CAMERA, KH_NO_ITEM);
     walk(KH_ITEM_LIGHT, KH_NO_ITEM);
-    for (KhItemId object = items->first(items->host, KH_ITEM_OBJECT, KH_NO_ITEM); object != KH_NO_ITEM;
-         object = items->next(items->host, object))
+    for (KhItemId object = firstItem(KH_ITEM_OBJECT); object != KH_NO_ITEM; object = nextItem(object))
         walk(KH_ITEM_BONE, object);
     return selected;
 }

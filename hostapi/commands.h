@@ -12,17 +12,10 @@ extern "C" {
 #define KH_COMMAND_BAD_ARGUMENTS 2
 #define KH_COMMAND_FAILED 3
 
-typedef struct KhCommandService {
-    void *host;
-    /** Runs the command to completion before returning; KH_COMMAND_OK or an error code. */
-    int (*run)(void *host, const char *command);
-} KhCommandService;
-
-/* The record a "LayoutGeneric" server's activation receives as `local`. */
-typedef struct KhGenericAccess {
-    void *host;
-    int (*run)(void *host, const char *command);
-} KhGenericAccess;
+/* The host's LWCommandFunc: "LW Command Interface" answers this function
+ * itself. Runs the command to completion before returning; KH_COMMAND_OK or
+ * an error code. */
+typedef int (*KhCommandFunc)(const char *command);
 
 #ifdef __cplusplus
 }

@@ -12,31 +12,23 @@ extern "C" {
 #define KH_ANSWER_YES 2
 #define KH_ANSWER_YES_TO_ALL 3
 
+/* The host's LWMessageFuncs. Each box shows one or two lines; the second may
+ * be NULL. The host keeps no pointer past the call. */
 typedef struct KhMessageService {
-    void *host;
-    /* One or two lines; `second` may be NULL. */
-    void (*info)(void *host, const char *first, const char *second);
-    void (*error)(void *host, const char *first, const char *second);
-    void (*warning)(void *host, const char *first, const char *second);
+    void (*info)(const char *first, const char *second);
+    void (*error)(const char *first, const char *second);
+    void (*warning)(const char *first, const char *second);
+    /** 1 for OK, 0 for cancel. */
+    int (*okCancel)(const char *title, const char *first, const char *second);
     /** 1 for yes, 0 for no. */
-    int (*yesNo)(void *host, const char *title, const char *first, const char *second);
+    int (*yesNo)(const char *title, const char *first, const char *second);
+    /** KH_ANSWER_YES, KH_ANSWER_NO or KH_ANSWER_CANCEL. */
+    int (*yesNoCancel)(const char *title, const char *first, const char *second);
     /** One of the KH_ANSWER_ codes. */
-    int (*yesNoAll)(void *host, const char *title, const char *first, const char *second);
+    int (*yesNoAll)(const char *title, const char *first, const char *second);
+    /** A name the artist types, owned by the host; NULL when cancelled. */
+    const char *(*askName)(const char *title, const char *label, const char *initialName);
 } KhMessageService;
-
-/* Kinds of message log lines. */
-#define KH_LOG_INFO 0
-#define KH_LOG_WARNING 1
-#define KH_LOG_ERROR 2
-
-/* "Message Log": one-line notes that the host keeps for the artist to read
- * when they like. Nothing is shown that must be closed, so it may be used
- * while scrubbing or rendering. A host without it drops the notes. */
-typedef struct KhMessageLogService {
-    void *host;
-    /* `kind` is one of the KH_LOG_ codes; `text` is one line. */
-    void (*post)(void *host, int kind, const char *text);
-} KhMessageLogService;
 
 #ifdef __cplusplus
 }

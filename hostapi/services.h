@@ -10,8 +10,8 @@
 #define KH_SERVICE_TEXTURES "Texture Functions 4"
 #define KH_SERVICE_IMAGES "LW Image List 6"
 #define KH_SERVICE_MESSAGES "Info Messages 3"
-#define KH_SERVICE_MESSAGE_LOG "Message Log"
-#define KH_SERVICE_PROGRESS "Progress Monitor"
+#define KH_SERVICE_PROGRESS "LWLMonFuncs"
+/* Answers the host's directory function itself (KhDirectoryFunc). */
 #define KH_SERVICE_DIRECTORIES "Directory Info"
 #define KH_SERVICE_NODE_EDITOR "NodeEditorFuncs 3"
 #define KH_SERVICE_NODES "NodeFuncs"
@@ -23,12 +23,14 @@
 #define KH_SERVICE_CLASSIC_PANELS "LWPanelServices 2"
 #define KH_SERVICE_FORM_PANELS "LWXPanel 2"
 #define KH_SERVICE_INTERFACE "LW Interface Info 7"
+/* The scene and time services answer records of data (KhSceneInfo, KhTimeInfo). */
 #define KH_SERVICE_SCENE "LW Scene Info 9"
 #define KH_SERVICE_TIME "LW Time Info"
 #define KH_SERVICE_CAMERAS "LW Camera Info 7"
 #define KH_SERVICE_ITEMS "LW Item Info 6"
 #define KH_SERVICE_OBJECTS "LW Object Info 9"
 #define KH_SERVICE_PARTICLES "Particle Services"
+/* Answers the host's command function itself (KhCommandFunc). */
 #define KH_SERVICE_COMMANDS "LW Command Interface"
 #define KH_SERVICE_BONES "LW Bone Info 5"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/host_services.h"
+#include "host/item_info.h"
 #include "host/particles.h"
 #include "hostapi/mesh_access.h"
 
@@ -21,12 +22,9 @@ std::string cutName(std::string_view name, std::size_t bytes) {
 
 void ItemTable::rebuild(const std::vector<KhItemId> &items) {
     slots_.clear();
-    const KhItemService *service = host::hostServices().items;
     slots_.reserve(items.size());
-    for (KhItemId item : items) {
-        const char *name = service ? service->name(service->host, item) : nullptr;
-        slots_.push_back({item, cutName(name ? name : "", nameBytes_)});
-    }
+    for (KhItemId item : items)
+        slots_.push_back({item, cutName(host::itemName(item), nameBytes_)});
 }
 
 bool ItemTable::remove(KhItemId item) {
@@ -48,11 +46,7 @@ ItemTables &itemTables() {
 
 std::vector<KhItemId> sceneItems(int itemType) {
     std::vector<KhItemId> items;
-    const KhItemService *service = host::hostServices().items;
-    if (service == nullptr)
-        return items;
-    for (KhItemId item = service->first(service->host, itemType, KH_NO_ITEM); item != KH_NO_ITEM;
-         item = service->next(service->host, item))
+    for (KhItemId item = host::firstItem(itemType); item != KH_NO_ITEM; item = host::nextItem(item))
         items.push_back(item);
     return items;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/host_services.h"
+#include "host/item_info.h"
 #include "manager/item_tables.h"
 #include "manager/manager_panel.h"
 
@@ -18,10 +19,7 @@ constexpr const char *kMeshImportWrapper = "VX_MeshImport";
 constexpr const char *kSdExportWrapper = "VX_SDExport";
 constexpr const char *kVersion = "1.5.1";
 
-int itemType(KhItemId item) {
-    const KhItemService *items = host::hostServices().items;
-    return items ? items->type(items->host, item) : -1;
-}
+int itemType(KhItemId item) { return host::itemType(item); }
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "host/host_commands.h"
 #include "host/host_messages.h"
 #include "host/host_services.h"
+#include "host/item_info.h"
 #include "hostapi/commands.h"
 #include "hostapi/services.h"
 #include "manager/item_tables.h"
@@ -194,11 +195,10 @@ void MeshImportTab::redrawList() {
 
 void MeshImportTab::rebuildObjectList() {
     objects_.clear();
-    const KhItemService *items = host::hostServices().items;
     for (KhItemId item : sceneItems(KH_ITEM_OBJECT)) {
         if (host::serverIndexOnItem(item, KH_CLASS_DISPLACEMENT_HANDLER, kImporter) <= 0)
             continue;
-        const char *name = items ? items->name(items->host, item) : "";
+        const char *name = host::itemName(item);
         // A long name is cut so that the replacement's mark still shows.
         const std::string_view mark =
             host::serverIndexOnItem(item, KH_CLASS_OBJECT_REPLACEMENT, kReplacement) > 0 ? " (R)" : "";

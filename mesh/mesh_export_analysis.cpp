@@ -1,7 +1,7 @@
 #include <string>
 
 #include "host/host_messages.h"
-#include "host/host_services.h"
+#include "host/item_info.h"
 #include "mesh/mesh_export_tab.h"
 #include "sd/sd_export_object.h"
 
@@ -29,10 +29,8 @@ void showRemarks(const sd::SdExportObject &record) {
     gather(record.hasBones, "bone");
     if (kinds.empty())
         return;
-    const KhItemService *items = host::hostServices().items;
-    const char *name = items != nullptr ? items->name(items->host, record.item) : nullptr;
     const std::string first =
-        "The object " + std::string(name != nullptr ? name : "") + " contains " + kinds + " polygons.";
+        "The object " + std::string(host::itemName(record.item)) + " contains " + kinds + " polygons.";
     messages.error(first, "These polygons will not be exported to Voluxa.");
 }
 

@@ -11,6 +11,8 @@
 #include "host/host_messages.h"
 #include "host/host_services.h"
 #include "host/progress_monitor.h"
+#include "host/scene_info.h"
+#include "host/time_info.h"
 #include "hostapi/object_import.h"
 #include "mesh/mesh_bin.h"
 #include "mesh/mesh_export_frame.h"
@@ -48,15 +50,10 @@ int digitsOf(std::int64_t value) {
     return digits;
 }
 
-int currentFrame() {
-    const KhTimeService *time = host::hostServices().time;
-    return time != nullptr && time->frame != nullptr ? time->frame(time->host) : 0;
-}
+int currentFrame() { return host::currentFrame(); }
 
 double framesPerSecond() {
-    const KhSceneService *scene = host::hostServices().scene;
-    const double fps =
-        scene != nullptr && scene->framesPerSecond != nullptr ? scene->framesPerSecond(scene->host) : 0.0;
+    const double fps = host::framesPerSecond();
     return fps > 0.0 ? fps : 30.0;
 }
 

@@ -3,7 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "host/host_services.h"
+#include "host/content_path.h"
+#include "host/interface_info.h"
 
 namespace kestrano::mesh {
 
@@ -30,16 +31,9 @@ constexpr IntegerKey kIntegerKeys[] = {
 
 MeshExportSettings defaultMeshExportSettings() {
     MeshExportSettings s;
-    const host::HostServices &services = host::hostServices();
-    if (const KhDirectoryService *dirs = services.directories) {
-        const char *content = dirs->directory(dirs->host, "Content");
-        if (content != nullptr)
-            s.Dir.assign(content);
-    }
-    if (const KhInterfaceService *ui = services.interface; ui != nullptr && ui->previewRange != nullptr) {
-        int start = s.StartFrame;
-        int end = s.EndFrame;
-        ui->previewRange(ui->host, &start, &end);
+    if (const std::string content = host::contentFolder(); !content.empty())
+        s.Dir.assign(content);
+    if (int start = s.StartFrame, end = s.EndFrame; host::previewRange(start, end)) {
         s.StartFrame = start;
         s.EndFrame = end;
     }

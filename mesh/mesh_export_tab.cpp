@@ -7,6 +7,7 @@
 #include "host/host_commands.h"
 #include "host/host_messages.h"
 #include "host/host_services.h"
+#include "host/item_info.h"
 #include "hostapi/object_import.h"
 #include "hostapi/services.h"
 #include "manager/item_tables.h"
@@ -129,9 +130,8 @@ void MeshExportTab::itemChanged() {
         if (file != nullptr)
             if (std::optional<core::StringSetting> base = sequence::sequenceBaseName(file))
                 settings.Name = *base;
-    } else if (services.items != nullptr) {
-        const char *name = services.items->name(services.items->host, settings.Item);
-        settings.Name.assign(withoutColons(name != nullptr ? name : ""));
+    } else if (host::hasItemInfo()) {
+        settings.Name.assign(withoutColons(host::itemName(settings.Item)));
     }
     if (form_)
         form_->setString(NameControl, settings.Name.view());

@@ -11,10 +11,14 @@
 #include "host/host_commands.h"
 #include "host/host_messages.h"
 #include "host/host_services.h"
+#include "host/interface_info.h"
 #include "host/item_ids.h"
+#include "host/item_info.h"
 #include "host/point_ids.h"
 #include "host/ring.h"
+#include "host/scene_info.h"
 #include "host/selection_memory.h"
+#include "host/time_info.h"
 #include "hostapi/object_import.h"
 #include "hostapi/services.h"
 #include "mesh/mesh_import_block.h"
@@ -38,16 +42,9 @@ constexpr const char *kReplacementServer = "VX_MeshReplacement";
 // a regular file that opens counts.
 bool canOpen(const std::string &path) { return !path.empty() && core::fileOpensForReading(path); }
 
-bool rendering() {
-    const KhSceneService *scene = host::hostServices().scene;
-    return scene != nullptr && scene->rendering(scene->host) != 0;
-}
+bool rendering() { return host::rendering(); }
 
-std::string itemName(KhItemId item) {
-    const KhItemService *items = host::hostServices().items;
-    const char *name = items ? items->name(items->host, item) : nullptr;
-    return name ? name : "";
-}
+std::string itemName(KhItemId item) { return host::itemName(item); }
 
 // An exact byte copy of `from` as `to`; nothing when `from` is no regular file that reads.
 void copyFile(const std::string &from, const std::string &to) {
@@ -92,9 +89,7 @@ MeshImportInstance::MeshImportInstance(KhItemId item) : item_(item) {
     d.Padding = 1;
     d.StartFrame = 0;
     d.EndFrame = 60;
-    if (const KhInterfaceService *ui = host::hostServices().interface) {
-        int start = 0, end = 60;
-        ui->previewRange(ui->host, &start, &end);
+    if (int start = 0, end = 60; host::previewRange(start, end)) {
         d.StartFrame = start;
         d.EndFrame = end;
     }
@@ -180,10 +175,9 @@ void MeshImportInstance::changeId(const KhItemId *pairs) {
 }
 
 int MeshImportInstance::renderInit() {
-    const KhTimeService *time = host::hostServices().time;
-    if (time == nullptr)
+    if (!host::hasTimeInfo())
         return 0;
-    const int frame = time->frame(time->host);
+    const int frame = host::currentFrame();
     if (frame != lastFrame_)
         showFrame(frame);
     return 0;
@@ -197,8 +191,7 @@ void MeshImportInstance::newTime(std::int32_t frame, double time) {
     if (frame != lastFrame_) {
         showFrame(frame);
     } else {
-        const KhSceneService *scene = host::hostServices().scene;
-        const double fps = scene ? scene->framesPerSecond(scene->host) : 0.0;
+        const double fps = host::framesPerSecond();
         if (fps > 0.0)
             blurDelta_ = time - static_cast<double>(frame) / fps;
         if (blurDelta_ > 0.0) {
@@ -266,14 +259,13 @@ void MeshImportInstance::showFrame(std::int32_t frame) {
         lastFrame_ = frame;
         return;
     }
-    const host::HostServices &services = host::hostServices();
     const int replacement = host::serverIndexOnItem(item_, KH_CLASS_OBJECT_REPLACEMENT, kReplacementServer);
     const std::string path = meshFramePath(settings_.sequence, frame);
     const bool opened = canOpen(path);
-    if (opened && services.interface != nullptr && (replacement == 0 || !rendering())) {
+    if (opened && host::hasInterfaceInfo() && (replacement == 0 || !rendering())) {
         applyFrame(path);
     } else if (!nullReplaced_) {
-        if (services.interface != nullptr) {
+        if (host::hasInterfaceInfo()) {
             const std::vector<KhItemId> selection = host::rememberSelection();
             host::issueCommand("SelectItem %s", host::itemHex(item_).c_str());
             host::issueCommand("ReplaceWithNull %s", itemName(item_).c_str());
@@ -314,11 +306,8 @@ void MeshImportInstance::applyFrame(const std::string &path) {
         host::restoreSelection(selection);
     } else {
         host::issueCommand("LoadObject %s", path.c_str());
-        const KhItemService *items = host::hostServices().items;
-        if (items != nullptr)
-            for (KhItemId object = items->first(items->host, KH_ITEM_OBJECT, KH_NO_ITEM); object != KH_NO_ITEM;
-                 object = items->next(items->host, object))
-                item_ = object;
+        for (KhItemId object = host::firstItem(KH_ITEM_OBJECT); object != KH_NO_ITEM; object = host::nextItem(object))
+            item_ = object;
     }
     nullReplaced_ = false;
 }

@@ -5,6 +5,8 @@
 #include "host/content_path.h"
 #include "host/host_commands.h"
 #include "host/host_services.h"
+#include "host/item_info.h"
+#include "host/scene_info.h"
 #include "host/server_activation.h"
 #include "mesh/mesh_import_instance.h"
 #include "mesh/mesh_ring.h"
@@ -16,8 +18,7 @@
 namespace kestrano::mesh {
 
 void MeshReplacementInstance::replace(KhObjectReplacementAccess &access) {
-    const host::HostServices &services = host::hostServices();
-    if (services.scene == nullptr || services.scene->rendering(services.scene->host) == 0)
+    if (!host::rendering())
         return;
     importer_ = findImporter(item_);
     if (importer_ == nullptr)
@@ -44,9 +45,7 @@ void MeshReplacementInstance::replace(KhObjectReplacementAccess &access) {
         access.newFileName = newFileName_.c_str();
     } else {
         handOver.consume();
-        const KhItemService *items = services.items;
-        const char *name = items ? items->name(items->host, item_) : nullptr;
-        host::issueCommand("ReplaceWithNull %s", name ? name : "");
+        host::issueCommand("ReplaceWithNull %s", host::itemName(item_));
         newFileName_.clear();
         access.newFileName = nullptr;
     }

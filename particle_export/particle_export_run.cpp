@@ -16,6 +16,7 @@
 #include "host/host_services.h"
 #include "host/particles.h"
 #include "host/progress_monitor.h"
+#include "host/time_info.h"
 #include "hostapi/object_import.h"
 #include "particle_export/frame_file_name.h"
 #include "particle_export/frame_statistics.h"
@@ -263,10 +264,7 @@ bool appendVertices(KhItemId object, ParticleFileSettings &current, std::int32_t
     return sequence::appendParticleBin(out, bytes).ok();
 }
 
-int currentFrame() {
-    const KhTimeService *time = host::hostServices().time;
-    return time != nullptr && time->frame != nullptr ? time->frame(time->host) : 0;
-}
+int currentFrame() { return host::currentFrame(); }
 
 bool checked(const ParticleExportSetup &setup) {
     core::MessageSink &messages = host::hostMessages();

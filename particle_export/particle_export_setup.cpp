@@ -4,7 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "host/host_services.h"
+#include "host/content_path.h"
+#include "host/interface_info.h"
 
 namespace kestrano::particle_export {
 
@@ -17,15 +18,9 @@ constexpr int kMostBlockLines = 1 << 20;
 
 ParticleExportSetup ParticleExportSetup::withHostDefaults() {
     ParticleExportSetup setup;
-    const host::HostServices &services = host::hostServices();
-    const char *content = services.directories && services.directories->directory
-                              ? services.directories->directory(services.directories->host, "Content")
-                              : nullptr;
     setup.Dir.clear();
-    setup.Dir.assign(content ? content : "");
-    if (services.interface && services.interface->previewRange) {
-        int start = 0, end = 0;
-        services.interface->previewRange(services.interface->host, &start, &end);
+    setup.Dir.assign(host::contentFolder());
+    if (int start = 0, end = 0; host::previewRange(start, end)) {
         setup.StartFrame = start;
         setup.EndFrame = end;
     }

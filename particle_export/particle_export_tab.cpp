@@ -5,6 +5,7 @@
 
 #include "host/host_messages.h"
 #include "host/host_services.h"
+#include "host/item_info.h"
 #include "particle_export/particle_export_run.h"
 
 namespace kestrano::particle_export {
@@ -81,8 +82,7 @@ void readVector(const host::FormPanel &form, unsigned int id, float (&v)[3]) {
 ParticleExportTab::ParticleExportTab() : setup_(ParticleExportSetup::withHostDefaults()) {}
 
 void ParticleExportTab::afterLoad() {
-    const KhItemService *items = host::hostServices().items;
-    if (setup_.selectedItem != KH_NO_ITEM && items != nullptr && items->type(items->host, setup_.selectedItem) < 0)
+    if (setup_.selectedItem != KH_NO_ITEM && host::hasItemInfo() && host::itemType(setup_.selectedItem) < 0)
         setup_.selectedItem = KH_NO_ITEM;
     setup_.current = setup_.selectedItem != KH_NO_ITEM ? setup_.findSettings(setup_.selectedItem) : nullptr;
 }
@@ -187,9 +187,8 @@ void ParticleExportTab::defaultSelection() {
 void ParticleExportTab::itemChanged() {
     if (setup_.selectedItem == KH_NO_ITEM)
         return;
-    const KhItemService *items = host::hostServices().items;
-    const char *name = items != nullptr ? items->name(items->host, setup_.selectedItem) : nullptr;
-    if (name != nullptr && *name != '\0') {
+    const char *name = host::itemName(setup_.selectedItem);
+    if (*name != '\0') {
         setup_.Name.assign(withoutColons(name));
         if (form_)
             form_->setString(BaseName, setup_.Name.view());

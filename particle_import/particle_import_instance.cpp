@@ -6,7 +6,10 @@
 #include "host/host_commands.h"
 #include "host/host_messages.h"
 #include "host/host_services.h"
+#include "host/interface_info.h"
+#include "host/item_info.h"
 #include "host/ring.h"
+#include "host/scene_info.h"
 #include "hostapi/services.h"
 #include "particle_import/particle_evaluation.h"
 #include "particle_import/particle_import_block.h"
@@ -26,15 +29,12 @@ constexpr const char *kDisplayServer = "VX_ParticleDisplay";
 
 }  // namespace
 
-double sceneFramesPerSecond() {
-    const KhSceneService *scene = host::hostServices().scene;
-    const double fps = scene ? scene->framesPerSecond(scene->host) : 0.0;
-    return fps > 0.0 ? fps : 0.0;  // also drops NaN
-}
+double sceneFramesPerSecond() { return host::framesPerSecond(); }
 
 ParticleImportInstance::ParticleImportInstance(KhItemId item) : item_(item) {
     // A damaged frame is skipped without stopping anything: no box to close
-    // while scrubbing or on a render node, only the log, panel and description.
+    // while scrubbing, only the panel and description; a render node writes
+    // the note to its output (host::logMessage).
     primary_.onDamaged = [this](const DamagedFrame &damaged) { noteDamaged(damaged); };
     neighbour_.onDamaged = [this](const DamagedFrame &damaged) { noteDamaged(damaged); };
     primary_.onBudgetReached = [this](std::uint64_t budget) { noteBudgetReached(budget); };
@@ -43,9 +43,7 @@ ParticleImportInstance::ParticleImportInstance(KhItemId item) : item_(item) {
     d.Padding = 1;
     d.StartFrame = 0;
     d.EndFrame = 60;
-    if (const KhInterfaceService *ui = host::hostServices().interface) {
-        int start = 0, end = 60;
-        ui->previewRange(ui->host, &start, &end);
+    if (int start = 0, end = 60; host::previewRange(start, end)) {
         d.StartFrame = start;
         d.EndFrame = end;
     }
@@ -59,7 +57,7 @@ std::unique_ptr<ParticleImportInstance> ParticleImportInstance::create(KhItemId 
     std::unique_ptr<ParticleImportInstance> self(new ParticleImportInstance(item));
     const host::HostServices &services = host::hostServices();
     if (const KhEnvelopeService *envelopes = services.envelopes) {
-        KhChannelGroup *parent = services.items ? services.items->channelGroup(services.items->host, item) : nullptr;
+        KhChannelGroup *parent = host::itemChannelGroup(item);
         self->channelGroup_ = envelopes->createGroup(envelopes->host, parent, "Voluxa");
         self->playbackEnvelope_ =
             envelopes->create(envelopes->host, self->channelGroup_, "Playback", KH_ENVELOPE_PERCENT);
@@ -69,7 +67,7 @@ std::unique_ptr<ParticleImportInstance> ParticleImportInstance::create(KhItemId 
     self->rebuildCaches(true, true);
     // Without the interface service nothing can be selected, and the display
     // would go on whatever item happens to be selected.
-    if (services.interface != nullptr &&
+    if (host::hasInterfaceInfo() &&
         host::serverIndexOnItem(item, KH_CLASS_CUSTOM_OBJECT_HANDLER, kDisplayServer) == 0) {
         const KhItemId items[] = {item};
         host::selectItems(items);
@@ -245,8 +243,7 @@ void ParticleImportInstance::update(std::int32_t s, double t) {
         const sequence::PlaybackFrame c = sequence::mapPlaybackValue(d, p);
         frame = primary_.fetch(d, c.frame);
         dropCurrentFrameIfGone();
-        const KhSceneService *scene = host::hostServices().scene;
-        const bool rendering = scene && scene->rendering(scene->host) != 0;
+        const bool rendering = host::rendering();
         if (frame && settings_.motionBlurType != kMotionNone && (rendering || settings_.interpolation != 0)) {
             if (settings_.motionBlurType == kMotionDeform) {
                 x = c.fraction;

@@ -91,7 +91,7 @@ private:
     std::string description_;
     std::unique_ptr<ParticleImportPanel> panel_;
     std::optional<DamagedFrame> lastDamaged_;
-    std::set<std::string> damagedFilesLogged_;  // each damaged file goes to the log once
+    std::set<std::string> damagedFilesLogged_;  // each damaged file is noted once
     bool budgetLogged_ = false;
 };
 

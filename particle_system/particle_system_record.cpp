@@ -5,8 +5,10 @@
 #include <cstdint>
 
 #include "host/host_services.h"
+#include "host/item_info.h"
 #include "host/particles.h"
 #include "host/ring.h"
+#include "host/time_info.h"
 
 namespace kestrano::particle_system {
 namespace {
@@ -120,24 +122,18 @@ KhParticleBuffer *ParticleSystemRecord::bufferForChannel(std::string_view name) 
 }
 
 ItemMatrix ParticleSystemRecord::takeItemTransform(KhItemId forItem) const {
-    const host::HostServices &services = host::hostServices();
-    if (services.items == nullptr)
+    if (!host::hasItemInfo())
         return ItemMatrix{};
-    const double time = services.time ? services.time->time(services.time->host) : 0.0;
+    const double time = host::currentTime();
     double p[3] = {0, 0, 0}, r[3] = {1, 0, 0}, u[3] = {0, 1, 0}, f[3] = {0, 0, 1};
-    const KhItemService &items = *services.items;
-    items.param(items.host, forItem, KH_ITEM_PARAM_WORLD_POSITION, time, p);
-    items.param(items.host, forItem, KH_ITEM_PARAM_RIGHT, time, r);
-    items.param(items.host, forItem, KH_ITEM_PARAM_UP, time, u);
-    items.param(items.host, forItem, KH_ITEM_PARAM_FORWARD, time, f);
+    host::itemParam(forItem, KH_ITEM_PARAM_WORLD_POSITION, time, p);
+    host::itemParam(forItem, KH_ITEM_PARAM_RIGHT, time, r);
+    host::itemParam(forItem, KH_ITEM_PARAM_UP, time, u);
+    host::itemParam(forItem, KH_ITEM_PARAM_FORWARD, time, f);
     return ItemMatrix::fromAxes(p, r, u, f);
 }
 
-void ParticleSystemRecord::refreshItemName() {
-    const KhItemService *items = host::hostServices().items;
-    const char *name = items ? items->name(items->host, item) : nullptr;
-    itemName = cut(name ? name : "", kMaxItemName);
-}
+void ParticleSystemRecord::refreshItemName() { itemName = cut(host::itemName(item), kMaxItemName); }
 
 void ParticleSystemRecord::setDescription(const sequence::FrameHandle *frame) {
     const std::string count = std::to_string(particleCount());

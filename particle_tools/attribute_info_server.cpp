@@ -9,6 +9,7 @@
 #include "host/form_panel.h"
 #include "host/host_messages.h"
 #include "host/host_services.h"
+#include "host/interface_info.h"
 #include "host/server_activation.h"
 #include "particle_tools/attribute_report.h"
 #include "particle_tools/particle_attribute_stats.h"
@@ -65,9 +66,7 @@ public:
         sequence_.Padding = 1;
         startFrame_ = 0;
         endFrame_ = 60;
-        if (const KhInterfaceService *ui = host::hostServices().interface) {
-            int start = 0, end = 60;
-            ui->previewRange(ui->host, &start, &end);
+        if (int start = 0, end = 60; host::previewRange(start, end)) {
             startFrame_ = start;
             endFrame_ = end;
         }

@@ -6,6 +6,7 @@
 
 #include "host/host_messages.h"
 #include "host/host_services.h"
+#include "host/item_info.h"
 #include "host/particles.h"
 #include "particle_system/particle_system_registry.h"
 #include "particle_tools/particle_node_panel.h"
@@ -66,13 +67,12 @@ void ParticleNodeInstance::setPanel(std::unique_ptr<ParticleNodePanel> panel) {
 
 KhItemId ParticleNodeInstance::findHoldingObject() const {
     const host::HostServices &s = host::hostServices();
-    if (!s.items || !s.objects || !s.surfaces || !s.nodes || !s.channels)
+    if (!host::hasItemInfo() || !s.objects || !s.surfaces || !s.nodes || !s.channels)
         return KH_NO_ITEM;
     KhChannelGroup *nodeGroup = s.nodes->channelGroup(s.nodes->host, node_);
     if (nodeGroup == nullptr)
         return KH_NO_ITEM;
-    for (KhItemId object = s.items->first(s.items->host, KH_ITEM_OBJECT, KH_NO_ITEM); object != KH_NO_ITEM;
-         object = s.items->next(s.items->host, object)) {
+    for (KhItemId object = host::firstItem(KH_ITEM_OBJECT); object != KH_NO_ITEM; object = host::nextItem(object)) {
         const char *file = s.objects->fileName(s.objects->host, object);
         if (file == nullptr)
             continue;

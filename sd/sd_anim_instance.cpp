@@ -6,7 +6,11 @@
 #include "host/host_commands.h"
 #include "host/host_messages.h"
 #include "host/host_services.h"
+#include "host/interface_info.h"
 #include "host/item_ids.h"
+#include "host/item_info.h"
+#include "host/scene_info.h"
+#include "host/time_info.h"
 #include "sd/sd_anim_block.h"
 #include "sd/sd_anim_panel.h"
 #include "sd/sd_anim_registry.h"
@@ -17,21 +21,11 @@ namespace {
 
 static_assert(std::is_same_v<SdItemId, KhItemId>, "the registry keeps host item identifiers");
 
-double framesPerSecond() {
-    const KhSceneService *scene = host::hostServices().scene;
-    const double fps = scene ? scene->framesPerSecond(scene->host) : 0.0;
-    return fps > 0.0 ? fps : 0.0;  // also drops NaN
-}
+double framesPerSecond() { return host::framesPerSecond(); }
 
-double currentTime() {
-    const KhTimeService *time = host::hostServices().time;
-    return time ? time->time(time->host) : 0.0;
-}
+double currentTime() { return host::currentTime(); }
 
-std::int32_t currentFrame() {
-    const KhTimeService *time = host::hostServices().time;
-    return time ? time->frame(time->host) : 0;
-}
+std::int32_t currentFrame() { return host::currentFrame(); }
 
 }  // namespace
 
@@ -39,9 +33,7 @@ SdAnimInstance::SdAnimInstance(KhItemId item) : item_(item) {
     SdAnimSettings &s = anim_.settings;
     s.StartFrame = 0;
     s.EndFrame = 60;
-    if (const KhInterfaceService *ui = host::hostServices().interface) {
-        int start = 0, end = 60;
-        ui->previewRange(ui->host, &start, &end);
+    if (int start = 0, end = 60; host::previewRange(start, end)) {
         s.StartFrame = start;
         s.EndFrame = end;
     }
@@ -59,11 +51,7 @@ SdAnimInstance::~SdAnimInstance() {
     unregisterSdAnimItem(item_);
 }
 
-std::string SdAnimInstance::itemName() const {
-    const KhItemService *items = host::hostServices().items;
-    const char *name = items ? items->name(items->host, item_) : nullptr;
-    return name ? name : "";
-}
+std::string SdAnimInstance::itemName() const { return host::itemName(item_); }
 
 void SdAnimInstance::setPanel(std::unique_ptr<SdAnimPanel> panel) {
     panel_.reset();  // one panel per instance

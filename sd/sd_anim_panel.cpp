@@ -64,10 +64,8 @@ void SdAnimPanel::fill() {
 void SdAnimPanel::offerRecreate() {
     if (!instance_.settings().KeyFrames)
         return;
-    const KhMessageService *messages = host::hostServices().messages;
-    if (messages &&
-        messages->yesNo(messages->host, "SD Animation", "Changes will take effect when the motion keys are recreated.",
-                        "Would you like to recreate motion keys now?") == 1)
+    if (host::askYesNo("SD Animation", "Changes will take effect when the motion keys are recreated.",
+                       "Would you like to recreate motion keys now?") == 1)
         instance_.recreateMotionKeys();
 }
 

@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "host/host_commands.h"
 #include "host/host_messages.h"
-#include "host/host_services.h"
+#include "host/interface_info.h"
+#include "host/item_info.h"
 #include "hostapi/messages.h"
 
 namespace kestrano::sd {
@@ -20,11 +22,7 @@ constexpr const char *kLeftOutEmpty = "Objects which not contain points or polyg
 constexpr const char *kSomeNonFace = "Some objects contain non-face polygons.";
 constexpr const char *kIncFrame = "Inc frame can not be lower than 1";
 
-std::string itemName(KhItemId item) {
-    const KhItemService *items = host::hostServices().items;
-    const char *name = items ? items->name(items->host, item) : nullptr;
-    return name ? name : "";
-}
+std::string itemName(KhItemId item) { return host::itemName(item); }
 
 bool hasNonFacePolygons(const SdExportObject &r) { return r.hasCurves || r.hasPatches || r.hasMetaballs || r.hasBones; }
 
@@ -47,15 +45,9 @@ void showRemarks(const SdExportObject &record) {
 }
 
 // The item is an object of the scene now.
-bool isSceneObject(KhItemId item) {
-    const KhItemService *items = host::hostServices().items;
-    return item != KH_NO_ITEM && items != nullptr && items->type(items->host, item) == KH_ITEM_OBJECT;
-}
+bool isSceneObject(KhItemId item) { return item != KH_NO_ITEM && host::itemType(item) == KH_ITEM_OBJECT; }
 
-bool isSelected(KhItemId item) {
-    const KhInterfaceService *ui = host::hostServices().interface;
-    return ui != nullptr && ui->itemFlags != nullptr && (ui->itemFlags(ui->host, item) & KH_ITEM_FLAG_SELECTED);
-}
+bool isSelected(KhItemId item) { return host::itemSelected(item); }
 
 }  // namespace
 
@@ -136,17 +128,17 @@ bool checkBeforeExport(const SdExportSettings &settings) {
         host::hostMessages().error(kIncFrame);
         return false;
     }
-    const KhMessageService *messages = host::hostServices().messages;
     for (const auto &record : settings.objects) {
         if (!record->hasBones || record->mode != kSdExportMatrix)
-            continue;
-        if (messages == nullptr || messages->yesNoAll == nullptr)
             continue;
         const std::string text = "Bones detected in " + itemName(record->item) +
                                  " but Vertex mode is not selected.\nDeformation will not be exported to Voluxa in "
                                  "Matrix mode.";
-        const int answer = messages->yesNoAll(messages->host, "SD Export", text.c_str(),
-                                              "Would you like to continue with sd file export?");
+        const std::optional<int> asked =
+            host::askYesNoAll("SD Export", text.c_str(), "Would you like to continue with sd file export?");
+        if (!asked)
+            continue;
+        const int answer = *asked;
         if (answer == KH_ANSWER_CANCEL || answer == KH_ANSWER_NO)
             return false;
         if (answer == KH_ANSWER_YES_TO_ALL)

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <string>
 
+#include "host/bone_info.h"
 #include "host/host_services.h"
+#include "host/item_info.h"
 #include "hostapi/object_import.h"
 
 namespace kestrano::sd {
@@ -16,13 +18,10 @@ unsigned int typeOf(const KhMeshInfo &mesh, int polygon) {
 }
 
 bool hasActiveBone(KhItemId object) {
-    const host::HostServices &services = host::hostServices();
-    if (services.items == nullptr || services.bones == nullptr || services.bones->flags == nullptr)
+    if (!host::hasItemInfo() || !host::hasBoneInfo())
         return false;
-    const KhItemService &items = *services.items;
-    for (KhItemId bone = items.first(items.host, KH_ITEM_BONE, object); bone != KH_NO_ITEM;
-         bone = items.next(items.host, bone))
-        if (services.bones->flags(services.bones->host, bone) & KH_BONE_ACTIVE)
+    for (KhItemId bone = host::firstItem(KH_ITEM_BONE, object); bone != KH_NO_ITEM; bone = host::nextItem(bone))
+        if (host::boneFlags(bone) & KH_BONE_ACTIVE)
             return true;
     return false;
 }
@@ -124,8 +123,7 @@ SdExportObject buildSdExportObject(KhItemId item, int mode, const KhMeshInfo *me
     if (own && own->release)
         own->release(own);
 
-    const char *name = services.items ? services.items->name(services.items->host, item) : "";
-    describeSdExportObject(record, name ? name : "");
+    describeSdExportObject(record, host::itemName(item));
     return record;
 }
 

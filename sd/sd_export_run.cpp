@@ -11,11 +11,16 @@
 #include <vector>
 
 #include "core/whole_file_commit.h"
+#include "host/camera_info.h"
 #include "host/content_path.h"
 #include "host/host_commands.h"
 #include "host/host_messages.h"
 #include "host/host_services.h"
+#include "host/interface_info.h"
+#include "host/item_info.h"
 #include "host/progress_monitor.h"
+#include "host/scene_info.h"
+#include "host/time_info.h"
 #include "hostapi/object_import.h"
 #include "hostapi/surfaces.h"
 #include "sd/sd_file.h"
@@ -52,28 +57,17 @@ struct RunObject {
 
 const host::HostServices &services() { return host::hostServices(); }
 
-double now() {
-    const KhTimeService *time = services().time;
-    return time ? time->time(time->host) : 0.0;
-}
+double now() { return host::currentTime(); }
 
 Vec param(KhItemId item, int which) {
     Vec v{0, 0, 0};
-    if (const KhItemService *items = services().items)
-        items->param(items->host, item, which, now(), v.data());
+    host::itemParam(item, which, now(), v.data());
     return v;
 }
 
-KhItemId parentOf(KhItemId item) {
-    const KhItemService *items = services().items;
-    return items ? items->parent(items->host, item) : KH_NO_ITEM;
-}
+KhItemId parentOf(KhItemId item) { return host::itemParent(item); }
 
-std::string nameOf(KhItemId item) {
-    const KhItemService *items = services().items;
-    const char *name = items ? items->name(items->host, item) : nullptr;
-    return name ? name : "";
-}
+std::string nameOf(KhItemId item) { return host::itemName(item); }
 
 SdTriple single(const Vec &v, double scale = 1.0) {
     return {static_cast<float>(v[0] * scale), static_cast<float>(v[1] * scale), static_cast<float>(v[2] * scale)};
@@ -125,12 +119,9 @@ void findTextureLayer(RunObject &object) {
 }
 
 void objectColor(KhItemId item, SdTriple &color) {
-    const KhInterfaceService *ui = services().interface;
-    if (ui == nullptr || ui->itemColor == nullptr)
-        return;
     float rgba[4] = {};
-    ui->itemColor(ui->host, item, 1, rgba);
-    color = {rgba[0], rgba[1], rgba[2]};
+    if (host::itemColor(item, KH_ITEM_COLOR_NORMAL, rgba))
+        color = {rgba[0], rgba[1], rgba[2]};
 }
 
 // The texture coordinates of one corner from the object's texture layer.
@@ -311,26 +302,16 @@ bool writeCameraFrame(SdFile &file, KhItemId camera, double scale) {
 void writeCameraHeader(SdFile &file, KhItemId camera) {
     SdCameraHeader &header = file.cameraHeader;
     header = SdCameraHeader{};
-    const KhCameraService *cameras = services().cameras;
-    if (cameras && cameras->fovAngles) {
-        double horizontal = 0, vertical = 0;
-        cameras->fovAngles(cameras->host, camera, now(), &horizontal, &vertical);
+    if (double horizontal = 0, vertical = 0; host::cameraFovAngles(camera, now(), horizontal, vertical))
         header.fovVertical = static_cast<float>(vertical);
-    }
     header.upVector = single(param(camera, KH_ITEM_PARAM_UP));
     if (const KhItemId parent = parentOf(camera); parent != KH_NO_ITEM)
         header.upVector = plus(header.upVector, single(param(parent, KH_ITEM_PARAM_UP)));
 }
 
-int currentFrame() {
-    const KhTimeService *time = services().time;
-    return time ? time->frame(time->host) : 0;
-}
+int currentFrame() { return host::currentFrame(); }
 
-bool cameraExists(KhItemId camera) {
-    const KhItemService *items = services().items;
-    return camera != KH_NO_ITEM && items && items->type(items->host, camera) == KH_ITEM_CAMERA;
-}
+bool cameraExists(KhItemId camera) { return camera != KH_NO_ITEM && host::itemType(camera) == KH_ITEM_CAMERA; }
 
 // The same narrow names the file streams open, so that both see one file.
 void removeQuietly(const std::string &path) { std::remove(path.c_str()); }
@@ -372,9 +353,8 @@ int runSdExport(SdExportSettings &settings) {
 
     SdHeader &header = file->header;
     header = SdHeader{};
-    const KhSceneService *scene = services().scene;
-    header.setSceneName(scene && scene->sceneName && scene->sceneName(scene->host) ? scene->sceneName(scene->host)
-                                                                                   : "");
+    const char *sceneName = host::sceneName();
+    header.setSceneName(sceneName ? sceneName : "");
     header.hasCamera = withCamera ? 1 : 0;
     header.objectCount = static_cast<std::int32_t>(objects.size());
     header.firstFrame = settings.StartFrame;

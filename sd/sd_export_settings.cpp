@@ -4,7 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "host/host_services.h"
+#include "host/interface_info.h"
+#include "host/item_info.h"
 
 namespace kestrano::sd {
 
@@ -17,15 +18,12 @@ constexpr std::int32_t kMostSavedObjects = 4096;
 }  // namespace
 
 SdExportSettings::SdExportSettings() {
-    const host::HostServices &services = host::hostServices();
-    if (services.interface != nullptr && services.interface->previewRange != nullptr) {
-        int start = StartFrame, end = EndFrame;
-        services.interface->previewRange(services.interface->host, &start, &end);
+    if (int start = StartFrame, end = EndFrame; host::previewRange(start, end)) {
         StartFrame = start;
         EndFrame = end;
     }
-    if (services.items != nullptr)
-        Camera = services.items->first(services.items->host, KH_ITEM_CAMERA, KH_NO_ITEM);
+    if (host::hasItemInfo())
+        Camera = host::firstItem(KH_ITEM_CAMERA);
 }
 
 SdExportObject *SdExportSettings::find(KhItemId item) const {

@@ -10,6 +10,8 @@
 #include "host/host_messages.h"
 #include "host/host_services.h"
 #include "host/item_ids.h"
+#include "host/item_info.h"
+#include "host/time_info.h"
 #include "hostapi/commands.h"
 #include "hostapi/services.h"
 #include "sd/sd_anim_registry.h"
@@ -36,43 +38,19 @@ void reportDamage(const core::ReadFault &fault, const std::string &path) {
 
 /// The last item of a type: the one the host added last.
 KhItemId lastItem(int type) {
-    const KhItemService *items = host::hostServices().items;
-    if (!items)
-        return KH_NO_ITEM;
     KhItemId last = KH_NO_ITEM;
-    for (KhItemId id = items->first(items->host, type, KH_NO_ITEM); id != KH_NO_ITEM; id = items->next(items->host, id))
+    for (KhItemId id = host::firstItem(type); id != KH_NO_ITEM; id = host::nextItem(id))
         last = id;
     return last;
 }
 
-KhItemId objectNamed(std::string_view name) {
-    const KhItemService *items = host::hostServices().items;
-    if (!items)
-        return KH_NO_ITEM;
-    for (KhItemId id = items->first(items->host, KH_ITEM_OBJECT, KH_NO_ITEM); id != KH_NO_ITEM;
-         id = items->next(items->host, id)) {
-        const char *itemName = items->name(items->host, id);
-        if (itemName && name == itemName)
-            return id;
-    }
-    return KH_NO_ITEM;
-}
+KhItemId objectNamed(std::string_view name) { return host::findItemByName(KH_ITEM_OBJECT, name); }
 
-std::string itemName(KhItemId item) {
-    const KhItemService *items = host::hostServices().items;
-    const char *name = items ? items->name(items->host, item) : nullptr;
-    return name ? name : "";
-}
+std::string itemName(KhItemId item) { return host::itemName(item); }
 
-int currentFrame() {
-    const KhTimeService *time = host::hostServices().time;
-    return time ? time->frame(time->host) : 0;
-}
+int currentFrame() { return host::currentFrame(); }
 
-double currentTime() {
-    const KhTimeService *time = host::hostServices().time;
-    return time ? time->time(time->host) : 0.0;
-}
+double currentTime() { return host::currentTime(); }
 
 void selectItem(KhItemId item) { host::issueCommand("SelectItem 0x%s", host::itemHex(item).c_str()); }
 

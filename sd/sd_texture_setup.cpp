@@ -4,6 +4,7 @@
 #include "host/host_commands.h"
 #include "host/host_messages.h"
 #include "host/host_services.h"
+#include "host/item_info.h"
 #include "hostapi/mesh_access.h"
 #include "hostapi/object_import.h"
 
@@ -35,7 +36,7 @@ std::string sdTextureUvMapName(std::string_view objectName) { return std::string
 
 void setUpSdTexture(KhItemId item, std::string_view imageFile, std::string_view uvMapName) {
     const host::HostServices &services = host::hostServices();
-    if (!services.objects || !services.surfaces || !services.items)
+    if (!services.objects || !services.surfaces || !host::hasItemInfo())
         return;
     const char *objectFile = services.objects->fileName(services.objects->host, item);
     if (!objectFile)
@@ -44,8 +45,7 @@ void setUpSdTexture(KhItemId item, std::string_view imageFile, std::string_view 
     if (services.surfaces->surfacesOfObject(services.surfaces->host, objectFile, &surface, 1) < 1 || !surface)
         return;
     const char *surfaceName = services.surfaces->name(services.surfaces->host, surface);
-    const char *itemName = services.items->name(services.items->host, item);
-    const std::string shownName = itemName ? itemName : "";
+    const std::string shownName = host::itemName(item);
     if (surfaceName && quotable(surfaceName) && quotable(shownName)) {
         host::issueCommand("Surf_SetSurf \"%s\" \"%s\"", surfaceName, shownName.c_str());
         host::issueCommand("Surf_SetInt %s %d", kColorChannel, 2);

@@ -996,19 +996,13 @@ TEST_F(ParticleImport, ADamagedFrameEmptiesTheSystemAndSaysWhyWithoutABox) {
         EXPECT_EQ(panel->stringValue("Damaged Frame"), said);
         ++f;
     }
-    // Showing a damaged frame again tells the log nothing new.
+    // Showing a damaged frame again changes nothing; in Layout the
+    // description line and the panel carry the reason, and no box stops the scrub.
     host->goToFrame(1);
     host->goToFrame(2);
     host->goToFrame(8);  // no such file: not damaged, and nothing said
     EXPECT_EQ(count(), 0);
-    const auto lines = host->messages().ofKind(MessageKind::Log);
-    ASSERT_EQ(lines.size(), std::size(bad)) << host->messages().print();
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string path = frame(static_cast<int>(i) + 2).generic_string();
-        EXPECT_EQ(lines[i].first, "warning: VX Particle Importer: frame file \"" + path + "\" is damaged (" +
-                                      bad[i].reason + "); the frame is skipped.");
-    }
-    EXPECT_EQ(host->messages().entries().size(), lines.size()) << "no box to close: " << host->messages().print();
+    EXPECT_TRUE(host->messages().entries().empty()) << "no box to close: " << host->messages().print();
 }
 
 TEST_F(ParticleImport, HostileFramesPickedAndScrubbedNeitherHangNorTakeMemory) {
@@ -1044,8 +1038,7 @@ TEST_F(ParticleImport, HostileFramesPickedAndScrubbedNeitherHangNorTakeMemory) {
         EXPECT_EQ(describeLine(), "VX Particle Importer (Particles: 0) Damaged frame: " + said);
         EXPECT_EQ(panel->stringValue("Damaged Frame"), said);
     }
-    EXPECT_EQ(host->messages().ofKind(MessageKind::Log).size(), rows.size()) << host->messages().print();
-    EXPECT_EQ(host->messages().entries().size(), rows.size()) << "no box to close: " << host->messages().print();
+    EXPECT_TRUE(host->messages().entries().empty()) << "no box to close: " << host->messages().print();
 }
 
 TEST_F(ParticleImport, AFifoInASequenceEndsTheRangeAndIsSkippedWhenShown) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "headless/handler_classes.h"
 #include "headless/host.h"
 #include "headless/item_numbers.h"
 
@@ -108,11 +109,26 @@ TEST_F(CommandsTest, TheCommandTableTakesNewVerbs) {
 }
 
 TEST_F(CommandsTest, TheModuleRecordsRunThroughTheSameLog) {
-    KhCommandService *service = static_cast<KhCommandService *>(host.service(KH_SERVICE_COMMANDS));
-    ASSERT_NE(service, nullptr);
-    EXPECT_EQ(service->run(service->host, "GoToFrame 3"), KH_COMMAND_OK);
-    EXPECT_EQ(service->run(service->host, nullptr), KH_COMMAND_UNKNOWN);
-    KhGenericAccess *generic = host.commands().genericAccess();
-    EXPECT_EQ(generic->run(generic->host, "Nonsense"), KH_COMMAND_UNKNOWN);
+    const auto command = reinterpret_cast<KhCommandFunc>(host.service(KH_SERVICE_COMMANDS));
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command("GoToFrame 3"), KH_COMMAND_OK);
+    EXPECT_EQ(command(nullptr), KH_COMMAND_UNKNOWN);
+    const KhLayoutGeneric generic = layoutGeneric();
+    EXPECT_EQ(generic.evaluate(generic.data, "Nonsense"), KH_COMMAND_UNKNOWN);
     EXPECT_EQ(host.commands().texts(), (std::vector<std::string>{"GoToFrame 3", "", "Nonsense"}));
+}
+
+// The host's command function takes no context: it runs on the runner alive
+// now, and fails the command when there is none.
+TEST(CommandFunction, RunsOnTheRunnerAliveNow) {
+    const KhCommandFunc command = CommandRunner::function();
+    EXPECT_EQ(command("Ping"), KH_COMMAND_FAILED);
+    {
+        CommandRunner runner;
+        runner.define("Ping", [](std::string_view) { return KH_COMMAND_OK; });
+        EXPECT_EQ(command("Ping"), KH_COMMAND_OK);
+        EXPECT_EQ(command("Pong"), KH_COMMAND_UNKNOWN);
+        EXPECT_EQ(runner.texts(), (std::vector<std::string>{"Ping", "Pong"}));
+    }
+    EXPECT_EQ(command("Ping"), KH_COMMAND_FAILED);
 }

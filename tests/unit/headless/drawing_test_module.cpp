@@ -31,9 +31,9 @@ KhSurfaceService *surfaces = nullptr;
 KhChannelService *channels = nullptr;
 KhNodeService *nodes = nullptr;
 KhNodeOutputService *outputs = nullptr;
-KhCommandService *commands = nullptr;
+KhCommandFunc commands = nullptr;
 
-void report(const char *first, const std::string &second) { messages->info(messages->host, first, second.c_str()); }
+void report(const char *first, const std::string &second) { messages->info(first, second.c_str()); }
 
 int acquire(KhGlobalFunc g) {
     messages = static_cast<KhMessageService *>(g(KH_SERVICE_MESSAGES, KH_GLOBAL_TRANSIENT));
@@ -43,7 +43,7 @@ int acquire(KhGlobalFunc g) {
     channels = static_cast<KhChannelService *>(g(KH_SERVICE_CHANNELS, KH_GLOBAL_TRANSIENT));
     nodes = static_cast<KhNodeService *>(g(KH_SERVICE_NODES, KH_GLOBAL_TRANSIENT));
     outputs = static_cast<KhNodeOutputService *>(g(KH_SERVICE_NODE_OUTPUTS, KH_GLOBAL_TRANSIENT));
-    commands = static_cast<KhCommandService *>(g(KH_SERVICE_COMMANDS, KH_GLOBAL_TRANSIENT));
+    commands = reinterpret_cast<KhCommandFunc>(g(KH_SERVICE_COMMANDS, KH_GLOBAL_TRANSIENT));
     return messages && items && objects && surfaces && channels && nodes && outputs && commands
                ? KH_ACTIVATE_OK
                : KH_ACTIVATE_BAD_GLOBAL;
@@ -60,7 +60,7 @@ KhInstance drawCreate(void *, void *context, const char **error) {
     KhItemId item = static_cast<KhItemId>(context);
     // At most one on an item, as the drawing servers of the module do it.
     for (int index = 1;; ++index) {
-        const char *name = items->serverName(items->host, item, KH_CLASS_CUSTOM_OBJECT_HANDLER, index);
+        const char *name = items->serverName(item, KH_CLASS_CUSTOM_OBJECT_HANDLER, index);
         if (!name)
             break;
         if (std::strcmp(name, "TestDraw") == 0) {
@@ -74,7 +74,7 @@ KhInstance drawCreate(void *, void *context, const char **error) {
 }
 
 void drawDestroy(KhInstance instance) {
-    report("TestDraw destroy", items->name(items->host, static_cast<Draw *>(instance)->item));
+    report("TestDraw destroy", items->name(static_cast<Draw *>(instance)->item));
     delete static_cast<Draw *>(instance);
 }
 
@@ -98,7 +98,7 @@ const char *drawDescribe(KhInstance) { return "Test drawing"; }
 void drawEvaluate(KhInstance instance, const KhCustomObjectAccess *access) {
     Draw *self = static_cast<Draw *>(instance);
     double p[3];
-    items->param(items->host, self->item, KH_ITEM_PARAM_WORLD_POSITION, 0.0, p);
+    items->param(self->item, KH_ITEM_PARAM_WORLD_POSITION, 0.0, p);
     float white[4] = {1, 1, 1, 1}, red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1};
     access->setColor(access->dispData, white);
     access->point(access->dispData, p, KH_DRAW_WORLD);
@@ -108,8 +108,8 @@ void drawEvaluate(KhInstance instance, const KhCustomObjectAccess *access) {
     access->setColor(access->dispData, green);
     access->circle(access->dispData, p, self->size * (1 + access->view), KH_DRAW_WORLD);
     // An item so named asks for a redraw while drawing, as a careless module might.
-    if (std::strcmp(items->name(items->host, self->item), "Eager") == 0)
-        commands->run(commands->host, "RedrawNow");
+    if (std::strcmp(items->name(self->item), "Eager") == 0)
+        commands("RedrawNow");
 }
 
 int activateDraw(int version, KhGlobalFunc g, void *local, void *) {
@@ -191,14 +191,12 @@ const char *nodeNewTime(KhInstance instance, int frame, double) {
     Node *self = static_cast<Node *>(instance);
     KhChannelGroup *group = nodes->channelGroup(nodes->host, self->node);
     self->object = KH_NO_ITEM;
-    for (KhItemId item = items->first(items->host, KH_ITEM_OBJECT, KH_NO_ITEM); item != KH_NO_ITEM;
-         item = items->next(items->host, item))
+    for (KhItemId item = items->first(KH_ITEM_OBJECT, KH_NO_ITEM); item != KH_NO_ITEM; item = items->next(item))
         if (holds(item, group)) {
             self->object = item;
             break;
         }
-    report("TestNode new time",
-           std::to_string(frame) + " " + (self->object ? items->name(items->host, self->object) : "none"));
+    report("TestNode new time", std::to_string(frame) + " " + (self->object ? items->name(self->object) : "none"));
     return nullptr;
 }
 
@@ -207,7 +205,7 @@ int nodeEvaluate(KhInstance instance, const KhShadingAccess *access, KhNodeOutpu
     if (self->object == KH_NO_ITEM || !access->rayInfo)
         return 0;
     double p[3];
-    items->param(items->host, self->object, KH_ITEM_PARAM_WORLD_POSITION, 0.0, p);
+    items->param(self->object, KH_ITEM_PARAM_WORLD_POSITION, 0.0, p);
     double d[3] = {access->worldPosition[0] - p[0], access->worldPosition[1] - p[1], access->worldPosition[2] - p[2]};
     double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     if (output == self->distance)

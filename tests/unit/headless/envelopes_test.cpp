@@ -17,7 +17,7 @@ protected:
     KhChannelService &channels = *static_cast<KhChannelService *>(host.service(KH_SERVICE_CHANNELS));
     KhItemService &items = *static_cast<KhItemService *>(host.service(KH_SERVICE_ITEMS));
     KhItemId null = host.scene().addObject("Null");
-    KhChannelGroup *group = env.createGroup(env.host, items.channelGroup(items.host, null), "Voluxa");
+    KhChannelGroup *group = env.createGroup(env.host, items.channelGroup(null), "Voluxa");
     KhEnvelope *playback = env.create(env.host, group, "Playback", KH_ENVELOPE_PERCENT);
 
     std::vector<std::pair<double, double>> keys(KhEnvelope *envelope) {
@@ -112,7 +112,7 @@ TEST_F(EnvelopesTest, CopyReplacesKeysAndEditIsRecorded) {
 
     EXPECT_STREQ(channels.groupName(channels.host, group), "Voluxa");
     KhChannelGroup *itemGroup = channels.groupParent(channels.host, group);
-    EXPECT_EQ(itemGroup, items.channelGroup(items.host, null));  // one group per item
+    EXPECT_EQ(itemGroup, items.channelGroup(null));  // one group per item
     EXPECT_STREQ(channels.groupName(channels.host, itemGroup), "Null");
     EXPECT_EQ(channels.groupParent(channels.host, itemGroup), nullptr);
 

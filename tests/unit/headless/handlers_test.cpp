@@ -74,10 +74,10 @@ TEST_F(HandlersTest, ApplyServerCreatesTheInstanceOnTheFirstSelectedItem) {
     ASSERT_EQ(host.runCommand("ApplyServer DisplacementHandler TestDisplace"), KH_COMMAND_OK);
     ASSERT_EQ(host.runCommand("ApplyServer DisplacementHandler TestDisplace"), KH_COMMAND_OK);
     EXPECT_EQ(calls(), (std::vector<std::string>{"create B", "create B"}));
-    EXPECT_STREQ(items.serverName(items.host, b, KH_CLASS_DISPLACEMENT_HANDLER, 1), "TestDisplace");
-    EXPECT_STREQ(items.serverName(items.host, b, KH_CLASS_DISPLACEMENT_HANDLER, 2), "TestDisplace");
-    EXPECT_EQ(items.serverName(items.host, b, KH_CLASS_DISPLACEMENT_HANDLER, 3), nullptr);
-    EXPECT_EQ(items.serverName(items.host, a, KH_CLASS_DISPLACEMENT_HANDLER, 1), nullptr);
+    EXPECT_STREQ(items.serverName(b, KH_CLASS_DISPLACEMENT_HANDLER, 1), "TestDisplace");
+    EXPECT_STREQ(items.serverName(b, KH_CLASS_DISPLACEMENT_HANDLER, 2), "TestDisplace");
+    EXPECT_EQ(items.serverName(b, KH_CLASS_DISPLACEMENT_HANDLER, 3), nullptr);
+    EXPECT_EQ(items.serverName(a, KH_CLASS_DISPLACEMENT_HANDLER, 1), nullptr);
     EXPECT_EQ(host.instances().describe(b), "DisplacementHandler 1 TestDisplace: TestDisplace value 0\n"
                                             "DisplacementHandler 2 TestDisplace: TestDisplace value 0\n");
     EXPECT_EQ(host.activations().back().version, 5);
@@ -112,8 +112,7 @@ TEST_F(HandlersTest, ServerCommandsThatCannotBeCarriedOutFail) {
     // create's own error text is shown to the artist.
     ASSERT_EQ(host.messages().ofKind(MessageKind::Error).size(), 1u);
     EXPECT_EQ(host.messages().ofKind(MessageKind::Error)[0].first, "refused by test");
-    EXPECT_EQ(items.serverName(items.host, host.scene().findByName("Refuse")->id, KH_CLASS_DISPLACEMENT_HANDLER, 1),
-              nullptr);
+    EXPECT_EQ(items.serverName(host.scene().findByName("Refuse")->id, KH_CLASS_DISPLACEMENT_HANDLER, 1), nullptr);
 
     host.scene().clearSelection();
     EXPECT_EQ(host.runCommand("ApplyServer DisplacementHandler TestDisplace"), KH_COMMAND_FAILED);
@@ -128,7 +127,7 @@ TEST_F(HandlersTest, SceneCommandsChangeItems) {
     EXPECT_TRUE(partigon->partigon);
     EXPECT_EQ(host.scene().selection(), std::vector<KhItemId>{partigon->id});
     ASSERT_EQ(host.runCommand("Rename VX_Wave Two"), KH_COMMAND_OK);
-    EXPECT_STREQ(items.name(items.host, partigon->id), "VX_Wave Two");
+    EXPECT_STREQ(items.name(partigon->id), "VX_Wave Two");
 }
 
 TEST_F(HandlersTest, GoToFrameAndTimeCallNewTimeInSceneThenServerOrder) {
@@ -190,7 +189,7 @@ TEST_F(HandlersTest, EditServerOpensTheInstancePanelAndRemoveServerClosesItFirst
     ASSERT_EQ(host.runCommand("RemoveServer DisplacementHandler 1"), KH_COMMAND_OK);
     EXPECT_EQ(calls(), (std::vector<std::string>{"panel closed A", "destroy A"}));
     EXPECT_EQ(host.openPanel(), nullptr);
-    EXPECT_EQ(items.serverName(items.host, a, KH_CLASS_DISPLACEMENT_HANDLER, 1), nullptr);
+    EXPECT_EQ(items.serverName(a, KH_CLASS_DISPLACEMENT_HANDLER, 1), nullptr);
     EXPECT_TRUE(host.envelopes().envelopes().empty());  // the instance destroyed its own
 }
 
@@ -206,8 +205,7 @@ TEST_F(HandlersTest, UnloadingClosesPanelsThenDestroysInstancesThenShutsDown) {
     for (const Message &message : host.messages().entries())
         order.push_back(message.first == "TestDisplace" ? message.second : message.first);
     EXPECT_EQ(order, (std::vector<std::string>{"panel closed A", "destroy A", "destroy B", "shutdown"}));
-    EXPECT_EQ(items.serverName(items.host, host.scene().findByName("A")->id, KH_CLASS_DISPLACEMENT_HANDLER, 1),
-              nullptr);
+    EXPECT_EQ(items.serverName(host.scene().findByName("A")->id, KH_CLASS_DISPLACEMENT_HANDLER, 1), nullptr);
 }
 
 TEST_F(HandlersTest, ASavedSceneLoadsBackWithItsItemsInstancesAndBlocks) {

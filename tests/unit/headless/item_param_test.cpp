@@ -37,9 +37,9 @@ TEST(ItemParam, RotationsTurnTheAxesAsDocumented) {
     for (const Case &c : cases) {
         host.scene().setRotation(id, c.hpb);
         Vec r, u, f;
-        items.param(items.host, id, KH_ITEM_PARAM_RIGHT, 0.0, r.data());
-        items.param(items.host, id, KH_ITEM_PARAM_UP, 1.0, u.data());
-        items.param(items.host, id, KH_ITEM_PARAM_FORWARD, 2.0, f.data());
+        items.param(id, KH_ITEM_PARAM_RIGHT, 0.0, r.data());
+        items.param(id, KH_ITEM_PARAM_UP, 1.0, u.data());
+        items.param(id, KH_ITEM_PARAM_FORWARD, 2.0, f.data());
         expectNear(r, c.right, c.label);
         expectNear(u, c.up, c.label);
         expectNear(f, c.forward, c.label);
@@ -56,16 +56,16 @@ TEST(ItemParam, WorldValuesComposeTheParents) {
     scene.setRotation(parent, {90, 0, 0});
     scene.setPosition(child, {1, 0, 0});
     Vec world, local, forward, unknown{7, 7, 7};
-    items.param(items.host, child, KH_ITEM_PARAM_WORLD_POSITION, 0.0, world.data());
-    items.param(items.host, child, KH_ITEM_PARAM_POSITION, 0.0, local.data());
-    items.param(items.host, child, KH_ITEM_PARAM_FORWARD, 0.0, forward.data());
+    items.param(child, KH_ITEM_PARAM_WORLD_POSITION, 0.0, world.data());
+    items.param(child, KH_ITEM_PARAM_POSITION, 0.0, local.data());
+    items.param(child, KH_ITEM_PARAM_FORWARD, 0.0, forward.data());
     expectNear(world, {0, 5, -1}, "child at parent's right");
     expectNear(local, {1, 0, 0}, "local position");
     expectNear(forward, {1, 0, 0}, "child turned with its parent");
-    items.param(items.host, itemWithNumber(0x1FFFFFFFu), KH_ITEM_PARAM_WORLD_POSITION, 0.0, unknown.data());
+    items.param(itemWithNumber(0x1FFFFFFFu), KH_ITEM_PARAM_WORLD_POSITION, 0.0, unknown.data());
     expectNear(unknown, {0, 0, 0}, "unknown item");
     // A parent loop is cut, not followed forever.
     scene.find(parent)->parent = child;
-    items.param(items.host, child, KH_ITEM_PARAM_WORLD_POSITION, 0.0, world.data());
+    items.param(child, KH_ITEM_PARAM_WORLD_POSITION, 0.0, world.data());
     EXPECT_TRUE(std::isfinite(world[0]));
 }

@@ -47,8 +47,6 @@ TEST_P(ServicesByKind, AnswerAsARealHostOfThatKind) {
     for (const char *name : kEveryKind) {
         void *record = global(name, KH_GLOBAL_TRANSIENT);
         ASSERT_NE(record, nullptr) << name;
-        // Every record, placeholder or not, starts with the host pointer.
-        EXPECT_NE(*static_cast<void **>(record), nullptr) << name;
     }
     for (const KindRow &row : kByKind) {
         bool expected = kind == HostKind::Layout    ? row.layout
@@ -109,41 +107,142 @@ TEST(Services, SceneRecordsReportTheScene) {
     scene.setContentDirectory("/content/");
 
     auto *items = static_cast<KhItemService *>(host.service(KH_SERVICE_ITEMS));
-    EXPECT_EQ(items->first(items->host, KH_ITEM_OBJECT, KH_NO_ITEM), cube);
-    EXPECT_EQ(items->next(items->host, cube), child);
-    EXPECT_EQ(items->next(items->host, child), KH_NO_ITEM);
-    EXPECT_EQ(items->first(items->host, KH_ITEM_CAMERA, KH_NO_ITEM), camera);
-    EXPECT_EQ(items->first(items->host, KH_ITEM_LIGHT, KH_NO_ITEM), KH_NO_ITEM);
-    EXPECT_EQ(items->first(items->host, KH_ITEM_BONE, cube), bone);
-    EXPECT_EQ(items->next(items->host, bone), KH_NO_ITEM);  // the other bone belongs to another object
-    EXPECT_STREQ(items->name(items->host, child), "Child");
-    EXPECT_STREQ(items->name(items->host, itemWithNumber(0x7777u)), "");
-    EXPECT_EQ(items->type(items->host, camera), KH_ITEM_CAMERA);
-    EXPECT_EQ(items->type(items->host, itemWithNumber(0x7777u)), -1);
-    EXPECT_EQ(items->parent(items->host, child), cube);
-    EXPECT_STREQ(items->serverName(items->host, cube, KH_CLASS_DISPLACEMENT_HANDLER, 1), "First");
-    EXPECT_STREQ(items->serverName(items->host, cube, KH_CLASS_DISPLACEMENT_HANDLER, 2), "Second");
-    EXPECT_EQ(items->serverName(items->host, cube, KH_CLASS_DISPLACEMENT_HANDLER, 3), nullptr);
-    EXPECT_EQ(items->serverName(items->host, cube, KH_CLASS_DISPLACEMENT_HANDLER, 0), nullptr);
-    EXPECT_EQ(items->serverName(items->host, cube, KH_CLASS_CUSTOM_OBJECT_HANDLER, 1), nullptr);
+    EXPECT_EQ(items->first(KH_ITEM_OBJECT, KH_NO_ITEM), cube);
+    EXPECT_EQ(items->next(cube), child);
+    EXPECT_EQ(items->next(child), KH_NO_ITEM);
+    EXPECT_EQ(items->first(KH_ITEM_CAMERA, KH_NO_ITEM), camera);
+    EXPECT_EQ(items->first(KH_ITEM_LIGHT, KH_NO_ITEM), KH_NO_ITEM);
+    EXPECT_EQ(items->first(KH_ITEM_BONE, cube), bone);
+    EXPECT_EQ(items->next(bone), KH_NO_ITEM);  // the other bone belongs to another object
+    EXPECT_EQ(items->firstChild(cube), child);
+    EXPECT_EQ(items->nextChild(cube, child), KH_NO_ITEM);
+    EXPECT_EQ(items->firstChild(child), KH_NO_ITEM);
+    EXPECT_STREQ(items->name(child), "Child");
+    EXPECT_STREQ(items->name(itemWithNumber(0x7777u)), "");
+    EXPECT_EQ(items->type(camera), KH_ITEM_CAMERA);
+    EXPECT_EQ(items->type(itemWithNumber(0x7777u)), -1);
+    EXPECT_EQ(items->parent(child), cube);
+    EXPECT_STREQ(items->serverName(cube, KH_CLASS_DISPLACEMENT_HANDLER, 1), "First");
+    EXPECT_STREQ(items->serverName(cube, KH_CLASS_DISPLACEMENT_HANDLER, 2), "Second");
+    EXPECT_EQ(items->serverName(cube, KH_CLASS_DISPLACEMENT_HANDLER, 3), nullptr);
+    EXPECT_EQ(items->serverName(cube, KH_CLASS_DISPLACEMENT_HANDLER, 0), nullptr);
+    EXPECT_EQ(items->serverName(cube, KH_CLASS_CUSTOM_OBJECT_HANDLER, 1), nullptr);
+    EXPECT_EQ(items->selected(child), 1u);
+    EXPECT_EQ(items->selected(cube), 0u);
 
     auto *ui = static_cast<KhInterfaceService *>(host.service(KH_SERVICE_INTERFACE));
-    int start = 0, end = 0;
-    ui->previewRange(ui->host, &start, &end);
-    EXPECT_EQ(start, 5);
-    EXPECT_EQ(end, 25);
-    EXPECT_EQ(ui->itemFlags(ui->host, child), KH_ITEM_FLAG_SELECTED);
-    EXPECT_EQ(ui->itemFlags(ui->host, cube), 0u);
+    EXPECT_EQ(ui->previewStart, 5);
+    EXPECT_EQ(ui->previewEnd, 25);
+    EXPECT_EQ(ui->previewStep, 1);
+    EXPECT_DOUBLE_EQ(ui->currentTime, 2.0);
+    ASSERT_NE(ui->selectedItems, nullptr);
+    EXPECT_EQ(ui->selectedItems[0], child);
+    EXPECT_EQ(ui->selectedItems[1], KH_NO_ITEM);
+    EXPECT_EQ(ui->itemFlags(child), KH_ITEM_FLAG_SELECTED);
+    EXPECT_EQ(ui->itemFlags(cube), 0u);
 
-    auto *time = static_cast<KhTimeService *>(host.service(KH_SERVICE_TIME));
-    EXPECT_EQ(time->frame(time->host), 50);
-    EXPECT_DOUBLE_EQ(time->time(time->host), 2.0);
-    auto *sceneInfo = static_cast<KhSceneService *>(host.service(KH_SERVICE_SCENE));
-    EXPECT_DOUBLE_EQ(sceneInfo->framesPerSecond(sceneInfo->host), 25.0);
-    EXPECT_EQ(sceneInfo->rendering(sceneInfo->host), 0);
-    auto *dirs = static_cast<KhDirectoryService *>(host.service(KH_SERVICE_DIRECTORIES));
-    EXPECT_STREQ(dirs->directory(dirs->host, "Content"), "/content/");
-    EXPECT_EQ(dirs->directory(dirs->host, "Plugins"), nullptr);
+    auto *time = static_cast<KhTimeInfo *>(host.service(KH_SERVICE_TIME));
+    EXPECT_EQ(time->frame, 50);
+    EXPECT_DOUBLE_EQ(time->time, 2.0);
+    auto *sceneInfo = static_cast<KhSceneInfo *>(host.service(KH_SERVICE_SCENE));
+    EXPECT_DOUBLE_EQ(sceneInfo->framesPerSecond, 25.0);
+    EXPECT_EQ(sceneInfo->renderMode, KH_RENDERING_NONE);
+    EXPECT_STREQ(sceneInfo->name, "Untitled");
+    EXPECT_EQ(sceneInfo->renderCamera(0.0), camera);
+    const auto directory = reinterpret_cast<KhDirectoryFunc>(host.service(KH_SERVICE_DIRECTORIES));
+    EXPECT_STREQ(directory("Content"), "/content/");
+    EXPECT_EQ(directory("Plugins"), nullptr);
+    EXPECT_EQ(directory(nullptr), nullptr);
+}
+
+// The time, scene and interface records are data the module reads whenever
+// it likes: each change of the scene shows in them at once.
+TEST(Services, DataRecordsFollowEveryChangeOfTheScene) {
+    Host host;
+    Scene &scene = host.scene();
+    const KhItemId cube = scene.addObject("Cube");
+    const KhItemId light = scene.addLight("Light");
+    const auto *time = static_cast<const KhTimeInfo *>(host.service(KH_SERVICE_TIME));
+    const auto *info = static_cast<const KhSceneInfo *>(host.service(KH_SERVICE_SCENE));
+    const auto *ui = static_cast<const KhInterfaceService *>(host.service(KH_SERVICE_INTERFACE));
+    const auto selection = [&] {
+        std::vector<KhItemId> ids;
+        for (const KhItemId *id = ui->selectedItems; *id != KH_NO_ITEM; ++id)
+            ids.push_back(*id);
+        return ids;
+    };
+
+    host.goToTime(1.5);
+    EXPECT_EQ(time->frame, 45);
+    EXPECT_DOUBLE_EQ(time->time, 1.5);
+    EXPECT_DOUBLE_EQ(ui->currentTime, 1.5);
+    scene.setFramesPerSecond(24.0);
+    EXPECT_DOUBLE_EQ(info->framesPerSecond, 24.0);
+    EXPECT_DOUBLE_EQ(time->time, 45.0 / 24.0);
+    scene.setSceneName("shot.lws");
+    EXPECT_STREQ(info->name, "shot.lws");
+    scene.setPreviewRange(-3, 9);
+    EXPECT_EQ(ui->previewStart, -3);
+    EXPECT_EQ(ui->previewEnd, 9);
+    scene.setRendering(true);
+    EXPECT_NE(info->renderMode, KH_RENDERING_NONE);
+    scene.setRendering(false);
+    EXPECT_EQ(info->renderMode, KH_RENDERING_NONE);
+
+    scene.select(light);
+    scene.addToSelection(cube);
+    EXPECT_EQ(selection(), (std::vector<KhItemId>{cube, light}));  // in item order
+    host.removeItem(cube);
+    EXPECT_EQ(selection(), std::vector<KhItemId>{light});
+    scene.clearSelection();
+    EXPECT_TRUE(selection().empty());
+    scene.clear();
+    EXPECT_EQ(time->frame, 0);
+    EXPECT_DOUBLE_EQ(time->time, 0.0);
+}
+
+// The functions reach the scene without a context: with no scene alive they
+// answer as for an unknown item.
+TEST(Services, SceneFunctionsWithoutASceneAnswerSafely) {
+    KhItemService items{};
+    KhInterfaceService ui{};
+    KhCameraService cameras{};
+    KhBoneService bones{};
+    KhDirectoryFunc directory = nullptr;
+    KhItemId cube = KH_NO_ITEM, camera = KH_NO_ITEM;
+    {
+        Host host;
+        cube = host.scene().addObject("Cube");
+        camera = host.scene().addCamera("Camera");
+        host.scene().setContentDirectory("/content/");
+        items = *static_cast<KhItemService *>(host.service(KH_SERVICE_ITEMS));
+        ui = *static_cast<KhInterfaceService *>(host.service(KH_SERVICE_INTERFACE));
+        cameras = *static_cast<KhCameraService *>(host.service(KH_SERVICE_CAMERAS));
+        bones = *static_cast<KhBoneService *>(host.service(KH_SERVICE_BONES));
+        directory = reinterpret_cast<KhDirectoryFunc>(host.service(KH_SERVICE_DIRECTORIES));
+        ASSERT_STREQ(items.name(cube), "Cube");
+        ASSERT_STREQ(directory("Content"), "/content/");
+    }
+    EXPECT_EQ(items.first(KH_ITEM_OBJECT, KH_NO_ITEM), KH_NO_ITEM);
+    EXPECT_EQ(items.next(cube), KH_NO_ITEM);
+    EXPECT_STREQ(items.name(cube), "");
+    EXPECT_EQ(items.type(cube), -1);
+    EXPECT_EQ(items.serverName(cube, KH_CLASS_DISPLACEMENT_HANDLER, 1), nullptr);
+    EXPECT_EQ(items.channelGroup(cube), nullptr);
+    double v[3] = {7, 7, 7};
+    items.param(cube, KH_ITEM_PARAM_POSITION, 0.0, v);
+    EXPECT_EQ(std::vector<double>(v, v + 3), (std::vector<double>{0, 0, 0}));
+    items.param(cube, KH_ITEM_PARAM_POSITION, 0.0, nullptr);
+    EXPECT_EQ(ui.itemFlags(cube), 0u);
+    float rgba[4] = {1, 1, 1, 1};
+    ui.itemColorRgba(cube, KH_ITEM_COLOR_NORMAL, rgba);
+    EXPECT_EQ(std::vector<float>(rgba, rgba + 4), (std::vector<float>{0, 0, 0, 0}));
+    double h = 1.0, vertical = 1.0;
+    cameras.fovAngles(camera, 0.0, &h, &vertical);
+    EXPECT_EQ(h, 0.0);
+    EXPECT_EQ(vertical, 0.0);
+    EXPECT_EQ(bones.flags(cube), 0u);
+    EXPECT_EQ(directory("Content"), nullptr);
 }
 
 TEST(Services, CamerasBonesAndColoursAnswerForTheirOwnItemsOnly) {
@@ -167,12 +266,12 @@ TEST(Services, CamerasBonesAndColoursAnswerForTheirOwnItemsOnly) {
     for (const FovCase &c :
          {FovCase{camera, 1.25, 0.5}, FovCase{cube, 0.0, 0.0}, FovCase{itemWithNumber(0x7777u), 0.0, 0.0}}) {
         double h = -1.0, v = -1.0;
-        cameras->fovAngles(cameras->host, c.item, 0.0, &h, &v);
+        cameras->fovAngles(c.item, 0.0, &h, &v);
         EXPECT_DOUBLE_EQ(h, c.horizontal) << c.item;
         EXPECT_DOUBLE_EQ(v, c.vertical) << c.item;
     }
     double h = 0.0, v = 0.0;
-    cameras->fovAngles(cameras->host, scene.addCamera("New"), 0.0, &h, &v);
+    cameras->fovAngles(scene.addCamera("New"), 0.0, &h, &v);
     EXPECT_NEAR(v, 0.7853981634, 1e-9);  // 45 degrees, 4:3
     EXPECT_NEAR(std::tan(h / 2.0), std::tan(v / 2.0) * 4.0 / 3.0, 1e-12);
 
@@ -181,12 +280,12 @@ TEST(Services, CamerasBonesAndColoursAnswerForTheirOwnItemsOnly) {
         unsigned int flags;
     };
     for (const BoneCase &c : {BoneCase{active, KH_BONE_ACTIVE}, BoneCase{resting, 0u}, BoneCase{cube, 0u}})
-        EXPECT_EQ(bones->flags(bones->host, c.item), c.flags) << c.item;
+        EXPECT_EQ(bones->flags(c.item), c.flags) << c.item;
 
     float rgba[4] = {-1, -1, -1, -1};
-    ui->itemColor(ui->host, cube, 1, rgba);
+    ui->itemColorRgba(cube, KH_ITEM_COLOR_NORMAL, rgba);
     EXPECT_EQ(std::vector<float>(rgba, rgba + 4), (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}));
-    ui->itemColor(ui->host, itemWithNumber(0x7777u), 1, rgba);
+    ui->itemColorRgba(itemWithNumber(0x7777u), KH_ITEM_COLOR_NORMAL, rgba);
     EXPECT_EQ(std::vector<float>(rgba, rgba + 4), (std::vector<float>{0, 0, 0, 0}));
 }
 

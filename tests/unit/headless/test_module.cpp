@@ -105,11 +105,11 @@ int notify(void *userData, unsigned int id, int event) {
         panels->setFloat(host, state.panel, kScale, scale * 2.0);
         state.generic.evaluate(state.generic.data, "AddNull Calculated");
     } else if (id == kAsk && event == KH_PANEL_EVENT_HIT) {
-        int answer = messages->yesNoAll(messages->host, "Test", "Overwrite?", nullptr);
+        int answer = messages->yesNoAll("Test", "Overwrite?", nullptr);
         panels->setInt(host, state.panel, kCount, answer);
     } else if (id == kDestroy && event == KH_PANEL_EVENT_HIT) {
         panels->destroy(host, state.panel);
-        messages->info(messages->host, "destroyed by module", nullptr);
+        messages->info("destroyed by module", nullptr);
         // No closed callback follows a destroy, so the state goes here.
         delete &state;
         return KH_PANEL_REDRAW_NONE;
@@ -129,7 +129,7 @@ int enable(void *userData, unsigned int id) {
 
 void closed(void *userData) {
     PanelState *state = static_cast<PanelState *>(userData);
-    messages->info(messages->host, "panel closed", state->events.c_str());
+    messages->info("panel closed", state->events.c_str());
     delete state;
 }
 
@@ -190,14 +190,12 @@ int activateProbe(int version, KhGlobalFunc g, void *local, void *) {
     if (!local)
         return KH_ACTIVATE_BAD_LOCAL;
     KhLayoutGeneric &generic = *static_cast<KhLayoutGeneric *>(local);
-    for (KhItemId id = items->first(items->host, KH_ITEM_OBJECT, KH_NO_ITEM); id != KH_NO_ITEM;
-         id = items->next(items->host, id)) {
+    for (KhItemId id = items->first(KH_ITEM_OBJECT, KH_NO_ITEM); id != KH_NO_ITEM; id = items->next(id)) {
         char flags[32];
-        std::snprintf(flags, sizeof flags, "%u",
-                      interfaceInfo ? interfaceInfo->itemFlags(interfaceInfo->host, id) : 0u);
-        messages->info(messages->host, items->name(items->host, id), flags);
+        std::snprintf(flags, sizeof flags, "%u", interfaceInfo ? interfaceInfo->itemFlags(id) : 0u);
+        messages->info(items->name(id), flags);
     }
-    KhItemId first = items->first(items->host, KH_ITEM_OBJECT, KH_NO_ITEM);
+    KhItemId first = items->first(KH_ITEM_OBJECT, KH_NO_ITEM);
     if (interfaceInfo && first != KH_NO_ITEM) {
         char command[64];
         std::snprintf(command, sizeof command, "SelectItem 0x%jx",
@@ -219,9 +217,9 @@ struct Displace {
     std::string line;
 };
 
-void report(const std::string &call) { messages->info(messages->host, "TestDisplace", call.c_str()); }
+void report(const std::string &call) { messages->info("TestDisplace", call.c_str()); }
 
-std::string itemName(KhItemId item) { return items->name(items->host, item); }
+std::string itemName(KhItemId item) { return items->name(item); }
 
 KhInstance displaceCreate(void *, void *context, const char **error) {
     KhItemId item = static_cast<KhItemId>(context);
@@ -231,7 +229,7 @@ KhInstance displaceCreate(void *, void *context, const char **error) {
     }
     Displace *self = new Displace;
     self->item = item;
-    KhChannelGroup *group = envelopes->createGroup(envelopes->host, items->channelGroup(items->host, item), "Test");
+    KhChannelGroup *group = envelopes->createGroup(envelopes->host, items->channelGroup(item), "Test");
     self->envelope = envelopes->create(envelopes->host, group, "Amount", KH_ENVELOPE_PERCENT);
     report("create " + itemName(item));
     return self;
@@ -367,7 +365,7 @@ double masterEvent(KhInstance instance, const KhMasterAccess *access) {
         if (change && change->serverName)
             heard += std::string("(") + change->serverName + " " + std::to_string(change->action) + ")";
     } else if (access->eventData && items) {
-        heard += std::string("(") + items->name(items->host, static_cast<KhItemId>(access->eventData)) + ")";
+        heard += std::string("(") + items->name(static_cast<KhItemId>(access->eventData)) + ")";
     }
     return 0.0;
 }
@@ -402,7 +400,7 @@ void shutdown(void *) {
     KhMessageService *log =
         global ? static_cast<KhMessageService *>(global(KH_SERVICE_MESSAGES, KH_GLOBAL_TRANSIENT)) : nullptr;
     if (log)
-        log->info(log->host, "shutdown", nullptr);
+        log->info("shutdown", nullptr);
 }
 
 const KhTag panelTags[] = {{"Test Panel", KH_TAG_USER_NAME}, {"Test Panel", KH_TAG_NAME_LOCALE}, {nullptr, 0}};

@@ -17,12 +17,13 @@ namespace {
 headless::ProgressMonitors *monitors = nullptr;
 
 void *global(const char *name, int) {
-    static int dummy = 0;
+    // A table of null slots and zero data for every other service.
+    alignas(8) static unsigned char dummy[1024] = {};
     if (std::strcmp(name, KH_SERVICE_SYSTEM_ID) == 0)
         return nullptr;
     if (std::strcmp(name, KH_SERVICE_PROGRESS) == 0)
         return monitors ? monitors->service() : nullptr;
-    return &dummy;
+    return dummy;
 }
 
 class ProgressMonitorTest : public ::testing::Test {
@@ -52,6 +53,7 @@ TEST_F(ProgressMonitorTest, EveryStepIsPrintedAsItHappensAndTheMonitorClosesWith
         EXPECT_FALSE(monitor.cancelled());
     }
     EXPECT_EQ(host_.openCount(), 0u);
+    EXPECT_EQ(host_.liveCount(), 0u) << "the monitor is destroyed, not only closed";
     const std::vector<std::string> expected = {"progress Particle Export: 1/3 frame 1", "progress Particle Export: 2/3",
                                                "progress Particle Export: 3/3 frame 3"};
     EXPECT_EQ(host_.lines(), expected);
@@ -75,6 +77,27 @@ TEST_F(ProgressMonitorTest, ACancelStopsTheNextRunAtItsStepAndNoLaterOne) {
     host::ProgressMonitor next("Mesh Export", 2);
     EXPECT_TRUE(next.step());
     EXPECT_TRUE(next.step());
+}
+
+// The host's functions reach the monitors without a context; once they are
+// gone a monitor still held answers as never cancelled and shows nothing.
+TEST_F(ProgressMonitorTest, AMonitorOutlivingTheHostsMonitorsIsHarmless) {
+    KhProgressService service = *host_.service();
+    KhMonitor *monitor = service.create();
+    ASSERT_NE(monitor, nullptr);
+    service.init(monitor, 2, nullptr);
+    EXPECT_EQ(host_.openCount(), 1u);
+    {
+        headless::ProgressMonitors later;  // the group alive now
+        EXPECT_EQ(service.step(monitor, 1, "lost"), 0);
+        EXPECT_TRUE(later.lines().empty());
+        service.destroy(monitor);  // not one of later's: nothing happens
+    }
+    EXPECT_EQ(service.create(), nullptr);  // no group alive any more
+    EXPECT_EQ(service.step(monitor, 1, "gone"), 0);
+    service.done(monitor);
+    service.destroy(monitor);
+    EXPECT_TRUE(host_.lines().empty());
 }
 
 TEST_F(ProgressMonitorTest, WithoutAMonitorTheRunGoesOnUnseen) {

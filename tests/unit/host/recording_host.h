@@ -27,26 +27,26 @@ struct RecordingHost {
     }
 
 private:
-    static void error(void *, const char *first, const char *second) {
+    static void error(const char *first, const char *second) {
         errors.emplace_back(first ? first : "", second ? second : "");
     }
-    static void ignore(void *, const char *, const char *) {}
-    static int run(void *, const char *text) {
+    static void ignore(const char *, const char *) {}
+    static int run(const char *text) {
         commands.emplace_back(text);
         return KH_COMMAND_OK;
     }
     static void *global(const char *name, int) {
-        static KhMessageService messages{nullptr, ignore, error, ignore, nullptr, nullptr};
-        static KhCommandService commandService{nullptr, run};
-        static int dummy = 0;
+        static KhMessageService messages{ignore, error, ignore, nullptr, nullptr, nullptr, nullptr, nullptr};
+        // A table of null slots, for every other service the bridge looks up.
+        static void *dummy[64] = {};
         // "System ID" answers 0: Layout.
         if (std::strcmp(name, KH_SERVICE_SYSTEM_ID) == 0)
             return nullptr;
         if (std::strcmp(name, KH_SERVICE_MESSAGES) == 0)
             return &messages;
         if (std::strcmp(name, KH_SERVICE_COMMANDS) == 0)
-            return &commandService;
-        return &dummy;
+            return reinterpret_cast<void *>(run);
+        return dummy;
     }
 };
 

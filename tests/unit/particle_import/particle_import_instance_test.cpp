@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "frame_files.h"
 #include "headless/host.h"
 #include "host/host_services.h"
+#include "host/server_activation.h"
 #include "hostapi/handlers.h"
 #include "hostapi/module.h"
 #include "particle_import/particle_import_server.h"
@@ -192,13 +194,13 @@ TEST_F(ImporterInHost, DescriptionNamesTheFluidAndItsTypeAndTheRingFindsTheRecor
     host->ring().detach("psystem_ring", &answers);
 }
 
-TEST_F(ImporterInHost, AllFramesPastTheBudgetTellTheLogOnceAndLoadOnDemand) {
+TEST_F(ImporterInHost, AllFramesPastTheBudgetLoadOnDemandWithoutABox) {
     for (int f = 0; f <= 5; ++f)
         ASSERT_TRUE(testing::writeBinFrame(frame(f), {testing::binParticle(f, 0, 0, 0)}));
     setPendingImportPath(frame(0));
     const std::unique_ptr<ParticleImportInstance> instance = ParticleImportInstance::create(items[0]);
     ASSERT_EQ(instance->settings().sequence.EndFrame, 5);
-    const std::size_t logged = host->messages().ofKind(headless::MessageKind::Log).size();
+    host->messages().clear();
 
     // Room for two one-particle frames of the six.
     const auto one = sequence::loadFrameHandle(0, frame(0), 100);
@@ -213,10 +215,59 @@ TEST_F(ImporterInHost, AllFramesPastTheBudgetTellTheLogOnceAndLoadOnDemand) {
         EXPECT_EQ(instance->record().particleCount(), 1) << f;
         EXPECT_EQ(sequence::particleIdentifier(instance->record().currentFrame, 0), f) << f;
     }
-    const auto lines = host->messages().ofKind(headless::MessageKind::Log);
-    ASSERT_EQ(lines.size(), logged + 1);
-    EXPECT_NE(lines.back().first.find("memory budget"), std::string::npos) << lines.back().first;
-    EXPECT_NE(lines.back().first.find("as in \"Current Frame\""), std::string::npos) << lines.back().first;
+    // Layout keeps no log that needs no closing, and a box would stop the scrub.
+    EXPECT_TRUE(host->messages().entries().empty()) << host->messages().print();
+}
+
+// A render node writes what its message functions are told to its output:
+// there the notes of the importer go through them, once each.
+TEST(ImporterOnARenderNode, NotesGoThroughTheMessageFunctionsOnce) {
+    const std::filesystem::path folder = testing::freshTestFolder();
+    const auto frame = [&](int f) {
+        char name[32];
+        std::snprintf(name, sizeof name, "fluid%04d.bin", f);
+        return (folder / name).string();
+    };
+    for (int f = 0; f <= 5; ++f)
+        ASSERT_TRUE(testing::writeBinFrame(frame(f), {testing::binParticle(f, 0, 0, 0)}));
+    std::ofstream(frame(2), std::ios::binary | std::ios::trunc) << "not a frame";
+    headless::Host node(headless::HostKind::ScreamerNet);
+    host::resetHostServices();
+    struct Forget {
+        ~Forget() { host::resetHostServices(); }
+    } forget;
+    KhDisplacementHandler &local = headless::newHandlerRecord<KhDisplacementHandler>(node.servers().records());
+    using Activation = host::ServerActivation<host::DisplacementHandlerClass, ParticleImportServer>;
+    ASSERT_EQ(Activation::activate(headless::Host::offeredVersion("DisplacementHandler"),
+                                   headless::Host::globalFunction(), &local, nullptr),
+              KH_ACTIVATE_OK);
+    ASSERT_EQ(node.runCommand("AddNull Fluid"), KH_COMMAND_OK);
+    setPendingImportPath(frame(0));
+    std::unique_ptr<ParticleImportInstance> instance =
+        ParticleImportInstance::create(node.scene().findByName("Fluid")->id);
+    setPendingImportPath({});
+    node.messages().clear();
+
+    const auto one = sequence::loadFrameHandle(0, frame(0), 100);
+    ASSERT_TRUE(one);
+    setFrameCacheBudget(2 * (*one)->memoryBytes() + (*one)->memoryBytes() / 2);
+    instance->settings().cacheMode = kCacheAllFrames;
+    instance->rebuildCaches(true, false);
+    setFrameCacheBudget(0);
+    for (std::int32_t f : {0, 3, 2, 5, 2, 1})
+        instance->newTime(f, f / 24.0);
+    const std::vector<headless::Message> warnings = node.messages().ofKind(headless::MessageKind::Warning);
+    ASSERT_EQ(warnings.size(), 2u) << node.messages().print();
+    EXPECT_EQ(node.messages().entries().size(), warnings.size()) << node.messages().print();
+    const std::string damaged = "VX Particle Importer: frame file \"" + frame(2) +
+                                "\" is damaged (wrong identifier at byte 0 (identifier)); the frame is skipped.";
+    const bool damagedFirst = warnings[0].first == damaged;
+    const headless::Message &budget = warnings[damagedFirst ? 1 : 0];
+    EXPECT_EQ(warnings[damagedFirst ? 0 : 1].first, damaged);
+    EXPECT_NE(budget.first.find("memory budget"), std::string::npos) << budget.first;
+    EXPECT_NE(budget.first.find("as in \"Current Frame\""), std::string::npos) << budget.first;
+    EXPECT_EQ(budget.second, "");
+    instance.reset();
 }
 
 }  // namespace
