@@ -1,0 +1,275 @@
+// read_sd: an SD animation file's objects and camera with their frames as
+// numpy arrays. The file is read as `inspect` reads it: the object table
+// first, then each record at the position the record sizes give.
+#include <pybind11/numpy.h>
+#include <pybind11/stl.h>
+
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/input_file.h"
+#include "python/format_error.h"
+#include "python/module_parts.h"
+#include "python/path_argument.h"
+#include "sd/sd_file.h"
+#include "sd/sd_object_table.h"
+#include "sd/sd_sizes.h"
+
+namespace kestrano::python {
+
+namespace py = pybind11;
+
+namespace {
+
+using core::ReadFault;
+using core::ReadStatus;
+
+py::tuple triple(const sd::SdTriple &t) { return py::make_tuple(t.x, t.y, t.z); }
+
+void put(float *at, const sd::SdTriple &t) {
+    at[0] = t.x;
+    at[1] = t.y;
+    at[2] = t.z;
+}
+
+template <typename T>
+py::array_t<T> zeros(std::vector<py::ssize_t> shape) {
+    py::array_t<T> array(shape);
+    if (array.size())
+        std::memset(array.mutable_data(), 0, static_cast<std::size_t>(array.nbytes()));
+    return array;
+}
+
+class SdReader {
+public:
+    SdReader(std::string path, sd::SdFile &file, const sd::SdObjectTable &table, std::size_t frames)
+        : path_(std::move(path)), file_(file), table_(table), frames_(frames) {}
+
+    py::dict read(const std::vector<std::int64_t> &numbers) {
+        const sd::SdHeader &h = table_.header;
+        const float version = h.version;
+        py::dict header;
+        header["sceneName"] = storedText(h.sceneNameText());
+        header["version"] = version;
+        header["dataOffset"] = sd::sdHasFrameLayoutFields(version) ? py::object(py::int_(h.dataOffset)) : py::none();
+        header["frameSize"] = sd::sdHasFrameLayoutFields(version) ? py::object(py::int_(h.frameSize)) : py::none();
+        header["hasCamera"] = h.hasCamera != 0;
+        header["layoutCode"] = h.layoutCode;
+        header["objectCount"] = h.objectCount;
+        header["firstFrame"] = h.firstFrame;
+        header["lastFrame"] = h.lastFrame;
+
+        py::list objects = restGeometry();
+        py::list cameras;
+        if (table_.camera)
+            cameras.append(cameraHeader());
+        auto frames = zeros<std::int32_t>({static_cast<py::ssize_t>(numbers.size())});
+        for (std::size_t k = 0; k < numbers.size(); ++k)
+            frames.mutable_at(static_cast<py::ssize_t>(k)) = frame(numbers[k], k, objects, cameras);
+
+        py::dict animation;
+        animation["path"] = pathText(path_);
+        animation["header"] = header;
+        animation["frames"] = frames;
+        animation["objects"] = objects;
+        animation["cameras"] = cameras;
+        return animation;
+    }
+
+private:
+    void check(const ReadFault &fault) const {
+        if (!fault.ok())
+            raiseReadFault(path_, fault);
+    }
+    void seek(std::uint64_t position, const char *field) const {
+        if (!file_.seek(position))
+            raiseReadFault(path_, ReadFault{ReadStatus::CutShort, file_.position(), field});
+    }
+
+    py::list restGeometry() {
+        const float version = table_.header.version;
+        seek(sd::sdHeaderSize(version), "object header");
+        py::list objects;
+        for (std::size_t i = 0; i < table_.objects.size(); ++i) {
+            const std::uint64_t start = file_.position();
+            check(file_.readObjectHeader());
+            const sd::SdObjectHeader &h = file_.objectHeader;
+            const sd::SdObjectInfo &info = table_.objects[i];
+            const auto vertices = static_cast<std::size_t>(info.vertexCount);
+            const auto faces = static_cast<std::size_t>(info.faceCount);
+            // readObjectHeader has checked both counts against the bytes left.
+
+            py::dict object;
+            object["name"] = storedText(h.name.view());
+            object["mode"] = h.mode;
+            object["color"] = triple(h.color);
+            object["texture"] = sd::sdHasTextures(version) ? py::object(storedText(h.texture.view())) : py::none();
+            object["vertexCount"] = h.vertexCount;
+            object["faceCount"] = h.faceCount;
+            auto rest = zeros<float>({static_cast<py::ssize_t>(vertices), 3});
+            for (std::size_t v = 0; v < vertices; ++v) {
+                check(file_.readVertex());
+                put(rest.mutable_data(static_cast<py::ssize_t>(v), 0), file_.vertex);
+            }
+            seek(start + info.headerSize + 12 * std::uint64_t{vertices}, "faces");
+            auto corners = zeros<std::int32_t>({static_cast<py::ssize_t>(faces), 3});
+            const bool textured = sd::sdHasTextures(version);
+            auto uvw = zeros<float>({static_cast<py::ssize_t>(textured ? faces : 0), 3, 3});
+            for (std::size_t q = 0; q < faces; ++q) {
+                check(file_.readFace());
+                const auto row = static_cast<py::ssize_t>(q);
+                std::memcpy(corners.mutable_data(row, 0), file_.face.corners, sizeof file_.face.corners);
+                if (textured)
+                    for (int c = 0; c < 3; ++c)
+                        put(uvw.mutable_data(row, c, 0), file_.face.uvw[c]);
+            }
+            seek(start + info.headerSize + info.geometrySize, "rest geometry");
+            object["vertices"] = rest;
+            object["faces"] = corners;
+            object["uvw"] = textured ? py::object(uvw) : py::none();
+            makeFrameArrays(object, info);
+            objects.append(object);
+        }
+        return objects;
+    }
+
+    py::dict cameraHeader() const {
+        const sd::SdCameraHeader &c = *table_.camera;
+        const bool extras = sd::sdHasCameraExtras(table_.header.version);
+        const auto k = static_cast<py::ssize_t>(frames_);
+        py::dict camera;
+        camera["fovVertical"] = c.fovVertical;
+        camera["camValue1"] = c.camValue1;
+        camera["camValue2"] = c.camValue2;
+        camera["upVector"] = extras ? py::object(triple(c.upVector)) : py::none();
+        camera["matrices"] = zeros<float>({k, 4, 4});
+        camera["eyes"] = zeros<float>({k, 3});
+        camera["targets"] = zeros<float>({k, 3});
+        camera["ups"] = zeros<float>({k, 3});
+        camera["banks"] = extras ? py::object(zeros<float>({k})) : py::none();
+        return camera;
+    }
+
+    void makeFrameArrays(py::dict &object, const sd::SdObjectInfo &info) const {
+        const auto k = static_cast<py::ssize_t>(frames_);
+        object["frameNames"] = sd::sdHasFrameNames(table_.header.version) ? py::object(py::list()) : py::none();
+        object["matrices"] = zeros<float>({k, 4, 3});
+        for (const char *key : {"origins", "rotations", "scales", "pivots"})
+            object[key] = zeros<float>({k, 3});
+        const bool vertexMode = info.mode == static_cast<std::int32_t>(sd::SdMode::Vertex);
+        object["points"] =
+            vertexMode ? py::object(zeros<float>({k, static_cast<py::ssize_t>(info.vertexCount), 3})) : py::none();
+    }
+
+    std::int32_t frame(std::int64_t number, std::size_t k, py::list &objects, py::list &cameras) {
+        const float version = table_.header.version;
+        const auto row = static_cast<py::ssize_t>(k);
+        const std::optional<std::uint64_t> start = table_.framePosition(number);
+        if (!start)
+            raiseReadFault(path_, ReadFault{ReadStatus::CutShort, table_.fileSize, "frame record"});
+        seek(*start, "frame record");
+        check(file_.readFrameNumber());
+        const std::int32_t stored = file_.frameNumber;
+        for (std::size_t i = 0; i < table_.objects.size(); ++i) {
+            py::dict object = objects[i];
+            const std::optional<std::uint64_t> position = table_.recordPosition(i, number);
+            if (!position)
+                raiseReadFault(path_, ReadFault{ReadStatus::CutShort, table_.fileSize, "object frame record"});
+            seek(*position, "object frame record");
+            sd::SdObjectFrame record;
+            check(file_.readObjectFrame(record));
+            if (sd::sdHasFrameNames(version))
+                py::list(object["frameNames"]).append(storedText(record.name.view()));
+            auto matrices = object["matrices"].cast<py::array_t<float>>();
+            std::memcpy(matrices.mutable_data(row, 0, 0), record.matrix, sizeof record.matrix);
+            put(object["origins"].cast<py::array_t<float>>().mutable_data(row, 0), record.origin);
+            put(object["rotations"].cast<py::array_t<float>>().mutable_data(row, 0), record.rotation);
+            put(object["scales"].cast<py::array_t<float>>().mutable_data(row, 0), record.scale);
+            put(object["pivots"].cast<py::array_t<float>>().mutable_data(row, 0), record.pivot);
+            const sd::SdObjectInfo &info = table_.objects[i];
+            if (info.mode == static_cast<std::int32_t>(sd::SdMode::Vertex)) {
+                check(file_.readPoints(info.vertexCount, points_));
+                auto points = object["points"].cast<py::array_t<float>>();
+                for (std::size_t p = 0; p < points_.size() && p < static_cast<std::size_t>(info.vertexCount); ++p)
+                    put(points.mutable_data(row, static_cast<py::ssize_t>(p), 0), points_[p]);
+            }
+        }
+        if (table_.header.hasCamera && !cameras.empty()) {
+            seek(*start + table_.layout.cameraOffset, "camera frame record");
+            check(file_.readCameraFrame());
+            const sd::SdCameraFrame &c = file_.cameraFrame;
+            py::dict camera = cameras[0];
+            std::memcpy(camera["matrices"].cast<py::array_t<float>>().mutable_data(row, 0, 0), c.matrix,
+                        sizeof c.matrix);
+            put(camera["eyes"].cast<py::array_t<float>>().mutable_data(row, 0), c.eye);
+            put(camera["targets"].cast<py::array_t<float>>().mutable_data(row, 0), c.target);
+            put(camera["ups"].cast<py::array_t<float>>().mutable_data(row, 0), c.up);
+            if (sd::sdHasCameraExtras(version))
+                camera["banks"].cast<py::array_t<float>>().mutable_at(row) = c.bank;
+        }
+        return stored;
+    }
+
+    std::string path_;
+    sd::SdFile &file_;
+    const sd::SdObjectTable &table_;
+    std::size_t frames_;
+    std::vector<sd::SdTriple> points_;
+};
+
+py::dict readSd(const py::object &pathArg, std::optional<std::int64_t> frame) {
+    const std::string path = pathArgument(pathArg);
+    // A FIFO named like an SD file is refused before anything waits on it.
+    if (core::ReadResult<core::InputFile> given = core::InputFile::open(path); !given)
+        raiseReadFault(path, given.fault());
+    std::unique_ptr<sd::SdFile> file = sd::SdFile::open(path, false);
+    if (!file)
+        raiseReadFault(path, ReadFault{ReadStatus::DidNotOpen, 0, {}});
+    const core::ReadResult<sd::SdObjectTable> table = sd::readSdObjectTable(*file);
+    if (!table)
+        raiseReadFault(path, table.fault());
+
+    std::vector<std::int64_t> numbers;
+    if (frame) {
+        if (!table->framePosition(*frame))
+            throw py::index_error(std::string(py::str(pathText(path))) + " holds no frame " + std::to_string(*frame) +
+                                  " (frames " + std::to_string(table->header.firstFrame) + " to " +
+                                  std::to_string(table->header.firstFrame + table->framesInFile - 1) + ")");
+        numbers.push_back(*frame);
+    } else {
+        // A file shorter than its header promises is damaged: reading only
+        // the frames it holds would pass the loss over in silence.
+        if (table->shortOfFrames())
+            raiseReadFault(path, ReadFault{ReadStatus::CutShort, table->fileSize, "frame record"});
+        for (std::int64_t k = 0; k < table->header.frameCount(); ++k)
+            numbers.push_back(table->header.firstFrame + k);
+    }
+    return SdReader(path, *file, *table, numbers.size()).read(numbers);
+}
+
+constexpr const char *kReadSdDoc = R"(read_sd(path, frame=None) -> dict
+
+Reads an SD animation file: "header", "frames" (the stored frame number of
+each frame record read), "objects" and "cameras" (none or one). Each object
+has its rest geometry ("vertices" (V, 3), "faces" (F, 3), "uvw" (F, 3, 3))
+and, per frame read, "matrices" (K, 4, 3: right, up and forward axes, then
+the origin), "origins", "rotations" (heading, pitch, bank in radians),
+"scales", "pivots" (K, 3) and, for a point-animated object, "points"
+(K, V, 3). The camera has "matrices" (K, 4, 4), "eyes", "targets", "ups"
+(K, 3) and "banks" (K,).
+
+frame=K reads only the file's frame K, at the position the record sizes
+give; IndexError when the file holds no such frame. Raises
+FileNotFoundError for a missing file and kestrano.FormatError for a damaged
+one, a file shorter than its header promises too.)";
+
+}  // namespace
+
+void registerSdReader(py::module_ &module) {
+    module.def("read_sd", &readSd, py::arg("path"), py::kw_only(), py::arg("frame") = py::none(), kReadSdDoc);
+}
+
+}  // namespace kestrano::python
