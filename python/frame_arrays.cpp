@@ -32,7 +32,7 @@ py::array view(py::handle owner, const char *dtype, std::size_t rows, std::size_
     }
     // An empty vector may have no memory at all; numpy then gets its own empty array.
     py::array array(type, shape, strides, rows ? data : nullptr, owner);
-    py::detail::array_proxy(array.ptr())->flags &= ~py::detail::npy_api::NPY_ARRAY_WRITEABLE_;
+    array.attr("setflags")(py::arg("write") = false);
     return array;
 }
 

@@ -22,7 +22,7 @@ struct Length {
     std::size_t operator()(const mesh::MdFrame &f) const { return f.vertices.size(); }
 };
 
-Frame readFrame(py::handle pathArg, int levelOfDetail) {
+Frame readFrame(const py::object &pathArg, int levelOfDetail) {
     if (levelOfDetail < 0 || levelOfDetail > 100)
         throw py::value_error("lod is a percentage from 0 to 100");
     Frame frame;
@@ -41,9 +41,7 @@ Frame readFrame(py::handle pathArg, int levelOfDetail) {
     return frame;
 }
 
-constexpr const char *kReadDoc = R"(read(path, lod=100) -> Frame
-
-Reads one frame file of any frame format: particle .bin, .pxy and .vpc,
+constexpr const char *kReadDoc = R"(Reads one frame file of any frame format: particle .bin, .pxy and .vpc,
 mesh .bin, .md and .lwo. The format comes from the extension (and, for
 .bin, the file's first bytes), as the importers pick it. lod is the
 percentage of particles (of faces for mesh frames) kept, as the importers

@@ -345,9 +345,7 @@ void writeMeshBinFile(const py::object &pathArg, const py::dict &header, const p
     commit(path, bytes);
 }
 
-constexpr const char *kWriteParticleDoc = R"(write_particle_bin(path, header, arrays)
-
-Writes one particle .bin frame. header is a dict of the header fields (as
+constexpr const char *kWriteParticleDoc = R"(Writes one particle .bin frame. header is a dict of the header fields (as
 Frame.header gives them; missing ones are 0, version 12); arrays maps the
 array names of a particle .bin frame ("positions", "velocities", "ids", ...)
 to arrays of one row per particle; arrays not given are written as zeros.
@@ -358,9 +356,7 @@ when whole. Raises ValueError for what would not read back as given: ids
 outside 4 bytes for versions below 12, values outside their field, a fluid
 name over 249 bytes, versions below 9.)";
 
-constexpr const char *kWriteMeshDoc = R"(write_mesh_bin(path, header, arrays)
-
-Writes one mesh .bin frame: arrays "positions" (V, 3) and "triangles" (F, 3),
+constexpr const char *kWriteMeshDoc = R"(Writes one mesh .bin frame: arrays "positions" (V, 3) and "triangles" (F, 3),
 and optionally "textures" (V, 3), "weights" (V, fluids) and "velocities"
 (V, 3). header may give identifier, version and reserved; the counts and
 section markers follow from the arrays. A Frame may be passed as arrays.

@@ -222,7 +222,8 @@ private:
 
 py::dict readSd(const py::object &pathArg, std::optional<std::int64_t> frame) {
     const std::string path = pathArgument(pathArg);
-    // A FIFO named like an SD file is refused before anything waits on it.
+    // SdFile::open refuses what is not a regular file without a reason; this
+    // open tells a missing file from a folder or a FIFO named like one.
     if (core::ReadResult<core::InputFile> given = core::InputFile::open(path); !given)
         raiseReadFault(path, given.fault());
     std::unique_ptr<sd::SdFile> file = sd::SdFile::open(path, false);
@@ -250,9 +251,7 @@ py::dict readSd(const py::object &pathArg, std::optional<std::int64_t> frame) {
     return SdReader(path, *file, *table, numbers.size()).read(numbers);
 }
 
-constexpr const char *kReadSdDoc = R"(read_sd(path, frame=None) -> dict
-
-Reads an SD animation file: "header", "frames" (the stored frame number of
+constexpr const char *kReadSdDoc = R"(Reads an SD animation file: "header", "frames" (the stored frame number of
 each frame record read), "objects" and "cameras" (none or one). Each object
 has its rest geometry ("vertices" (V, 3), "faces" (F, 3), "uvw" (F, 3, 3))
 and, per frame read, "matrices" (K, 4, 3: right, up and forward axes, then

@@ -281,18 +281,14 @@ py::dict checkOf(const py::object &pathArg, int levelOfDetail) {
     return report;
 }
 
-constexpr const char *kSequenceDoc = R"(sequence(path) -> dict
-
-The sequence an importer picking this frame file would play: "type",
+constexpr const char *kSequenceDoc = R"(The sequence an importer picking this frame file would play: "type",
 "folder" (with its separator), "name" (the base name), "padding" (frame
 digits; 0 for a name without them), "first" and "last" (the unbroken run of
 frame files around the picked one) and "paths" (their files, in order).
 Raises FileNotFoundError for a missing file and ValueError for a file of no
 known frame type.)";
 
-constexpr const char *kCheckDoc = R"(check(path, lod=100) -> dict
-
-The report of `kestrano-host check PATH --json --lod LOD`, as a dict of the
+constexpr const char *kCheckDoc = R"(The report of `kestrano-host check PATH --json --lod LOD`, as a dict of the
 same keys and values: the sequence around the picked file, every frame file
 of its range read at lod percent, the gaps, each damaged frame's reason and
 a summary whose "complete" is true only when every frame is there and
