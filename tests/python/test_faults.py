@@ -144,3 +144,43 @@ def test_a_fifo_named_like_a_frame_is_refused_without_waiting(folder, name):
             pass
         pytest.fail("the read waited on a FIFO")
     assert outcome == {"status": "not a regular file"}
+
+
+SEEDS = {
+    "fluid0001.bin": builders.particle_bin(count=20),
+    "proxy0001.pxy": builders.proxy(count=20),
+    "cache0001.vpc": builders.cache(count=20),
+    "mesh0001.bin": builders.mesh_bin(vertices=6, faces=[(0, 1, 2), (2, 3, 4), (4, 5, 0)]),
+    "surface0001.md": builders.md(vertices=5, faces=((0, 1, 2), (2, 3, 4))),
+    "object0001.lwo": builders.lwo(),
+}
+
+
+@pytest.mark.parametrize("name", sorted(SEEDS))
+def test_randomly_damaged_files_read_or_raise_format_error(folder, name):
+    # Whatever the bytes, a read gives a frame whose every array can be read
+    # whole, or a FormatError; nothing else.
+    import random
+    rng = random.Random(name)
+    seed = SEEDS[name]
+    for _ in range(300):
+        data = bytearray(seed)
+        for _ in range(rng.randint(1, 4)):
+            if len(data) < 8:
+                break
+            kind = rng.random()
+            if kind < 0.5:
+                data[rng.randrange(len(data))] = rng.randrange(256)
+            elif kind < 0.8:
+                at = rng.randrange(len(data) - 3)
+                data[at:at + 4] = rng.choice([b"\xff\xff\xff\x7f", b"\0\0\0\x80", b"\xff\xff\xff\xff", b"\0\0\0\0"])
+            else:
+                del data[rng.randrange(len(data)):]
+        path = write(folder / name, bytes(data))
+        try:
+            frame = kestrano.read(path, lod=rng.choice([100, 100, 50]))
+        except kestrano.FormatError:
+            continue
+        for array in frame.arrays.values():
+            assert array.shape[0] <= max(len(frame), len(frame["triangles"]) if "triangles" in frame else 0)
+            array.copy()
