@@ -53,7 +53,7 @@ def write_mesh_bin(
 ) -> None:
     """Writes one mesh .bin frame under a temporary name, then renames it."""
 
-class SdHeader(TypedDict):
+class _SdHeader(TypedDict):
     sceneName: str
     version: float
     dataOffset: Optional[int]
@@ -64,7 +64,7 @@ class SdHeader(TypedDict):
     firstFrame: int
     lastFrame: int
 
-class SdObject(TypedDict):
+class _SdObject(TypedDict):
     name: str
     mode: int
     color: tuple[float, float, float]
@@ -82,7 +82,7 @@ class SdObject(TypedDict):
     pivots: npt.NDArray[np.float32]
     points: Optional[npt.NDArray[np.float32]]
 
-class SdCamera(TypedDict):
+class _SdCamera(TypedDict):
     fovVertical: float
     camValue1: float
     camValue2: float
@@ -93,17 +93,17 @@ class SdCamera(TypedDict):
     ups: npt.NDArray[np.float32]
     banks: Optional[npt.NDArray[np.float32]]
 
-class SdAnimation(TypedDict):
+class _SdAnimation(TypedDict):
     path: str
-    header: SdHeader
+    header: _SdHeader
     frames: npt.NDArray[np.int32]
-    objects: List[SdObject]
-    cameras: List[SdCamera]
+    objects: List[_SdObject]
+    cameras: List[_SdCamera]
 
-def read_sd(path: PathArg, *, frame: Optional[int] = None) -> SdAnimation:
+def read_sd(path: PathArg, *, frame: Optional[int] = None) -> _SdAnimation:
     """Reads an SD animation file, or only its frame K."""
 
-class Sequence(TypedDict):
+class _Sequence(TypedDict):
     path: str
     type: str
     folder: str
@@ -113,7 +113,7 @@ class Sequence(TypedDict):
     last: int
     paths: List[str]
 
-def sequence(path: PathArg) -> Sequence:
+def sequence(path: PathArg) -> _Sequence:
     """The sequence an importer picking this frame file would play."""
 
 def check(path: PathArg, lod: int = 100) -> Dict[str, Any]:
