@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "python/module_parts.h"
 #include "python/path_argument.h"
 
 namespace kestrano::python {

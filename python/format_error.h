@@ -11,9 +11,6 @@
 
 namespace kestrano::python {
 
-/// Adds FormatError to `module`.
-void registerFormatError(pybind11::module_ &module);
-
 /// Raises what `fault` means for the file at `path`: an OSError subclass
 /// (FileNotFoundError, PermissionError, IsADirectoryError) when the file did
 /// not open or is a folder, else FormatError.

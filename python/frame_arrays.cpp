@@ -3,14 +3,12 @@
 // a count stored in the file, so no view reaches past the memory it shows.
 #include <pybind11/numpy.h>
 
-#include <cstring>
 #include <stdexcept>
 #include <vector>
 
 #include "python/frame_fields.h"
 #include "python/frame_object.h"
 #include "python/path_argument.h"
-#include "sequence/cache_element.h"
 
 namespace kestrano::python {
 

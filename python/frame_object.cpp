@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "python/format_error.h"
+#include "python/module_parts.h"
 #include "python/path_argument.h"
 
 namespace kestrano::python {

@@ -37,7 +37,4 @@ pybind11::dict frameArrays(const Frame &frame, pybind11::handle owner);
 /// Kept particles, or vertices of a mesh frame.
 std::size_t frameLength(const Frame &frame);
 
-/// Adds Frame and read() to `module`.
-void registerFrame(pybind11::module_ &module);
-
 }  // namespace kestrano::python

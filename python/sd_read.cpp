@@ -4,6 +4,7 @@
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -68,7 +69,7 @@ public:
             cameras.append(cameraHeader());
         auto frames = zeros<std::int32_t>({static_cast<py::ssize_t>(numbers.size())});
         for (std::size_t k = 0; k < numbers.size(); ++k)
-            frames.mutable_at(static_cast<py::ssize_t>(k)) = frame(numbers[k], k, objects, cameras);
+            frames.mutable_at(static_cast<py::ssize_t>(k)) = frame(numbers[k], k);
 
         py::dict animation;
         animation["path"] = pathText(path_);
@@ -136,35 +137,65 @@ private:
         return objects;
     }
 
-    py::dict cameraHeader() const {
+    py::dict cameraHeader() {
         const sd::SdCameraHeader &c = *table_.camera;
         const bool extras = sd::sdHasCameraExtras(table_.header.version);
         const auto k = static_cast<py::ssize_t>(frames_);
+        CameraArrays &a = cameraArrays_.emplace();
+        a.matrices = zeros<float>({k, 4, 4});
+        a.eyes = zeros<float>({k, 3});
+        a.targets = zeros<float>({k, 3});
+        a.ups = zeros<float>({k, 3});
+        if (extras)
+            a.banks = zeros<float>({k});
         py::dict camera;
         camera["fovVertical"] = c.fovVertical;
         camera["camValue1"] = c.camValue1;
         camera["camValue2"] = c.camValue2;
         camera["upVector"] = extras ? py::object(triple(c.upVector)) : py::none();
-        camera["matrices"] = zeros<float>({k, 4, 4});
-        camera["eyes"] = zeros<float>({k, 3});
-        camera["targets"] = zeros<float>({k, 3});
-        camera["ups"] = zeros<float>({k, 3});
-        camera["banks"] = extras ? py::object(zeros<float>({k})) : py::none();
+        camera["matrices"] = a.matrices;
+        camera["eyes"] = a.eyes;
+        camera["targets"] = a.targets;
+        camera["ups"] = a.ups;
+        camera["banks"] = a.banks ? py::object(*a.banks) : py::none();
         return camera;
     }
 
-    void makeFrameArrays(py::dict &object, const sd::SdObjectInfo &info) const {
+    // The per-frame arrays of one object, made once and filled frame by frame.
+    struct ObjectArrays {
+        py::object frameNames;  // a list, or None before names were stored
+        py::array_t<float> matrices, origins, rotations, scales, pivots;
+        std::optional<py::array_t<float>> points;
+    };
+    struct CameraArrays {
+        py::array_t<float> matrices, eyes, targets, ups;
+        std::optional<py::array_t<float>> banks;
+    };
+
+    void makeFrameArrays(py::dict &object, const sd::SdObjectInfo &info) {
         const auto k = static_cast<py::ssize_t>(frames_);
-        object["frameNames"] = sd::sdHasFrameNames(table_.header.version) ? py::object(py::list()) : py::none();
-        object["matrices"] = zeros<float>({k, 4, 3});
-        for (const char *key : {"origins", "rotations", "scales", "pivots"})
-            object[key] = zeros<float>({k, 3});
-        const bool vertexMode = info.mode == static_cast<std::int32_t>(sd::SdMode::Vertex);
-        object["points"] =
-            vertexMode ? py::object(zeros<float>({k, static_cast<py::ssize_t>(info.vertexCount), 3})) : py::none();
+        ObjectArrays &a = objectArrays_.emplace_back();
+        a.frameNames = sd::sdHasFrameNames(table_.header.version) ? py::object(py::list()) : py::none();
+        a.matrices = zeros<float>({k, 4, 3});
+        a.origins = zeros<float>({k, 3});
+        a.rotations = zeros<float>({k, 3});
+        a.scales = zeros<float>({k, 3});
+        a.pivots = zeros<float>({k, 3});
+        object["frameNames"] = a.frameNames;
+        object["matrices"] = a.matrices;
+        object["origins"] = a.origins;
+        object["rotations"] = a.rotations;
+        object["scales"] = a.scales;
+        object["pivots"] = a.pivots;
+        if (info.mode == static_cast<std::int32_t>(sd::SdMode::Vertex)) {
+            a.points = zeros<float>({k, static_cast<py::ssize_t>(info.vertexCount), 3});
+            object["points"] = *a.points;
+        } else {
+            object["points"] = py::none();
+        }
     }
 
-    std::int32_t frame(std::int64_t number, std::size_t k, py::list &objects, py::list &cameras) {
+    std::int32_t frame(std::int64_t number, std::size_t k) {
         const float version = table_.header.version;
         const auto row = static_cast<py::ssize_t>(k);
         const std::optional<std::uint64_t> start = table_.framePosition(number);
@@ -174,7 +205,7 @@ private:
         check(file_.readFrameNumber());
         const std::int32_t stored = file_.frameNumber;
         for (std::size_t i = 0; i < table_.objects.size(); ++i) {
-            py::dict object = objects[i];
+            ObjectArrays &a = objectArrays_[i];
             const std::optional<std::uint64_t> position = table_.recordPosition(i, number);
             if (!position)
                 raiseReadFault(path_, ReadFault{ReadStatus::CutShort, table_.fileSize, "object frame record"});
@@ -182,33 +213,32 @@ private:
             sd::SdObjectFrame record;
             check(file_.readObjectFrame(record));
             if (sd::sdHasFrameNames(version))
-                py::list(object["frameNames"]).append(storedText(record.name.view()));
-            auto matrices = object["matrices"].cast<py::array_t<float>>();
-            std::memcpy(matrices.mutable_data(row, 0, 0), record.matrix, sizeof record.matrix);
-            put(object["origins"].cast<py::array_t<float>>().mutable_data(row, 0), record.origin);
-            put(object["rotations"].cast<py::array_t<float>>().mutable_data(row, 0), record.rotation);
-            put(object["scales"].cast<py::array_t<float>>().mutable_data(row, 0), record.scale);
-            put(object["pivots"].cast<py::array_t<float>>().mutable_data(row, 0), record.pivot);
-            const sd::SdObjectInfo &info = table_.objects[i];
-            if (info.mode == static_cast<std::int32_t>(sd::SdMode::Vertex)) {
+                a.frameNames.cast<py::list>().append(storedText(record.name.view()));
+            std::memcpy(a.matrices.mutable_data(row, 0, 0), record.matrix, sizeof record.matrix);
+            put(a.origins.mutable_data(row, 0), record.origin);
+            put(a.rotations.mutable_data(row, 0), record.rotation);
+            put(a.scales.mutable_data(row, 0), record.scale);
+            put(a.pivots.mutable_data(row, 0), record.pivot);
+            if (a.points) {
+                const sd::SdObjectInfo &info = table_.objects[i];
                 check(file_.readPoints(info.vertexCount, points_));
-                auto points = object["points"].cast<py::array_t<float>>();
-                for (std::size_t p = 0; p < points_.size() && p < static_cast<std::size_t>(info.vertexCount); ++p)
-                    put(points.mutable_data(row, static_cast<py::ssize_t>(p), 0), points_[p]);
+                const std::size_t n = std::min(points_.size(), static_cast<std::size_t>(info.vertexCount));
+                float *at = n ? a.points->mutable_data(row, 0, 0) : nullptr;
+                for (std::size_t p = 0; p < n; ++p)
+                    put(at + 3 * p, points_[p]);
             }
         }
-        if (table_.header.hasCamera && !cameras.empty()) {
+        if (cameraArrays_) {
             seek(*start + table_.layout.cameraOffset, "camera frame record");
             check(file_.readCameraFrame());
             const sd::SdCameraFrame &c = file_.cameraFrame;
-            py::dict camera = cameras[0];
-            std::memcpy(camera["matrices"].cast<py::array_t<float>>().mutable_data(row, 0, 0), c.matrix,
-                        sizeof c.matrix);
-            put(camera["eyes"].cast<py::array_t<float>>().mutable_data(row, 0), c.eye);
-            put(camera["targets"].cast<py::array_t<float>>().mutable_data(row, 0), c.target);
-            put(camera["ups"].cast<py::array_t<float>>().mutable_data(row, 0), c.up);
-            if (sd::sdHasCameraExtras(version))
-                camera["banks"].cast<py::array_t<float>>().mutable_at(row) = c.bank;
+            CameraArrays &a = *cameraArrays_;
+            std::memcpy(a.matrices.mutable_data(row, 0, 0), c.matrix, sizeof c.matrix);
+            put(a.eyes.mutable_data(row, 0), c.eye);
+            put(a.targets.mutable_data(row, 0), c.target);
+            put(a.ups.mutable_data(row, 0), c.up);
+            if (a.banks)
+                a.banks->mutable_at(row) = c.bank;
         }
         return stored;
     }
@@ -217,6 +247,8 @@ private:
     sd::SdFile &file_;
     const sd::SdObjectTable &table_;
     std::size_t frames_;
+    std::vector<ObjectArrays> objectArrays_;
+    std::optional<CameraArrays> cameraArrays_;
     std::vector<sd::SdTriple> points_;
 };
 
