@@ -104,3 +104,12 @@ def test_a_file_of_no_frame_type_is_refused(folder):
         with pytest.raises(ValueError, match="not a frame file of a known type"):
             call(path)
     assert run_host("check", path, "--json")[0] == 2
+
+
+def test_a_file_picked_without_a_folder_reports_as_the_host_does(demo, tmp_path, monkeypatch):
+    shutil.copytree(demo, tmp_path / "shot")
+    monkeypatch.chdir(tmp_path / "shot")
+    report = kestrano.check("fluid0003.bin")
+    assert report == host_check("fluid0003.bin")[1]
+    assert report["folder"] == "" and report["range"] == {"first": 1, "last": 12}
+    assert kestrano.sequence("fluid0003.bin")["paths"][0] == "fluid0001.bin"

@@ -176,3 +176,11 @@ def test_a_write_that_cannot_take_the_name_leaves_what_was_there(folder):
         kestrano.write_mesh_bin(folder / "a0001.bin", {}, {"positions": np.zeros((3, 3))})
     assert sorted(p.name for p in folder.iterdir()) == ["a0001.bin"]
     assert (folder / "a0001.bin" / "inside").read_bytes() == b"x"
+
+
+def test_a_fluid_name_that_is_not_utf8_is_written_back_byte_for_byte(folder):
+    source = write(folder / "name0001.bin", builders.particle_bin(count=2, name=b"caf\xe9 \xff"))
+    frame = kestrano.read(source)
+    assert frame.header["fluidName"].encode("utf-8", "surrogateescape") == b"caf\xe9 \xff"
+    kestrano.write_particle_bin(folder / "copy0001.bin", frame.header, frame)
+    assert (folder / "copy0001.bin").read_bytes()[:256] == source.read_bytes()[:256]
