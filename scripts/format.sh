@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Formats the project's C++ sources in the dialect written down in .clang-format.
-# Usage: scripts/format.sh [--check] [FILE...]
+# Usage: scripts/format.sh [--check] [FILE...]   (FILEs other than .c, .cpp, .h are passed over)
 #   (no option)  rewrites the files that do not follow the dialect
 #   --check      changes nothing: names each file that does not follow it, with
 #                the number of its lines that formatting would change, and fails
@@ -31,7 +31,12 @@ fi
 
 files=()
 if [ $# -gt 0 ]; then
-    files=("$@")
+    # Only C and C++ sources: a build script handed along would be rewritten as C++.
+    for f in "$@"; do
+        case "$f" in
+        *.c | *.cpp | *.h) files+=("$f") ;;
+        esac
+    done
 elif git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     while IFS= read -r -d '' f; do
         [ -f "$f" ] && files+=("$f")
