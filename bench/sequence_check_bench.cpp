@@ -13,8 +13,8 @@
 #include <system_error>
 #include <vector>
 
-#include "headless/sequence_check.h"
 #include "sequence/particle_bin.h"
+#include "sequence/sequence_check.h"
 #include "sequence/sequence_descriptor.h"
 #include "sequence/sequence_path.h"
 
@@ -93,7 +93,7 @@ void BM_CheckSequence(benchmark::State &state) {
         return;
     }
     for (auto _ : state) {
-        const headless::SequenceCheckOutcome outcome = headless::checkSequence(s.paths()[0], 100);
+        const sequence::SequenceCheckOutcome outcome = sequence::checkSequence(s.paths()[0], 100);
         if (!outcome.check || !outcome.check->complete() || outcome.check->frames.size() != kFrames) {
             state.SkipWithError("the check did not read the whole sequence");
             return;

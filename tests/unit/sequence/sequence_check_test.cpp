@@ -1,0 +1,340 @@
+// The sequence check: sequences laid out on disk, the range, gaps and
+// damaged frames found, progress, level of detail and mesh frames.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/byte_writer.h"
+#include "mesh/lwo_writer.h"
+#include "mesh/md_frame.h"
+#include "mesh/mesh_bin.h"
+#include "sequence/sequence_check.h"
+#include "tests/support/mesh_sequence_fixture.h"
+#include "tests/support/sequence_check_fixture.h"
+#include "tests/support/temp_folder.h"
+
+namespace kestrano {
+namespace {
+
+using sequence::FrameSpan;
+using testing::Content;
+using testing::damagedFrame;
+using testing::frameName;
+using testing::goodFrame;
+using testing::goodFrames;
+using testing::layDown;
+using testing::TempFolder;
+using testing::with;
+using testing::writeBytes;
+
+struct SequenceCase {
+    const char *label;
+    std::string extension;
+    std::map<int, Content> frames;
+    int picked;
+    FrameSpan range;
+    FrameSpan importerRange;
+    std::vector<FrameSpan> missing;
+    std::map<int, std::string> damaged;  // frame -> reason
+};
+
+TEST(SequenceCheck, FindsTheRangeTheGapsAndTheDamagedFrames) {
+    const std::string bad = damagedFrame("bin").reason;
+    const std::string badCache = damagedFrame("vpc").reason;
+    const std::vector<SequenceCase> cases = {
+        {"clean, picked first", "bin", goodFrames({1, 2, 3, 4, 5}), 1, {1, 5}, {1, 5}, {}, {}},
+        {"clean, picked in the middle, from 0", "vpc", goodFrames({0, 1, 2, 3}), 2, {0, 3}, {0, 3}, {}, {}},
+        {"clean .pxy", "pxy", goodFrames({7, 8, 9}), 7, {7, 9}, {7, 9}, {}, {}},
+        {"gap inside", "bin", goodFrames({1, 2, 4, 5}), 1, {1, 5}, {1, 2}, {{3, 3}}, {}},
+        {"gap right after the first frame", "pxy", goodFrames({1, 3, 4, 5}), 1, {1, 5}, {1, 1}, {{2, 2}}, {}},
+        {"gap before the last frame, picked last", "bin", goodFrames({1, 2, 3, 4, 6}), 6, {1, 6}, {6, 6}, {{5, 5}}, {}},
+        {"gaps of several frames", "vpc", goodFrames({0, 1, 5, 6, 9}), 5, {0, 9}, {5, 6}, {{2, 4}, {7, 8}}, {}},
+        {"numbers wider than the digits",
+         "bin",
+         goodFrames({9998, 9999, 10000}),
+         9998,
+         {9998, 10000},
+         {9998, 10000},
+         {},
+         {}},
+        {"damaged .bin", "bin", with(goodFrames({1, 2, 3}), 2, Content::Damaged), 1, {1, 3}, {1, 3}, {}, {{2, bad}}},
+        {"damaged .vpc at the end",
+         "vpc",
+         with(goodFrames({1, 2, 3}), 3, Content::Damaged),
+         1,
+         {1, 3},
+         {1, 3},
+         {},
+         {{3, badCache}}},
+        {"damaged .pxy: a folder named like a frame",
+         "pxy",
+         with(goodFrames({1, 2, 3}), 2, Content::Folder),
+         1,
+         {1, 3},
+         {1, 1},
+         {},
+         {{2, "not a regular file"}}},
+        {"a FIFO named like a frame, never waited on",
+         "bin",
+         with(goodFrames({1, 2, 3}), 2, Content::Fifo),
+         3,
+         {1, 3},
+         {3, 3},
+         {},
+         {{2, "not a regular file"}}},
+        {"damaged and missing",
+         "vpc",
+         with(goodFrames({1, 3, 4}), 4, Content::Damaged),
+         3,
+         {1, 4},
+         {3, 4},
+         {{2, 2}},
+         {{4, badCache}}},
+    };
+    for (const SequenceCase &c : cases) {
+        TempFolder folder;
+        if (!layDown(folder, c.extension, c.frames)) {
+            std::cout << "skipped (no FIFOs here): " << c.label << "\n";
+            continue;
+        }
+        // Files of other names beside it belong to no frame of the sequence.
+        folder.write("fluid00001." + c.extension);
+        folder.write("other0002." + c.extension);
+        folder.write("fluid0002.txt");
+        folder.write("fluidx002." + c.extension);
+        const std::string picked = folder.file(frameName("fluid", c.picked, c.extension));
+        const sequence::SequenceCheckOutcome outcome = sequence::checkSequence(picked, 100);
+        ASSERT_TRUE(outcome.check) << c.label << ": " << outcome.refusal.reason;
+        const sequence::SequenceCheck &check = *outcome.check;
+        EXPECT_EQ(check.folder, folder.dir()) << c.label;
+        EXPECT_EQ(check.name, "fluid") << c.label;
+        EXPECT_EQ(check.range, c.range) << c.label;
+        EXPECT_EQ(check.importerRange, c.importerRange) << c.label;
+        EXPECT_EQ(check.missing, c.missing) << c.label;
+        ASSERT_EQ(check.frames.size(), c.frames.size()) << c.label;
+        std::size_t i = 0;
+        for (const auto &[frame, content] : c.frames) {
+            const sequence::CheckedFrame &f = check.frames[i++];
+            EXPECT_EQ(f.frame, frame) << c.label;
+            EXPECT_EQ(f.path, folder.file(frameName("fluid", frame, c.extension))) << c.label;
+            const auto damaged = c.damaged.find(frame);
+            EXPECT_EQ(f.read, damaged == c.damaged.end()) << c.label << " frame " << frame;
+            if (damaged != c.damaged.end()) {
+                EXPECT_EQ(f.reason, damaged->second) << c.label << " frame " << frame;
+                continue;
+            }
+            ASSERT_EQ(f.counts.size(), 1u) << c.label;
+            EXPECT_EQ(f.counts[0].first, "particles") << c.label;
+            EXPECT_EQ(f.counts[0].second, frame + 1) << c.label << " frame " << frame;
+            EXPECT_EQ(f.headerFrame.has_value(), c.extension == "bin") << c.label;
+            EXPECT_EQ(f.time.has_value(), c.extension == "bin") << c.label;
+            if (f.headerFrame) {
+                EXPECT_EQ(*f.headerFrame, frame) << c.label;
+                EXPECT_EQ(*f.time, static_cast<float>(frame) / 25.0f) << c.label;
+            }
+        }
+        EXPECT_EQ(check.complete(), c.missing.empty() && c.damaged.empty()) << c.label;
+        EXPECT_EQ(check.damagedCount(), c.damaged.size()) << c.label;
+    }
+}
+
+TEST(SequenceCheck, ReportsProgressOncePerFrame) {
+    TempFolder folder;
+    ASSERT_TRUE(layDown(folder, "pxy", goodFrames({0, 1, 2, 3, 4})));
+    std::vector<std::pair<std::size_t, std::size_t>> calls;
+    const auto outcome =
+        sequence::checkSequence(folder.file("fluid0000.pxy"), 100, [&](std::size_t done, std::size_t total) {
+            calls.push_back({done, total});
+        });
+    ASSERT_TRUE(outcome.check);
+    const std::vector<std::pair<std::size_t, std::size_t>> expected = {{1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}};
+    EXPECT_EQ(calls, expected);
+}
+
+TEST(SequenceCheck, LevelOfDetailThinsTheCounts) {
+    TempFolder folder;
+    ASSERT_TRUE(layDown(folder, "bin", goodFrames({19})));  // 20 particles
+    struct Case {
+        std::int32_t lod;
+        std::int64_t kept;
+    };
+    for (const Case c : {Case{100, 20}, Case{50, 10}, Case{0, 0}}) {
+        const auto outcome = sequence::checkSequence(folder.file("fluid0019.bin"), c.lod);
+        ASSERT_TRUE(outcome.check) << c.lod;
+        ASSERT_EQ(outcome.check->frames.size(), 1u);
+        EXPECT_EQ(outcome.check->frames[0].counts[0].second, c.kept) << c.lod;
+        EXPECT_EQ(outcome.check->levelOfDetail, c.lod);
+    }
+}
+
+TEST(SequenceCheck, PickingGivesTheImportersSequence) {
+    TempFolder folder;
+    ASSERT_TRUE(layDown(folder, "bin", goodFrames({3, 4, 5, 7})));
+    const sequence::SequencePick pick = sequence::pickSequence(folder.file("fluid0004.bin"));
+    ASSERT_TRUE(pick.sequence) << pick.refusal.reason;
+    EXPECT_EQ(pick.sequence->format->name, "particle-bin");
+    const sequence::SequenceDescriptor &d = pick.sequence->descriptor;
+    EXPECT_EQ(d.Dir.view(), folder.dir());
+    EXPECT_EQ(d.Name.view(), "fluid");
+    EXPECT_EQ(d.Padding, 4);
+    EXPECT_EQ((FrameSpan{d.StartFrame, d.EndFrame}), (FrameSpan{3, 5}));  // the scan stops at the gap
+}
+
+// Each refusal in the order the file is looked at, the same from picking and
+// from checking: a missing path is refused before its type is asked.
+TEST(SequenceCheck, RefusesAFileThatCannotStartACheck) {
+    using Kind = sequence::PickRefusal::Kind;
+    TempFolder folder;
+    ASSERT_TRUE(layDown(folder, "bin", goodFrames({1})));
+    const std::string unknown = folder.write("notes0001.txt", "text");
+    std::filesystem::path deep = folder.path();
+    for (int i = 0; i < 3; ++i)
+        deep /= std::string(200, 'd');
+    std::filesystem::create_directories(deep);
+    const std::string tooLong = (deep / "fluid0001.bin").generic_string();
+    writeBytes(tooLong, goodFrame("bin", 1));
+    struct Case {
+        const char *label;
+        std::string path;
+        Kind kind;
+        core::ReadStatus openStatus;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"missing", folder.file("fluid0009.bin"), Kind::Unreadable, core::ReadStatus::DidNotOpen, "did not open"},
+        {"missing, of no known type", folder.file("notes0002.txt"), Kind::Unreadable, core::ReadStatus::DidNotOpen,
+         "did not open"},
+        {"a folder", folder.path().generic_string(), Kind::Unreadable, core::ReadStatus::NotRegularFile,
+         "not a regular file"},
+        {"no known type", unknown, Kind::UnknownType, core::ReadStatus::Ok, "not a frame file of a known type"},
+        {"longer than the importers keep", tooLong, Kind::PathTooLong, core::ReadStatus::Ok,
+         "a path longer than the importers keep (511 characters)"},
+    };
+    for (const Case &c : cases) {
+        const sequence::SequencePick pick = sequence::pickSequence(c.path);
+        ASSERT_FALSE(pick.sequence) << c.label;
+        EXPECT_EQ(pick.refusal.kind, c.kind) << c.label;
+        EXPECT_EQ(pick.refusal.openFault.status, c.openStatus) << c.label;
+        EXPECT_EQ(pick.refusal.reason, c.reason) << c.label;
+        const sequence::SequenceCheckOutcome outcome = sequence::checkSequence(c.path, 100);
+        ASSERT_FALSE(outcome.check) << c.label;
+        EXPECT_EQ(outcome.refusal.kind, c.kind) << c.label;
+        EXPECT_EQ(outcome.refusal.reason, c.reason) << c.label;
+    }
+}
+
+TEST(SequenceCheck, ANameWithoutFrameDigitsIsOneFrame) {
+    TempFolder folder;
+    writeBytes(folder.file("still.bin"), goodFrame("bin", 3));
+    const auto outcome = sequence::checkSequence(folder.file("still.bin"), 100);
+    ASSERT_TRUE(outcome.check);
+    EXPECT_EQ(outcome.check->padding, 0);
+    EXPECT_EQ(outcome.check->range, (FrameSpan{0, 0}));
+    ASSERT_EQ(outcome.check->frames.size(), 1u);
+    EXPECT_EQ(outcome.check->frames[0].path, folder.file("still.bin"));
+    EXPECT_EQ(outcome.check->frames[0].counts[0].second, 4);
+    EXPECT_TRUE(outcome.check->complete());
+}
+
+// Mesh frames count vertices and faces; frame f of these sequences holds f + 3
+// vertices and f + 1 faces.
+mesh::MeshFrame meshFrameOf(int frame) {
+    mesh::MeshFrame f = testing::meshSequenceFrame(frame);
+    for (int i = 0; i < frame - 1; ++i) {
+        f.vertices.push_back(f.vertices.back());
+        f.faces.push_back(mesh::MeshFace{{0, 1, static_cast<std::int32_t>(f.vertices.size() - 1)}});
+    }
+    f.weights.assign(f.vertices.size(), 1.0f);
+    return f;
+}
+
+void writeMeshFrame(const std::string &path, const std::string &extension, int frame) {
+    const mesh::MeshFrame f = meshFrameOf(frame);
+    if (extension == "bin") {
+        ASSERT_TRUE(mesh::writeMeshBin(f, path));
+        return;
+    }
+    std::vector<float> points;
+    for (const mesh::MeshVertex &v : f.vertices)
+        points.insert(points.end(), v.position, v.position + 3);
+    if (extension == "lwo") {
+        ASSERT_TRUE(mesh::writeObjectFile(path, points, std::nullopt, {}, f.faces));
+        return;
+    }
+    // .md, laid down field by field: one position channel, then the faces.
+    std::vector<unsigned char> bytes;
+    core::ByteWriter out(bytes);
+    out.u32(mesh::kMdMagic);
+    out.u16(0x0102);
+    out.u32(0);  // no header text
+    out.i32(1);
+    out.i32(static_cast<std::int32_t>(f.vertices.size()));
+    out.i32(static_cast<std::int32_t>(f.faces.size()));
+    const std::string name = "position", text = "t:position";
+    out.u32(0);
+    out.u32(static_cast<std::uint32_t>(name.size()));
+    out.bytes(name.data(), name.size());
+    out.u32(static_cast<std::uint32_t>(text.size()));
+    out.bytes(text.data(), text.size());
+    out.u32(6);
+    for (float v : points)
+        out.f32(v);
+    for (const mesh::MeshFace &face : f.faces)
+        for (int k = 2; k >= 0; --k)
+            out.i32(face.corner[k]);
+    writeBytes(path, bytes);
+}
+
+TEST(SequenceCheck, MeshFramesGiveVerticesAndFaces) {
+    struct Case {
+        const char *label;
+        std::string extension;
+        std::vector<int> good;
+        int damaged;  // a file of four bytes of the wrong kind
+        std::string type;
+        std::string reason;
+        std::vector<FrameSpan> missing;
+    };
+    const Case cases[] = {
+        {"mesh .bin with a gap", "bin", {1, 2, 4}, 5, "mesh-bin", "wrong identifier at byte 0 (identifier)", {{3, 3}}},
+        {"object files", "lwo", {1, 2}, 3, "mesh-lwo", "wrong identifier at byte 0 (FORM tag)", {}},
+        {".md frames with a gap", "md", {2, 3, 6}, 7, "mesh-md", "wrong identifier at byte 0 (identifier)", {{4, 5}}},
+    };
+    for (const Case &c : cases) {
+        TempFolder folder;
+        for (int f : c.good)
+            writeMeshFrame(testing::meshFramePath(folder, "wave", f, c.extension.c_str()), c.extension, f);
+        const std::string damaged = testing::meshFramePath(folder, "wave", c.damaged, c.extension.c_str());
+        folder.write(std::filesystem::path(damaged).filename().string(), "junk");
+        const auto outcome =
+            sequence::checkSequence(testing::meshFramePath(folder, "wave", c.good.front(), c.extension.c_str()), 100);
+        ASSERT_TRUE(outcome.check) << c.label << ": " << outcome.refusal.reason;
+        const sequence::SequenceCheck &check = *outcome.check;
+        EXPECT_EQ(check.type, c.type) << c.label;
+        EXPECT_EQ(check.missing, c.missing) << c.label;
+        ASSERT_EQ(check.frames.size(), c.good.size() + 1) << c.label;
+        for (const sequence::CheckedFrame &f : check.frames) {
+            if (f.frame == c.damaged) {
+                EXPECT_FALSE(f.read) << c.label;
+                EXPECT_EQ(f.reason, c.reason) << c.label;
+                continue;
+            }
+            ASSERT_TRUE(f.read) << c.label << " frame " << f.frame << ": " << f.reason;
+            const std::vector<std::pair<std::string_view, std::int64_t>> counts = {{"vertices", f.frame + 3},
+                                                                                   {"faces", f.frame + 1}};
+            EXPECT_EQ(f.counts, counts) << c.label << " frame " << f.frame;
+            EXPECT_FALSE(f.time) << c.label;
+            EXPECT_FALSE(f.headerFrame) << c.label;
+        }
+        EXPECT_FALSE(check.complete()) << c.label;
+    }
+}
+
+}  // namespace
+}  // namespace kestrano
