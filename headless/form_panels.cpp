@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -46,8 +47,6 @@ std::string formatNumber(double value) {
     std::snprintf(text, sizeof text, "%.7g", value);
     return text;
 }
-
-FormPanels &panelsOf(void *host) { return *static_cast<FormPanels *>(host); }
 
 }  // namespace
 
@@ -109,20 +108,57 @@ FormControl *FormPanelModel::find(std::string_view labelOrId) {
 }
 
 const FormControl *FormPanelModel::control(std::string_view labelOrId) const {
+    pullChoices();
     return const_cast<FormPanelModel *>(this)->find(labelOrId);
 }
 
 const FormControl *FormPanelModel::control(unsigned int id) const {
+    pullChoices();
     return const_cast<FormPanelModel *>(this)->find(id);
 }
 
+void FormPanelModel::pullChoices() const {
+    if (destroyed_)
+        return;
+    // The module answers for its popups whenever the host shows them.
+    constexpr int kMostChoices = 10000;
+    for (FormControl &control : const_cast<FormPanelModel *>(this)->controls_) {
+        if (!control.choiceCount || !control.choiceName)
+            continue;
+        ++owner_.busy_;
+        const int count = std::min(control.choiceCount(control.userData), kMostChoices);
+        std::vector<std::string> choices;
+        for (int i = 0; i < count; ++i) {
+            const char *name = control.choiceName(control.userData, i);
+            choices.emplace_back(name ? name : "");
+        }
+        --owner_.busy_;
+        control.choices = std::move(choices);
+    }
+}
+
 bool FormPanelModel::enabled(const FormControl &control) const {
-    if (!control.hasEnableRule || !enable_)
+    if (!control.hasEnableRule)
         return true;
-    ++owner_.busy_;
-    int answer = enable_(userData_, control.id);
-    --owner_.busy_;
-    return answer != 0;
+    const FormControl *source = const_cast<FormPanelModel *>(this)->find(control.enableSource);
+    if (!source)
+        return true;
+    switch (source->kind) {
+    case ValueKind::None: return true;
+    case ValueKind::String: return !source->text.empty();
+    case ValueKind::Float: return source->floatValue != 0.0;
+    case ValueKind::Vector: return source->vector != std::array<double, 3>{};
+    case ValueKind::Int: break;
+    }
+    const int value = source->intValue;
+    if (!control.enableMap)
+        return value != 0;
+    // The map has an entry per value the source can take: one per choice, two
+    // for a check box. Nothing outside it is read.
+    const std::size_t entries = !source->choices.empty() ? source->choices.size() : source->type == "iBoolean" ? 2 : 0;
+    if (entries == 0)
+        return value != 0;
+    return value >= 0 && static_cast<std::size_t>(value) < entries && control.enableMap[value] != 0;
 }
 
 bool FormPanelModel::enabled(std::string_view label) const {
@@ -134,6 +170,7 @@ PanelAction FormPanelModel::act(std::string_view label, int event,
                                 const std::function<PanelAction(FormControl &)> &store) {
     if (destroyed_ || closing_)
         return PanelAction::Closed;
+    pullChoices();
     FormControl *found = find(label);
     if (!found)
         return PanelAction::NoSuchControl;
@@ -150,10 +187,11 @@ PanelAction FormPanelModel::act(std::string_view label, int event,
         return stored;
     // A notification that makes the host act again must not call itself.
     if (notify_ && !notifying_) {
-        unsigned int id = found->id;
+        const unsigned int id = found->id;
+        const unsigned int valueId = found->kind == ValueKind::None ? 0 : id;
         notifying_ = true;
         ++owner_.busy_;
-        notify_(userData_, id, event);
+        notify_(reinterpret_cast<KhPanel *>(this), id, valueId, event);
         --owner_.busy_;
         notifying_ = false;
         owner_.collect();
@@ -297,6 +335,7 @@ std::string FormPanelModel::displayed(std::string_view label) const {
 }
 
 std::string FormPanelModel::print() const {
+    pullChoices();
     std::string out = "panel \"" + title_ + "\"" + (open_ ? "" : " (not open)") + "\n";
     for (const FormControl &control : controls_) {
         out += "  " + control.label + " [" + control.type + "]";
@@ -329,252 +368,432 @@ std::string FormPanelModel::print() const {
 
 void FormPanelModel::close() { owner_.close(this); }
 
+// ---- the hints -----------------------------------------------------------
+
+namespace {
+
+std::uintptr_t wordValue(const void *word) { return reinterpret_cast<std::uintptr_t>(word); }
+unsigned int idOf(const void *word) { return static_cast<unsigned int>(wordValue(word)); }
+int numberOf(const void *word) { return static_cast<int>(static_cast<std::intptr_t>(wordValue(word))); }
+std::string textOf(const void *word) { return word ? static_cast<const char *>(word) : ""; }
+
+// No array the module hands over is read past these many words.
+constexpr std::size_t kMostHintWords = 1u << 16;
+constexpr std::size_t kMostEntries = 4096;
+
+}  // namespace
+
+void FormPanelModel::applyHints(KhPanelHint *hints) {
+    if (!hints)
+        return;
+    std::size_t at = 0;
+    while (at < kMostHintWords) {
+        const std::uintptr_t tag = wordValue(hints[at++]);
+        if (tag == KH_XP_END)
+            break;
+        if (tag == KH_XP_NEST || tag == KH_XP_CALL) {
+            owner_.note("Nested hints are not read by this host", title_);
+            break;
+        }
+        const std::size_t fixed = tag & 0x7Fu;
+        std::vector<void *> args;
+        for (std::size_t k = 0; k < fixed && at < kMostHintWords; ++k)
+            args.push_back(hints[at++]);
+        std::vector<unsigned int> ids;
+        if (tag & 0x80u) {
+            while (at < kMostHintWords) {
+                const unsigned int id = idOf(hints[at++]);
+                if (id == 0)
+                    break;
+                ids.push_back(id);
+            }
+        }
+        if (args.size() == fixed)
+            applyHint(static_cast<unsigned int>(tag), args, ids);
+    }
+    layOut();
+}
+
+void FormPanelModel::applyHint(unsigned int tag, const std::vector<void *> &args,
+                               const std::vector<unsigned int> &ids) {
+    const auto controlOf = [&](const void *word) -> FormControl * {
+        FormControl *found = find(idOf(word));
+        if (!found)
+            owner_.note("Unknown control id " + std::to_string(idOf(word)), title_);
+        return found;
+    };
+    switch (tag) {
+    case KH_XP_LABEL: {
+        const unsigned int id = idOf(args[0]);
+        if (id == 0)
+            title_ = textOf(args[1]);
+        else if (FormControl *control = find(id))
+            control->label = textOf(args[1]);
+        else
+            groupsById_[id].label = textOf(args[1]);
+        break;
+    }
+    case KH_XP_CHANGE_NOTIFY: notify_ = reinterpret_cast<KhXPanelChangeNotifyFunc *>(args[0]); break;
+    case KH_XP_DESTROY_NOTIFY: destroyNotify_ = reinterpret_cast<KhXPanelDestroyNotifyFunc *>(args[0]); break;
+    case KH_XP_RANGE:
+    case KH_XP_MIN:
+    case KH_XP_MAX:
+    case KH_XP_STEP: {
+        FormControl *control = controlOf(args[0]);
+        if (!control)
+            break;
+        const bool number = control->kind == ValueKind::Float;
+        const auto put = [&](unsigned int which, int value) {
+            if (which == KH_XP_MIN)
+                (number ? control->floatMin = value : control->intMin = value);
+            else if (which == KH_XP_MAX)
+                (number ? control->floatMax = value : control->intMax = value);
+            else
+                (number ? control->floatStep = value : control->intStep = value);
+        };
+        if (tag == KH_XP_RANGE) {
+            put(KH_XP_MIN, numberOf(args[1]));
+            put(KH_XP_MAX, numberOf(args[2]));
+            put(KH_XP_STEP, numberOf(args[3]));
+        } else {
+            put(tag, numberOf(args[1]));
+        }
+        (number ? control->hasFloatRange : control->hasIntRange) = true;
+        break;
+    }
+    case KH_XP_STRING_LIST:
+        if (FormControl *control = controlOf(args[0])) {
+            control->choices.clear();
+            control->choiceCount = nullptr;
+            control->choiceName = nullptr;
+            const char *const *list = static_cast<const char *const *>(args[1]);
+            for (std::size_t i = 0; list && list[i] && i < kMostEntries; ++i)
+                control->choices.emplace_back(list[i]);
+        }
+        break;
+    case KH_XP_POPUP_FUNCS:
+        if (FormControl *control = controlOf(args[0])) {
+            control->choiceCount = reinterpret_cast<KhXPanelPopCountFunc *>(args[1]);
+            control->choiceName = reinterpret_cast<KhXPanelPopNameFunc *>(args[2]);
+        }
+        break;
+    case KH_XP_REQUESTER_CONFIG:
+        if (FormControl *control = controlOf(args[0])) {
+            control->hasRequester = true;
+            control->requesterKind = numberOf(args[1]);
+            control->requesterTitle = textOf(args[2]);
+            control->requesterFilter = textOf(args[3]);
+        }
+        break;
+    case KH_XP_VECTOR_LABELS:
+        if (FormControl *control = controlOf(args[0])) {
+            control->componentLabels.clear();
+            const char *const *labels = static_cast<const char *const *>(args[1]);
+            for (int k = 0; labels && k < 3; ++k)
+                control->componentLabels.emplace_back(labels[k] ? labels[k] : "");
+        }
+        break;
+    case KH_XP_ENABLE:
+        for (unsigned int id : ids) {
+            FormControl *control = find(id);
+            if (!control) {
+                owner_.note("Unknown control id " + std::to_string(id), title_);
+                continue;
+            }
+            control->hasEnableRule = true;
+            control->enableSource = idOf(args[0]);
+            control->disabledMessage = textOf(args[1]);
+            control->enableMap = static_cast<const int *>(args[3]);
+        }
+        break;
+    case KH_XP_GROUP: setGroup(idOf(args[0]), ids, false); break;
+    case KH_XP_TABS: setGroup(idOf(args[0]), ids, true); break;
+    default: break;  // layout hints this host does not draw
+    }
+}
+
+void FormPanelModel::setGroup(unsigned int id, std::vector<unsigned int> members, bool tabSet) {
+    if (id == 0 || find(id)) {
+        owner_.note("A group cannot take the id " + std::to_string(id), title_);
+        return;
+    }
+    std::erase_if(members, [&](unsigned int member) {
+        const bool known = member != id && (find(member) || groupsById_.count(member) != 0);
+        if (!known)
+            owner_.note("Unknown control id " + std::to_string(member), title_);
+        return !known;
+    });
+    Group &group = groupsById_[id];
+    group.members = std::move(members);
+    group.tabSet = tabSet;
+    if (std::find(groupOrder_.begin(), groupOrder_.end(), id) == groupOrder_.end())
+        groupOrder_.push_back(id);
+}
+
+void FormPanelModel::flatten(unsigned int id, std::vector<unsigned int> &out, int depth) const {
+    if (depth > 16)
+        return;
+    for (const FormControl &control : controls_)
+        if (control.id == id) {
+            out.push_back(id);
+            return;
+        }
+    auto group = groupsById_.find(id);
+    if (group != groupsById_.end())
+        for (unsigned int member : group->second.members)
+            flatten(member, out, depth + 1);
+}
+
+// The tabs and groups as the panel shows them: every page of a tab set (the
+// sets inside a page after it), then the plain groups.
+void FormPanelModel::layOut() {
+    tabs_.clear();
+    groups_.clear();
+    for (FormControl &control : controls_)
+        control.tab.clear(), control.group.clear();
+    std::vector<unsigned int> pages, inner;
+    for (const auto &[id, group] : groupsById_)
+        for (unsigned int member : group.members) {
+            if (group.tabSet)
+                pages.push_back(member);
+            else
+                inner.push_back(member);
+        }
+    const auto contains = [](const std::vector<unsigned int> &ids, unsigned int id) {
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    };
+    const std::function<void(unsigned int, int)> showSet = [&](unsigned int setId, int depth) {
+        if (depth > 16)
+            return;
+        for (unsigned int page : groupsById_[setId].members) {
+            std::vector<unsigned int> members;
+            flatten(page, members, 0);
+            for (unsigned int member : members)
+                find(member)->tab = groupsById_[page].label;
+            tabs_.emplace_back(groupsById_[page].label, members);
+            for (unsigned int member : groupsById_[page].members)
+                if (auto set = groupsById_.find(member); set != groupsById_.end() && set->second.tabSet)
+                    showSet(member, depth + 1);
+        }
+    };
+    for (unsigned int id : groupOrder_) {
+        const Group &group = groupsById_[id];
+        if (group.tabSet && !contains(inner, id) && !contains(pages, id))
+            showSet(id, 0);
+    }
+    for (unsigned int id : groupOrder_) {
+        const Group &group = groupsById_[id];
+        if (group.tabSet || contains(pages, id))
+            continue;
+        std::vector<unsigned int> members;
+        flatten(id, members, 0);
+        for (unsigned int member : members)
+            find(member)->group = group.label;
+        groups_.emplace_back(group.label, members);
+    }
+}
+
 // ---- the host's side ----------------------------------------------------
 
-// Module calls that name a control: the panel and control are looked up, and a
-// bad reference is noted instead of touching anything.
-#define KH_CONTROL_OR(fallback)                                                    \
-    FormPanels &self = panelsOf(host);                                             \
-    FormPanelModel *panel = self.lookup(handle);                                   \
-    FormControl *control = panel ? panel->find(id) : nullptr;                      \
-    if (!control) {                                                                \
-        if (panel)                                                                 \
-            self.note("Unknown control id " + std::to_string(id), panel->title()); \
-        return fallback;                                                           \
-    }
+FormPanels *FormPanels::current_ = nullptr;
 
-// The C calls of FormPanels's service records, each a named function.
+// The C calls of the "LWXPanel 2" record, each a named function. They reach
+// the process's FormPanels; a panel or value the host does not know is noted
+// and answered with nothing.
 struct FormPanelsCalls {
-    static KhPanel *panelCreate(void *host, const char *title, const KhControlDef *controls, int count) {
-        FormPanels &self = panelsOf(host);
-        if (count < 0 || (count > 0 && !controls)) {
-            self.note("Panel refused: no control list", title ? title : "");
+    static FormPanels *self() { return FormPanels::current_; }
+
+    static FormPanelModel *panelOf(KhPanel *handle) { return self() ? self()->lookup(handle) : nullptr; }
+
+    static FormControl *valueOf(FormPanelModel *panel, unsigned int id) {
+        FormControl *control = panel ? panel->find(id) : nullptr;
+        if (panel && (!control || !control->described || control->kind == ValueKind::None)) {
+            panel->owner_.note("Unknown value id " + std::to_string(id), panel->title());
             return nullptr;
         }
-        std::unique_ptr<FormPanelModel> panel(new FormPanelModel(self, title ? title : ""));
-        for (int i = 0; i < count; ++i) {
-            const KhControlDef &def = controls[i];
+        return control;
+    }
+
+    static KhPanel *create(int kind, KhXPanelControl *controls) {
+        FormPanels *host = self();
+        if (!host)
+            return nullptr;
+        if (kind != KH_XPANEL_FORM) {
+            host->note("Panel refused: this host makes form panels only", "");
+            return nullptr;
+        }
+        if (!controls) {
+            host->note("Panel refused: no control list", "");
+            return nullptr;
+        }
+        std::unique_ptr<FormPanelModel> panel(new FormPanelModel(*host));
+        for (std::size_t i = 0; controls[i].id != 0; ++i) {
+            if (i == kMostEntries) {
+                host->note("Panel refused: the control list has no end", "");
+                return nullptr;
+            }
+            const KhXPanelControl &def = controls[i];
             std::string type = def.controlType ? def.controlType : "";
-            std::optional<ValueKind> kind = valueKindOf(type);
-            if (!kind) {
-                self.note("Panel refused: unknown control type \"" + type + "\"", def.label ? def.label : "");
+            std::optional<ValueKind> valueKind = valueKindOf(type);
+            if (!valueKind) {
+                host->note("Panel refused: unknown control type \"" + type + "\"", def.label ? def.label : "");
                 return nullptr;
             }
             if (panel->find(def.id)) {
-                self.note("Panel refused: duplicate control id " + std::to_string(def.id), def.label ? def.label : "");
+                host->note("Panel refused: duplicate control id " + std::to_string(def.id), def.label ? def.label : "");
                 return nullptr;
             }
             FormControl control;
             control.id = def.id;
             control.label = def.label ? def.label : "";
             control.type = type;
-            control.flags = def.flags;
-            control.kind = *kind;
+            control.kind = *valueKind;
             panel->controls_.push_back(std::move(control));
         }
-        self.panels_.push_back(std::move(panel));
-        return reinterpret_cast<KhPanel *>(self.panels_.back().get());
+        host->panels_.push_back(std::move(panel));
+        return reinterpret_cast<KhPanel *>(host->panels_.back().get());
     }
 
-    static void panelDestroy(void *host, KhPanel *handle) {
-        FormPanels &self = panelsOf(host);
-        FormPanelModel *panel = self.lookup(handle);
+    static void destroy(KhPanel *handle) {
+        FormPanelModel *panel = panelOf(handle);
         if (!panel)
             return;
+        FormPanels &host = panel->owner_;
         panel->destroyed_ = true;
         panel->open_ = false;
-        std::erase(self.openOrder_, panel);
-        self.collect();
+        std::erase(host.openOrder_, panel);
+        host.collect();
     }
 
-    static void panelSetCallbacks(void *host, KhPanel *handle, void *userData, KhPanelNotifyFunc notify,
-                                  KhPanelEnableFunc enable, KhPanelClosedFunc closed) {
-        if (FormPanelModel *panel = panelsOf(host).lookup(handle)) {
-            panel->userData_ = userData;
-            panel->notify_ = notify;
-            panel->enable_ = enable;
-            panel->closed_ = closed;
+    static void describe(KhPanel *handle, KhXPanelDataDesc *values, KhXPanelGetFunc *, KhXPanelSetFunc *) {
+        FormPanelModel *panel = panelOf(handle);
+        if (!panel || !values)
+            return;
+        for (std::size_t i = 0; values[i].id != 0 && i < kMostEntries; ++i) {
+            const KhXPanelDataDesc &value = values[i];
+            const std::string dataType = value.dataType ? value.dataType : "";
+            FormControl *control = panel->find(value.id);
+            if (!control) {
+                panel->owner_.note("A value without a control: id " + std::to_string(value.id), panel->title());
+                continue;
+            }
+            // The data type decides how the host reads the module's values, so
+            // it must be the one the control shows.
+            if (valueKindOf(dataType) != control->kind || control->kind == ValueKind::None) {
+                panel->owner_.note("Data type \"" + dataType + "\" does not fit the control", control->label);
+                continue;
+            }
+            control->described = true;
         }
     }
 
-    static int panelOpen(void *host, KhPanel *handle) {
-        FormPanels &self = panelsOf(host);
-        FormPanelModel *panel = self.lookup(handle);
+    static void hint(KhPanel *handle, unsigned int, KhPanelHint *hints) {
+        if (FormPanelModel *panel = panelOf(handle))
+            panel->applyHints(hints);
+    }
+
+    static void *getData(KhPanel *handle, unsigned int id) {
+        FormPanelModel *panel = panelOf(handle);
+        if (!panel)
+            return nullptr;
+        if (id == 0)
+            return panel->userData_;
+        FormControl *control = panel->find(id);
+        return control ? control->userData : nullptr;
+    }
+
+    static void setData(KhPanel *handle, unsigned int id, void *data) {
+        FormPanelModel *panel = panelOf(handle);
+        if (!panel)
+            return;
+        if (id == 0)
+            panel->userData_ = data;
+        else if (FormControl *control = panel->find(id))
+            control->userData = data;
+        else
+            panel->owner_.note("Unknown control id " + std::to_string(id), panel->title());
+    }
+
+    static void *formGet(KhPanel *handle, unsigned int id) {
+        FormControl *control = valueOf(panelOf(handle), id);
+        if (!control)
+            return nullptr;
+        switch (control->kind) {
+        case ValueKind::String: return control->text.data();
+        case ValueKind::Int: return &control->intValue;
+        case ValueKind::Float: return &control->floatValue;
+        case ValueKind::Vector: return control->vector.data();
+        case ValueKind::None: break;
+        }
+        return nullptr;
+    }
+
+    static void formSet(KhPanel *handle, unsigned int id, void *value) {
+        FormControl *control = valueOf(panelOf(handle), id);
+        if (!control)
+            return;
+        // A NULL value clears the slot.
+        switch (control->kind) {
+        case ValueKind::String: control->text = value ? static_cast<const char *>(value) : ""; break;
+        case ValueKind::Int: control->intValue = value ? *static_cast<const int *>(value) : 0; break;
+        case ValueKind::Float: control->floatValue = value ? *static_cast<const double *>(value) : 0.0; break;
+        case ValueKind::Vector:
+            if (value)
+                std::memcpy(control->vector.data(), value, sizeof(double) * 3);
+            else
+                control->vector = {};
+            break;
+        case ValueKind::None: break;
+        }
+    }
+
+    static void viewInstance(KhPanel *handle, void *) {
+        if (FormPanelModel *panel = panelOf(handle))
+            panel->owner_.note("A form panel has no view instance", panel->title());
+    }
+
+    static void viewRefresh(KhPanel *handle) { panelOf(handle); }
+
+    static int post(KhPanel *handle) {
+        if (FormPanelModel *panel = panelOf(handle))
+            panel->owner_.note("Modal form panels are not shown by this host", panel->title());
+        return 0;
+    }
+
+    static int open(KhPanel *handle) {
+        FormPanelModel *panel = panelOf(handle);
         if (!panel || panel->closing_)
             return 0;
         if (!panel->open_) {
             panel->open_ = true;
-            self.openOrder_.push_back(panel);
+            panel->owner_.openOrder_.push_back(panel);
         }
         return 1;
     }
-
-    static void panelRefresh(void *host, KhPanel *handle) { panelsOf(host).lookup(handle); }
-
-    static void panelSetIntRange(void *host, KhPanel *handle, unsigned int id, int min, int max, int step) {
-        KH_CONTROL_OR()
-        control->hasIntRange = true;
-        control->intMin = min;
-        control->intMax = max;
-        control->intStep = step;
-    }
-
-    static void panelSetFloatRange(void *host, KhPanel *handle, unsigned int id, double min, double max, double step) {
-        KH_CONTROL_OR()
-        control->hasFloatRange = true;
-        control->floatMin = min;
-        control->floatMax = max;
-        control->floatStep = step;
-    }
-
-    static void panelSetChoices(void *host, KhPanel *handle, unsigned int id, const char *const *choices, int count) {
-        KH_CONTROL_OR()
-        control->choices.clear();
-        for (int i = 0; choices && i < count; ++i)
-            control->choices.emplace_back(choices[i] ? choices[i] : "");
-    }
-
-    static void panelSetFileRequester(void *host, KhPanel *handle, unsigned int id, const char *title,
-                                      const char *filter, int kind) {
-        KH_CONTROL_OR()
-        control->hasRequester = true;
-        control->requesterTitle = title ? title : "";
-        control->requesterFilter = filter ? filter : "";
-        control->requesterKind = kind;
-    }
-
-    static void panelAddTab(void *host, KhPanel *handle, const char *tabName, const unsigned int *ids, int count) {
-        if (FormPanelModel *panel = panelsOf(host).lookup(handle))
-            FormPanels::addMembers(panelsOf(host), panel, true, tabName, ids, count);
-    }
-
-    static void panelAddGroup(void *host, KhPanel *handle, const char *groupName, const unsigned int *ids, int count) {
-        if (FormPanelModel *panel = panelsOf(host).lookup(handle))
-            FormPanels::addMembers(panelsOf(host), panel, false, groupName, ids, count);
-    }
-
-    static void panelSetEnableRule(void *host, KhPanel *handle, unsigned int id, const char *disabledMessage) {
-        KH_CONTROL_OR()
-        control->hasEnableRule = true;
-        control->disabledMessage = disabledMessage ? disabledMessage : "";
-    }
-
-    static void panelSetComponentLabels(void *host, KhPanel *handle, unsigned int id, const char *const labels[3]) {
-        KH_CONTROL_OR()
-        control->componentLabels.clear();
-        for (int k = 0; labels && k < 3; ++k)
-            control->componentLabels.emplace_back(labels[k] ? labels[k] : "");
-    }
-
-    static int panelGetInt(void *host, KhPanel *handle, unsigned int id) {
-        KH_CONTROL_OR(0)
-        return control->kind == ValueKind::Float ? static_cast<int>(control->floatValue) : control->intValue;
-    }
-
-    static void panelSetInt(void *host, KhPanel *handle, unsigned int id, int value) {
-        KH_CONTROL_OR()
-        if (control->kind == ValueKind::Float)
-            control->floatValue = value;
-        else if (control->kind == ValueKind::Int)
-            control->intValue = value;
-        else
-            self.note("setInt on a control without an integer value", control->label);
-    }
-
-    static double panelGetFloat(void *host, KhPanel *handle, unsigned int id) {
-        KH_CONTROL_OR(0.0)
-        return control->kind == ValueKind::Int ? control->intValue : control->floatValue;
-    }
-
-    static void panelSetFloat(void *host, KhPanel *handle, unsigned int id, double value) {
-        KH_CONTROL_OR()
-        if (control->kind == ValueKind::Float)
-            control->floatValue = value;
-        else if (control->kind == ValueKind::Int)
-            control->intValue = static_cast<int>(value);
-        else
-            self.note("setFloat on a control without a number value", control->label);
-    }
-
-    static void panelGetVector(void *host, KhPanel *handle, unsigned int id, double value[3]) {
-        KH_CONTROL_OR()
-        if (value)
-            std::memcpy(value, control->vector.data(), sizeof(double) * 3);
-    }
-
-    static void panelSetVector(void *host, KhPanel *handle, unsigned int id, const double value[3]) {
-        KH_CONTROL_OR()
-        if (control->kind != ValueKind::Vector)
-            self.note("setVector on a control without a vector value", control->label);
-        else if (value)
-            std::memcpy(control->vector.data(), value, sizeof(double) * 3);
-    }
-
-    static int panelGetString(void *host, KhPanel *handle, unsigned int id, char *buffer, int size) {
-        KH_CONTROL_OR((buffer && size > 0 ? (buffer[0] = '\0', 0) : 0))
-        const std::string &text = control->text;
-        if (buffer && size > 0) {
-            size_t length = std::min(text.size(), static_cast<size_t>(size) - 1);
-            std::memcpy(buffer, text.data(), length);
-            buffer[length] = '\0';
-        }
-        return static_cast<int>(text.size());
-    }
-
-    static void panelSetString(void *host, KhPanel *handle, unsigned int id, const char *text) {
-        KH_CONTROL_OR()
-        if (control->kind != ValueKind::String)
-            self.note("setString on a control without a text value", control->label);
-        else
-            control->text = text ? text : "";
-    }
 };
 
-#undef KH_CONTROL_OR
-
 FormPanels::FormPanels(MessageLog &messages) : messages_(messages) {
-    service_.host = this;
-    service_.create = FormPanelsCalls::panelCreate;
-    service_.destroy = FormPanelsCalls::panelDestroy;
-    service_.setCallbacks = FormPanelsCalls::panelSetCallbacks;
-    service_.open = FormPanelsCalls::panelOpen;
-    service_.refresh = FormPanelsCalls::panelRefresh;
-
-    service_.setIntRange = FormPanelsCalls::panelSetIntRange;
-    service_.setFloatRange = FormPanelsCalls::panelSetFloatRange;
-    service_.setChoices = FormPanelsCalls::panelSetChoices;
-    service_.setFileRequester = FormPanelsCalls::panelSetFileRequester;
-    service_.addTab = FormPanelsCalls::panelAddTab;
-    service_.addGroup = FormPanelsCalls::panelAddGroup;
-    service_.setEnableRule = FormPanelsCalls::panelSetEnableRule;
-    service_.setComponentLabels = FormPanelsCalls::panelSetComponentLabels;
-
-    service_.getInt = FormPanelsCalls::panelGetInt;
-    service_.setInt = FormPanelsCalls::panelSetInt;
-    service_.getFloat = FormPanelsCalls::panelGetFloat;
-    service_.setFloat = FormPanelsCalls::panelSetFloat;
-    service_.getVector = FormPanelsCalls::panelGetVector;
-    service_.setVector = FormPanelsCalls::panelSetVector;
-    service_.getString = FormPanelsCalls::panelGetString;
-    service_.setString = FormPanelsCalls::panelSetString;
+    service_.version = 2;
+    service_.drawFuncs = nullptr;
+    service_.create = FormPanelsCalls::create;
+    service_.destroy = FormPanelsCalls::destroy;
+    service_.describe = FormPanelsCalls::describe;
+    service_.hint = FormPanelsCalls::hint;
+    service_.getData = FormPanelsCalls::getData;
+    service_.setData = FormPanelsCalls::setData;
+    service_.formGet = FormPanelsCalls::formGet;
+    service_.formSet = FormPanelsCalls::formSet;
+    service_.viewInstance = FormPanelsCalls::viewInstance;
+    service_.viewRefresh = FormPanelsCalls::viewRefresh;
+    service_.post = FormPanelsCalls::post;
+    service_.open = FormPanelsCalls::open;
+    current_ = this;
 }
 
-void FormPanels::addMembers(FormPanels &self, FormPanelModel *panel, bool tab, const char *name,
-                            const unsigned int *ids, int count) {
-    std::vector<unsigned int> members;
-    for (int i = 0; ids && i < count; ++i) {
-        FormControl *control = panel->find(ids[i]);
-        if (!control) {
-            self.note("Unknown control id " + std::to_string(ids[i]), panel->title());
-            continue;
-        }
-        (tab ? control->tab : control->group) = name ? name : "";
-        members.push_back(ids[i]);
-    }
-    (tab ? panel->tabs_ : panel->groups_).emplace_back(name ? name : "", std::move(members));
+FormPanels::~FormPanels() {
+    if (current_ == this)
+        current_ = nullptr;
 }
-
-FormPanels::~FormPanels() = default;
 
 FormPanelModel *FormPanels::lookup(KhPanel *handle) const {
     for (const auto &panel : panels_)
@@ -616,12 +835,14 @@ void FormPanels::close(FormPanelModel *panel) {
     panel->closing_ = true;
     panel->open_ = false;
     std::erase(openOrder_, panel);
-    if (panel->closed_) {
+    // Destroyed first: the notification comes after, and the panel is gone for
+    // every call the module makes from it.
+    panel->destroyed_ = true;
+    if (panel->destroyNotify_) {
         ++busy_;
-        panel->closed_(panel->userData_);
+        panel->destroyNotify_(panel->userData_);
         --busy_;
     }
-    panel->destroyed_ = true;
     collect();
 }
 

@@ -1,10 +1,12 @@
-// "LWXPanel 2" form panels held as data: the module declares controls, the
-// host keeps their values, and a test or script acts as the artist.
+// "LWXPanel 2" form panels held as data: the module describes controls,
+// values and hints in the host's arrays, the host keeps the values, and a
+// test or script acts as the artist.
 #ifndef KESTRANO_HEADLESS_FORM_PANELS_H
 #define KESTRANO_HEADLESS_FORM_PANELS_H
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,8 +30,9 @@ struct FormControl {
     unsigned int id = 0;
     std::string label;
     std::string type;
-    unsigned int flags = 0;
     ValueKind kind = ValueKind::None;
+    /// The data description named a value for this control.
+    bool described = false;
 
     std::string text;
     int intValue = 0;
@@ -47,11 +50,19 @@ struct FormControl {
     std::string tab, group;
     bool hasEnableRule = false;
     std::string disabledMessage;
+    /// The value that enables this control, and the module's map from its
+    /// values to enabled (none: any set value enables).
+    unsigned int enableSource = 0;
+    const int *enableMap = nullptr;
+    /// A popup whose choices the module gives when asked.
+    KhXPanelPopCountFunc *choiceCount = nullptr;
+    KhXPanelPopNameFunc *choiceName = nullptr;
+    void *userData = nullptr;
     /// The names of a vector control's components; empty when the module gave none.
     std::vector<std::string> componentLabels;
 
-    /// "sInfo" shows text the artist cannot edit, whatever its flags.
-    bool readOnly() const { return (flags & KH_CONTROL_READ_ONLY) != 0 || type == "sInfo"; }
+    /// "sInfo" shows text the artist cannot edit.
+    bool readOnly() const { return type == "sInfo"; }
     /// The value as the panel shows it ("" for a button).
     std::string displayed() const;
 };
@@ -75,10 +86,15 @@ const char *panelActionName(PanelAction action);
 class FormPanelModel {
 public:
     const std::string &title() const { return title_; }
-    const std::vector<FormControl> &controls() const { return controls_; }
+    /// The controls, with the choices of popups asked from the module anew.
+    const std::vector<FormControl> &controls() const {
+        pullChoices();
+        return controls_;
+    }
     const std::vector<std::pair<std::string, std::vector<unsigned int>>> &tabs() const { return tabs_; }
     const std::vector<std::pair<std::string, std::vector<unsigned int>>> &groups() const { return groups_; }
     bool isOpen() const { return open_; }
+    /// The panel's user data (the module's setData with id 0).
     void *userData() const { return userData_; }
 
     /// The control of that label (first match), or of that id written "#ID"; nullptr if none.
@@ -120,28 +136,45 @@ public:
 private:
     friend class FormPanels;
     friend struct FormPanelsCalls;
-    FormPanelModel(FormPanels &owner, std::string title) : owner_(owner), title_(std::move(title)) {}
+    /// A group of the hints: a label and member ids (controls or groups), or
+    /// a tab set whose members are its pages.
+    struct Group {
+        std::string label;
+        std::vector<unsigned int> members;
+        bool tabSet = false;
+    };
+
+    explicit FormPanelModel(FormPanels &owner) : owner_(owner) {}
     FormControl *find(std::string_view labelOrId);
     FormControl *find(unsigned int id);
     PanelAction act(std::string_view label, int event, const std::function<PanelAction(FormControl &)> &store);
+    void pullChoices() const;
+    void applyHints(KhPanelHint *hints);
+    void applyHint(unsigned int tag, const std::vector<void *> &args, const std::vector<unsigned int> &ids);
+    void setGroup(unsigned int id, std::vector<unsigned int> members, bool tabSet);
+    void layOut();
+    void flatten(unsigned int id, std::vector<unsigned int> &out, int depth) const;
 
     FormPanels &owner_;
     std::string title_;
     std::vector<FormControl> controls_;
+    std::map<unsigned int, Group> groupsById_;
+    std::vector<unsigned int> groupOrder_;
     std::vector<std::pair<std::string, std::vector<unsigned int>>> tabs_;
     std::vector<std::pair<std::string, std::vector<unsigned int>>> groups_;
     void *userData_ = nullptr;
-    KhPanelNotifyFunc notify_ = nullptr;
-    KhPanelEnableFunc enable_ = nullptr;
-    KhPanelClosedFunc closed_ = nullptr;
+    KhXPanelChangeNotifyFunc *notify_ = nullptr;
+    KhXPanelDestroyNotifyFunc *destroyNotify_ = nullptr;
     bool open_ = false;
     bool destroyed_ = false;
     bool closing_ = false;
     bool notifying_ = false;
 };
 
-/// Every form panel of the host and the "LWXPanel 2" record. Panels the module
-/// destroys from inside one of its callbacks are freed once that callback returns.
+/// Every form panel of the host and the "LWXPanel 2" record, whose functions
+/// reach the one FormPanels of the process (the latest made). Panels the
+/// module destroys from inside one of its callbacks are freed once that
+/// callback returns.
 struct FormPanelsCalls;
 
 class FormPanels {
@@ -167,7 +200,8 @@ public:
     /// The panel behind a module's handle, or nullptr once it is destroyed.
     FormPanelModel *model(KhPanel *handle) const { return lookup(handle); }
 
-    /// Closes a panel as the artist would: calls its closed callback once, then destroys it.
+    /// Closes a panel as the artist would: destroys it, then calls its destroy
+    /// notification once with the panel's user data.
     void close(FormPanelModel *panel);
     /// Closes every open panel (in the order they were opened), then destroys
     /// any panel still alive without a callback; used before the module unloads.
@@ -179,8 +213,7 @@ private:
     FormPanelModel *lookup(KhPanel *panel) const;
     void note(const std::string &first, const std::string &second);
     void collect();
-    static void addMembers(FormPanels &self, FormPanelModel *panel, bool tab, const char *name, const unsigned int *ids,
-                           int count);
+    static FormPanels *current_;
 
     MessageLog &messages_;
     std::vector<std::unique_ptr<FormPanelModel>> panels_;

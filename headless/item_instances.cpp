@@ -299,7 +299,7 @@ int ItemInstances::edit(KhItemId item, const std::string &className, int index) 
         return KH_COMMAND_OK;
     server->panel = local.panel;
     KhFormPanelService *service = panels_.service();
-    if (!service->open(service->host, local.panel)) {
+    if (!service->open(local.panel)) {
         commands_.note("the interface gave a panel this host cannot open");
         return KH_COMMAND_FAILED;
     }

@@ -94,7 +94,7 @@ int ShadingNodes::edit(std::string_view nodeName) {
         throw HostError("The node went away while its interface was activated.");
     still->panel = local.panel;
     KhFormPanelService *service = panels_.service();
-    if (!service->open(service->host, local.panel))
+    if (!service->open(local.panel))
         throw HostError("The node's interface gave a panel this host cannot open.");
     return KH_COMMAND_OK;
 }

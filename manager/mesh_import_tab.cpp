@@ -102,19 +102,19 @@ void MeshImportTab::loadPositional(host::BlockReader &reader, const KhLoadState 
 
 void MeshImportTab::build(host::ClassicPanel &panel, std::vector<KhClassicControl *> &set) {
     panel_ = &panel;
-    static constexpr KhControlDef kControls[] = {
-        {FilePath, "File Path", "sFileName", 0},
-        {Name, "Name", "sInfo", 0},
-        {Padding, "Padding", "iSliderText", 0},
-        {ObjectFolder, "Object Folder", "sFileName", 0},
+    static constexpr host::FormControlSpec kControls[] = {
+        {FilePath, "File Path", "sFileName"},
+        {Name, "Name", "sInfo"},
+        {Padding, "Padding", "iSliderText"},
+        {ObjectFolder, "Object Folder", "sFileName"},
     };
     form_ = host::FormPanel::create("Voluxa Mesh Import", kControls);
     if (form_) {
         form_->fileRequester(FilePath, "Voluxa Mesh File", "*.bin;*.lwo", KH_REQUESTER_LOAD);
         form_->fileRequester(ObjectFolder, "Object Folder", "", KH_REQUESTER_FOLDER);
         form_->intRange(Padding, 1, 10, 1);
-        for (unsigned int id : {Name, Padding, ObjectFolder})
-            form_->enableRule(id, kNeedsFile);
+        static constexpr unsigned int kNeedFile[] = {Name, Padding, ObjectFolder};
+        form_->enableWhen(FilePath, kNeedFile, kNeedsFile);
         showForm();
         form_->listen(*this);
         formControl_ = panel.formPanel("VX Mesh File info", form_->handle());
@@ -222,10 +222,6 @@ void MeshImportTab::saveMeshObjects() {
         selectItem(entry.item);
         host::issueCommand("SaveObject %s%s.lwo", shown.Dir.c_str(), shown.Name.c_str());
     }
-}
-
-bool MeshImportTab::enabled(unsigned int controlId) {
-    return controlId == Name || controlId == Padding || controlId == ObjectFolder ? sequence_.File.nonEmpty() : true;
 }
 
 int MeshImportTab::changed(unsigned int controlId, int event) {

@@ -76,10 +76,10 @@ void ParticleImportTab::loadPositional(host::BlockReader &reader, const KhLoadSt
 
 void ParticleImportTab::build(host::ClassicPanel &panel, std::vector<KhClassicControl *> &set) {
     panel_ = &panel;
-    static constexpr KhControlDef kControls[] = {
-        {FilePath, "File path", "sFileName", 0},
-        {Name, "Name", "sInfo", 0},
-        {Padding, "Padding", "iSliderText", 0},
+    static constexpr host::FormControlSpec kControls[] = {
+        {FilePath, "File path", "sFileName"},
+        {Name, "Name", "sInfo"},
+        {Padding, "Padding", "iSliderText"},
     };
     form_ = host::FormPanel::create("Voluxa Particle Import", kControls);
     if (form_) {
@@ -87,8 +87,8 @@ void ParticleImportTab::build(host::ClassicPanel &panel, std::vector<KhClassicCo
         form_->intRange(Padding, 1, 10, 1);
         static constexpr unsigned int kGroup[] = {FilePath, Name, Padding};
         form_->group("Particle File", kGroup);
-        form_->enableRule(Name, kNeedsFile);
-        form_->enableRule(Padding, kNeedsFile);
+        static constexpr unsigned int kNeedFile[] = {Name, Padding};
+        form_->enableWhen(FilePath, kNeedFile, kNeedsFile);
         showForm();
         form_->listen(*this);
         formControl_ = panel.formPanel("VX Particle File info", form_->handle());
@@ -160,10 +160,6 @@ void ParticleImportTab::rowSelected(int row) {
 void ParticleImportTab::redrawList() {
     if (panel_)
         panel_->redraw(list_);
-}
-
-bool ParticleImportTab::enabled(unsigned int controlId) {
-    return controlId == Name || controlId == Padding ? sequence_.File.nonEmpty() : true;
 }
 
 int ParticleImportTab::changed(unsigned int controlId, int event) {

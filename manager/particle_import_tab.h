@@ -49,7 +49,6 @@ public:
 
     // host::FormPanelListener
     int changed(unsigned int controlId, int event) override;
-    bool enabled(unsigned int controlId) override;
 
 private:
     bool pick(const std::string &text);

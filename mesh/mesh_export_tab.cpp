@@ -69,19 +69,19 @@ MeshExportTab::MeshExportTab() : settings(mesh::defaultMeshExportSettings()) {}
 
 void MeshExportTab::build(host::ClassicPanel &panel, std::vector<KhClassicControl *> &set) {
     panel_ = &panel;
-    static constexpr KhControlDef kControls[] = {
-        {ItemControl, "Item", "iPopTransform", 0},
-        {DirectoryControl, "Directory", "sFileName", 0},
-        {NameControl, "Name", "string", 0},
-        {PaddingControl, "Padding", "iSliderText", 0},
-        {StartControl, "Start Frame", "integer", 0},
-        {EndControl, "End Frame", "integer", 0},
-        {IncControl, "Inc Frame", "integer", 0},
-        {TextureControl, "Export Texture", "iBoolean", 0},
-        {FluidsControl, "Number of Fluids", "integer", 0},
-        {VelocityControl, "Export Velocity", "iBoolean", 0},
-        {RecalculateControl, "Recalculate", "iBoolean", 0},
-        {ExportControl, "Export", "vButton", 0},
+    static constexpr host::FormControlSpec kControls[] = {
+        {ItemControl, "Item", "iPopTransform"},
+        {DirectoryControl, "Directory", "sFileName"},
+        {NameControl, "Name", "string"},
+        {PaddingControl, "Padding", "iSliderText"},
+        {StartControl, "Start Frame", "integer"},
+        {EndControl, "End Frame", "integer"},
+        {IncControl, "Inc Frame", "integer"},
+        {TextureControl, "Export Texture", "iBoolean"},
+        {FluidsControl, "Number of Fluids", "integer"},
+        {VelocityControl, "Export Velocity", "iBoolean"},
+        {RecalculateControl, "Recalculate", "iBoolean"},
+        {ExportControl, "Export", "vButton"},
     };
     form_ = host::FormPanel::create("Voluxa Mesh Export", kControls);
     if (!form_)
@@ -89,8 +89,10 @@ void MeshExportTab::build(host::ClassicPanel &panel, std::vector<KhClassicContro
     form_->fileRequester(DirectoryControl, "VX Mesh Export Directory", "", KH_REQUESTER_FOLDER);
     form_->intRange(PaddingControl, 1, 10, 1);
     form_->intRange(IncControl, 1, 10, 1);
-    form_->enableRule(FluidsControl, kNeedsTexture);
-    form_->enableRule(RecalculateControl, kNeedsVelocity);
+    static constexpr unsigned int kFluids[] = {FluidsControl};
+    static constexpr unsigned int kRecalculate[] = {RecalculateControl};
+    form_->enableWhen(TextureControl, kFluids, kNeedsTexture);
+    form_->enableWhen(VelocityControl, kRecalculate, kNeedsVelocity);
     showFields();
     form_->listen(*this);
     formControl_ = panel.formPanel("VX Mesh Exporter", form_->handle());
@@ -165,14 +167,6 @@ void MeshExportTab::showFields() {
     form_->setInt(FluidsControl, settings.NumFluids);
     form_->setInt(VelocityControl, settings.VelocityExport);
     form_->setInt(RecalculateControl, settings.RecalcVelocity);
-}
-
-bool MeshExportTab::enabled(unsigned int controlId) {
-    if (controlId == FluidsControl)
-        return settings.TextureExport != 0;
-    if (controlId == RecalculateControl)
-        return settings.VelocityExport != 0;
-    return true;
 }
 
 int MeshExportTab::changed(unsigned int controlId, int event) {

@@ -36,23 +36,23 @@ constexpr const char *kNeedsCustom = "Check custom surface to select a surface f
 constexpr const char *kNeedsAdd = "Value can be set only at Add mode";
 constexpr std::int32_t kModeAdd = 1;
 
-constexpr KhControlDef kControls[] = {
-    {FilePath, "File Path", "sFileName", 0},
-    {Name, "Name", "sInfo", 0},
-    {Padding, "Padding", "iSliderText", 0},
-    {ObjectFolder, "Object Folder", "sFileName", 0},
-    {CustomSurface, "Custom Surface", "iBoolean", 0},
-    {SurfaceFile, "Surface File", "sFileName", 0},
-    {BlurLength, "Blur Length", "float", 0},
-    {StartFrame, "Start frame", "integer", 0},
-    {EndFrame, "End frame", "integer", 0},
-    {Offset, "Offset", "integer", 0},
-    {LockCurrent, "Lock Current Frame", "iBoolean", 0},
-    {InvertSeq, "Invert Sequence", "iBoolean", 0},
-    {VelocityMode, "Velocity", "iPopChoice", 0},
-    {Velocity, "", "float3", 0},
-    {TextureMode, "Texture", "iPopChoice", 0},
-    {Texture, "", "float3", 0},
+constexpr host::FormControlSpec kControls[] = {
+    {FilePath, "File Path", "sFileName"},
+    {Name, "Name", "sInfo"},
+    {Padding, "Padding", "iSliderText"},
+    {ObjectFolder, "Object Folder", "sFileName"},
+    {CustomSurface, "Custom Surface", "iBoolean"},
+    {SurfaceFile, "Surface File", "sFileName"},
+    {BlurLength, "Blur Length", "float"},
+    {StartFrame, "Start frame", "integer"},
+    {EndFrame, "End frame", "integer"},
+    {Offset, "Offset", "integer"},
+    {LockCurrent, "Lock Current Frame", "iBoolean"},
+    {InvertSeq, "Invert Sequence", "iBoolean"},
+    {VelocityMode, "Velocity", "iPopChoice"},
+    {Velocity, "", "float3"},
+    {TextureMode, "Texture", "iPopChoice"},
+    {Texture, "", "float3"},
 };
 
 // A path from the panel as stored: relative to the content folder. None for a
@@ -97,11 +97,17 @@ std::unique_ptr<MeshImportPanel> MeshImportPanel::create(MeshImportInstance &ins
     static constexpr unsigned int kVertices[] = {VelocityMode, Velocity, TextureMode, Texture};
     p.tab("Setup", kSetup);
     p.tab("Vertices", kVertices);
-    for (unsigned int id : {Name, Padding, ObjectFolder})
-        p.enableRule(id, kNeedsFile);
-    p.enableRule(SurfaceFile, kNeedsCustom);
-    p.enableRule(Velocity, kNeedsAdd);
-    p.enableRule(Texture, kNeedsAdd);
+    static constexpr unsigned int kNeedFile[] = {Name, Padding, ObjectFolder};
+    static constexpr unsigned int kSurface[] = {SurfaceFile};
+    static constexpr unsigned int kVelocity[] = {Velocity};
+    static constexpr unsigned int kTexture[] = {Texture};
+    // Indexed by vertex mode: Keep, Add, No.
+    static constexpr int kAddOnly[] = {0, 1, 0};
+    static_assert(kAddOnly[kModeAdd] == 1);
+    p.enableWhen(FilePath, kNeedFile, kNeedsFile);
+    p.enableWhen(CustomSurface, kSurface, kNeedsCustom);
+    p.enableWhen(VelocityMode, kVelocity, kNeedsAdd, kAddOnly);
+    p.enableWhen(TextureMode, kTexture, kNeedsAdd, kAddOnly);
     self->fill();
     p.listen(*self);
     return self;
@@ -129,19 +135,6 @@ void MeshImportPanel::fill() {
     p.setInt(TextureMode, s.TextureMode);
     const double texture[3] = {s.Texture[0], s.Texture[1], s.Texture[2]};
     p.setVector(Texture, texture);
-}
-
-bool MeshImportPanel::enabled(unsigned int id) {
-    const MeshImportSettings &s = instance_.settings();
-    switch (id) {
-    case Name:
-    case Padding:
-    case ObjectFolder: return s.sequence.File.nonEmpty();
-    case SurfaceFile: return s.CustomSurface != 0;
-    case Velocity: return s.VelocityMode == kModeAdd;
-    case Texture: return s.TextureMode == kModeAdd;
-    default: return true;
-    }
 }
 
 void MeshImportPanel::showSequence() {

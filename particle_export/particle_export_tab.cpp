@@ -89,25 +89,25 @@ void ParticleExportTab::afterLoad() {
 
 void ParticleExportTab::build(host::ClassicPanel &panel, std::vector<KhClassicControl *> &set) {
     panel_ = &panel;
-    static constexpr KhControlDef kControls[] = {
-        {ItemPopup, "Item", "iPopTransform", 0},
-        {VertexToggle, "Export vertices of ", "iBoolean", 0},
-        {MeshPopup, "", "iPopTransform", 0},
-        {Directory, "Directory", "sFileName", 0},
-        {BaseName, "Name", "string", 0},
-        {Padding, "Padding", "iSliderText", 0},
-        {StartFrame, "Start Frame", "integer", 0},
-        {EndFrame, "End Frame", "integer", 0},
-        {IncFrame, "Inc Frame", "integer", 0},
-        {ExportButton, "Export", "vButton", 0},
-        {FluidName, "Fluid Name", "string", 0},
-        {FluidType, "Fluid Type", "iPopTransform", 0},
-        {FramesPerSecond, "Frame / sec", "iPopTransform", 0},
-        {SceneScale, "Scene scale", "float", 0},
-        {Radius, "Radius", "float", 0},
-        {EmitterPosition, "Emitter", "float3", 0},
-        {EmitterRotation, "Emitter", "float3", 0},
-        {EmitterScale, "Emitter", "float3", 0},
+    static constexpr host::FormControlSpec kControls[] = {
+        {ItemPopup, "Item", "iPopTransform"},
+        {VertexToggle, "Export vertices of ", "iBoolean"},
+        {MeshPopup, "", "iPopTransform"},
+        {Directory, "Directory", "sFileName"},
+        {BaseName, "Name", "string"},
+        {Padding, "Padding", "iSliderText"},
+        {StartFrame, "Start Frame", "integer"},
+        {EndFrame, "End Frame", "integer"},
+        {IncFrame, "Inc Frame", "integer"},
+        {ExportButton, "Export", "vButton"},
+        {FluidName, "Fluid Name", "string"},
+        {FluidType, "Fluid Type", "iPopTransform"},
+        {FramesPerSecond, "Frame / sec", "iPopTransform"},
+        {SceneScale, "Scene scale", "float"},
+        {Radius, "Radius", "float"},
+        {EmitterPosition, "Emitter", "float3"},
+        {EmitterRotation, "Emitter", "float3"},
+        {EmitterScale, "Emitter", "float3"},
     };
     form_ = host::FormPanel::create("Voluxa Particle Export", kControls);
     if (!form_)
@@ -126,8 +126,14 @@ void ParticleExportTab::build(host::ClassicPanel &panel, std::vector<KhClassicCo
     form_->componentLabels(EmitterPosition, "Position X", "Emitter Position Y", "Emitter Position Z");
     form_->componentLabels(EmitterRotation, "Rotation X", "Emitter Rotation Y", "Emitter Rotation Z");
     form_->componentLabels(EmitterScale, "Scale X", "Emitter Scale Y", "Emitter Scale Z");
-    form_->enableRule(ItemPopup, "Uncheck 'Export vertices' to select a particle system to export!");
-    form_->enableRule(MeshPopup, "Check 'Export vertices' to select an object to export!");
+    // Indexed by "Export vertices": off, on.
+    static constexpr int kWhenOff[] = {1, 0};
+    static constexpr int kWhenOn[] = {0, 1};
+    static constexpr unsigned int kItem[] = {ItemPopup};
+    static constexpr unsigned int kMesh[] = {MeshPopup};
+    form_->enableWhen(VertexToggle, kItem, "Uncheck 'Export vertices' to select a particle system to export!",
+                      kWhenOff);
+    form_->enableWhen(VertexToggle, kMesh, "Check 'Export vertices' to select an object to export!", kWhenOn);
     showLists();
     showSetup();
     showParticleFile();
@@ -171,8 +177,6 @@ void ParticleExportTab::shown() {
     showLists();
     showSetup();
     showParticleFile();
-    if (form_)
-        form_->refresh();
 }
 
 void ParticleExportTab::defaultSelection() {
@@ -241,14 +245,6 @@ KhItemId ParticleExportTab::pickedIn(unsigned int controlId) const {
     const int index = form_->getInt(controlId);
     return index >= 0 && static_cast<std::size_t>(index) < list.size() ? list[static_cast<std::size_t>(index)].item
                                                                        : KH_NO_ITEM;
-}
-
-bool ParticleExportTab::enabled(unsigned int controlId) {
-    if (controlId == ItemPopup)
-        return setup_.VertexExport != 1;
-    if (controlId == MeshPopup)
-        return setup_.VertexExport == 1;
-    return true;
 }
 
 int ParticleExportTab::changed(unsigned int controlId, int event) {

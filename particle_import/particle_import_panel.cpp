@@ -91,32 +91,32 @@ void selectItem(KhItemId item) {
 }  // namespace
 
 std::unique_ptr<ParticleImportPanel> ParticleImportPanel::create(ParticleImportInstance &instance) {
-    std::vector<KhControlDef> controls = {
-        {FilePath, "File Path", "sFileName", 0},
-        {Name, "Name", "sInfo", 0},
-        {Padding, "Padding", "iSliderText", 0},
-        {CacheMode, "Cache Mode", "iPopChoice", 0},
-        {CacheCore, "Cache Core", "integer", 0},
-        {LevelOfDetail, "Level of Detail", "iSliderText", 0},
-        {Interpolation, "Interpolation", "iPopChoice", 0},
-        {StartFrame, "Start frame", "integer", 0},
-        {EndFrame, "End frame", "integer", 0},
-        {Offset, "Offset", "integer", 0},
-        {LockCurrent, "Lock Current Frame", "iBoolean", 0},
-        {LockLast, "Lock Last Frame", "iBoolean", 0},
-        {InvertSeq, "Invert Sequence", "iBoolean", 0},
-        {Playback, "Playback envelope", "iBoolean", 0},
-        {EditEnvelope, "Edit...", "vButton", 0},
-        {ResetEnvelope, "Reset", "vButton", 0},
-        {ViewportInterpolation, "Viewport Interpolation", "iBoolean", 0},
-        {Display, "Display...", "vButton", 0},
-        {DamagedFrameInfo, "Damaged Frame", "sInfo", 0},
+    std::vector<host::FormControlSpec> controls = {
+        {FilePath, "File Path", "sFileName"},
+        {Name, "Name", "sInfo"},
+        {Padding, "Padding", "iSliderText"},
+        {CacheMode, "Cache Mode", "iPopChoice"},
+        {CacheCore, "Cache Core", "integer"},
+        {LevelOfDetail, "Level of Detail", "iSliderText"},
+        {Interpolation, "Interpolation", "iPopChoice"},
+        {StartFrame, "Start frame", "integer"},
+        {EndFrame, "End frame", "integer"},
+        {Offset, "Offset", "integer"},
+        {LockCurrent, "Lock Current Frame", "iBoolean"},
+        {LockLast, "Lock Last Frame", "iBoolean"},
+        {InvertSeq, "Invert Sequence", "iBoolean"},
+        {Playback, "Playback envelope", "iBoolean"},
+        {EditEnvelope, "Edit...", "vButton"},
+        {ResetEnvelope, "Reset", "vButton"},
+        {ViewportInterpolation, "Viewport Interpolation", "iBoolean"},
+        {Display, "Display...", "vButton"},
+        {DamagedFrameInfo, "Damaged Frame", "sInfo"},
     };
     const std::size_t setupCount = controls.size();
     for (std::size_t k = 0; k < kAttributeCount; ++k) {
         const ParticleAttribute &a = panelAttribute(k);
-        controls.push_back({modeId(k), a.label, "iPopChoice", 0});
-        controls.push_back({valueId(k), "", valueControlType(a.kind), 0});
+        controls.push_back({modeId(k), a.label, "iPopChoice"});
+        controls.push_back({valueId(k), "", valueControlType(a.kind)});
     }
 
     std::unique_ptr<ParticleImportPanel> self(new ParticleImportPanel(instance));
@@ -133,27 +133,31 @@ std::unique_ptr<ParticleImportPanel> ParticleImportPanel::create(ParticleImportI
     p.choices(CacheMode, kCacheModes);
     p.choices(Interpolation, kMotionModes);
 
-    std::vector<unsigned int> setup, particles, vectorTab, scalarTab;
+    // Indexed by attribute mode (Keep, Add, No) and by cache mode (Current,
+    // Core, All Frames).
+    static constexpr int kAddOnly[] = {0, 1, 0};
+    static constexpr int kCoreOnly[] = {0, 1, 0};
+    static_assert(kAddOnly[kAttributeAdd] == 1 && kCoreOnly[kCacheCoreFrames] == 1);
+    std::vector<unsigned int> setup, vectorTab, scalarTab;
     for (std::size_t i = 0; i < setupCount; ++i)
         setup.push_back(controls[i].id);
     for (std::size_t k = 0; k < kAttributeCount; ++k) {
         p.choices(modeId(k), kAttributeModes);
-        p.enableRule(valueId(k), kNeedsAdd);
-        for (unsigned int id : {modeId(k), valueId(k)}) {
-            particles.push_back(id);
+        const unsigned int value[] = {valueId(k)};
+        p.enableWhen(modeId(k), value, kNeedsAdd, kAddOnly);
+        for (unsigned int id : {modeId(k), valueId(k)})
             (panelAttribute(k).kind == AttributeKind::Vector ? vectorTab : scalarTab).push_back(id);
-        }
     }
     p.tab("Setup", setup);
-    p.tab("Particles", particles);
-    p.tab("vector", vectorTab);
-    p.tab("scalar", scalarTab);
-    p.enableRule(Name, kNeedsFile);
-    p.enableRule(Padding, kNeedsFile);
-    p.enableRule(CacheCore, kNeedsCore);
-    p.enableRule(EditEnvelope, kNeedsPlayback);
-    p.enableRule(ResetEnvelope, kNeedsPlayback);
-    p.enableRule(ViewportInterpolation, kNeedsPlayback);
+    p.tab("Particles", {});
+    p.subTab("Particles", "vector", vectorTab);
+    p.subTab("Particles", "scalar", scalarTab);
+    static constexpr unsigned int kNeedFile[] = {Name, Padding};
+    static constexpr unsigned int kNeedCore[] = {CacheCore};
+    static constexpr unsigned int kNeedPlayback[] = {EditEnvelope, ResetEnvelope, ViewportInterpolation};
+    p.enableWhen(FilePath, kNeedFile, kNeedsFile);
+    p.enableWhen(CacheMode, kNeedCore, kNeedsCore, kCoreOnly);
+    p.enableWhen(Playback, kNeedPlayback, kNeedsPlayback);
     self->fill();
     p.listen(*self);
     return self;
@@ -200,24 +204,6 @@ void ParticleImportPanel::fill() {
         case AttributeKind::Integer: p.setInt(valueId(k), *a.integer); break;
         }
     }
-}
-
-bool ParticleImportPanel::enabled(unsigned int id) {
-    const ParticleImportSettings &s = instance_.settings();
-    switch (id) {
-    case Name:
-    case Padding: return s.sequence.File.nonEmpty();
-    case CacheCore: return s.cacheMode == kCacheCoreFrames;
-    case EditEnvelope:
-    case ResetEnvelope:
-    case ViewportInterpolation: return s.playback != 0;
-    default: break;
-    }
-    if (id >= FirstAttribute && id < modeId(kAttributeCount) && (id - FirstAttribute) % 2 == 1) {
-        AttributeSettings attributes = s.attributes;
-        return *slotOf(attributes, panelAttribute((id - FirstAttribute) / 2)).mode == kAttributeAdd;
-    }
-    return true;
 }
 
 int ParticleImportPanel::changed(unsigned int id, int event) {

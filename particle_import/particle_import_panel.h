@@ -29,7 +29,6 @@ public:
     void showDamagedFrame();
 
     int changed(unsigned int controlId, int event) override;
-    bool enabled(unsigned int controlId) override;
 
 private:
     explicit ParticleImportPanel(ParticleImportInstance &instance) : instance_(instance) {}

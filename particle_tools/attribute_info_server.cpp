@@ -76,7 +76,6 @@ public:
     bool openPanel();
 
     int changed(unsigned int id, int event) override;
-    bool enabled(unsigned int id) override;
     void closed() override { delete this; }
 
 private:
@@ -96,15 +95,15 @@ private:
 };
 
 bool AttributeInfoTool::openPanel() {
-    std::vector<KhControlDef> controls = {
-        {FilePath, "File Path", "sFileName", 0},       {Name, "Name", "sInfo", 0},
-        {Padding, "Padding", "iSliderText", 0},        {StartFrame, "Start Frame", "integer", 0},
-        {EndFrame, "End Frame", "integer", 0},         {Calculate, "Calculate Min / Max", "vButton", 0},
-        {ReportPath, "TXT File Path", "sFileName", 0}, {Export, "Export to TXT", "vButton", 0},
+    std::vector<host::FormControlSpec> controls = {
+        {FilePath, "File Path", "sFileName"},       {Name, "Name", "sInfo"},
+        {Padding, "Padding", "iSliderText"},        {StartFrame, "Start Frame", "integer"},
+        {EndFrame, "End Frame", "integer"},         {Calculate, "Calculate Min / Max", "vButton"},
+        {ReportPath, "TXT File Path", "sFileName"}, {Export, "Export to TXT", "vButton"},
     };
     const auto addResults = [&](unsigned int first, const auto &labels, unsigned int integerCount) {
         for (unsigned int i = 0; i < labels.size(); ++i)
-            controls.push_back({first + i, labels[i], i < integerCount ? "integer" : "float", KH_CONTROL_READ_ONLY});
+            controls.push_back({first + i, labels[i], i < integerCount ? "integer" : "float", true});
     };
     addResults(kVelocityFirst, kVelocityLabels, 0);
     addResults(kForceFirst, kForceLabels, 0);
@@ -127,9 +126,10 @@ bool AttributeInfoTool::openPanel() {
     tabOf("Force", kForceFirst, 8);
     tabOf("Vorticity", kVorticityFirst, 8);
     tabOf("Scalar", kScalarFirst, 14);
-    panel_->enableRule(Name, "Select a particle file sequence first!");
-    panel_->enableRule(Padding, "Select a particle file sequence first!");
-    panel_->enableRule(Export, "Select a .txt file first!");
+    static constexpr unsigned int kNeedFile[] = {Name, Padding};
+    static constexpr unsigned int kNeedReport[] = {Export};
+    panel_->enableWhen(FilePath, kNeedFile, "Select a particle file sequence first!");
+    panel_->enableWhen(ReportPath, kNeedReport, "Select a .txt file first!");
     panel_->listen(*this);
 
     panel_->setString(FilePath, sequence_.File.view());
@@ -137,14 +137,6 @@ bool AttributeInfoTool::openPanel() {
     panel_->setString(ReportPath, reportPath_.view());
     showResults();
     return panel_->open();
-}
-
-bool AttributeInfoTool::enabled(unsigned int id) {
-    if (id == Name || id == Padding)
-        return sequence_.File.nonEmpty();
-    if (id == Export)
-        return reportPath_.nonEmpty();
-    return true;
 }
 
 int AttributeInfoTool::changed(unsigned int id, int event) {

@@ -19,12 +19,12 @@ void narrow(const double in[3], float out[3]) {
 }  // namespace
 
 std::unique_ptr<ParticleDisplayPanel> ParticleDisplayPanel::create(ParticleDisplayInstance &instance) {
-    static constexpr KhControlDef kControls[] = {
-        {DisplayMode, "Display Mode", "iPopChoice", 0},
-        {Radius, "Radius", "float", 0},
-        {ColorBy, "Color By", "iPopChoice", 0},
-        {MinColor, "Min Color", "color", 0},
-        {MaxColor, "Max Color", "color", 0},
+    static constexpr host::FormControlSpec kControls[] = {
+        {DisplayMode, "Display Mode", "iPopChoice"},
+        {Radius, "Radius", "float"},
+        {ColorBy, "Color By", "iPopChoice"},
+        {MinColor, "Min Color", "color"},
+        {MaxColor, "Max Color", "color"},
     };
     std::unique_ptr<ParticleDisplayPanel> self(new ParticleDisplayPanel(instance));
     self->panel_ = host::FormPanel::create(kTitle, kControls);
@@ -35,9 +35,15 @@ std::unique_ptr<ParticleDisplayPanel> ParticleDisplayPanel::create(ParticleDispl
     static constexpr const char *kColorBy[] = {"No Color", "Velocity", "Pressure", "Temperature"};
     p.choices(DisplayMode, kModes);
     p.choices(ColorBy, kColorBy);
-    p.enableRule(Radius, "Radius can be set only in Circles display mode.");
-    p.enableRule(ColorBy, "Colors can be set only in Particles display mode.");
-    p.enableRule(MaxColor, "Max color can be set on custom Color By mode.");
+    // Indexed by display mode: Particles, Circles, Box.
+    static constexpr int kCirclesOnly[] = {0, 1, 0};
+    static constexpr int kNotBox[] = {1, 1, 0};
+    static constexpr unsigned int kRadius[] = {Radius};
+    static constexpr unsigned int kColorByControl[] = {ColorBy};
+    static constexpr unsigned int kMaxColor[] = {MaxColor};
+    p.enableWhen(DisplayMode, kRadius, "Radius can be set only in Circles display mode.", kCirclesOnly);
+    p.enableWhen(DisplayMode, kColorByControl, "Colors can be set only in Particles display mode.", kNotBox);
+    p.enableWhen(ColorBy, kMaxColor, "Max color can be set on custom Color By mode.");
 
     const ParticleDisplaySettings &s = instance.settings();
     p.setInt(DisplayMode, s.displayMode);
@@ -50,16 +56,6 @@ std::unique_ptr<ParticleDisplayPanel> ParticleDisplayPanel::create(ParticleDispl
     p.setVector(MaxColor, color);
     p.listen(*self);
     return self;
-}
-
-bool ParticleDisplayPanel::enabled(unsigned int id) {
-    const ParticleDisplaySettings &s = instance_.settings();
-    switch (id) {
-    case Radius: return s.displayMode == kDisplayCircles;
-    case ColorBy: return s.displayMode == kDisplayParticles || s.displayMode == kDisplayCircles;
-    case MaxColor: return s.colorBy != kColorByNone;
-    default: return true;
-    }
 }
 
 int ParticleDisplayPanel::changed(unsigned int id, int event) {

@@ -19,7 +19,6 @@ public:
     KhPanel *handle() const { return panel_ ? panel_->handle() : nullptr; }
 
     int changed(unsigned int controlId, int event) override;
-    bool enabled(unsigned int controlId) override;
 
 private:
     explicit ParticleDisplayPanel(ParticleDisplayInstance &instance) : instance_(instance) {}

@@ -26,16 +26,16 @@ enum Control : unsigned int {
 }  // namespace
 
 std::unique_ptr<SdAnimPanel> SdAnimPanel::create(SdAnimInstance &instance) {
-    static constexpr KhControlDef kControls[] = {
-        {File, "SD File...", "sFileName", 0},
-        {StartFrame, "Start Frame", "integer", 0},
-        {EndFrame, "End Frame", "integer", 0},
-        {Offset, "Offset", "integer", 0},
-        {LockLast, "Lock Last Frame", "iBoolean", 0},
-        {LockCurrent, "Lock Current Frame", "iBoolean", 0},
-        {InvertSeq, "Invert Sequence", "iBoolean", 0},
-        {CreateKeys, "Create Motion Keys", "vButton", 0},
-        {DeleteKeys, "Delete Motion Keys", "vButton", 0},
+    static constexpr host::FormControlSpec kControls[] = {
+        {File, "SD File...", "sFileName"},
+        {StartFrame, "Start Frame", "integer"},
+        {EndFrame, "End Frame", "integer"},
+        {Offset, "Offset", "integer"},
+        {LockLast, "Lock Last Frame", "iBoolean"},
+        {LockCurrent, "Lock Current Frame", "iBoolean"},
+        {InvertSeq, "Invert Sequence", "iBoolean"},
+        {CreateKeys, "Create Motion Keys", "vButton"},
+        {DeleteKeys, "Delete Motion Keys", "vButton"},
     };
     std::unique_ptr<SdAnimPanel> self(new SdAnimPanel(instance));
     self->panel_ = host::FormPanel::create("Voluxa SD Anim", kControls);

@@ -75,17 +75,18 @@ void SdExportTab::afterLoad() {
 
 void SdExportTab::build(host::ClassicPanel &panel, std::vector<KhClassicControl *> &set) {
     panel_ = &panel;
-    static constexpr KhControlDef kControls[] = {
-        {FilePath, "SD File...", "sFileName", 0}, {StartFrame, "Start Frame", "integer", 0},
-        {EndFrame, "End Frame", "integer", 0},    {IncFrame, "Inc Frame", "iSliderText", 0},
-        {SceneScale, "Scene Scale", "float", 0},  {AddCamera, "Add Camera", "iBoolean", 0},
-        {CameraPick, "", "iPopChoice", 0},        {ObjectPick, "Object", "iPopChoice", 0},
+    static constexpr host::FormControlSpec kControls[] = {
+        {FilePath, "SD File...", "sFileName"}, {StartFrame, "Start Frame", "integer"},
+        {EndFrame, "End Frame", "integer"},    {IncFrame, "Inc Frame", "iSliderText"},
+        {SceneScale, "Scene Scale", "float"},  {AddCamera, "Add Camera", "iBoolean"},
+        {CameraPick, "", "iPopChoice"},        {ObjectPick, "Object", "iPopChoice"},
     };
     form_ = host::FormPanel::create("Voluxa SD Export", kControls);
     if (form_) {
         form_->fileRequester(FilePath, "SD File Export", "*.sd", KH_REQUESTER_SAVE);
         form_->intRange(IncFrame, 1, 10, 1);
-        form_->enableRule(CameraPick, kCameraHint);
+        static constexpr unsigned int kCamera[] = {CameraPick};
+        form_->enableWhen(AddCamera, kCamera, kCameraHint);
         showForm();
         form_->listen(*this);
         formControl_ = panel.formPanel("VX SD Exporter", form_->handle());
@@ -144,8 +145,6 @@ void SdExportTab::showForm() {
     form_->setInt(CameraPick, indexOf(cameraItems_, settings.Camera));
     form_->setInt(ObjectPick, indexOf(objectItems_, settings.chosenObject));
 }
-
-bool SdExportTab::enabled(unsigned int controlId) { return controlId != CameraPick || settings.AddCam != 0; }
 
 int SdExportTab::changed(unsigned int controlId, int event) {
     if (!form_ || (event != KH_PANEL_EVENT_VALUE && event != KH_PANEL_EVENT_TRACK && event != KH_PANEL_EVENT_HIT))

@@ -52,7 +52,6 @@ public:
 
     // host::FormPanelListener
     int changed(unsigned int controlId, int event) override;
-    bool enabled(unsigned int controlId) override;
 
 private:
     host::ClassicPanel *panel_ = nullptr;

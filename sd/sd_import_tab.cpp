@@ -58,16 +58,16 @@ SdAnimEntry *entryAtRow(int row) { return row < 0 ? nullptr : sdAnimRegistry().a
 
 void SdImportTab::build(host::ClassicPanel &panel, std::vector<KhClassicControl *> &set) {
     panel_ = &panel;
-    static constexpr KhControlDef kControls[] = {
-        {CameraFile, "Camera...", "sFileName", 0},
-        {ObjectsFile, "Objects...", "sFileName", 0},
-        {Info, "", "sInfo", 0},
-        {MissingObjects, "Missing Objects", "iPopChoice", 0},
-        {ObjectFolder, "Object Folder", "sFileName", 0},
-        {AddTexture, "Add Texture", "iBoolean", 0},
-        {InvertNormals, "Invert Normals", "iBoolean", 0},
-        {CreateKeys, "Create Motion Keys", "iBoolean", 0},
-        {Import, "Import", "vButton", 0},
+    static constexpr host::FormControlSpec kControls[] = {
+        {CameraFile, "Camera...", "sFileName"},
+        {ObjectsFile, "Objects...", "sFileName"},
+        {Info, "", "sInfo"},
+        {MissingObjects, "Missing Objects", "iPopChoice"},
+        {ObjectFolder, "Object Folder", "sFileName"},
+        {AddTexture, "Add Texture", "iBoolean"},
+        {InvertNormals, "Invert Normals", "iBoolean"},
+        {CreateKeys, "Create Motion Keys", "iBoolean"},
+        {Import, "Import", "vButton"},
     };
     form_ = host::FormPanel::create("Voluxa SD Import", kControls);
     if (form_) {
@@ -75,7 +75,9 @@ void SdImportTab::build(host::ClassicPanel &panel, std::vector<KhClassicControl 
         form_->fileRequester(ObjectsFile, "Object SD File Import", "*.sd", KH_REQUESTER_LOAD);
         form_->fileRequester(ObjectFolder, "Object Folder", "", KH_REQUESTER_FOLDER);
         form_->choices(MissingObjects, kMissingChoices);
-        form_->enableRule(ObjectFolder, "Folder of the object files. Enable missing object creation first.");
+        // Any choice but skipping the missing objects needs their folder.
+        static constexpr unsigned int kFolder[] = {ObjectFolder};
+        form_->enableWhen(MissingObjects, kFolder, "Folder of the object files. Enable missing object creation first.");
         showForm();
         form_->listen(*this);
         formControl_ = panel.formPanel("VX SD Importer", form_->handle());
@@ -108,10 +110,6 @@ void SdImportTab::showForm() {
     form_->setInt(AddTexture, settings.addTexture);
     form_->setInt(InvertNormals, settings.invertNormals);
     form_->setInt(CreateKeys, settings.createKeys);
-}
-
-bool SdImportTab::enabled(unsigned int controlId) {
-    return controlId != ObjectFolder || settings.missingObjects != SkipMissing;
 }
 
 int SdImportTab::changed(unsigned int controlId, int event) {

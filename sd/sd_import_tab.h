@@ -43,7 +43,6 @@ public:
 
     // host::FormPanelListener
     int changed(unsigned int controlId, int event) override;
-    bool enabled(unsigned int controlId) override;
 
 private:
     void showForm();

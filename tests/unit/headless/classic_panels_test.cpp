@@ -44,8 +44,8 @@ protected:
             ASSERT_NE(control, nullptr);
             ClassicPanelCalls::listen(control, control == list ? selected : event, this);
         }
-        static const KhControlDef controls[] = {{1, "File path", "sFileName", 0}, {2, "Padding", "iSliderText", 0}};
-        form = forms.service()->create(forms.service()->host, "Embedded", controls, 2);
+        static KhXPanelControl controls[] = {{1, "File path", "sFileName"}, {2, "Padding", "iSliderText"}, {0, 0, 0}};
+        form = forms.service()->create(KH_XPANEL_FORM, controls);
         embedded = calls.form(handle, "File info", form);
         ASSERT_NE(embedded, nullptr);
         ClassicPanelCalls::move(popup, 136, 104);
@@ -255,7 +255,7 @@ TEST_F(ClassicPanelTest, ControlsTheHostCannotMakeAreRefused) {
 TEST_F(ClassicPanelTest, EmbeddedFormIsFoundByItsControlsAndGoneWithIt) {
     EXPECT_EQ(panel().formWith("Padding"), forms.model(form));
     EXPECT_EQ(panel().formWith("Add"), nullptr);
-    forms.service()->destroy(forms.service()->host, form);
+    forms.service()->destroy(form);
     EXPECT_EQ(panel().formWith("Padding"), nullptr);
     EXPECT_NE(panel().json().find("\"kind\": \"XPanelControl\", \"label\": \"File info\""), std::string::npos);
 }

@@ -124,7 +124,7 @@ TEST(ModuleLoading, AModulePanelIsDrivenThroughTheHost) {
     EXPECT_EQ(panel->press("Ask"), PanelAction::Applied);
     EXPECT_EQ(panel->intValue("Count"), KH_ANSWER_YES_TO_ALL);
     // One notification per action, none nested.
-    EXPECT_EQ(panel->stringValue("Events"), "1:1 8:3 11:3");
+    EXPECT_EQ(panel->stringValue("Events"), "1:2 8:3 11:3");  // a value, then two hits
     ASSERT_EQ(host.commandLog().size(), 1u);
     EXPECT_EQ(host.commandLog()[0].text, "AddNull Calculated");
     EXPECT_NE(host.scene().findByName("Calculated"), nullptr);

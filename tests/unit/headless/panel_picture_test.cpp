@@ -2,6 +2,8 @@
 // them, erased ones gone, labels and values in the font, one row per form control.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <png.h>
 
 #include <filesystem>
@@ -101,8 +103,8 @@ protected:
         static const char *choices[] = {"First", "Second", nullptr};
         popup = place(calls.choice(handle, "PopupControl", "Mode", choices), 5, 35);
         list = place(calls.list(handle, "Rows", 180, 3, count, text, columnWidth), 5, 60);
-        static const KhControlDef controls[] = {{1, "File path", "sFileName", 0}, {2, "Flag", "iBoolean", 0}};
-        form = formService->create(formService->host, "Embedded", controls, 2);
+        static KhXPanelControl controls[] = {{1, "File path", "sFileName"}, {2, "Flag", "iBoolean"}, {0, 0, 0}};
+        form = formService->create(KH_XPANEL_FORM, controls);
         embedded = place(calls.form(handle, "File info", form), 5, 150);
         ASSERT_EQ(service.open(handle, KH_PAN_OPEN_NO_BUTTONS), 1);
     }
@@ -236,20 +238,40 @@ TEST(FormPanelPicture, OneRowPerControlEachShownAsItsTypeShowsIt) {
     MessageLog messages;
     FormPanels forms{messages};
     KhFormPanelService *service = forms.service();
-    static const KhControlDef controls[] = {
-        {1, "Name", "string", 0},      {2, "Count", "iSliderText", 0}, {3, "Kind", "iPopChoice", 0},
-        {4, "Enabled", "iBoolean", 0}, {5, "Info", "sInfo", 0},        {6, "Run", "vButton", 0},
-        {7, "Later", "string", 0},
+    static KhXPanelControl controls[] = {
+        {1, "Name", "string"}, {2, "Count", "iSliderText"}, {3, "Kind", "iPopChoice"}, {4, "Enabled", "iBoolean"},
+        {5, "Info", "sInfo"},  {6, "Run", "vButton"},       {7, "Later", "string"},    {0, nullptr, nullptr},
     };
-    KhPanel *handle = service->create(service->host, "Form Picture", controls, 7);
-    static const char *const kinds[] = {"Gas", "Liquid"};
-    service->setChoices(service->host, handle, 3, kinds, 2);
-    service->setIntRange(service->host, handle, 2, 1, 10, 1);
-    service->setEnableRule(service->host, handle, 7, "Not yet");
-    service->setCallbacks(
-        service->host, handle, nullptr, [](void *, unsigned int, int) { return 0; },
-        [](void *, unsigned int) { return 0; }, nullptr);
-    ASSERT_EQ(service->open(service->host, handle), 1);
+    KhPanel *handle = service->create(KH_XPANEL_FORM, controls);
+    static const char *const kinds[] = {"Gas", "Liquid", nullptr};
+    const auto word = [](std::uintptr_t value) { return reinterpret_cast<KhPanelHint>(value); };
+    KhXPanelChangeNotifyFunc *notify = [](KhPanel *, unsigned int, unsigned int, int) { return 0; };
+    // "Later" waits for "Enabled", which stays off.
+    KhPanelHint hints[] = {word(KH_XP_LABEL),
+                           word(0),
+                           const_cast<char *>("Form Picture"),
+                           word(0),
+                           word(KH_XP_STRING_LIST),
+                           word(3),
+                           const_cast<const char **>(kinds),
+                           word(0),
+                           word(KH_XP_RANGE),
+                           word(2),
+                           word(1),
+                           word(10),
+                           word(1),
+                           word(KH_XP_ENABLE),
+                           word(4),
+                           const_cast<char *>("Not yet"),
+                           word(0),
+                           word(0),
+                           word(7),
+                           word(0),
+                           word(KH_XP_CHANGE_NOTIFY),
+                           reinterpret_cast<KhPanelHint>(notify),
+                           word(KH_XP_END)};
+    service->hint(handle, 0, hints);
+    ASSERT_EQ(service->open(handle), 1);
     FormPanelModel &form = *forms.model(handle);
     ASSERT_EQ(form.set("Name", "fluid"), PanelAction::Applied);
     ASSERT_EQ(form.set("Kind", "Liquid"), PanelAction::Applied);

@@ -1,6 +1,7 @@
 // A small plug-in module for the headless host's own tests. It sees only
 // hostapi/, as a real module does, and shows what the host did through the
 // host itself: panel values, messages and commands.
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -82,49 +83,59 @@ int acquire(KhGlobalFunc g) {
     return KH_ACTIVATE_OK;
 }
 
-void note(PanelState &state, unsigned int id, int event) {
-    state.events += (state.events.empty() ? "" : " ") + std::to_string(id) + ":" + std::to_string(event);
-    panels->setString(panels->host, state.panel, kEvents, state.events.c_str());
+// The panel calls the module makes, on the host's form panel record.
+KhPanelHint word(std::uintptr_t value) { return reinterpret_cast<KhPanelHint>(value); }
+KhPanelHint word(const void *pointer) { return const_cast<void *>(pointer); }
+template <typename F>
+KhPanelHint callback(F *f) {
+    return reinterpret_cast<KhPanelHint>(f);
 }
 
-int notify(void *userData, unsigned int id, int event) {
-    PanelState &state = *static_cast<PanelState *>(userData);
+std::string getText(KhPanel *panel, unsigned int id) {
+    const char *text = static_cast<const char *>(panels->formGet(panel, id));
+    return text ? text : "";
+}
+int getInteger(KhPanel *panel, unsigned int id) {
+    const int *value = static_cast<const int *>(panels->formGet(panel, id));
+    return value ? *value : 0;
+}
+void setText(KhPanel *panel, unsigned int id, const std::string &text) {
+    panels->formSet(panel, id, const_cast<char *>(text.c_str()));
+}
+void setInteger(KhPanel *panel, unsigned int id, int value) { panels->formSet(panel, id, &value); }
+void setNumber(KhPanel *panel, unsigned int id, double value) { panels->formSet(panel, id, &value); }
+
+void note(PanelState &state, unsigned int id, int event) {
+    state.events += (state.events.empty() ? "" : " ") + std::to_string(id) + ":" + std::to_string(event);
+    setText(state.panel, kEvents, state.events);
+}
+
+int notify(KhPanel *panel, unsigned int id, unsigned int, int event) {
+    PanelState &state = *static_cast<PanelState *>(panels->getData(panel, 0));
     if (++state.depth > 1)
         state.events += " REENTERED";
     note(state, id, event);
-    void *host = panels->host;
     if (id == kFilePath && event == KH_PANEL_EVENT_VALUE) {
-        char path[64];
-        int length = panels->getString(host, state.panel, kFilePath, path, sizeof path);
+        const std::string path = getText(panel, kFilePath);
+        const std::size_t slash = path.rfind('/');
         // Setting values from inside the notification must not notify again.
-        panels->setString(host, state.panel, kName,
-                          length > 0 ? (std::strrchr(path, '/') ? std::strrchr(path, '/') + 1 : path) : "");
-        panels->setInt(host, state.panel, kPadding, length);
+        setText(panel, kName, slash == std::string::npos ? path : path.substr(slash + 1));
+        setInteger(panel, kPadding, static_cast<int>(path.size()));
     } else if (id == kCalculate && event == KH_PANEL_EVENT_HIT) {
-        double scale = panels->getFloat(host, state.panel, kScale);
-        panels->setFloat(host, state.panel, kScale, scale * 2.0);
+        const double *scale = static_cast<const double *>(panels->formGet(panel, kScale));
+        setNumber(panel, kScale, (scale ? *scale : 0.0) * 2.0);
         state.generic.evaluate(state.generic.data, "AddNull Calculated");
     } else if (id == kAsk && event == KH_PANEL_EVENT_HIT) {
-        int answer = messages->yesNoAll("Test", "Overwrite?", nullptr);
-        panels->setInt(host, state.panel, kCount, answer);
+        setInteger(panel, kCount, messages->yesNoAll("Test", "Overwrite?", nullptr));
     } else if (id == kDestroy && event == KH_PANEL_EVENT_HIT) {
-        panels->destroy(host, state.panel);
+        panels->destroy(panel);
         messages->info("destroyed by module", nullptr);
-        // No closed callback follows a destroy, so the state goes here.
+        // No destroy notification follows the module's own destroy, so the state goes here.
         delete &state;
         return KH_PANEL_REDRAW_NONE;
     }
     --state.depth;
     return KH_PANEL_REDRAW_ALL;
-}
-
-int enable(void *userData, unsigned int id) {
-    PanelState &state = *static_cast<PanelState *>(userData);
-    char path[8];
-    int length = panels->getString(panels->host, state.panel, kFilePath, path, sizeof path);
-    if (id == kName || id == kPadding)
-        return length > 0;
-    return 1;
 }
 
 void closed(void *userData) {
@@ -140,41 +151,90 @@ int activatePanel(int version, KhGlobalFunc g, void *local, void *) {
         return result;
     if (!panels || !local)
         return KH_ACTIVATE_BAD_GLOBAL;
-    static const KhControlDef controls[] = {
-        {kFilePath, "File Path", "sFileName", 0},
-        {kName, "Name", "sInfo", KH_CONTROL_READ_ONLY},
-        {kPadding, "Padding", "iSliderText", 0},
-        {kCount, "Count", "integer", 0},
-        {kScale, "Scale", "float", 0},
-        {kColor, "Color", "color", 0},
-        {kMode, "Mode", "iPopChoice", 0},
-        {kCalculate, "Calculate", "vButton", 0},
-        {kEvents, "Events", "sInfo", KH_CONTROL_READ_ONLY},
-        {kDestroy, "Destroy", "vButton", 0},
-        {kAsk, "Ask", "vButton", 0},
-        {kLocked, "Locked", "float", KH_CONTROL_READ_ONLY},
+    static KhXPanelControl controls[] = {
+        {kFilePath, "File Path", "sFileName"},
+        {kName, "Name", "sInfo"},
+        {kPadding, "Padding", "iSliderText"},
+        {kCount, "Count", "integer"},
+        {kScale, "Scale", "float"},
+        {kColor, "Color", "color"},
+        {kMode, "Mode", "iPopChoice"},
+        {kCalculate, "Calculate", "vButton"},
+        {kEvents, "Events", "sInfo"},
+        {kDestroy, "Destroy", "vButton"},
+        {kAsk, "Ask", "vButton"},
+        {kLocked, "Locked", "sInfo"},
+        {0, nullptr, nullptr},
     };
-    void *host = panels->host;
-    KhPanel *panel =
-        panels->create(host, "Test Panel", controls, static_cast<int>(sizeof controls / sizeof controls[0]));
+    static KhXPanelDataDesc values[] = {
+        {kFilePath, "File Path", "string"}, {kName, "Name", "string"},
+        {kPadding, "Padding", "integer"},   {kCount, "Count", "integer"},
+        {kScale, "Scale", "float"},         {kColor, "Color", "color"},
+        {kMode, "Mode", "integer"},         {kEvents, "Events", "string"},
+        {kLocked, "Locked", "string"},      {0, nullptr, nullptr},
+    };
+    KhPanel *panel = panels->create(KH_XPANEL_FORM, controls);
     if (!panel)
         return KH_ACTIVATE_OK;
     PanelState *state = new PanelState;
     state->panel = panel;
     // The host's functions stay valid while the host lives.
     state->generic = *static_cast<KhLayoutGeneric *>(local);
-    panels->setCallbacks(host, panel, state, notify, enable, closed);
-    panels->setIntRange(host, panel, kPadding, 1, 10, 1);
-    static const char *const modes[] = {"Points", "Spheres", "Boxes"};
-    panels->setChoices(host, panel, kMode, modes, 3);
-    panels->setFileRequester(host, panel, kFilePath, "Test File", "*.bin", KH_REQUESTER_LOAD);
-    panels->setEnableRule(host, panel, kName, "Select a file first!");
-    panels->setEnableRule(host, panel, kPadding, "Select a file first!");
-    const unsigned int page[] = {kCount, kScale};
-    panels->addTab(host, panel, "Numbers", page, 2);
-    panels->setInt(host, panel, kPadding, 1);
-    panels->setFloat(host, panel, kScale, 1.5);
-    panels->open(host, panel);
+    panels->describe(panel, values, nullptr, nullptr);
+    panels->setData(panel, 0, state);
+    static const char *const modes[] = {"Points", "Spheres", "Boxes", nullptr};
+    KhPanelHint hints[] = {
+        word(KH_XP_LABEL),
+        word(std::uintptr_t{0}),
+        word("Test Panel"),
+        word(std::uintptr_t{0}),
+        word(KH_XP_CHANGE_NOTIFY),
+        callback(notify),
+        word(KH_XP_DESTROY_NOTIFY),
+        callback(closed),
+        word(std::uintptr_t{0}),
+        word(KH_XP_RANGE),
+        word(kPadding),
+        word(1),
+        word(10),
+        word(1),
+        word(KH_XP_STRING_LIST),
+        word(kMode),
+        word(modes),
+        word(std::uintptr_t{0}),
+        word(KH_XP_REQUESTER_CONFIG),
+        word(kFilePath),
+        word(std::uintptr_t{KH_REQUESTER_LOAD}),
+        word("Test File"),
+        word("*.bin"),
+        word(std::uintptr_t{0}),
+        word(KH_XP_ENABLE),
+        word(kFilePath),
+        word("Select a file first!"),
+        word(std::uintptr_t{0}),
+        word(std::uintptr_t{0}),
+        word(kName),
+        word(kPadding),
+        word(std::uintptr_t{0}),
+        word(KH_XP_GROUP),
+        word(0x9000),
+        word(kCount),
+        word(kScale),
+        word(std::uintptr_t{0}),
+        word(KH_XP_LABEL),
+        word(0x9000),
+        word("Numbers"),
+        word(std::uintptr_t{0}),
+        word(KH_XP_TABS),
+        word(0x9001),
+        word(0x9000),
+        word(std::uintptr_t{0}),
+        word(std::uintptr_t{KH_XP_END}),
+    };
+    panels->hint(panel, 0, hints);
+    setInteger(panel, kPadding, 1);
+    setNumber(panel, kScale, 1.5);
+    panels->open(panel);
     return KH_ACTIVATE_OK;
 }
 
@@ -239,7 +299,7 @@ void displaceDestroy(KhInstance instance) {
     Displace *self = static_cast<Displace *>(instance);
     report("destroy " + itemName(self->item) + (self->panel ? " with panel" : ""));
     if (self->panel)
-        panels->destroy(panels->host, self->panel);
+        panels->destroy(self->panel);
     envelopes->destroy(envelopes->host, self->envelope);
     delete self;
 }
@@ -305,9 +365,9 @@ int activateDisplace(int version, KhGlobalFunc g, void *local, void *) {
     return KH_ACTIVATE_OK;
 }
 
-int displaceNotify(void *userData, unsigned int, int) {
-    Displace *self = static_cast<Displace *>(userData);
-    self->value = panels->getInt(panels->host, self->panel, 1);
+int displaceNotify(KhPanel *panel, unsigned int, unsigned int, int) {
+    Displace *self = static_cast<Displace *>(panels->getData(panel, 0));
+    self->value = getInteger(panel, 1);
     return KH_PANEL_REDRAW_NONE;
 }
 
@@ -328,11 +388,20 @@ int activateDisplaceInterface(int version, KhGlobalFunc g, void *local, void *) 
     Displace *self = static_cast<Displace *>(face.instance);
     // The instance owns its panel: a new edit replaces the old one.
     if (self->panel)
-        panels->destroy(panels->host, self->panel);
-    static const KhControlDef controls[] = {{1, "Value", "integer", 0}};
-    self->panel = panels->create(panels->host, "Test Displace", controls, 1);
-    panels->setCallbacks(panels->host, self->panel, self, displaceNotify, nullptr, displaceClosed);
-    panels->setInt(panels->host, self->panel, 1, self->value);
+        panels->destroy(self->panel);
+    static KhXPanelControl controls[] = {{1, "Value", "integer"}, {0, nullptr, nullptr}};
+    static KhXPanelDataDesc values[] = {{1, "Value", "integer"}, {0, nullptr, nullptr}};
+    self->panel = panels->create(KH_XPANEL_FORM, controls);
+    if (!self->panel)
+        return KH_ACTIVATE_OK;
+    panels->describe(self->panel, values, nullptr, nullptr);
+    panels->setData(self->panel, 0, self);
+    KhPanelHint hints[] = {
+        word(KH_XP_LABEL),         word(std::uintptr_t{0}),        word("Test Displace"),      word(std::uintptr_t{0}),
+        word(KH_XP_CHANGE_NOTIFY), callback(displaceNotify),       word(KH_XP_DESTROY_NOTIFY), callback(displaceClosed),
+        word(std::uintptr_t{0}),   word(std::uintptr_t{KH_XP_END})};
+    panels->hint(self->panel, 0, hints);
+    setInteger(self->panel, 1, self->value);
     face.panel = self->panel;
     return KH_ACTIVATE_OK;
 }
