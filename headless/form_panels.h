@@ -122,7 +122,8 @@ public:
     std::array<double, 3> vectorValue(std::string_view label) const;
     std::string displayed(std::string_view label) const;
 
-    /// Asks the module's enable callback; a control without a rule is always enabled.
+    /// Follows the control's enable hint: enabled while its source value is set
+    /// (through the hint's map, when it has one); a control without a rule is always enabled.
     bool enabled(std::string_view label) const;
     bool enabled(const FormControl &control) const;
 

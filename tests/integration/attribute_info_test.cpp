@@ -152,6 +152,33 @@ TEST_F(AttributeInfo, CalculatesOverEveryFrameOfTheRangeThatExists) {
     EXPECT_TRUE(host.messages().entries().empty());
 }
 
+TEST_F(AttributeInfo, AResultFieldPutsBackWhatTheArtistTyped) {
+    writeFrame(folder / "fluid0002.bin", {particle(3, 4, 0, 2), particle(-1, 0, 0, 7)});
+    ASSERT_EQ(panel->set("File Path", path("fluid0002.bin")), PanelAction::Applied);
+    ASSERT_EQ(panel->press("Calculate Min / Max"), PanelAction::Applied);
+    ASSERT_DOUBLE_EQ(panel->floatValue("Velocity Max"), 5.0);
+    // The host lets the artist type into a number field; the tool shows its own result again.
+    EXPECT_EQ(panel->set("Velocity Max", 99.0), PanelAction::Applied);
+    EXPECT_DOUBLE_EQ(panel->floatValue("Velocity Max"), 5.0);
+    EXPECT_EQ(panel->set("Neighbor Max", 12), PanelAction::Applied);
+    EXPECT_EQ(panel->intValue("Neighbor Max"), 0);
+    EXPECT_TRUE(host.messages().entries().empty());
+}
+
+TEST(AttributeInfoPanel, AFormPanelTableWithoutASlotGivesNoPanel) {
+    Host host;
+    KhFormPanelService &service = *host.panels().service();
+    const auto formSet = service.formSet;
+    service.formSet = nullptr;
+    host.loadModule(KESTRANO_MODULE_PATH);
+    host.activate("LayoutGeneric", "VX_ParticleAttr", 5);
+    EXPECT_EQ(host.openPanel(kTitle), nullptr);
+    EXPECT_TRUE(host.panels().panels().empty());
+    service.formSet = formSet;
+    ASSERT_EQ(host.activate("LayoutGeneric", "VX_ParticleAttr", 5), KH_ACTIVATE_OK);
+    EXPECT_NE(host.openPanel(kTitle), nullptr);
+}
+
 TEST_F(AttributeInfo, ReportPathGetsTxtAndExportWritesTheReport) {
     writeFrame(folder / "fluid0005.bin", {particle(3, 4, 0, 2)});
     ASSERT_EQ(panel->set("File Path", path("fluid0005.bin")), PanelAction::Applied);
