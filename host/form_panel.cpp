@@ -55,12 +55,16 @@ std::unique_ptr<FormPanel> FormPanel::create(const char *title, std::span<const 
     const KhFormPanelService *service = hostServices().formPanels;
     if (service == nullptr || !complete(*service))
         return nullptr;
+    // The texts the arrays point at live as long as the panel: a host may keep them.
+    std::deque<std::string> texts;
     std::vector<KhXPanelControl> controlArray;
     std::vector<KhXPanelDataDesc> dataArray;
     for (const FormControlSpec &spec : controls) {
-        controlArray.push_back({spec.id, spec.label ? spec.label : "", spec.controlType ? spec.controlType : ""});
-        if (const char *dataType = dataTypeOf(controlArray.back().controlType))
-            dataArray.push_back({spec.id, controlArray.back().label, dataType});
+        const char *label = texts.emplace_back(spec.label ? spec.label : "").c_str();
+        const char *type = texts.emplace_back(spec.controlType ? spec.controlType : "").c_str();
+        controlArray.push_back({spec.id, label, type});
+        if (const char *dataType = dataTypeOf(type))
+            dataArray.push_back({spec.id, label, dataType});
     }
     controlArray.push_back({0, nullptr, nullptr});
     dataArray.push_back({0, nullptr, nullptr});
@@ -69,16 +73,11 @@ std::unique_ptr<FormPanel> FormPanel::create(const char *title, std::span<const 
         return nullptr;
     std::unique_ptr<FormPanel> result(new FormPanel(*service, panel));
     FormPanel &self = *result;
+    self.texts_ = std::move(texts);  // the strings stay where they are
     for (const FormControlSpec &spec : controls) {
         Control &c = self.controls_[spec.id];
         c.readOnly = spec.readOnly;
-        const char *dataType = dataTypeOf(spec.controlType ? spec.controlType : "");
-        const std::string_view data = dataType ? dataType : "";
-        c.value = data.empty()                            ? Value::None
-                  : data == "string"                      ? Value::Text
-                  : data == "integer"                     ? Value::Integer
-                  : data.back() == '3' || data == "color" ? Value::Vector
-                                                          : Value::Number;
+        c.value = valueOfData(dataTypeOf(spec.controlType ? spec.controlType : ""));
     }
     service->describe(panel, dataArray.data(), nullptr, nullptr);
     service->setData(panel, 0, &self);
@@ -86,6 +85,19 @@ std::unique_ptr<FormPanel> FormPanel::create(const char *title, std::span<const 
                function(&FormPanel::notifyThunk), word(KH_XP_DESTROY_NOTIFY), function(&FormPanel::destroyedThunk),
                word(0u)});
     return result;
+}
+
+FormPanel::Value FormPanel::valueOfData(const char *dataType) {
+    const std::string_view data = dataType ? dataType : "";
+    if (data.empty())
+        return Value::None;
+    if (data == "string")
+        return Value::Text;
+    if (data == "integer")
+        return Value::Integer;
+    if (data == "float3" || data == "distance3" || data == "color")
+        return Value::Vector;
+    return Value::Number;
 }
 
 FormPanel::~FormPanel() {

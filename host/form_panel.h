@@ -113,6 +113,8 @@ private:
     };
 
     FormPanel(const KhFormPanelService &service, KhPanel *panel) : service_(service), panel_(panel) {}
+    /// How the host keeps a value of that data type (none for a NULL type).
+    static Value valueOfData(const char *dataType);
     const Control *control(unsigned int id) const;
     const char *keep(std::string_view text);
     unsigned int newGroupId();
