@@ -565,13 +565,16 @@ void FormPanelModel::layOut() {
     const std::function<void(unsigned int, int)> showSet = [&](unsigned int setId, int depth) {
         if (depth > 16)
             return;
-        for (unsigned int page : groupsById_[setId].members) {
+        for (unsigned int pageId : groupsById_[setId].members) {
+            auto page = groupsById_.find(pageId);
+            if (page == groupsById_.end())
+                continue;  // a page is a group; a control alone is no page
             std::vector<unsigned int> members;
-            flatten(page, members, 0);
+            flatten(pageId, members, 0);
             for (unsigned int member : members)
-                find(member)->tab = groupsById_[page].label;
-            tabs_.emplace_back(groupsById_[page].label, members);
-            for (unsigned int member : groupsById_[page].members)
+                find(member)->tab = page->second.label;
+            tabs_.emplace_back(page->second.label, members);
+            for (unsigned int member : page->second.members)
                 if (auto set = groupsById_.find(member); set != groupsById_.end() && set->second.tabSet)
                     showSet(member, depth + 1);
         }
