@@ -165,18 +165,30 @@ TEST_F(AttributeInfo, AResultFieldPutsBackWhatTheArtistTyped) {
     EXPECT_TRUE(host.messages().entries().empty());
 }
 
-TEST(AttributeInfoPanel, AFormPanelTableWithoutASlotGivesNoPanel) {
-    Host host;
-    KhFormPanelService &service = *host.panels().service();
-    const auto formSet = service.formSet;
-    service.formSet = nullptr;
-    host.loadModule(KESTRANO_MODULE_PATH);
-    host.activate("LayoutGeneric", "VX_ParticleAttr", 5);
-    EXPECT_EQ(host.openPanel(kTitle), nullptr);
-    EXPECT_TRUE(host.panels().panels().empty());
-    service.formSet = formSet;
-    ASSERT_EQ(host.activate("LayoutGeneric", "VX_ParticleAttr", 5), KH_ACTIVATE_OK);
-    EXPECT_NE(host.openPanel(kTitle), nullptr);
+TEST(AttributeInfoPanel, AHostGivingNoPanelLeavesNothingOpen) {
+    // A table lacking a slot the tool needs, and a host that refuses the panel.
+    const struct {
+        const char *what;
+        void (*spoil)(KhFormPanelService &);
+    } cases[] = {
+        {"no formSet", [](KhFormPanelService &s) { s.formSet = nullptr; }},
+        {"create refuses",
+         [](KhFormPanelService &s) { s.create = [](int, KhXPanelControl *) -> KhPanel * { return nullptr; }; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Host host;
+        KhFormPanelService &service = *host.panels().service();
+        const KhFormPanelService intact = service;
+        c.spoil(service);
+        host.loadModule(KESTRANO_MODULE_PATH);
+        host.activate("LayoutGeneric", "VX_ParticleAttr", 5);
+        EXPECT_EQ(host.openPanel(kTitle), nullptr);
+        EXPECT_TRUE(host.panels().panels().empty());
+        service = intact;
+        ASSERT_EQ(host.activate("LayoutGeneric", "VX_ParticleAttr", 5), KH_ACTIVATE_OK);
+        EXPECT_NE(host.openPanel(kTitle), nullptr);
+    }
 }
 
 TEST_F(AttributeInfo, ReportPathGetsTxtAndExportWritesTheReport) {
