@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <map>
 #include <string>
 #include <string_view>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "core/byte_writer.h"
+#include "core/input_file.h"
 #include "mesh/lwo_writer.h"
 #include "mesh/md_frame.h"
 #include "mesh/mesh_bin.h"
@@ -206,16 +209,21 @@ TEST(SequenceCheck, RefusesAFileThatCannotStartACheck) {
         core::ReadStatus openStatus;
         std::string reason;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"missing", folder.file("fluid0009.bin"), Kind::Unreadable, core::ReadStatus::DidNotOpen, "did not open"},
         {"missing, of no known type", folder.file("notes0002.txt"), Kind::Unreadable, core::ReadStatus::DidNotOpen,
          "did not open"},
         {"a folder", folder.path().generic_string(), Kind::Unreadable, core::ReadStatus::NotRegularFile,
          "not a regular file"},
         {"no known type", unknown, Kind::UnknownType, core::ReadStatus::Ok, "not a frame file of a known type"},
-        {"longer than the importers keep", tooLong, Kind::PathTooLong, core::ReadStatus::Ok,
-         "a path longer than the importers keep (511 characters)"},
     };
+    // Where the file layer cannot open so long a path (Windows without the
+    // long-path setting), it is refused as unreadable first.
+    if (core::InputFile::open(tooLong))
+        cases.push_back({"longer than the importers keep", tooLong, Kind::PathTooLong, core::ReadStatus::Ok,
+                         "a path longer than the importers keep (511 characters)"});
+    else
+        std::cout << "skipped (no long paths here): a path longer than the importers keep\n";
     for (const Case &c : cases) {
         const sequence::SequencePick pick = sequence::pickSequence(c.path);
         ASSERT_FALSE(pick.sequence) << c.label;
