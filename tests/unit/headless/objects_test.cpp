@@ -175,24 +175,41 @@ struct MeshSeen {
     bool operator==(const MeshSeen &) const = default;
 };
 
+// The mesh's points and polygons in scan order, read by the identifiers the
+// scans give; corners as places in the point scan.
+template <typename Id>
+std::size_t keepId(void *data, Id id) {
+    static_cast<std::vector<Id> *>(data)->push_back(id);
+    return 0;
+}
+
 MeshSeen seen(KhMeshInfo *mesh) {
+    std::vector<KhPointId> points;
+    std::vector<KhPolygonId> polygons;
+    EXPECT_EQ(mesh->scanPoints(mesh, keepId<KhPointId>, &points), 0u);
+    EXPECT_EQ(mesh->scanPolygons(mesh, keepId<KhPolygonId>, &polygons), 0u);
+    EXPECT_EQ(static_cast<int>(points.size()), mesh->numPoints(mesh));
+    EXPECT_EQ(static_cast<int>(polygons.size()), mesh->numPolygons(mesh));
     MeshSeen s;
-    for (int i = 0; i < mesh->pointCount(mesh->mesh); ++i) {
+    for (KhPointId point : points) {
         std::array<float, 3> p{};
-        mesh->pointPosition(mesh->mesh, i, p.data());
+        mesh->basePosition(mesh, point, p.data());
         s.points.push_back(p);
     }
-    for (int i = 0; i < mesh->polygonCount(mesh->mesh); ++i) {
+    for (KhPolygonId polygon : polygons) {
         std::vector<int> corners;
-        for (int k = 0; k < mesh->polygonSize(mesh->mesh, i); ++k)
-            corners.push_back(mesh->polygonPoint(mesh->mesh, i, k));
+        for (int k = 0; k < mesh->polygonSize(mesh, polygon); ++k) {
+            const auto at = std::find(points.begin(), points.end(), mesh->polygonVertex(mesh, polygon, k));
+            corners.push_back(at == points.end() ? -1 : static_cast<int>(at - points.begin()));
+        }
+        EXPECT_EQ(mesh->polygonVertex(mesh, polygon, mesh->polygonSize(mesh, polygon)), nullptr);
         s.polygons.push_back(corners);
     }
-    KhVertexMap *map = mesh->findVertexMap(mesh->mesh, 0x54585556u /* TXUV */, "UV");
-    mesh->selectVertexMap(mesh->mesh, map);
-    for (int i = 0; i < mesh->pointCount(mesh->mesh); ++i) {
+    KhVertexMap *map = mesh->lookUpMap(mesh, 0x54585556u /* TXUV */, "UV");
+    EXPECT_EQ(mesh->selectMap(mesh, map), 2);
+    for (KhPointId point : points) {
         float v[2] = {};
-        s.uv.push_back(mesh->pointValue(mesh->mesh, i, v, 2) ? std::vector<float>{v[0], v[1]} : std::vector<float>{});
+        s.uv.push_back(mesh->pointValue(mesh, point, v) ? std::vector<float>{v[0], v[1]} : std::vector<float>{});
     }
     return s;
 }
@@ -250,16 +267,16 @@ TEST(Objects, TheFrozenMeshFansSubdivisionPolygonsIntoTriangles) {
         EXPECT_EQ(seen(frozen), c.frozen);
         // Where the points went, the frozen form's own ones too.
         for (std::size_t i = 0; i < c.frozen.points.size(); ++i) {
-            double at[3];
-            frozen->pointFinalPosition(frozen->mesh, static_cast<int>(i), at);
+            float at[3];
+            frozen->otherPosition(frozen, pointId(i), at);
             for (std::size_t k = 0; k < 3; ++k)
                 EXPECT_NEAR(at[k], c.frozen.points[i][k] + (k == 0 ? 10.0 : 0.0), 1e-5)
                     << "point " << i << " axis " << k;
         }
         // The object itself keeps its cage.
         EXPECT_EQ(host.objects().geometry(id)->polygons.size(), c.polygons.size());
-        plain->release(plain);
-        frozen->release(frozen);
+        plain->destroy(plain);
+        frozen->destroy(frozen);
         EXPECT_EQ(host.objects().openMeshAccesses(), 0u);
     }
 }
