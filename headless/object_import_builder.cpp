@@ -26,21 +26,6 @@ ObjectImportBuilder &builderOf(void *data) { return *static_cast<ObjectImportBui
 // The builder whose load is under way, for the one operation without data.
 ObjectImportBuilder *loading = nullptr;
 
-// Identifiers as meshes of this host give them: index + 1, so that none is null.
-template <typename Id>
-Id idOf(std::size_t index) {
-    return reinterpret_cast<Id>(static_cast<std::uintptr_t>(index) + 1);
-}
-
-template <typename Id>
-bool indexOf(Id id, std::size_t count, std::size_t &index) {
-    const std::uintptr_t raw = reinterpret_cast<std::uintptr_t>(id);
-    if (raw == 0 || raw > count)
-        return false;
-    index = static_cast<std::size_t>(raw - 1);
-    return true;
-}
-
 }  // namespace
 
 struct ObjectImportCalls {
@@ -73,7 +58,7 @@ struct ObjectImportCalls {
                 // Without the room the point still goes in, only slower.
             }
         g.points.push_back({position[0], position[1], position[2]});
-        return idOf<KhPointId>(g.points.size() - 1);
+        return pointId(g.points.size() - 1);
     }
 
     static void vertexMap(void *data, unsigned int type, int dimension, const char *name) {
@@ -98,19 +83,18 @@ struct ObjectImportCalls {
             // Without the room the values still go in, only slower.
         }
         b.geometry_.vmaps.push_back(std::move(map));
-        b.currentMapIndex_ = b.geometry_.vmaps.size() - 1;
+        b.currentMap_ = &b.geometry_.vmaps.back();
         b.mapOpen_ = true;
     }
 
     static void vertexMapValue(void *data, KhPointId point, const float *values) {
         ObjectImportBuilder &b = builderOf(data);
         std::size_t index = 0;
-        if (!b.mapOpen_ || !values || !indexOf(point, b.geometry_.points.size(), index)) {
+        if (!b.mapOpen_ || !values || !indexOfId(point, b.geometry_.points.size(), index)) {
             ++b.rejected_;
             return;
         }
-        VertexMapModel &map = b.geometry_.vmaps[b.currentMapIndex_];
-        map.values.set(static_cast<std::uint32_t>(index), values, map.dimension);
+        b.currentMap_->values.set(static_cast<std::uint32_t>(index), values, b.currentMap_->dimension);
     }
 
     static KhPolygonId polygon(void *data, unsigned int type, int, int count, const KhPointId *points) {
@@ -129,7 +113,7 @@ struct ObjectImportCalls {
         const std::size_t pointCount = b.geometry_.points.size();
         for (int i = 0; i < count; ++i) {
             std::size_t index = 0;
-            if (!indexOf(points[i], pointCount, index)) {
+            if (!indexOfId(points[i], pointCount, index)) {
                 ++b.rejected_;
                 return nullptr;
             }
@@ -144,13 +128,13 @@ struct ObjectImportCalls {
             } catch (const std::exception &) {
                 // Without the room the polygons still go in, only slower.
             }
-        return idOf<KhPolygonId>(polygons.add(type, corners, static_cast<std::size_t>(count)));
+        return polygonId(polygons.add(type, corners, static_cast<std::size_t>(count)));
     }
 
     static void polygonTag(void *data, KhPolygonId polygon, unsigned int tagType, const char *tag) {
         ObjectImportBuilder &b = builderOf(data);
         std::size_t index = 0;
-        if (!tag || !indexOf(polygon, b.geometry_.polygons.size(), index)) {
+        if (!tag || !indexOfId(polygon, b.geometry_.polygons.size(), index)) {
             ++b.rejected_;
             return;
         }

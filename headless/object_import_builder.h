@@ -42,7 +42,9 @@ private:
     ObjectGeometry geometry_;
     /// Emptied maps whose room the next declared maps take.
     std::vector<VertexMapModel> spareMaps_;
-    std::size_t currentMapIndex_ = 0;
+    /// The map values go to, in `geometry_.vmaps`, which grows only when
+    /// another map is declared.
+    VertexMapModel *currentMap_ = nullptr;
     bool mapOpen_ = false;
     int done_ = 0;
     int rejected_ = 0;

@@ -66,6 +66,28 @@ struct Objects::MeshAccess {
     /// The frozen form, made when the access was fetched, of an object with
     /// subdivision polygons; every other access reads the object's own.
     std::unique_ptr<ObjectGeometry> frozen;
+    /// The selected map as last found, the geometry it is in, and the
+    /// geometry generation they were found in.
+    const VertexMapModel *selectedMap = nullptr;
+    const ObjectGeometry *selectedIn = nullptr;
+    std::uint64_t selectedGeneration = 0;
+    bool selectedFound = false;
+
+    // The selected map now; found again only after a geometry changed.
+    const VertexMapModel *selected() {
+        if (!selectedFound || selectedGeneration != owner->generation_) {
+            selectedIn = geometry();
+            selectedMap = selectedIn && !selectedType.empty() ? selectedIn->vmap(selectedType, selectedName) : nullptr;
+            selectedGeneration = owner->generation_;
+            selectedFound = true;
+        }
+        return selectedMap;
+    }
+    void select(std::string type, std::string name) {
+        selectedType = std::move(type);
+        selectedName = std::move(name);
+        selectedFound = false;
+    }
 
     const ObjectGeometry *geometry() const { return frozen ? frozen.get() : owner->geometry(object); }
     const std::pair<std::string, std::string> *handle(KhVertexMap *map) const {
@@ -164,31 +186,24 @@ struct MeshAccessCalls {
         if (!g->vmap(typeText, name))
             return nullptr;
         a->maps.push_back(std::make_unique<std::pair<std::string, std::string>>(typeText, name));
-        a->selectedType = typeText;
-        a->selectedName = name;
+        a->select(typeText, name);
         return reinterpret_cast<KhVertexMap *>(a->maps.back().get());
     }
     static int selectMap(KhMeshInfo *mesh, KhVertexMap *map) {
         Access *a = self(mesh);
         if (!a)
             return 0;
-        a->selectedType.clear();
-        a->selectedName.clear();
         const auto *found = a->handle(map);
-        if (!found)
-            return 0;
-        a->selectedType = found->first;
-        a->selectedName = found->second;
-        const ObjectGeometry *g = a->geometry();
-        const VertexMapModel *m = g ? g->vmap(found->first, found->second) : nullptr;
+        a->select(found ? found->first : std::string(), found ? found->second : std::string());
+        const VertexMapModel *m = a->selected();
         return m ? m->dimension : 0;
     }
     static int pointValue(KhMeshInfo *mesh, KhPointId point, float *values) {
         Access *a = self(mesh);
-        const ObjectGeometry *g = a ? a->geometry() : nullptr;
-        const VertexMapModel *m = g && !a->selectedType.empty() ? g->vmap(a->selectedType, a->selectedName) : nullptr;
+        const VertexMapModel *m = a ? a->selected() : nullptr;
+        const ObjectGeometry *g = m ? a->selectedIn : nullptr;
         std::size_t i = 0;
-        if (!m || !values || !indexOfId(point, g->points.size(), i))
+        if (!m || !g || !values || !indexOfId(point, g->points.size(), i))
             return 0;
         const float *found = m->values.find(static_cast<std::uint32_t>(i));
         if (!found)
@@ -430,6 +445,7 @@ void Objects::setGeometry(KhItemId object, ObjectGeometry geometry) {
         if (!surface.name.empty() && !geometry.file.empty())
             surfaces_.addSurface(geometry.file, surface.name);
     surfaces_.setObjectFile(object, geometry.file);
+    ++generation_;
     if (auto held = geometry_.find(object); held != geometry_.end()) {
         spare_ = std::move(held->second);
         held->second = std::move(geometry);
@@ -439,6 +455,7 @@ void Objects::setGeometry(KhItemId object, ObjectGeometry geometry) {
 }
 
 void Objects::setNull(KhItemId object) {
+    ++generation_;
     geometry_.erase(object);
     surfaces_.setObjectFile(object, "");
 }
@@ -448,7 +465,10 @@ const ObjectGeometry *Objects::geometry(KhItemId object) const {
     return found == geometry_.end() ? nullptr : &found->second;
 }
 
-void Objects::removeItem(KhItemId object) { geometry_.erase(object); }
+void Objects::removeItem(KhItemId object) {
+    ++generation_;
+    geometry_.erase(object);
+}
 
 KhItemId Objects::selectedObject() {
     for (KhItemId id : scene_.selection())

@@ -55,6 +55,7 @@ public:
     const ObjectGeometry *geometry(KhItemId object) const;
     void removeItem(KhItemId object);
     void clear() {
+        ++generation_;
         geometry_.clear();
         spare_ = {};
     }
@@ -71,13 +72,12 @@ public:
     KhObjectService *objectService() { return &objectInfo_; }
     /// "Scene Objects 7": the vertex maps over every object's geometry.
     KhSceneObjectsService *sceneObjectsService() { return &sceneObjects_; }
-    /// The distinct names of the maps of a four-character type ("" for every
-    /// type: distinct type and name), in object order, with their types and
-    /// dimensions.
     struct MapName {
         std::string type, name;
         int dimension = 0;
     };
+    /// The maps of a four-character type ("" for every type), one for each
+    /// distinct type and name, in object order; and just their names.
     std::vector<MapName> vertexMaps(const std::string &type) const;
     std::vector<std::string> vertexMapNames(const std::string &type) const;
     /// Where a mesh access finds its points' final positions: every point
@@ -112,6 +112,9 @@ private:
     Surfaces &surfaces_;
     CommandRunner &commands_;
     std::map<KhItemId, ObjectGeometry> geometry_;
+    /// Counts every change of any object's geometry, so that what a mesh
+    /// access found in one is known to be still there.
+    std::uint64_t generation_ = 0;
     /// The last geometry an object gave up, kept for the room of its arrays:
     /// a mesh sequence replaces a large object frame after frame, and
     /// building each frame in fresh memory costs more than filling it.
@@ -127,19 +130,6 @@ private:
     std::string mapNamesType_ = "-";
     std::function<std::vector<std::array<double, 3>>(KhItemId)> finalPositions_;
 };
-
-/// The identifiers this host gives a mesh's points and polygons, by index
-/// (index + 1, so that none is null), and back (false for one it never gives).
-inline KhPointId pointId(std::size_t index) { return reinterpret_cast<KhPointId>(index + 1); }
-inline KhPolygonId polygonId(std::size_t index) { return reinterpret_cast<KhPolygonId>(index + 1); }
-template <typename Id>
-bool indexOfId(Id id, std::size_t count, std::size_t &index) {
-    const auto raw = reinterpret_cast<std::uintptr_t>(id);
-    if (raw == 0 || raw > count)
-        return false;
-    index = static_cast<std::size_t>(raw - 1);
-    return true;
-}
 
 /// `{"name", "file", "points", "polygons", "surfaces", "vmaps"}` on one line;
 /// `points` are the positions to print (after displacement); a null has its

@@ -36,9 +36,18 @@ public:
         dimension_ = dimension;
         const std::size_t at = static_cast<std::size_t>(point);
         if (held_.empty() && at == extent_) {
-            // One value at a time: a range insert of two or three floats costs a library call.
-            for (int k = 0; k < dimension_; ++k)
-                data_.push_back(values[k]);
+            // Points in turn, one at a time as loaders give them: the usual
+            // dimensions copy a fixed size, which the compiler inlines.
+            const auto d = static_cast<std::size_t>(dimension_);
+            const std::size_t end = data_.size();
+            data_.resize(end + d);
+            float *to = data_.data() + end;
+            switch (d) {
+            case 1: to[0] = values[0]; break;
+            case 2: std::memcpy(to, values, 2 * sizeof(float)); break;
+            case 3: std::memcpy(to, values, 3 * sizeof(float)); break;
+            default: std::copy(values, values + d, to);
+            }
             ++extent_;
             ++count_;
             return;

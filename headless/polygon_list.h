@@ -143,6 +143,15 @@ public:
 
     /// Appends a polygon without a surface; its index.
     std::size_t add(std::uint32_t type, const std::uint32_t *corners, std::size_t count) {
+        // The usual case, polygon after polygon of one type and size
+        // without surfaces yet, in a few stores.
+        if (count_ > 0 && count == cornersEach_ && starts_.empty() && surfaceOf_.empty() && uniform_ == 0 &&
+            typeRuns_.back().second == type) {
+            const std::size_t at = corners_.size();
+            corners_.resize(at + count);
+            std::copy(corners, corners + count, corners_.data() + at);
+            return count_++;
+        }
         if (typeRuns_.empty() || typeRuns_.back().second != type)
             typeRuns_.emplace_back(size(), type);
         if (count_ == 0)
