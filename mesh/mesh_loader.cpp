@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -29,7 +31,7 @@ constexpr std::int32_t kAllFaces = 100;
 // named in `polygons`.
 class ImportSurfaceSink final : public SurfaceFileSink {
 public:
-    ImportSurfaceSink(host::ObjectImport &record, const std::vector<KhPolygonId> &polygons)
+    ImportSurfaceSink(host::ObjectImport &record, std::span<const KhPolygonId> polygons)
         : record_(record), polygons_(polygons) {}
 
     void image(std::string_view fileName) override { record_.image(std::string(fileName).c_str()); }
@@ -47,11 +49,11 @@ public:
 
 private:
     host::ObjectImport &record_;
-    const std::vector<KhPolygonId> &polygons_;
+    std::span<const KhPolygonId> polygons_;
 };
 
 // The surface of the polygons just built: the handed-over surface file's, once, or "Default".
-void defineSurface(host::ObjectImport &record, const std::vector<KhPolygonId> &polygons) {
+void defineSurface(host::ObjectImport &record, std::span<const KhPolygonId> polygons) {
     SurfaceHandOver &handOver = surfaceHandOver();
     if (handOver.pending) {
         const std::string path = handOver.path;
@@ -73,10 +75,9 @@ template <typename Frame>
 bool build(const Frame &frame, bool meshBin, host::ObjectImport &record) {
     const std::int32_t vertices = meshVertexCount(&frame);
     const std::int32_t faces = meshFaceCount(&frame);
-    std::vector<KhPointId> points;
-    try {
-        points.resize(static_cast<std::size_t>(vertices));
-    } catch (const std::bad_alloc &) {
+    // Every entry of both tables is written before it is read: no room is zeroed first.
+    const std::unique_ptr<KhPointId[]> points(new (std::nothrow) KhPointId[static_cast<std::size_t>(vertices)]);
+    if (!points) {
         record.fail("Could not allocate memory for points!");
         return false;
     }
@@ -113,10 +114,8 @@ bool build(const Frame &frame, bool meshBin, host::ObjectImport &record) {
         }
     }
 
-    std::vector<KhPolygonId> polygons;
-    try {
-        polygons.resize(static_cast<std::size_t>(faces));
-    } catch (const std::bad_alloc &) {
+    const std::unique_ptr<KhPolygonId[]> polygons(new (std::nothrow) KhPolygonId[static_cast<std::size_t>(faces)]);
+    if (!polygons) {
         record.fail("Could not allocate memory for polygons!");
         return false;
     }
@@ -125,15 +124,17 @@ bool build(const Frame &frame, bool meshBin, host::ObjectImport &record) {
         // The readers hold only faces whose corners are points; check all the same.
         if (!corner || static_cast<std::uint32_t>(corner[0]) >= static_cast<std::uint32_t>(vertices) ||
             static_cast<std::uint32_t>(corner[1]) >= static_cast<std::uint32_t>(vertices) ||
-            static_cast<std::uint32_t>(corner[2]) >= static_cast<std::uint32_t>(vertices))
+            static_cast<std::uint32_t>(corner[2]) >= static_cast<std::uint32_t>(vertices)) {
+            polygons[static_cast<std::size_t>(f)] = nullptr;
             continue;
+        }
         const KhPointId triangle[3] = {points[static_cast<std::size_t>(corner[0])],
                                        points[static_cast<std::size_t>(corner[1])],
                                        points[static_cast<std::size_t>(corner[2])]};
         polygons[static_cast<std::size_t>(f)] = record.polygon(KH_POLYGON_FACE, 0, 3, triangle);
     }
 
-    defineSurface(record, polygons);
+    defineSurface(record, std::span<const KhPolygonId>(polygons.get(), static_cast<std::size_t>(faces)));
     return true;
 }
 
