@@ -11,12 +11,14 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/whole_file_commit.h"
+#include "host/mesh_access.h"
 #include "hostapi/object_import.h"
 #include "mesh/mesh_bin.h"
 #include "mesh/mesh_export_frame.h"
@@ -55,26 +57,44 @@ GridMesh &grid() {
     return g;
 }
 
-GridMesh &self(void *mesh) { return *static_cast<GridMesh *>(mesh); }
+// Points and polygons are named as index + 1, as a host's own arrays name them.
+GridMesh &self(KhMeshInfo *mesh) { return *static_cast<GridMesh *>(mesh->priv); }
+std::size_t indexOf(const void *id) { return reinterpret_cast<std::uintptr_t>(id) - 1; }
+template <typename Id>
+Id idOf(std::size_t index) {
+    return reinterpret_cast<Id>(index + 1);
+}
 
 KhMeshInfo meshInfo(GridMesh &mesh) {
     KhMeshInfo info{};
-    info.mesh = &mesh;
-    info.pointCount = [](void *m) { return static_cast<int>(self(m).points.size()); };
-    info.polygonCount = [](void *m) { return self(m).polygons; };
-    info.pointPosition = [](void *m, int p, float position[3]) {
-        const auto &point = self(m).points[static_cast<std::size_t>(p)];
+    info.priv = &mesh;
+    info.numPoints = [](KhMeshInfo *m) { return static_cast<int>(self(m).points.size()); };
+    info.numPolygons = [](KhMeshInfo *m) { return self(m).polygons; };
+    info.scanPoints = [](KhMeshInfo *m, KhPointScan *scan, void *data) -> std::size_t {
+        for (std::size_t i = 0; i < self(m).points.size(); ++i)
+            if (const std::size_t stop = scan(data, idOf<KhPointId>(i)))
+                return stop;
+        return 0;
+    };
+    info.scanPolygons = [](KhMeshInfo *m, KhPolygonScan *scan, void *data) -> std::size_t {
+        for (std::size_t i = 0; i < static_cast<std::size_t>(self(m).polygons); ++i)
+            if (const std::size_t stop = scan(data, idOf<KhPolygonId>(i)))
+                return stop;
+        return 0;
+    };
+    info.basePosition = [](KhMeshInfo *m, KhPointId p, float position[3]) {
+        const auto &point = self(m).points[indexOf(p)];
         position[0] = point[0];
         position[1] = point[1];
         position[2] = point[2];
     };
-    info.polygonSize = [](void *, int) { return 3; };
-    info.polygonPoint = [](void *m, int q, int corner) {
+    info.polygonSize = [](KhMeshInfo *, KhPolygonId) { return 3; };
+    info.polygonVertex = [](KhMeshInfo *m, KhPolygonId q, int corner) {
         const GridMesh &g = self(m);
-        return g.triangles[static_cast<std::size_t>(q) * static_cast<std::size_t>(g.stride)]
-                          [static_cast<std::size_t>(corner)];
+        return idOf<KhPointId>(static_cast<std::size_t>(
+            g.triangles[indexOf(q) * static_cast<std::size_t>(g.stride)][static_cast<std::size_t>(corner)]));
     };
-    info.polygonType = [](void *, int) { return static_cast<unsigned int>(KH_POLYGON_FACE); };
+    info.polygonType = [](KhMeshInfo *, KhPolygonId) { return static_cast<unsigned int>(KH_POLYGON_FACE); };
     return info;
 }
 
@@ -82,14 +102,16 @@ void exportFrame(benchmark::State &state, CornerSearch search, int triangles) {
     GridMesh &mesh = grid();
     mesh.polygons = triangles;
     mesh.stride = kTriangles / triangles;
-    const KhMeshInfo info = meshInfo(mesh);
+    KhMeshInfo info = meshInfo(mesh);
     const std::string path = (std::filesystem::temp_directory_path() / "kestrano_mesh_export_bench.bin").string();
     ExportFrameOptions options;
     options.search = search;
     const ExportShape shape{static_cast<std::int32_t>(mesh.points.size()), triangles, {}};
     for (auto _ : state) {
+        // The host's scans are part of each frame's cost.
+        const kestrano::host::MeshAccess access(&info);
         const MeshFrame frame = buildExportFrame(
-            info, shape, options, [](int) { return true; }, TextureCoordinates{});
+            access, shape, options, [](int) { return true; }, TextureCoordinates{});
         benchmark::DoNotOptimize(kestrano::core::commitWholeFile(path, meshBinBytes(frame)));
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * triangles);

@@ -137,36 +137,21 @@ BENCHMARK(BM_ReplaceObjectFrameAfterFrame)->UseManualTime()->Unit(benchmark::kMi
 
 // The same load into a host that only counts what it is handed: the module's
 // own part (reading the frame and the import calls) without the host's model.
-// Arg 0: the one-at-a-time operations only; 1: the block operations too.
 struct Counts {
     std::size_t points = 0, values = 0, polygons = 0;
 };
-Counts &countsOf(void *host) { return *static_cast<Counts *>(host); }
+Counts &countsOf(void *data) { return *static_cast<Counts *>(data); }
 void countDone(void *) {}
 void countLayer(void *, int, const char *) {}
 void countPivot(void *, const float *) {}
-KhPointId countPoint(void *host, const float *) { return reinterpret_cast<KhPointId>(++countsOf(host).points); }
+KhPointId countPoint(void *data, const float *) { return reinterpret_cast<KhPointId>(++countsOf(data).points); }
 void countMap(void *, unsigned int, int, const char *) {}
-void countValue(void *host, KhPointId, const float *) { ++countsOf(host).values; }
-KhPolygonId countPolygon(void *host, unsigned int, int, int, const KhPointId *) {
-    return reinterpret_cast<KhPolygonId>(++countsOf(host).polygons);
+void countValue(void *data, KhPointId, const float *) { ++countsOf(data).values; }
+KhPolygonId countPolygon(void *data, unsigned int, int, int, const KhPointId *) {
+    return reinterpret_cast<KhPolygonId>(++countsOf(data).polygons);
 }
 void countTag(void *, KhPolygonId, unsigned int, const char *) {}
-void countSurface(void *, const char *, const char *, int, const void *, int) {}
-int countImage(void *, const char *) { return 0; }
-int countPoints(void *host, int count, const float *, int) {
-    countsOf(host).points += static_cast<std::size_t>(count);
-    return 0;
-}
-int countValues(void *host, int, int count, const float *, int) {
-    countsOf(host).values += static_cast<std::size_t>(count);
-    return 0;
-}
-int countPolygons(void *host, unsigned int, int, int, int count, const int *) {
-    countsOf(host).polygons += static_cast<std::size_t>(count);
-    return 0;
-}
-int countTags(void *, int, int, unsigned int, const char *) { return 0; }
+void countSurface(void *, const char *, const char *, int, void *) {}
 
 void BM_LoadThroughMeshLoaderCountingHost(benchmark::State &state) {
     if (!files().ok())
@@ -183,7 +168,7 @@ void BM_LoadThroughMeshLoaderCountingHost(benchmark::State &state) {
         record.fileName = path.c_str();
         record.failure = failure;
         record.failureLength = sizeof failure;
-        record.host = &counts;
+        record.data = &counts;
         record.done = countDone;
         record.layer = countLayer;
         record.pivot = countPivot;
@@ -193,13 +178,6 @@ void BM_LoadThroughMeshLoaderCountingHost(benchmark::State &state) {
         record.polygon = countPolygon;
         record.polygonTag = countTag;
         record.surface = countSurface;
-        record.image = countImage;
-        if (state.range(0) == 1) {
-            record.points = countPoints;
-            record.vertexMapValues = countValues;
-            record.polygons = countPolygons;
-            record.polygonTags = countTags;
-        }
         const bool loaded = timing.timeReader(
             [&] {
                 host.activate(KH_CLASS_OBJECT_LOADER, "VX_MeshLoader", 3, &record);
@@ -211,7 +189,7 @@ void BM_LoadThroughMeshLoaderCountingHost(benchmark::State &state) {
             return;
     }
 }
-BENCHMARK(BM_LoadThroughMeshLoaderCountingHost)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadThroughMeshLoaderCountingHost)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // One frame rendered with 3 blurred times: the replacement loads the frame,
 // the importer blurs each point along its speed map.

@@ -79,7 +79,7 @@ void Host::addServices() {
     s.add(KH_SERVICE_TIME, OfferedBy::SceneHosts, scene_.timeInfo());
     s.add(KH_SERVICE_CAMERAS, OfferedBy::SceneHosts, scene_.cameraService());
     s.add(KH_SERVICE_ITEMS, OfferedBy::SceneHosts, scene_.itemService());
-    s.add(KH_SERVICE_OBJECTS, OfferedBy::SceneHosts, surfaces_.objectService());
+    s.add(KH_SERVICE_OBJECTS, OfferedBy::SceneHosts, objects_.objectService());
     s.add(KH_SERVICE_PARTICLES, OfferedBy::SceneHosts, particles_.service());
     s.add(KH_SERVICE_COMMANDS, OfferedBy::SceneHosts, reinterpret_cast<void *>(CommandRunner::function()));
     s.add(KH_SERVICE_BONES, OfferedBy::SceneHosts, scene_.boneService());

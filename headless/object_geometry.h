@@ -5,13 +5,29 @@
 #define KESTRANO_HEADLESS_OBJECT_GEOMETRY_H
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "headless/point_values.h"
 #include "headless/polygon_list.h"
+#include "hostapi/mesh_access.h"
 
 namespace kestrano::headless {
+
+/// The identifiers this host gives points and polygons, loaded or read
+/// through a mesh access: the index + 1, so that none is null; and back,
+/// false for one it never gave.
+inline KhPointId pointId(std::size_t index) { return reinterpret_cast<KhPointId>(index + 1); }
+inline KhPolygonId polygonId(std::size_t index) { return reinterpret_cast<KhPolygonId>(index + 1); }
+template <typename Id>
+bool indexOfId(Id id, std::size_t count, std::size_t &index) {
+    const auto raw = reinterpret_cast<std::uintptr_t>(id);
+    if (raw == 0 || raw > count)
+        return false;
+    index = static_cast<std::size_t>(raw - 1);
+    return true;
+}
 
 struct VertexMapModel {
     /// Four characters: "TXUV", "WGHT", "MORF", ...

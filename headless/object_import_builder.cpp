@@ -7,6 +7,7 @@
 #include <exception>
 #include <iterator>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "headless/huge_pages.h"
@@ -20,57 +21,32 @@ namespace {
 // copy them a score of times. Room never used costs address space only.
 constexpr std::size_t kFirstPointRoom = std::size_t{1} << 16;
 
-ObjectImportBuilder &builderOf(void *host) { return *static_cast<ObjectImportBuilder *>(host); }
+ObjectImportBuilder &builderOf(void *data) { return *static_cast<ObjectImportBuilder *>(data); }
 
-// Identifiers are index + 1, so that none is null.
-template <typename Id>
-Id idOf(std::size_t index) {
-    return reinterpret_cast<Id>(static_cast<std::uintptr_t>(index) + 1);
-}
-
-template <typename Id>
-bool indexOf(Id id, std::size_t count, std::size_t &index) {
-    const std::uintptr_t raw = reinterpret_cast<std::uintptr_t>(id);
-    if (raw == 0 || raw > count)
-        return false;
-    index = static_cast<std::size_t>(raw - 1);
-    return true;
-}
+// The builder whose load is under way, for the one operation without data.
+ObjectImportBuilder *loading = nullptr;
 
 }  // namespace
 
 struct ObjectImportCalls {
-    // No exception may leave the host through the loader's frames: a block
-    // the host has no memory for is refused instead.
-    template <typename Step>
-    static bool withoutThrowing(ObjectImportBuilder &b, Step step) {
-        try {
-            step();
-            return true;
-        } catch (const std::exception &) {
-            ++b.rejected_;
-            return false;
-        }
-    }
+    static void done(void *data) { ++builderOf(data).done_; }
 
-    static void done(void *host) { ++builderOf(host).done_; }
-
-    static void layer(void *host, int index, const char *name) {
-        ObjectGeometry &g = builderOf(host).geometry_;
+    static void layer(void *data, int index, const char *name) {
+        ObjectGeometry &g = builderOf(data).geometry_;
         g.layer = index;
         g.layerName = name ? name : "";
     }
 
-    static void pivot(void *host, const float pivot[3]) {
+    static void pivot(void *data, const float pivot[3]) {
         if (pivot)
             for (std::size_t i = 0; i < 3; ++i)
-                builderOf(host).geometry_.pivot[i] = pivot[i];
+                builderOf(data).geometry_.pivot[i] = pivot[i];
     }
 
-    static KhPointId point(void *host, const float position[3]) {
-        ObjectGeometry &g = builderOf(host).geometry_;
+    static KhPointId point(void *data, const float position[3]) {
+        ObjectGeometry &g = builderOf(data).geometry_;
         if (!position) {
-            ++builderOf(host).rejected_;
+            ++builderOf(data).rejected_;
             return nullptr;
         }
         if (g.points.size() == g.points.capacity())
@@ -82,11 +58,11 @@ struct ObjectImportCalls {
                 // Without the room the point still goes in, only slower.
             }
         g.points.push_back({position[0], position[1], position[2]});
-        return idOf<KhPointId>(g.points.size() - 1);
+        return pointId(g.points.size() - 1);
     }
 
-    static void vertexMap(void *host, unsigned int type, int dimension, const char *name) {
-        ObjectImportBuilder &b = builderOf(host);
+    static void vertexMap(void *data, unsigned int type, int dimension, const char *name) {
+        ObjectImportBuilder &b = builderOf(data);
         if (dimension < 0 || dimension > 64) {
             ++b.rejected_;
             b.mapOpen_ = false;
@@ -107,23 +83,22 @@ struct ObjectImportCalls {
             // Without the room the values still go in, only slower.
         }
         b.geometry_.vmaps.push_back(std::move(map));
-        b.currentMapIndex_ = b.geometry_.vmaps.size() - 1;
+        b.currentMap_ = &b.geometry_.vmaps.back();
         b.mapOpen_ = true;
     }
 
-    static void vertexMapValue(void *host, KhPointId point, const float *values) {
-        ObjectImportBuilder &b = builderOf(host);
+    static void vertexMapValue(void *data, KhPointId point, const float *values) {
+        ObjectImportBuilder &b = builderOf(data);
         std::size_t index = 0;
-        if (!b.mapOpen_ || !values || !indexOf(point, b.geometry_.points.size(), index)) {
+        if (!b.mapOpen_ || !values || !indexOfId(point, b.geometry_.points.size(), index)) {
             ++b.rejected_;
             return;
         }
-        VertexMapModel &map = b.geometry_.vmaps[b.currentMapIndex_];
-        map.values.set(static_cast<std::uint32_t>(index), values, map.dimension);
+        b.currentMap_->values.set(static_cast<std::uint32_t>(index), values, b.currentMap_->dimension);
     }
 
-    static KhPolygonId polygon(void *host, unsigned int type, int, int count, const KhPointId *points) {
-        ObjectImportBuilder &b = builderOf(host);
+    static KhPolygonId polygon(void *data, unsigned int type, int, int count, const KhPointId *points) {
+        ObjectImportBuilder &b = builderOf(data);
         if (count < 0 || (count > 0 && !points)) {
             ++b.rejected_;
             return nullptr;
@@ -138,7 +113,7 @@ struct ObjectImportCalls {
         const std::size_t pointCount = b.geometry_.points.size();
         for (int i = 0; i < count; ++i) {
             std::size_t index = 0;
-            if (!indexOf(points[i], pointCount, index)) {
+            if (!indexOfId(points[i], pointCount, index)) {
                 ++b.rejected_;
                 return nullptr;
             }
@@ -153,86 +128,13 @@ struct ObjectImportCalls {
             } catch (const std::exception &) {
                 // Without the room the polygons still go in, only slower.
             }
-        return idOf<KhPolygonId>(polygons.add(type, corners, static_cast<std::size_t>(count)));
+        return polygonId(polygons.add(type, corners, static_cast<std::size_t>(count)));
     }
 
-    static int points(void *host, int count, const float *positions, int stride) {
-        ObjectImportBuilder &b = builderOf(host);
-        std::vector<std::array<float, 3>> &points = b.geometry_.points;
-        if (count < 0 || stride < 0 || (count > 0 && !positions) ||
-            static_cast<std::size_t>(count) > points.max_size() - points.size()) {
-            ++b.rejected_;
-            return -1;
-        }
-        const auto *bytes = reinterpret_cast<const unsigned char *>(positions);
-        const std::size_t at = points.size();
-        if (!withoutThrowing(b, [&] {
-                growRoom(points, at + static_cast<std::size_t>(count));
-                points.resize(at + static_cast<std::size_t>(count));
-            }))
-            return -1;
-        for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i)
-            std::memcpy(points[at + i].data(), bytes + i * static_cast<std::size_t>(stride), sizeof(float[3]));
-        return 0;
-    }
-
-    static int vertexMapValues(void *host, int first, int count, const float *values, int stride) {
-        ObjectImportBuilder &b = builderOf(host);
-        const std::size_t pointCount = b.geometry_.points.size();
-        if (!b.mapOpen_ || first < 0 || count < 0 || stride < 0 || (count > 0 && !values) ||
-            static_cast<std::size_t>(first) > pointCount ||
-            static_cast<std::size_t>(count) > pointCount - static_cast<std::size_t>(first)) {
-            ++b.rejected_;
-            return -1;
-        }
-        VertexMapModel &map = b.geometry_.vmaps[b.currentMapIndex_];
-        return withoutThrowing(b,
-                               [&] {
-                                   map.values.setRun(static_cast<std::uint32_t>(first), static_cast<std::size_t>(count),
-                                                     values, static_cast<std::size_t>(stride), map.dimension);
-                               })
-                   ? 0
-                   : -1;
-    }
-
-    static int polygons(void *host, unsigned int type, int, int size, int count, const int *places) {
-        ObjectImportBuilder &b = builderOf(host);
-        PolygonList &polygons = b.geometry_.polygons;
-        if (size < 0 || count < 0 || (size > 0 && count > 0 && !places) ||
-            (size > 0 && static_cast<std::size_t>(count) > static_cast<std::size_t>(INT32_MAX) / size)) {
-            ++b.rejected_;
-            return -1;
-        }
-        bool added = false;
-        if (!withoutThrowing(b, [&] {
-                added = polygons.addRun(type, static_cast<std::size_t>(size), static_cast<std::size_t>(count), places,
-                                        b.geometry_.points.size());
-            }))
-            return -1;
-        if (!added) {
-            ++b.rejected_;
-            return -1;
-        }
-        return 0;
-    }
-
-    static int polygonTags(void *host, int first, int count, unsigned int tagType, const char *tag) {
-        ObjectImportBuilder &b = builderOf(host);
-        const std::size_t polygonCount = b.geometry_.polygons.size();
-        if (!tag || first < 0 || count < 0 || static_cast<std::size_t>(first) > polygonCount ||
-            static_cast<std::size_t>(count) > polygonCount - static_cast<std::size_t>(first)) {
-            ++b.rejected_;
-            return -1;
-        }
-        if (tagType == KH_POLYGON_TAG_SURFACE)
-            b.geometry_.polygons.setSurfaceRange(static_cast<std::size_t>(first), static_cast<std::size_t>(count), tag);
-        return 0;
-    }
-
-    static void polygonTag(void *host, KhPolygonId polygon, unsigned int tagType, const char *tag) {
-        ObjectImportBuilder &b = builderOf(host);
+    static void polygonTag(void *data, KhPolygonId polygon, unsigned int tagType, const char *tag) {
+        ObjectImportBuilder &b = builderOf(data);
         std::size_t index = 0;
-        if (!tag || !indexOf(polygon, b.geometry_.polygons.size(), index)) {
+        if (!tag || !indexOfId(polygon, b.geometry_.polygons.size(), index)) {
             ++b.rejected_;
             return;
         }
@@ -240,32 +142,41 @@ struct ObjectImportCalls {
             b.geometry_.polygons.setSurface(index, tag);
     }
 
-    static void surface(void *host, const char *name, const char *source, int, const void *data, int dataLength) {
-        ObjectImportBuilder &b = builderOf(host);
-        if (!name || dataLength < 0 || (dataLength > 0 && !data)) {
+    // `size` counts an LWO2 "SURF" body: both names (each with its
+    // terminator, padded to an even length), then the bytes handed over.
+    static void surface(void *data, const char *name, const char *source, int size, void *bytes) {
+        ObjectImportBuilder &b = builderOf(data);
+        const auto named = [](const char *text) { return text ? (std::strlen(text) + 2) & ~std::size_t{1} : 2; };
+        const std::size_t names = named(name) + named(source);
+        const std::size_t dataLength =
+            size > 0 && static_cast<std::size_t>(size) > names ? static_cast<std::size_t>(size) - names : 0;
+        if (!name || (dataLength > 0 && !bytes)) {
             ++b.rejected_;
             return;
         }
         SurfaceDefinition surface;
         surface.name = name;
         surface.source = source ? source : "";
-        const auto *bytes = static_cast<const unsigned char *>(data);
-        surface.data.assign(bytes, bytes + dataLength);
+        const auto *from = static_cast<const unsigned char *>(bytes);
+        surface.data.assign(from, from + dataLength);
         b.geometry_.surfaces.push_back(std::move(surface));
     }
 
-    static int image(void *host, const char *fileName) {
-        ObjectImportBuilder &b = builderOf(host);
+    // Takes no record data: it goes to the load under way, if any.
+    static void *loadImage(const char *fileName) {
+        ObjectImportBuilder *b = loading;
+        if (!b)
+            return nullptr;
         if (!fileName) {
-            ++b.rejected_;
-            return -1;
+            ++b->rejected_;
+            return nullptr;
         }
-        b.geometry_.images.emplace_back(fileName);
-        return static_cast<int>(b.geometry_.images.size() - 1);
+        b->geometry_.images.emplace_back(fileName);
+        return reinterpret_cast<void *>(b->geometry_.images.size());
     }
 };
 
-ObjectImportBuilder::ObjectImportBuilder(const std::string &fileName, ObjectGeometry room, LoaderCalls calls)
+ObjectImportBuilder::ObjectImportBuilder(const std::string &fileName, ObjectGeometry room)
     : fileName_(fileName), geometry_(std::move(room)) {
     geometry_.clearKeepingRoom();
     spareMaps_ = std::move(geometry_.vmaps);
@@ -276,7 +187,7 @@ ObjectImportBuilder::ObjectImportBuilder(const std::string &fileName, ObjectGeom
     record_.fileName = fileName_.c_str();
     record_.failure = failure_;
     record_.failureLength = kFailureLength;
-    record_.host = this;
+    record_.data = this;
     record_.done = ObjectImportCalls::done;
     record_.layer = ObjectImportCalls::layer;
     record_.pivot = ObjectImportCalls::pivot;
@@ -286,13 +197,13 @@ ObjectImportBuilder::ObjectImportBuilder(const std::string &fileName, ObjectGeom
     record_.polygon = ObjectImportCalls::polygon;
     record_.polygonTag = ObjectImportCalls::polygonTag;
     record_.surface = ObjectImportCalls::surface;
-    record_.image = ObjectImportCalls::image;
-    if (calls == LoaderCalls::WithBlocks) {
-        record_.points = ObjectImportCalls::points;
-        record_.vertexMapValues = ObjectImportCalls::vertexMapValues;
-        record_.polygons = ObjectImportCalls::polygons;
-        record_.polygonTags = ObjectImportCalls::polygonTags;
-    }
+    record_.loadImage = ObjectImportCalls::loadImage;
+    previous_ = std::exchange(loading, this);
+}
+
+ObjectImportBuilder::~ObjectImportBuilder() {
+    if (loading == this)
+        loading = previous_;
 }
 
 std::string ObjectImportBuilder::failure() const {

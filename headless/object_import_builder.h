@@ -16,16 +16,13 @@ namespace kestrano::headless {
 /// is counted in `rejected` and changes nothing.
 struct ObjectImportCalls;
 
-/// Whether the record offers its block operations, as this host does, or
-/// only the one-at-a-time ones, as a host without them would.
-enum class LoaderCalls { WithBlocks, OneAtATime };
-
 class ObjectImportBuilder {
 public:
     /// The record for loading `fileName`, result preset to "not recognised".
     /// The geometry is built in the room of `room` (its contents are dropped).
-    explicit ObjectImportBuilder(const std::string &fileName, ObjectGeometry room = {},
-                                 LoaderCalls calls = LoaderCalls::WithBlocks);
+    /// Images the loader loads while this lives go to this load.
+    explicit ObjectImportBuilder(const std::string &fileName, ObjectGeometry room = {});
+    ~ObjectImportBuilder();
     ObjectImportBuilder(const ObjectImportBuilder &) = delete;
     ObjectImportBuilder &operator=(const ObjectImportBuilder &) = delete;
 
@@ -45,13 +42,16 @@ private:
     ObjectGeometry geometry_;
     /// Emptied maps whose room the next declared maps take.
     std::vector<VertexMapModel> spareMaps_;
-    std::size_t currentMapIndex_ = 0;
+    /// The map values go to, in `geometry_.vmaps`, which grows only when
+    /// another map is declared.
+    VertexMapModel *currentMap_ = nullptr;
     bool mapOpen_ = false;
     int done_ = 0;
     int rejected_ = 0;
     // One byte past the buffer stays zero, so a loader that fills it whole still ends in a terminator.
     char failure_[kFailureLength + 1] = {};
     KhObjectImport record_{};
+    ObjectImportBuilder *previous_ = nullptr;
 };
 
 }  // namespace kestrano::headless

@@ -45,6 +45,13 @@ std::string objectName(const std::string &path) {
 
 }  // namespace
 
+namespace {
+
+// The one set of objects the services answer for; null while there is none.
+Objects *theObjects = nullptr;
+
+}  // namespace
+
 // One mesh access: the object's geometry as it is when read.
 struct Objects::MeshAccess {
     KhMeshInfo info{};
@@ -59,167 +66,299 @@ struct Objects::MeshAccess {
     /// The frozen form, made when the access was fetched, of an object with
     /// subdivision polygons; every other access reads the object's own.
     std::unique_ptr<ObjectGeometry> frozen;
+    /// The selected map as last found, the geometry it is in, and the
+    /// geometry generation they were found in.
+    const VertexMapModel *selectedMap = nullptr;
+    const ObjectGeometry *selectedIn = nullptr;
+    std::uint64_t selectedGeneration = 0;
+    bool selectedFound = false;
+
+    // The selected map now; found again only after a geometry changed.
+    const VertexMapModel *selected() {
+        if (!selectedFound || selectedGeneration != owner->generation_) {
+            selectedIn = geometry();
+            selectedMap = selectedIn && !selectedType.empty() ? selectedIn->vmap(selectedType, selectedName) : nullptr;
+            selectedGeneration = owner->generation_;
+            selectedFound = true;
+        }
+        return selectedMap;
+    }
+    void select(std::string type, std::string name) {
+        selectedType = std::move(type);
+        selectedName = std::move(name);
+        selectedFound = false;
+    }
 
     const ObjectGeometry *geometry() const { return frozen ? frozen.get() : owner->geometry(object); }
-    const VertexMapModel *map(KhVertexMap *handle) const {
+    const std::pair<std::string, std::string> *handle(KhVertexMap *map) const {
         for (const auto &m : maps)
-            if (reinterpret_cast<KhVertexMap *>(m.get()) == handle)
-                if (const ObjectGeometry *g = geometry())
-                    return g->vmap(m->first, m->second);
+            if (reinterpret_cast<KhVertexMap *>(m.get()) == map)
+                return m.get();
         return nullptr;
     }
 };
 
+// The C calls of a mesh access. Each takes the record it was handed with;
+// identifiers it never gave read as nothing.
 struct MeshAccessCalls {
     using Access = Objects::MeshAccess;
-    static Access &self(void *mesh) { return *static_cast<Access *>(mesh); }
-
-    static void release(KhMeshInfo *info) {
-        if (info && info->mesh)
-            self(info->mesh).owner->release(info);
+    static Access *self(KhMeshInfo *mesh) { return mesh ? static_cast<Access *>(mesh->priv) : nullptr; }
+    static const ObjectGeometry *geometryOf(KhMeshInfo *mesh) {
+        const Access *a = self(mesh);
+        return a ? a->geometry() : nullptr;
     }
-    static int pointCount(void *mesh) {
-        const ObjectGeometry *g = self(mesh).geometry();
+    static bool pointIndex(const ObjectGeometry *g, KhPointId point, std::size_t &index) {
+        return g && indexOfId(point, g->points.size(), index);
+    }
+    static bool polygonIndex(const ObjectGeometry *g, KhPolygonId polygon, std::size_t &index) {
+        return g && indexOfId(polygon, g->polygons.size(), index);
+    }
+
+    static void destroy(KhMeshInfo *mesh) {
+        if (Access *a = self(mesh))
+            a->owner->release(mesh);
+    }
+    static int numPoints(KhMeshInfo *mesh) {
+        const ObjectGeometry *g = geometryOf(mesh);
         return g ? static_cast<int>(g->points.size()) : 0;
     }
-    static int polygonCount(void *mesh) {
-        const ObjectGeometry *g = self(mesh).geometry();
+    static int numPolygons(KhMeshInfo *mesh) {
+        const ObjectGeometry *g = geometryOf(mesh);
         return g ? static_cast<int>(g->polygons.size()) : 0;
     }
-    static void pointPosition(void *mesh, int point, float position[3]) {
+    static std::size_t scanPoints(KhMeshInfo *mesh, KhPointScan *scan, void *data) {
+        const ObjectGeometry *g = geometryOf(mesh);
+        if (!g || !scan)
+            return 0;
+        for (std::size_t i = 0; i < g->points.size(); ++i)
+            if (const std::size_t stop = scan(data, pointId(i)))
+                return stop;
+        return 0;
+    }
+    static std::size_t scanPolygons(KhMeshInfo *mesh, KhPolygonScan *scan, void *data) {
+        const ObjectGeometry *g = geometryOf(mesh);
+        if (!g || !scan)
+            return 0;
+        for (std::size_t i = 0; i < g->polygons.size(); ++i)
+            if (const std::size_t stop = scan(data, polygonId(i)))
+                return stop;
+        return 0;
+    }
+    static void basePosition(KhMeshInfo *mesh, KhPointId point, float position[3]) {
         if (!position)
             return;
-        const ObjectGeometry *g = self(mesh).geometry();
-        const bool inside = g && point >= 0 && static_cast<std::size_t>(point) < g->points.size();
+        const ObjectGeometry *g = geometryOf(mesh);
+        std::size_t i = 0;
+        const bool inside = pointIndex(g, point, i);
         for (std::size_t k = 0; k < 3; ++k)
-            position[k] = inside ? g->points[static_cast<std::size_t>(point)][k] : 0.0f;
+            position[k] = inside ? g->points[i][k] : 0.0f;
     }
-    static int polygonSize(void *mesh, int polygon) {
-        const ObjectGeometry *g = self(mesh).geometry();
-        if (!g || polygon < 0 || static_cast<std::size_t>(polygon) >= g->polygons.size())
-            return 0;
-        return static_cast<int>(g->polygons.corners(static_cast<std::size_t>(polygon)).size());
-    }
-    static int polygonPoint(void *mesh, int polygon, int corner) {
-        if (corner < 0 || corner >= polygonSize(mesh, polygon))
-            return -1;
-        return static_cast<int>(self(mesh).geometry()->polygons.corners(
-            static_cast<std::size_t>(polygon))[static_cast<std::size_t>(corner)]);
-    }
-    static unsigned int polygonType(void *mesh, int polygon) {
-        const ObjectGeometry *g = self(mesh).geometry();
-        if (!g || polygon < 0 || static_cast<std::size_t>(polygon) >= g->polygons.size())
-            return 0;
-        return g->polygons.typeCode(static_cast<std::size_t>(polygon));
-    }
-    static void pointFinalPosition(void *mesh, int point, double position[3]) {
+    static void otherPosition(KhMeshInfo *mesh, KhPointId point, float position[3]) {
         if (!position)
             return;
-        Access &a = self(mesh);
-        const double now = a.owner->scene_.time();
-        if (!a.finalKnown || a.finalTime != now) {
-            a.finalPositions =
-                a.owner->finalPositions_ ? a.owner->finalPositions_(a.object) : std::vector<std::array<double, 3>>();
-            // The frozen form's own points sit where their cage corners went.
-            if (a.frozen)
-                if (const ObjectGeometry *plain = a.owner->geometry(a.object))
-                    a.finalPositions = frozenPositions(*plain, std::move(a.finalPositions));
-            a.finalTime = now;
-            a.finalKnown = true;
+        Access *a = self(mesh);
+        std::size_t i = 0;
+        if (!a || !indexOfId(point, a->geometry() ? a->geometry()->points.size() : 0, i)) {
+            position[0] = position[1] = position[2] = 0.0f;
+            return;
         }
-        const bool inside = point >= 0 && static_cast<std::size_t>(point) < a.finalPositions.size();
+        const double now = a->owner->scene_.time();
+        if (!a->finalKnown || a->finalTime != now) {
+            a->finalPositions =
+                a->owner->finalPositions_ ? a->owner->finalPositions_(a->object) : std::vector<std::array<double, 3>>();
+            // The frozen form's own points sit where their cage corners went.
+            if (a->frozen)
+                if (const ObjectGeometry *plain = a->owner->geometry(a->object))
+                    a->finalPositions = frozenPositions(*plain, std::move(a->finalPositions));
+            a->finalTime = now;
+            a->finalKnown = true;
+        }
+        const bool inside = i < a->finalPositions.size();
         for (std::size_t k = 0; k < 3; ++k)
-            position[k] = inside ? a.finalPositions[static_cast<std::size_t>(point)][k] : 0.0;
+            position[k] = inside ? static_cast<float>(a->finalPositions[i][k]) : 0.0f;
     }
-    static KhVertexMap *findVertexMap(void *mesh, unsigned int type, const char *name) {
-        Access &a = self(mesh);
-        const ObjectGeometry *g = a.geometry();
+    static KhVertexMap *lookUpMap(KhMeshInfo *mesh, unsigned int type, const char *name) {
+        Access *a = self(mesh);
+        const ObjectGeometry *g = a ? a->geometry() : nullptr;
         if (!g || !name)
             return nullptr;
         const std::string typeText = fourccText(type);
         if (!g->vmap(typeText, name))
             return nullptr;
-        a.maps.push_back(std::make_unique<std::pair<std::string, std::string>>(typeText, name));
-        return reinterpret_cast<KhVertexMap *>(a.maps.back().get());
+        a->maps.push_back(std::make_unique<std::pair<std::string, std::string>>(typeText, name));
+        a->select(typeText, name);
+        return reinterpret_cast<KhVertexMap *>(a->maps.back().get());
     }
-    static int vertexMapDimension(void *mesh, KhVertexMap *map) {
-        const VertexMapModel *m = self(mesh).map(map);
+    static int selectMap(KhMeshInfo *mesh, KhVertexMap *map) {
+        Access *a = self(mesh);
+        if (!a)
+            return 0;
+        const auto *found = a->handle(map);
+        a->select(found ? found->first : std::string(), found ? found->second : std::string());
+        const VertexMapModel *m = a->selected();
         return m ? m->dimension : 0;
     }
-    static void selectVertexMap(void *mesh, KhVertexMap *map) {
-        Access &a = self(mesh);
-        a.selectedType.clear();
-        a.selectedName.clear();
-        for (const auto &m : a.maps)
-            if (reinterpret_cast<KhVertexMap *>(m.get()) == map) {
-                a.selectedType = m->first;
-                a.selectedName = m->second;
-            }
-    }
-    static int pointValue(void *mesh, int point, float *values, int max) {
-        Access &a = self(mesh);
-        const ObjectGeometry *g = a.geometry();
-        const VertexMapModel *m = g && !a.selectedType.empty() ? g->vmap(a.selectedType, a.selectedName) : nullptr;
-        if (!m || point < 0 || !values)
+    static int pointValue(KhMeshInfo *mesh, KhPointId point, float *values) {
+        Access *a = self(mesh);
+        const VertexMapModel *m = a ? a->selected() : nullptr;
+        const ObjectGeometry *g = m ? a->selectedIn : nullptr;
+        std::size_t i = 0;
+        if (!m || !g || !values || !indexOfId(point, g->points.size(), i))
             return 0;
-        const float *found = m->values.find(static_cast<std::uint32_t>(point));
+        const float *found = m->values.find(static_cast<std::uint32_t>(i));
         if (!found)
             return 0;
-        for (int k = 0; k < m->dimension && k < max; ++k)
-            values[k] = found[k];
+        std::copy(found, found + m->dimension, values);
         return 1;
     }
-};
-
-namespace {
-
-std::string fourCharacters(unsigned int type) {
-    std::string text(4, ' ');
-    for (int i = 0; i < 4; ++i)
-        text[static_cast<std::size_t>(i)] = static_cast<char>((type >> (24 - 8 * i)) & 0xFF);
-    return text;
-}
-
-}  // namespace
-
-struct SceneObjectsCalls {
-    static Objects &self(void *host) { return *static_cast<Objects *>(host); }
-    static void refresh(Objects &objects, unsigned int type) {
-        objects.mapNamesType_ = fourCharacters(type);
-        objects.mapNames_ = objects.vertexMapNames(objects.mapNamesType_);
+    static int pointPolygonValue(KhMeshInfo *mesh, KhPointId point, KhPolygonId, float *values) {
+        return pointValue(mesh, point, values);
     }
-    static int vertexMapCount(void *host, unsigned int type) {
-        refresh(self(host), type);
-        return static_cast<int>(self(host).mapNames_.size());
+    static unsigned int polygonType(KhMeshInfo *mesh, KhPolygonId polygon) {
+        const ObjectGeometry *g = geometryOf(mesh);
+        std::size_t i = 0;
+        return polygonIndex(g, polygon, i) ? g->polygons.typeCode(i) : 0u;
     }
-    static const char *vertexMapName(void *host, unsigned int type, int index) {
-        Objects &objects = self(host);
-        if (objects.mapNamesType_ != fourCharacters(type))
-            refresh(objects, type);
-        if (index < 0 || static_cast<std::size_t>(index) >= objects.mapNames_.size())
+    static int polygonSize(KhMeshInfo *mesh, KhPolygonId polygon) {
+        const ObjectGeometry *g = geometryOf(mesh);
+        std::size_t i = 0;
+        return polygonIndex(g, polygon, i) ? static_cast<int>(g->polygons.corners(i).size()) : 0;
+    }
+    static KhPointId polygonVertex(KhMeshInfo *mesh, KhPolygonId polygon, int corner) {
+        const ObjectGeometry *g = geometryOf(mesh);
+        std::size_t i = 0;
+        if (!polygonIndex(g, polygon, i) || corner < 0)
             return nullptr;
-        return objects.mapNames_[static_cast<std::size_t>(index)].c_str();
+        const CornerSpan corners = g->polygons.corners(i);
+        return static_cast<std::size_t>(corner) < corners.size() ? pointId(corners[static_cast<std::size_t>(corner)])
+                                                                 : nullptr;
+    }
+    static const char *polygonTag(KhMeshInfo *mesh, KhPolygonId polygon, unsigned int tagType) {
+        const ObjectGeometry *g = geometryOf(mesh);
+        std::size_t i = 0;
+        if (tagType != KH_POLYGON_TAG_SURFACE || !polygonIndex(g, polygon, i))
+            return nullptr;
+        const std::string &surface = g->polygons.surface(i);
+        return surface.empty() ? nullptr : surface.c_str();
+    }
+    static unsigned int polygonFlags(KhMeshInfo *, KhPolygonId) { return 0; }
+};
+
+// "LW Object Info 9", for the objects of this host.
+struct ObjectInfoCalls {
+    static const char *fileName(KhItemId object) {
+        const std::string *path = theObjects ? theObjects->surfaces_.objectFile(object) : nullptr;
+        return path ? path->c_str() : nullptr;
+    }
+    static int numPoints(KhItemId object) {
+        const ObjectGeometry *g = theObjects ? theObjects->geometry(object) : nullptr;
+        return g ? static_cast<int>(g->points.size()) : 0;
+    }
+    static int numPolygons(KhItemId object) {
+        const ObjectGeometry *g = theObjects ? theObjects->geometry(object) : nullptr;
+        return g ? static_cast<int>(g->polygons.size()) : 0;
+    }
+    static KhMeshInfo *meshInfo(KhItemId object, int frozen) {
+        return theObjects ? theObjects->meshInfo(object, frozen != 0) : nullptr;
     }
 };
+
+// "Scene Objects 7": the object files loaded and the vertex maps over every
+// object of this host.
+struct SceneObjectsCalls {
+    // The distinct files the objects were loaded from, in object order.
+    static std::vector<const std::string *> files() {
+        std::vector<const std::string *> out;
+        if (theObjects)
+            for (const auto &[item, geometry] : theObjects->geometry_)
+                if (!geometry.file.empty() &&
+                    std::none_of(out.begin(), out.end(), [&](const std::string *f) { return *f == geometry.file; }))
+                    out.push_back(&geometry.file);
+        return out;
+    }
+    static int objectCount() { return static_cast<int>(files().size()); }
+    static const char *fileName(int object) {
+        const std::vector<const std::string *> all = files();
+        return object >= 0 && static_cast<std::size_t>(object) < all.size()
+                   ? all[static_cast<std::size_t>(object)]->c_str()
+                   : nullptr;
+    }
+
+    // The type's maps: listed afresh by a count, and by a name or dimension
+    // only when they were listed for another type.
+    static const std::vector<Objects::MapName> *listed(unsigned int type, bool afresh) {
+        if (!theObjects)
+            return nullptr;
+        const std::string text = type == 0 ? std::string() : fourccText(type);
+        if (afresh || theObjects->mapNamesType_ != text) {
+            theObjects->mapNamesType_ = text;
+            theObjects->mapNames_ = theObjects->vertexMaps(text);
+        }
+        return &theObjects->mapNames_;
+    }
+    static const Objects::MapName *at(unsigned int type, int index) {
+        const std::vector<Objects::MapName> *maps = listed(type, false);
+        if (!maps || index < 0 || static_cast<std::size_t>(index) >= maps->size())
+            return nullptr;
+        return &(*maps)[static_cast<std::size_t>(index)];
+    }
+    static int vertexMapCount(unsigned int type) {
+        const std::vector<Objects::MapName> *maps = listed(type, true);
+        return maps ? static_cast<int>(maps->size()) : 0;
+    }
+    static const char *vertexMapName(unsigned int type, int index) {
+        const Objects::MapName *map = at(type, index);
+        return map ? map->name.c_str() : nullptr;
+    }
+    static int vertexMapDimension(unsigned int type, int index) {
+        const Objects::MapName *map = at(type, index);
+        return map ? map->dimension : 0;
+    }
+    static unsigned int vertexMapType(int index) {
+        const Objects::MapName *map = at(0, index);
+        return map ? fourccCode(map->type) : 0u;
+    }
+};
+
+std::vector<Objects::MapName> Objects::vertexMaps(const std::string &type) const {
+    std::vector<MapName> maps;
+    for (const auto &[item, geometry] : geometry_)
+        for (const VertexMapModel &map : geometry.vmaps)
+            if ((type.empty() || map.type == type) && std::none_of(maps.begin(), maps.end(), [&](const MapName &m) {
+                    return m.type == map.type && m.name == map.name;
+                }))
+                maps.push_back({map.type, map.name, map.dimension});
+    return maps;
+}
 
 std::vector<std::string> Objects::vertexMapNames(const std::string &type) const {
     std::vector<std::string> names;
-    for (const auto &[item, geometry] : geometry_)
-        for (const VertexMapModel &map : geometry.vmaps)
-            if (map.type == type && std::find(names.begin(), names.end(), map.name) == names.end())
-                names.push_back(map.name);
+    for (const MapName &map : vertexMaps(type))
+        names.push_back(map.name);
     return names;
 }
 
 Objects::Objects(Scene &scene, ModuleServers &servers, Surfaces &surfaces, CommandRunner &commands)
     : scene_(scene), servers_(servers), surfaces_(surfaces), commands_(commands) {
-    sceneObjects_.host = this;
+    objectInfo_.fileName = ObjectInfoCalls::fileName;
+    objectInfo_.pointCount = ObjectInfoCalls::numPoints;
+    objectInfo_.polygonCount = ObjectInfoCalls::numPolygons;
+    objectInfo_.meshInfo = ObjectInfoCalls::meshInfo;
+
+    sceneObjects_.objectCount = SceneObjectsCalls::objectCount;
+    sceneObjects_.fileName = SceneObjectsCalls::fileName;
     sceneObjects_.vertexMapCount = SceneObjectsCalls::vertexMapCount;
     sceneObjects_.vertexMapName = SceneObjectsCalls::vertexMapName;
-    surfaces_.setMeshSource([this](KhItemId object, bool frozen) { return meshInfo(object, frozen); });
+    sceneObjects_.vertexMapDimension = SceneObjectsCalls::vertexMapDimension;
+    sceneObjects_.vertexMapType = SceneObjectsCalls::vertexMapType;
+    sceneObjects_.maxPointsPerPolygon = 1023;
+    theObjects = this;
 }
 
-Objects::~Objects() { surfaces_.setMeshSource(nullptr); }
+Objects::~Objects() {
+    if (theObjects == this)
+        theObjects = nullptr;
+}
 
 KhMeshInfo *Objects::meshInfo(KhItemId object, bool frozen) {
     const ObjectGeometry *g = geometry(object);
@@ -231,19 +370,23 @@ KhMeshInfo *Objects::meshInfo(KhItemId object, bool frozen) {
     if (frozen && hasSubdivisionPolygons(*g))
         access->frozen = std::make_unique<ObjectGeometry>(frozenGeometry(*g));
     KhMeshInfo &info = access->info;
-    info.mesh = access.get();
-    info.release = MeshAccessCalls::release;
-    info.pointCount = MeshAccessCalls::pointCount;
-    info.polygonCount = MeshAccessCalls::polygonCount;
-    info.pointPosition = MeshAccessCalls::pointPosition;
-    info.polygonSize = MeshAccessCalls::polygonSize;
-    info.polygonPoint = MeshAccessCalls::polygonPoint;
-    info.findVertexMap = MeshAccessCalls::findVertexMap;
-    info.vertexMapDimension = MeshAccessCalls::vertexMapDimension;
-    info.selectVertexMap = MeshAccessCalls::selectVertexMap;
+    info.priv = access.get();
+    info.destroy = MeshAccessCalls::destroy;
+    info.numPoints = MeshAccessCalls::numPoints;
+    info.numPolygons = MeshAccessCalls::numPolygons;
+    info.scanPoints = MeshAccessCalls::scanPoints;
+    info.scanPolygons = MeshAccessCalls::scanPolygons;
+    info.basePosition = MeshAccessCalls::basePosition;
+    info.otherPosition = MeshAccessCalls::otherPosition;
+    info.lookUpMap = MeshAccessCalls::lookUpMap;
+    info.selectMap = MeshAccessCalls::selectMap;
     info.pointValue = MeshAccessCalls::pointValue;
     info.polygonType = MeshAccessCalls::polygonType;
-    info.pointFinalPosition = MeshAccessCalls::pointFinalPosition;
+    info.polygonSize = MeshAccessCalls::polygonSize;
+    info.polygonVertex = MeshAccessCalls::polygonVertex;
+    info.polygonTag = MeshAccessCalls::polygonTag;
+    info.pointPolygonValue = MeshAccessCalls::pointPolygonValue;
+    info.polygonFlags = MeshAccessCalls::polygonFlags;
     KhMeshInfo *handle = &access->info;
     accesses_[handle] = std::move(access);
     ++accessesMade_;
@@ -302,6 +445,7 @@ void Objects::setGeometry(KhItemId object, ObjectGeometry geometry) {
         if (!surface.name.empty() && !geometry.file.empty())
             surfaces_.addSurface(geometry.file, surface.name);
     surfaces_.setObjectFile(object, geometry.file);
+    ++generation_;
     if (auto held = geometry_.find(object); held != geometry_.end()) {
         spare_ = std::move(held->second);
         held->second = std::move(geometry);
@@ -311,6 +455,7 @@ void Objects::setGeometry(KhItemId object, ObjectGeometry geometry) {
 }
 
 void Objects::setNull(KhItemId object) {
+    ++generation_;
     geometry_.erase(object);
     surfaces_.setObjectFile(object, "");
 }
@@ -320,7 +465,10 @@ const ObjectGeometry *Objects::geometry(KhItemId object) const {
     return found == geometry_.end() ? nullptr : &found->second;
 }
 
-void Objects::removeItem(KhItemId object) { geometry_.erase(object); }
+void Objects::removeItem(KhItemId object) {
+    ++generation_;
+    geometry_.erase(object);
+}
 
 KhItemId Objects::selectedObject() {
     for (KhItemId id : scene_.selection())

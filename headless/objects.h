@@ -5,6 +5,7 @@
 #define KESTRANO_HEADLESS_OBJECTS_H
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "headless/object_geometry.h"
 #include "headless/scene.h"
 #include "headless/surfaces.h"
+#include "hostapi/objects.h"
 
 namespace kestrano::headless {
 
@@ -53,18 +55,30 @@ public:
     const ObjectGeometry *geometry(KhItemId object) const;
     void removeItem(KhItemId object);
     void clear() {
+        ++generation_;
         geometry_.clear();
         spare_ = {};
     }
 
-    /// Mesh accesses handed out by "LW Object Info 9" and not released yet,
+    /// Mesh accesses handed out by "LW Object Info 9" and not destroyed yet,
     /// and all handed out.
     std::size_t openMeshAccesses() const { return accesses_.size(); }
     std::size_t meshAccessesMade() const { return accessesMade_; }
+    /// The object's mesh as "LW Object Info 9" hands it out; nullptr for a
+    /// null or an unknown item. Points and polygons are named by pointId()
+    /// and polygonId() of their index; the caller destroys it.
     KhMeshInfo *meshInfo(KhItemId object, bool frozen);
+    /// "LW Object Info 9": file names, counts and meshes of object items.
+    KhObjectService *objectService() { return &objectInfo_; }
     /// "Scene Objects 7": the vertex maps over every object's geometry.
     KhSceneObjectsService *sceneObjectsService() { return &sceneObjects_; }
-    /// The distinct names of the maps of a four-character type, in object order.
+    struct MapName {
+        std::string type, name;
+        int dimension = 0;
+    };
+    /// The maps of a four-character type ("" for every type), one for each
+    /// distinct type and name, in object order; and just their names.
+    std::vector<MapName> vertexMaps(const std::string &type) const;
     std::vector<std::string> vertexMapNames(const std::string &type) const;
     /// Where a mesh access finds its points' final positions: every point
     /// of the object in the world, deformed, at the current time.
@@ -87,6 +101,7 @@ private:
     int setSurfaceIntegerCommand(std::string_view arguments);
     int saveSurfaceCommand(std::string_view arguments);
     friend struct MeshAccessCalls;
+    friend struct ObjectInfoCalls;
     friend struct SceneObjectsCalls;
     struct MeshAccess;
     void release(KhMeshInfo *info);
@@ -97,6 +112,9 @@ private:
     Surfaces &surfaces_;
     CommandRunner &commands_;
     std::map<KhItemId, ObjectGeometry> geometry_;
+    /// Counts every change of any object's geometry, so that what a mesh
+    /// access found in one is known to be still there.
+    std::uint64_t generation_ = 0;
     /// The last geometry an object gave up, kept for the room of its arrays:
     /// a mesh sequence replaces a large object frame after frame, and
     /// building each frame in fresh memory costs more than filling it.
@@ -105,10 +123,11 @@ private:
     std::map<KhMeshInfo *, std::unique_ptr<MeshAccess>> accesses_;
     std::size_t accessesMade_ = 0;
     std::pair<std::string, std::string> currentSurface_;
+    KhObjectService objectInfo_{};
     KhSceneObjectsService sceneObjects_{};
-    /// The names the service handed out last, and their type.
-    std::vector<std::string> mapNames_;
-    std::string mapNamesType_;
+    /// The maps the service listed last, and their type.
+    std::vector<MapName> mapNames_;
+    std::string mapNamesType_ = "-";
     std::function<std::vector<std::array<double, 3>>(KhItemId)> finalPositions_;
 };
 

@@ -36,9 +36,21 @@ public:
         dimension_ = dimension;
         const std::size_t at = static_cast<std::size_t>(point);
         if (held_.empty() && at == extent_) {
-            // One value at a time: a range insert of two or three floats costs a library call.
-            for (int k = 0; k < dimension_; ++k)
-                data_.push_back(values[k]);
+            // Points in turn, one at a time as loaders give them: the usual
+            // dimensions copy a fixed size, which the compiler inlines.
+            // The array grows to its whole room at once, so that most
+            // points only copy their values.
+            const auto d = static_cast<std::size_t>(dimension_);
+            const std::size_t end = extent_ * d;
+            if (data_.size() < end + d)
+                data_.resize(std::max(end + d, data_.capacity()));
+            float *to = data_.data() + end;
+            switch (d) {
+            case 1: to[0] = values[0]; break;
+            case 2: std::memcpy(to, values, 2 * sizeof(float)); break;
+            case 3: std::memcpy(to, values, 3 * sizeof(float)); break;
+            default: std::copy(values, values + d, to);
+            }
             ++extent_;
             ++count_;
             return;
@@ -70,7 +82,7 @@ public:
             return;
         }
         const auto d = static_cast<std::size_t>(dimension_);
-        const std::size_t at = data_.size();
+        const std::size_t at = extent_ * d;
         growRoom(data_, at + count * d);
         data_.resize(at + count * d);
         float *to = data_.data() + at;
@@ -164,6 +176,7 @@ private:
     bool holds(std::size_t at) const { return at < extent_ && (held_.empty() || held_[at]); }
 
     int dimension_ = 0;
+    /// Values of points 0 ... extent_ - 1, and beyond them room not filled yet.
     FilledLaterVector<float> data_;
     /// Points 0 ... extent_ - 1 have room in data_; held_ is empty while all of them have values.
     std::size_t extent_ = 0;

@@ -143,6 +143,18 @@ public:
 
     /// Appends a polygon without a surface; its index.
     std::size_t add(std::uint32_t type, const std::uint32_t *corners, std::size_t count) {
+        // The usual case, polygon after polygon of one type and size
+        // without surfaces yet, in a few stores: the corners grow into their
+        // whole room at once, the room past the last polygon not filled yet.
+        if (count_ > 0 && count == cornersEach_ && starts_.empty() && surfaceOf_.empty() && uniform_ == 0 &&
+            typeRuns_.back().second == type) {
+            const std::size_t at = count_ * count;
+            if (corners_.size() < at + count)
+                corners_.resize(std::max(at + count, corners_.capacity()));
+            std::copy(corners, corners + count, corners_.data() + at);
+            return count_++;
+        }
+        settle();
         if (typeRuns_.empty() || typeRuns_.back().second != type)
             typeRuns_.emplace_back(size(), type);
         if (count_ == 0)
@@ -171,6 +183,7 @@ public:
         const std::size_t n = size * count;
         if (count == 0)
             return true;
+        settle();
         // Room first, so that running out of memory leaves the list as it was.
         growRoom(corners_, corners_.size() + n);
         if (!starts_.empty() || (count_ > 0 && size != cornersEach_))
@@ -322,6 +335,11 @@ public:
     const_iterator end() const { return const_iterator(this, size()); }
 
 private:
+    /// Drops the room past the last polygon that add() took ahead.
+    void settle() {
+        if (starts_.empty())
+            corners_.resize(count_ * cornersEach_);
+    }
     void assign(std::initializer_list<PolygonModel> polygons) {
         clear();
         for (const PolygonModel &polygon : polygons)

@@ -37,16 +37,6 @@ struct SurfacesCalls {
         return surface ? self(host).channelGroup(*surface) : nullptr;
     }
 
-    static const char *objectFileName(void *host, KhItemId object) {
-        const std::string *path = self(host).objectFile(object);
-        return path ? path->c_str() : nullptr;
-    }
-
-    static KhMeshInfo *objectMeshInfo(void *host, KhItemId object, int frozen) {
-        Surfaces &surfaces = self(host);
-        return surfaces.meshSource_ ? surfaces.meshSource_(object, frozen != 0) : nullptr;
-    }
-
     static void nodeEditorNewTime(void *host, KhSurface *handle, int frame, double time) {
         SurfaceModel *surface = self(host).surface(handle);
         if (surface)
@@ -59,10 +49,6 @@ Surfaces::Surfaces(Envelopes &envelopes) : envelopes_(envelopes) {
     service_.surfacesOfObject = SurfacesCalls::surfacesOfObject;
     service_.name = SurfacesCalls::surfaceName;
     service_.channelGroup = SurfacesCalls::surfaceChannelGroup;
-
-    objects_.host = this;
-    objects_.fileName = SurfacesCalls::objectFileName;
-    objects_.meshInfo = SurfacesCalls::objectMeshInfo;
 
     nodeEditor_.host = this;
     nodeEditor_.newTime = SurfacesCalls::nodeEditorNewTime;

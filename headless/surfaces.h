@@ -1,5 +1,6 @@
-// "Surface Functions 4" and "LW Object Info 9": the surfaces of object files,
-// each with its channel group, and the file name of each object item.
+// "Surface Functions 4": the surfaces of object files, each with its channel
+// group, and the file name of each object item (which "LW Object Info 9"
+// answers with).
 #ifndef KESTRANO_HEADLESS_SURFACES_H
 #define KESTRANO_HEADLESS_SURFACES_H
 
@@ -47,16 +48,12 @@ public:
     Surfaces &operator=(const Surfaces &) = delete;
 
     KhSurfaceService *service() { return &service_; }
-    KhObjectService *objectService() { return &objects_; }
     /// "NodeEditorFuncs 3": every new time a surface's editor is told of is logged.
     KhNodeEditorService *nodeEditorService() { return &nodeEditor_; }
     const std::vector<SurfaceTime> &nodeTimes() const { return nodeTimes_; }
     void clearNodeTimes() { nodeTimes_.clear(); }
-    /// Where the object service's meshInfo comes from.
-    void setMeshSource(std::function<KhMeshInfo *(KhItemId, bool frozen)> source) { meshSource_ = std::move(source); }
 
-    /// The object item's file name ("" clears it); KhObjectService.fileName
-    /// gives it, NULL when unset.
+    /// The object item's file name ("" clears it).
     void setObjectFile(KhItemId object, const std::string &path);
     /// nullptr when the object has none.
     const std::string *objectFile(KhItemId object) const;
@@ -87,10 +84,8 @@ private:
     std::map<KhSurface *, KhChannelGroup *> groups_;
     std::map<KhItemId, std::string> objectFiles_;
     KhSurfaceService service_{};
-    KhObjectService objects_{};
     KhNodeEditorService nodeEditor_{};
     std::vector<SurfaceTime> nodeTimes_;
-    std::function<KhMeshInfo *(KhItemId, bool)> meshSource_;
 };
 
 }  // namespace kestrano::headless

@@ -170,11 +170,12 @@ void fillRecord(KhLayoutGeneric *generic) {
 }
 
 /// An object loader loads at activation: `Server::load`. Whatever escapes it
-/// leaves the record failed rather than loaded.
+/// leaves the record failed rather than loaded; without a record the
+/// activation fails.
 template <typename Server>
-void fillRecord(KhObjectImport *record) {
+bool fillRecord(KhObjectImport *record) {
     if (record == nullptr)
-        return;
+        return false;
     bool finished = false;
     guardedVoid({Server::kName, "load"}, [&] {
         Server::load(*record);
@@ -182,6 +183,7 @@ void fillRecord(KhObjectImport *record) {
     });
     if (!finished)
         record->result = KH_OBJECT_FAILED;
+    return true;
 }
 
 template <typename Class, typename Server>

@@ -19,4 +19,7 @@ target_sources(kestrano_module_code PRIVATE
     ${PROJECT_SOURCE_DIR}/host/selection_memory.cpp
     ${PROJECT_SOURCE_DIR}/host/form_panel.cpp
     ${PROJECT_SOURCE_DIR}/host/classic_panel.cpp
+    ${PROJECT_SOURCE_DIR}/host/objects.cpp
+    ${PROJECT_SOURCE_DIR}/host/mesh_access.cpp
+    ${PROJECT_SOURCE_DIR}/host/object_import.cpp
 )

@@ -4,6 +4,7 @@
 
 #include "host/host_services.h"
 #include "host/item_info.h"
+#include "host/objects.h"
 #include "host/particles.h"
 #include "hostapi/mesh_access.h"
 
@@ -57,18 +58,8 @@ void rebuildObjectTable() { itemTables().objects.rebuild(sceneItems(KH_ITEM_OBJE
 
 MeshCounts meshCounts(KhItemId object) {
     MeshCounts counts;
-    const KhObjectService *objects = host::hostServices().objects;
-    if (objects == nullptr || objects->meshInfo == nullptr)
-        return counts;
-    KhMeshInfo *mesh = objects->meshInfo(objects->host, object, 0);
-    if (mesh == nullptr)
-        return counts;
-    if (mesh->pointCount)
-        counts.points = mesh->pointCount(mesh->mesh);
-    if (mesh->polygonCount)
-        counts.polygons = mesh->polygonCount(mesh->mesh);
-    if (mesh->release)
-        mesh->release(mesh);
+    counts.points = host::objectPointCount(object);
+    counts.polygons = host::objectPolygonCount(object);
     return counts;
 }
 

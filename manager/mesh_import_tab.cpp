@@ -9,6 +9,7 @@
 #include "host/host_messages.h"
 #include "host/host_services.h"
 #include "host/item_info.h"
+#include "host/objects.h"
 #include "hostapi/commands.h"
 #include "hostapi/services.h"
 #include "manager/item_tables.h"
@@ -208,11 +209,8 @@ void MeshImportTab::rebuildObjectList() {
 
 void MeshImportTab::saveMeshObjects() {
     rebuildObjectList();
-    const KhObjectService *objects = host::hostServices().objects;
-    if (objects == nullptr)
-        return;
     for (const MeshObjectEntry &entry : objects_) {
-        const char *file = objects->fileName(objects->host, entry.item);
+        const char *file = host::objectFileName(entry.item);
         if (file == nullptr || !endsWithLwo(file))
             continue;
         sequence::SequenceDescriptor shown;

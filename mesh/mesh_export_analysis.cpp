@@ -36,7 +36,7 @@ void showRemarks(const sd::SdExportObject &record) {
 
 }  // namespace
 
-mesh::ExportAnalysis analyseForMeshExport(KhItemId object, const KhMeshInfo *mesh) {
+mesh::ExportAnalysis analyseForMeshExport(KhItemId object, const host::MeshAccess *mesh) {
     const sd::SdExportObject record = sd::buildSdExportObject(object, sd::kSdExportMatrix, mesh);
     mesh::ExportAnalysis analysis;
     analysis.vertexCount = record.vertexCount;

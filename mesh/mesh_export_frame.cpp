@@ -15,24 +15,24 @@ namespace {
 constexpr const char *kWeightPrefix = "VX_Mesh_Weight";
 constexpr const char *kSpeedMap = "VX_Mesh_Speed";
 
-KhVertexMap *findMap(const KhMeshInfo &mesh, unsigned int type, const char *name) {
-    return mesh.findVertexMap ? mesh.findVertexMap(mesh.mesh, type, name) : nullptr;
+KhVertexMap *findMap(const host::MeshAccess &mesh, unsigned int type, const char *name) {
+    return mesh.findVertexMap(type, name);
 }
 
 // Reads the selected map's values of every listed point into `out`, stride `stride`.
-void readMapValues(const KhMeshInfo &mesh, KhVertexMap *map, std::span<const std::int32_t> points, int dimension,
+void readMapValues(const host::MeshAccess &mesh, KhVertexMap *map, std::span<const std::int32_t> points, int dimension,
                    float *out, std::size_t stride) {
-    if (map == nullptr || mesh.selectVertexMap == nullptr || mesh.pointValue == nullptr)
+    if (map == nullptr)
         return;
-    mesh.selectVertexMap(mesh.mesh, map);
+    mesh.selectVertexMap(map);
     float values[4] = {};
     for (std::size_t i = 0; i < points.size(); ++i) {
         values[0] = values[1] = values[2] = values[3] = 0.0f;
-        if (mesh.pointValue(mesh.mesh, points[i], values, dimension) != 0)
+        if (mesh.pointValue(points[i], values, dimension))
             for (int k = 0; k < dimension; ++k)
                 out[i * stride + static_cast<std::size_t>(k)] = values[k];
     }
-    mesh.selectVertexMap(mesh.mesh, nullptr);
+    mesh.selectVertexMap(nullptr);
 }
 
 // Marks of the points not exported, by identifier.
@@ -46,7 +46,7 @@ std::vector<unsigned char> patchMarks(std::span<const std::int32_t> patchPoints,
 
 }  // namespace
 
-std::vector<KhVertexMap *> findWeightMaps(const KhMeshInfo &mesh, std::int32_t fluids) {
+std::vector<KhVertexMap *> findWeightMaps(const host::MeshAccess &mesh, std::int32_t fluids) {
     std::vector<KhVertexMap *> maps;
     if (fluids <= 1)
         return maps;
@@ -61,26 +61,26 @@ std::vector<KhVertexMap *> findWeightMaps(const KhMeshInfo &mesh, std::int32_t f
     return maps;
 }
 
-std::vector<NextFramePoint> collectNextFramePoints(const KhMeshInfo &mesh) {
-    const int count = mesh.pointCount ? mesh.pointCount(mesh.mesh) : 0;
+std::vector<NextFramePoint> collectNextFramePoints(const host::MeshAccess &mesh) {
+    const int count = mesh.pointCount();
     std::vector<NextFramePoint> points(static_cast<std::size_t>(count > 0 ? count : 0));
     for (int p = 0; p < count; ++p) {
         NextFramePoint &entry = points[static_cast<std::size_t>(p)];
         entry.point = p;
-        mesh.pointPosition(mesh.mesh, p, entry.position.data());
+        mesh.position(p, entry.position.data());
     }
     return points;
 }
 
-MeshFrame buildExportFrame(const KhMeshInfo &mesh, const ExportShape &shape, const ExportFrameOptions &options,
+MeshFrame buildExportFrame(const host::MeshAccess &mesh, const ExportShape &shape, const ExportFrameOptions &options,
                            const FacePredicate &isFace, const TextureCoordinates &texture) {
     MeshFrame frame;
     frame.textureMarker = options.texture ? kTextureMarker : 0;
     frame.velocityMarker = options.velocity ? kVelocityMarker : 0;
     frame.fluidCount = options.fluids;
 
-    const int pointCount = mesh.pointCount ? mesh.pointCount(mesh.mesh) : 0;
-    const int polygonCount = mesh.polygonCount ? mesh.polygonCount(mesh.mesh) : 0;
+    const int pointCount = mesh.pointCount();
+    const int polygonCount = mesh.polygonCount();
     // The analysis and this mesh are the same mesh; a count beyond what the
     // mesh holds is never trusted for an allocation.
     const auto vertexSlots =
@@ -93,7 +93,7 @@ MeshFrame buildExportFrame(const KhMeshInfo &mesh, const ExportShape &shape, con
     for (int p = 0; p < pointCount && table.size() < vertexSlots; ++p) {
         if (skipped[static_cast<std::size_t>(p)])
             continue;
-        mesh.pointPosition(mesh.mesh, p, frame.vertices[table.size()].position);
+        mesh.position(p, frame.vertices[table.size()].position);
         table.push_back(p);
     }
     frame.vertices.resize(table.size());
@@ -131,10 +131,10 @@ MeshFrame buildExportFrame(const KhMeshInfo &mesh, const ExportShape &shape, con
     if (options.search == CornerSearch::Indexed)
         lookup.emplace(table, pointCount);
     const auto vertexOf = [&](int point) { return lookup ? lookup->indexOf(point) : searchPointTable(table, point); };
-    const bool uvs = options.texture && texture.uvMap != nullptr && mesh.selectVertexMap && mesh.pointValue;
+    const bool uvs = options.texture && texture.uvMap != nullptr;
     const bool projected = options.texture && !uvs && texture.project;
     if (uvs)
-        mesh.selectVertexMap(mesh.mesh, texture.uvMap);
+        mesh.selectVertexMap(texture.uvMap);
     const auto setCorner = [&](int point, std::int32_t &corner) {
         corner = vertexOf(point);
         if (!options.texture || frame.vertices.empty())
@@ -144,10 +144,10 @@ MeshFrame buildExportFrame(const KhMeshInfo &mesh, const ExportShape &shape, con
         float uv[2] = {};
         bool found = false;
         if (uvs) {
-            found = mesh.pointValue(mesh.mesh, point, uv, 2) != 0;
+            found = mesh.pointValue(point, uv, 2);
         } else if (projected) {
             float position[3] = {};
-            mesh.pointPosition(mesh.mesh, point, position);
+            mesh.position(point, position);
             found = texture.project(position, uv);
         }
         if (found) {
@@ -157,20 +157,20 @@ MeshFrame buildExportFrame(const KhMeshInfo &mesh, const ExportShape &shape, con
     };
     frame.faces.reserve(std::min<std::size_t>(faceSlots, static_cast<std::size_t>(polygonCount) * 2 + 16));
     for (int q = 0; q < polygonCount && frame.faces.size() < faceSlots; ++q) {
-        const int corners = mesh.polygonSize(mesh.mesh, q);
+        const int corners = mesh.polygonSize(q);
         if (corners < 3 || !isFace(q))
             continue;
-        const int first = mesh.polygonPoint(mesh.mesh, q, 0);
+        const int first = mesh.polygonPoint(q, 0);
         for (int i = 1; i + 1 < corners && frame.faces.size() < faceSlots; ++i) {
             MeshFace face;
             setCorner(first, face.corner[0]);
-            setCorner(mesh.polygonPoint(mesh.mesh, q, i), face.corner[1]);
-            setCorner(mesh.polygonPoint(mesh.mesh, q, i + 1), face.corner[2]);
+            setCorner(mesh.polygonPoint(q, i), face.corner[1]);
+            setCorner(mesh.polygonPoint(q, i + 1), face.corner[2]);
             frame.faces.push_back(face);
         }
     }
     if (uvs)
-        mesh.selectVertexMap(mesh.mesh, nullptr);
+        mesh.selectVertexMap(nullptr);
 
     frame.vertexCount = static_cast<std::int32_t>(frame.vertices.size());
     frame.faceCount = static_cast<std::int32_t>(frame.faces.size());

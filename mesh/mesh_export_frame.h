@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "hostapi/mesh_access.h"
+#include "host/mesh_access.h"
 #include "mesh/mesh_export_texture.h"
 #include "mesh/mesh_frame.h"
 
@@ -50,15 +50,15 @@ using FacePredicate = std::function<bool(int polygon)>;
 /// format, the vertices in the host's point order, the triangles in polygon
 /// order. Texture coordinates come from `texture` (no source: zeros).
 /// Throws std::bad_alloc when the arrays do not fit in memory.
-MeshFrame buildExportFrame(const KhMeshInfo &mesh, const ExportShape &shape, const ExportFrameOptions &options,
+MeshFrame buildExportFrame(const host::MeshAccess &mesh, const ExportShape &shape, const ExportFrameOptions &options,
                            const FacePredicate &isFace, const TextureCoordinates &texture);
 
 /// The next frame's points of `mesh`, in the host's point order.
-std::vector<NextFramePoint> collectNextFramePoints(const KhMeshInfo &mesh);
+std::vector<NextFramePoint> collectNextFramePoints(const host::MeshAccess &mesh);
 
 /// The weight maps the exporter reads for weights 0 ... fluids - 2. Maps named
 /// "VX_Mesh_Weight_0" on count from 0; otherwise from 1, as the mesh loader
 /// names a frame's fluids, so that an imported sequence exports its weights.
-std::vector<KhVertexMap *> findWeightMaps(const KhMeshInfo &mesh, std::int32_t fluids);
+std::vector<KhVertexMap *> findWeightMaps(const host::MeshAccess &mesh, std::int32_t fluids);
 
 }  // namespace kestrano::mesh

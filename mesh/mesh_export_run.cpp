@@ -10,6 +10,7 @@
 #include "host/host_commands.h"
 #include "host/host_messages.h"
 #include "host/host_services.h"
+#include "host/mesh_access.h"
 #include "host/progress_monitor.h"
 #include "host/scene_info.h"
 #include "host/time_info.h"
@@ -22,26 +23,6 @@ namespace kestrano::mesh {
 namespace {
 
 constexpr const char *kProgressTitle = "Voluxa Mesh Export";
-
-/// The host's mesh of an object, released when done.
-class MeshAccess {
-public:
-    explicit MeshAccess(KhItemId object) {
-        const KhObjectService *objects = host::hostServices().objects;
-        if (objects != nullptr && objects->meshInfo != nullptr)
-            info_ = objects->meshInfo(objects->host, object, 1);
-    }
-    MeshAccess(const MeshAccess &) = delete;
-    MeshAccess &operator=(const MeshAccess &) = delete;
-    ~MeshAccess() {
-        if (info_ != nullptr && info_->release != nullptr)
-            info_->release(info_);
-    }
-    const KhMeshInfo *get() const { return info_; }
-
-private:
-    KhMeshInfo *info_ = nullptr;
-};
 
 int digitsOf(std::int64_t value) {
     int digits = 1;
@@ -61,9 +42,7 @@ bool goToFrame(std::int64_t frame) {
     return host::issueCommand("GoToFrame %s", std::to_string(frame).c_str()) == KH_COMMAND_OK;
 }
 
-bool isFacePolygon(const KhMeshInfo &mesh, int polygon) {
-    return mesh.polygonType == nullptr || mesh.polygonType(mesh.mesh, polygon) == KH_POLYGON_FACE;
-}
+bool isFacePolygon(const host::MeshAccess &mesh, int polygon) { return mesh.polygonType(polygon) == KH_POLYGON_FACE; }
 
 bool checksPass(const MeshExportSettings &s) {
     core::MessageSink &messages = host::hostMessages();
@@ -142,9 +121,9 @@ int runMeshExport(const MeshExportSettings &s, const AnalyseObject &analyse) {
         try {
             if (recalculate) {
                 goToFrame(f + 1);
-                MeshAccess mesh(s.Item);
-                if (mesh.get() != nullptr)
-                    next = collectNextFramePoints(*mesh.get());
+                const host::MeshAccess mesh = host::MeshAccess::ofObject(s.Item, true);
+                if (mesh)
+                    next = collectNextFramePoints(mesh);
             }
             goToFrame(f);
             const std::string path = meshExportFramePath(s, f);
@@ -152,15 +131,15 @@ int runMeshExport(const MeshExportSettings &s, const AnalyseObject &analyse) {
             if (!file) {
                 failedPath = path;
             } else {
-                MeshAccess mesh(s.Item);
-                const ExportAnalysis analysis = analyse(s.Item, mesh.get());
+                const host::MeshAccess mesh = host::MeshAccess::ofObject(s.Item, true);
+                const ExportAnalysis analysis = analyse(s.Item, mesh ? &mesh : nullptr);
                 if (analysis.remarkKey != 0 && analysis.showRemarks && analysis.remarkKey != lastRemarks) {
                     analysis.showRemarks();
                     lastRemarks = analysis.remarkKey;
                 }
                 MeshFrame frame;
-                if (mesh.get() != nullptr) {
-                    const KhMeshInfo &info = *mesh.get();
+                if (mesh) {
+                    const host::MeshAccess &info = mesh;
                     ExportFrameOptions options;
                     options.texture = s.TextureExport != 0;
                     options.velocity = s.VelocityExport != 0;

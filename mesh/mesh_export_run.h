@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/mesh_access.h"
 #include "hostapi/scene.h"
 #include "mesh/mesh_export_settings.h"
 
@@ -25,7 +26,7 @@ struct ExportAnalysis {
 
 /// Analyses the object's mesh at the current frame (`mesh` is the one the
 /// frame is written from, or null for an object without one).
-using AnalyseObject = std::function<ExportAnalysis(KhItemId object, const KhMeshInfo *mesh)>;
+using AnalyseObject = std::function<ExportAnalysis(KhItemId object, const host::MeshAccess *mesh)>;
 
 /// The frame file of frame `frame`: "%s/%s%0*d.bin" with the folder, the name
 /// and the frame in `padding` digits (none below 0).

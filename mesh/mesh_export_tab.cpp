@@ -8,6 +8,7 @@
 #include "host/host_messages.h"
 #include "host/host_services.h"
 #include "host/item_info.h"
+#include "host/objects.h"
 #include "hostapi/object_import.h"
 #include "hostapi/services.h"
 #include "manager/item_tables.h"
@@ -50,16 +51,10 @@ std::string withoutColons(std::string_view text) {
 
 // The scene's weight maps made for fluids.
 int fluidWeightMaps() {
-    const KhSceneObjectsService *scene = host::hostServices().sceneObjects;
-    if (scene == nullptr || scene->vertexMapCount == nullptr || scene->vertexMapName == nullptr)
-        return 0;
     int count = 0;
-    const int maps = scene->vertexMapCount(scene->host, KH_VMAP_WEIGHT);
-    for (int i = 0; i < maps; ++i) {
-        const char *name = scene->vertexMapName(scene->host, KH_VMAP_WEIGHT, i);
-        if (name != nullptr && std::string_view(name).rfind(kWeightPrefix, 0) == 0)
+    for (const std::string &name : host::sceneVertexMapNames(KH_VMAP_WEIGHT))
+        if (name.rfind(kWeightPrefix, 0) == 0)
             ++count;
-    }
     return count;
 }
 
@@ -123,12 +118,10 @@ void MeshExportTab::defaultSelection() {
 void MeshExportTab::itemChanged() {
     if (settings.Item == KH_NO_ITEM)
         return;
-    const host::HostServices &services = host::hostServices();
     const bool sequence = host::serverIndexOnItem(settings.Item, KH_CLASS_DISPLACEMENT_HANDLER, "VX_MeshImport") > 0 ||
                           host::serverIndexOnItem(settings.Item, KH_CLASS_OBJECT_REPLACEMENT, "VX_MeshReplacement") > 0;
     if (sequence) {
-        const char *file =
-            services.objects != nullptr ? services.objects->fileName(services.objects->host, settings.Item) : nullptr;
+        const char *file = host::objectFileName(settings.Item);
         if (file != nullptr)
             if (std::optional<core::StringSetting> base = sequence::sequenceBaseName(file))
                 settings.Name = *base;

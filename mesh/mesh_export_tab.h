@@ -51,6 +51,6 @@ private:
 };
 
 /// The object analysis for one frame of the run, with its remarks.
-mesh::ExportAnalysis analyseForMeshExport(KhItemId object, const KhMeshInfo *mesh);
+mesh::ExportAnalysis analyseForMeshExport(KhItemId object, const host::MeshAccess *mesh);
 
 }  // namespace kestrano::mesh

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "host/host_services.h"
+#include "host/objects.h"
 #include "hostapi/object_import.h"
 #include "hostapi/surfaces.h"
 
@@ -17,12 +18,11 @@ KhTextureLayer *firstImageLayer(KhItemId object) {
     const host::HostServices &services = host::hostServices();
     const KhSurfaceService *surfaces = services.surfaces;
     const KhTextureService *textures = services.textures;
-    const KhObjectService *objects = services.objects;
     if (surfaces == nullptr || surfaces->surfacesOfObject == nullptr || textures == nullptr ||
         textures->surfaceTexture == nullptr || textures->firstLayer == nullptr || textures->nextLayer == nullptr ||
-        textures->layerType == nullptr || objects == nullptr || objects->fileName == nullptr)
+        textures->layerType == nullptr)
         return nullptr;
-    const char *file = objects->fileName(objects->host, object);
+    const char *file = host::objectFileName(object);
     if (file == nullptr)
         return nullptr;
     const int count = surfaces->surfacesOfObject(surfaces->host, file, nullptr, 0);
@@ -43,15 +43,13 @@ KhTextureLayer *firstImageLayer(KhItemId object) {
     return nullptr;
 }
 
-KhVertexMap *uvMapNamed(const KhMeshInfo &mesh, const char *name) {
-    return mesh.findVertexMap != nullptr && name != nullptr && *name != '\0'
-               ? mesh.findVertexMap(mesh.mesh, KH_VMAP_TEXTURE, name)
-               : nullptr;
+KhVertexMap *uvMapNamed(const host::MeshAccess &mesh, const char *name) {
+    return name != nullptr && *name != '\0' ? mesh.findVertexMap(KH_VMAP_TEXTURE, name) : nullptr;
 }
 
 }  // namespace
 
-TextureCoordinates findTextureCoordinates(KhItemId object, const KhMeshInfo &mesh) {
+TextureCoordinates findTextureCoordinates(KhItemId object, const host::MeshAccess &mesh) {
     TextureCoordinates source;
     KhTextureLayer *layer = firstImageLayer(object);
     if (layer == nullptr) {

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "hostapi/mesh_access.h"
+#include "host/mesh_access.h"
 #include "hostapi/scene.h"
 
 namespace kestrano::mesh {
@@ -20,6 +20,6 @@ struct TextureCoordinates {
 };
 
 /// The object's texture source in `mesh` (borrowed; the frame's mesh).
-TextureCoordinates findTextureCoordinates(KhItemId object, const KhMeshInfo &mesh);
+TextureCoordinates findTextureCoordinates(KhItemId object, const host::MeshAccess &mesh);
 
 }  // namespace kestrano::mesh

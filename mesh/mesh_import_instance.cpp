@@ -14,7 +14,8 @@
 #include "host/interface_info.h"
 #include "host/item_ids.h"
 #include "host/item_info.h"
-#include "host/point_ids.h"
+#include "host/mesh_access.h"
+#include "host/objects.h"
 #include "host/ring.h"
 #include "host/scene_info.h"
 #include "host/selection_memory.h"
@@ -206,32 +207,26 @@ void MeshImportInstance::newTime(std::int32_t frame, double time) {
 }
 
 void MeshImportInstance::fetchSpeedMap() {
-    const KhObjectService *objects = host::hostServices().objects;
-    if (objects == nullptr || objects->meshInfo == nullptr)
+    meshAccess_ = host::MeshAccess::ofObject(item_, true);
+    if (!meshAccess_)
         return;
-    meshAccess_ = objects->meshInfo(objects->host, item_, 1);
-    if (meshAccess_ == nullptr)
-        return;
-    speedMap_ = meshAccess_->findVertexMap(meshAccess_->mesh, KH_VMAP_MORPH, "VX_Mesh_Speed");
+    speedMap_ = meshAccess_.findVertexMap(KH_VMAP_MORPH, "VX_Mesh_Speed");
     if (speedMap_ == nullptr)
-        speedMap_ = meshAccess_->findVertexMap(meshAccess_->mesh, KH_VMAP_MORPH, "Speed");
+        speedMap_ = meshAccess_.findVertexMap(KH_VMAP_MORPH, "Speed");
     if (speedMap_ != nullptr)
-        meshAccess_->selectVertexMap(meshAccess_->mesh, speedMap_);
+        meshAccess_.selectVertexMap(speedMap_);
 }
 
 void MeshImportInstance::releaseMeshAccess() {
     speedMap_ = nullptr;
-    if (meshAccess_ != nullptr && meshAccess_->release != nullptr)
-        meshAccess_->release(meshAccess_);
-    meshAccess_ = nullptr;
+    meshAccess_ = host::MeshAccess();
 }
 
 void MeshImportInstance::displace(KhDisplacementAccess &access) const {
-    if (!(blurDelta_ > 0.0) || speedMap_ == nullptr || meshAccess_ == nullptr)
+    if (!(blurDelta_ > 0.0) || speedMap_ == nullptr || !meshAccess_)
         return;
     float speed[3] = {};
-    const int place = host::pointPlace(access.point);
-    if (place < 0 || !meshAccess_->pointValue(meshAccess_->mesh, place, speed, 3))
+    if (!meshAccess_.pointValue(static_cast<KhPointId>(access.point), speed, 3))
         return;
     for (int k = 0; k < 3; ++k)
         access.source[k] += blurOffset_ * static_cast<double>(speed[k]);
@@ -239,10 +234,9 @@ void MeshImportInstance::displace(KhDisplacementAccess &access) const {
 
 void MeshImportInstance::tellSurfacesOfTime(std::int32_t frame, double time) const {
     const host::HostServices &services = host::hostServices();
-    if (services.objects == nullptr || services.surfaces == nullptr || services.nodeEditor == nullptr ||
-        services.nodeEditor->newTime == nullptr)
+    if (services.surfaces == nullptr || services.nodeEditor == nullptr || services.nodeEditor->newTime == nullptr)
         return;
-    const char *file = services.objects->fileName(services.objects->host, item_);
+    const char *file = host::objectFileName(item_);
     if (file == nullptr)
         return;
     const int count = services.surfaces->surfacesOfObject(services.surfaces->host, file, nullptr, 0);

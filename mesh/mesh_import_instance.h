@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "host/mesh_access.h"
 #include "hostapi/handlers.h"
-#include "hostapi/mesh_access.h"
 #include "hostapi/scene.h"
 #include "hostapi/states.h"
 #include "mesh/mesh_import_settings.h"
@@ -72,7 +72,7 @@ private:
     std::int32_t lastFrame_ = -1;
     MeshImportSettings settings_;
     double blurDelta_ = 0.0;
-    KhMeshInfo *meshAccess_ = nullptr;
+    host::MeshAccess meshAccess_;
     KhVertexMap *speedMap_ = nullptr;
     double blurOffset_ = 0.0;
     bool firstApply_ = true;

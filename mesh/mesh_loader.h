@@ -7,15 +7,14 @@
 namespace kestrano::mesh {
 
 /// Loads `record.fileName`: "not recognised" for a name of no mesh type or a
-/// file that does not read as its type; failed, with the reason in the
-/// failure buffer, for a file that cannot be opened or memory that runs out;
+/// file that does not read as its type; a bad file, with the reason in the
+/// failure buffer, for a file that cannot be opened; failed, with the reason,
+/// for memory that runs out or a record that lacks a needed operation;
 /// otherwise one layer, the points, the texture, speed and weight maps, the
 /// triangles and the surface (from the pending surface hand-over, which is
 /// then used up, or "Default"), and loaded. `done` is called once in every
-/// case; the failure buffer is never written past its length.
+/// case where the record has it; the failure buffer is never written past
+/// its length.
 void loadMeshObject(KhObjectImport &record);
-
-/// Copies `text` into the record's failure buffer, cut to its length.
-void putFailure(KhObjectImport &record, const char *text);
 
 }  // namespace kestrano::mesh

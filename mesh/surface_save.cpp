@@ -5,6 +5,7 @@
 #include "host/host_commands.h"
 #include "host/host_messages.h"
 #include "host/host_services.h"
+#include "host/objects.h"
 #include "hostapi/commands.h"
 
 namespace kestrano::mesh {
@@ -21,9 +22,9 @@ bool hasControl(std::string_view text) {
 
 bool saveObjectSurface(KhItemId object, const std::string &surfaceFile) {
     const host::HostServices &services = host::hostServices();
-    if (services.objects == nullptr || services.surfaces == nullptr)
+    if (services.surfaces == nullptr)
         return false;
-    const char *objectFile = services.objects->fileName(services.objects->host, object);
+    const char *objectFile = host::objectFileName(object);
     if (objectFile == nullptr)
         return false;
     KhSurface *first = nullptr;

@@ -14,6 +14,7 @@
 #include "host/host_commands.h"
 #include "host/host_messages.h"
 #include "host/host_services.h"
+#include "host/mesh_access.h"
 #include "host/particles.h"
 #include "host/progress_monitor.h"
 #include "host/time_info.h"
@@ -189,45 +190,26 @@ bool appendParticleSystems(KhItemId item, ParticleFileSettings &current, std::in
     return true;
 }
 
-struct MeshHandle {
-    KhMeshInfo *info = nullptr;
-    explicit MeshHandle(KhItemId object, bool frozen) {
-        const KhObjectService *objects = host::hostServices().objects;
-        if (objects != nullptr && objects->meshInfo != nullptr)
-            info = objects->meshInfo(objects->host, object, frozen ? 1 : 0);
-    }
-    ~MeshHandle() {
-        if (info != nullptr && info->release != nullptr)
-            info->release(info);
-    }
-    MeshHandle(const MeshHandle &) = delete;
-    MeshHandle &operator=(const MeshHandle &) = delete;
-    int points() const { return info && info->pointCount ? std::max(0, info->pointCount(info->mesh)) : 0; }
-    int polygons() const { return info && info->polygonCount ? std::max(0, info->polygonCount(info->mesh)) : 0; }
-};
-
 bool appendVertices(KhItemId object, ParticleFileSettings &current, std::int32_t frame,
                     std::vector<unsigned char> &bytes) {
     current.patchPoints.clear();
     std::set<int> patch;
     {
-        const MeshHandle mesh(object, false);
-        const int polygons = mesh.polygons();
-        if (polygons > 0 && mesh.info->polygonType != nullptr && mesh.info->polygonSize != nullptr &&
-            mesh.info->polygonPoint != nullptr)
-            for (int p = 0; p < polygons; ++p) {
-                if (mesh.info->polygonType(mesh.info->mesh, p) != KH_POLYGON_PATCH)
-                    continue;
-                const int corners = mesh.info->polygonSize(mesh.info->mesh, p);
-                for (int c = 0; c < corners; ++c) {
-                    const int point = mesh.info->polygonPoint(mesh.info->mesh, p, c);
-                    if (point >= 0 && patch.insert(point).second)
-                        current.patchPoints.push_back(point);
-                }
+        const host::MeshAccess mesh = host::MeshAccess::ofObject(object, false);
+        const int polygons = mesh.polygonCount();
+        for (int p = 0; p < polygons; ++p) {
+            if (mesh.polygonType(p) != KH_POLYGON_PATCH)
+                continue;
+            const int corners = mesh.polygonSize(p);
+            for (int c = 0; c < corners; ++c) {
+                const int point = mesh.polygonPoint(p, c);
+                if (point >= 0 && patch.insert(point).second)
+                    current.patchPoints.push_back(point);
             }
+        }
     }
-    const MeshHandle frozen(object, true);
-    const int points = frozen.points();
+    const host::MeshAccess frozen = host::MeshAccess::ofObject(object, true);
+    const int points = frozen.pointCount();
     // Only patch points the walk will meet are passed over: a patch corner
     // outside the frozen points must not cost a real point its record.
     const auto inside = std::count_if(patch.begin(), patch.end(), [points](int point) { return point < points; });
@@ -238,15 +220,7 @@ bool appendVertices(KhItemId object, ParticleFileSettings &current, std::int32_t
         if (patch.count(point) != 0)
             continue;
         ParticleRecord p;
-        // Where the host gives no deformed position, the point's own is the best there is.
-        if (frozen.info->pointFinalPosition != nullptr) {
-            double deformed[3] = {};
-            frozen.info->pointFinalPosition(frozen.info->mesh, point, deformed);
-            for (int k = 0; k < 3; ++k)
-                p.position[k] = static_cast<float>(deformed[k]);
-        } else if (frozen.info->pointPosition != nullptr) {
-            frozen.info->pointPosition(frozen.info->mesh, point, p.position);
-        }
+        frozen.finalPosition(point, p.position);
         p.viscosity = kViscosity;
         p.density = kDensity;
         p.pressure = kPressure;

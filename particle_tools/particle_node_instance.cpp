@@ -7,6 +7,7 @@
 #include "host/host_messages.h"
 #include "host/host_services.h"
 #include "host/item_info.h"
+#include "host/objects.h"
 #include "host/particles.h"
 #include "particle_system/particle_system_registry.h"
 #include "particle_tools/particle_node_panel.h"
@@ -67,13 +68,13 @@ void ParticleNodeInstance::setPanel(std::unique_ptr<ParticleNodePanel> panel) {
 
 KhItemId ParticleNodeInstance::findHoldingObject() const {
     const host::HostServices &s = host::hostServices();
-    if (!host::hasItemInfo() || !s.objects || !s.surfaces || !s.nodes || !s.channels)
+    if (!host::hasItemInfo() || !s.surfaces || !s.nodes || !s.channels)
         return KH_NO_ITEM;
     KhChannelGroup *nodeGroup = s.nodes->channelGroup(s.nodes->host, node_);
     if (nodeGroup == nullptr)
         return KH_NO_ITEM;
     for (KhItemId object = host::firstItem(KH_ITEM_OBJECT); object != KH_NO_ITEM; object = host::nextItem(object)) {
-        const char *file = s.objects->fileName(s.objects->host, object);
+        const char *file = host::objectFileName(object);
         if (file == nullptr)
             continue;
         for (KhSurface *surface : surfacesOf(*s.surfaces, file)) {

@@ -7,15 +7,14 @@
 #include "host/bone_info.h"
 #include "host/host_services.h"
 #include "host/item_info.h"
+#include "host/mesh_access.h"
 #include "hostapi/object_import.h"
 
 namespace kestrano::sd {
 
 namespace {
 
-unsigned int typeOf(const KhMeshInfo &mesh, int polygon) {
-    return mesh.polygonType ? mesh.polygonType(mesh.mesh, polygon) : KH_POLYGON_FACE;
-}
+unsigned int typeOf(const host::MeshAccess &mesh, int polygon) { return mesh.polygonType(polygon); }
 
 bool hasActiveBone(KhItemId object) {
     if (!host::hasItemInfo() || !host::hasBoneInfo())
@@ -32,23 +31,23 @@ bool SdExportObject::isPatchPoint(int point) const {
     return std::binary_search(patchPoints.begin(), patchPoints.end(), point);
 }
 
-void analyseSdExportMesh(const KhMeshInfo &mesh, SdExportObject &record) {
+void analyseSdExportMesh(const host::MeshAccess &mesh, SdExportObject &record) {
     record.allTriangles = true;
     record.hasCurves = record.hasPatches = record.hasMetaballs = false;
     record.patchPoints.clear();
     record.vertexCount = 0;
     record.faceCount = 0;
-    const int points = mesh.pointCount ? std::max(mesh.pointCount(mesh.mesh), 0) : 0;
-    const int polygons = mesh.polygonCount ? std::max(mesh.polygonCount(mesh.mesh), 0) : 0;
-    const auto sizeOf = [&](int polygon) { return mesh.polygonSize ? mesh.polygonSize(mesh.mesh, polygon) : 0; };
+    const int points = mesh.pointCount();
+    const int polygons = mesh.polygonCount();
+    const auto sizeOf = [&](int polygon) { return mesh.polygonSize(polygon); };
 
     for (int p = 0; p < polygons; ++p) {
         if (typeOf(mesh, p) != KH_POLYGON_PATCH)
             continue;
         record.hasPatches = true;
         const int size = sizeOf(p);
-        for (int c = 0; c < size && mesh.polygonPoint; ++c) {
-            const int point = mesh.polygonPoint(mesh.mesh, p, c);
+        for (int c = 0; c < size; ++c) {
+            const int point = mesh.polygonPoint(p, c);
             // A corner naming no point of the mesh is not a point to leave out.
             if (point >= 0 && point < points)
                 record.patchPoints.push_back(point);
@@ -96,32 +95,24 @@ void describeSdExportObject(SdExportObject &record, std::string_view itemName) {
     record.description.assign(text);
 }
 
-SdExportObject buildSdExportObject(KhItemId item, int mode, const KhMeshInfo *mesh) {
+SdExportObject buildSdExportObject(KhItemId item, int mode, const host::MeshAccess *mesh) {
     SdExportObject record;
     record.item = item;
     record.mode = mode;
     record.hasBones = hasActiveBone(item);
 
-    const host::HostServices &services = host::hostServices();
-    KhMeshInfo *own = nullptr;
-    if (mesh == nullptr && services.objects != nullptr && services.objects->meshInfo != nullptr)
-        mesh = own = services.objects->meshInfo(services.objects->host, item, 0);
-    if (mesh != nullptr) {
-        const int points = mesh->pointCount ? mesh->pointCount(mesh->mesh) : 0;
-        const int polygons = mesh->polygonCount ? mesh->polygonCount(mesh->mesh) : 0;
-        record.isEmpty = points <= 0 || polygons <= 0;
-        try {
-            analyseSdExportMesh(*mesh, record);
-        } catch (...) {
-            if (own && own->release)
-                own->release(own);
-            throw;
-        }
+    host::MeshAccess own;
+    if (mesh == nullptr) {
+        own = host::MeshAccess::ofObject(item, false);
+        if (own)
+            mesh = &own;
+    }
+    if (mesh != nullptr && *mesh) {
+        record.isEmpty = mesh->pointCount() <= 0 || mesh->polygonCount() <= 0;
+        analyseSdExportMesh(*mesh, record);
     } else {
         record.isEmpty = true;
     }
-    if (own && own->release)
-        own->release(own);
 
     describeSdExportObject(record, host::itemName(item));
     return record;

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hostapi/mesh_access.h"
+#include "host/mesh_access.h"
 #include "hostapi/scene.h"
 #include "sd/sd_text.h"
 
@@ -50,14 +50,14 @@ struct SdExportObject {
 /// `item`, `mode` and `isEmpty` are left as they are, and `hasBones` is set
 /// by skelegons but never cleared. A host
 /// that tells no polygon types has faces only.
-void analyseSdExportMesh(const KhMeshInfo &mesh, SdExportObject &record);
+void analyseSdExportMesh(const host::MeshAccess &mesh, SdExportObject &record);
 
 /// The item's record from the host now: bones ("LW Bone Info 5"), points
 /// and polygons ("LW Object Info 9", the mesh as it is shown), display name
 /// and description. `mesh` is the mesh to count (borrowed; the one the
 /// caller will write, so that the counts match it), or null to take and
 /// release the object's own. Throws std::bad_alloc when memory runs out.
-SdExportObject buildSdExportObject(KhItemId item, int mode, const KhMeshInfo *mesh = nullptr);
+SdExportObject buildSdExportObject(KhItemId item, int mode, const host::MeshAccess *mesh = nullptr);
 
 /// The texts shown for the record, from its name and counts.
 void describeSdExportObject(SdExportObject &record, std::string_view itemName);

@@ -18,6 +18,8 @@
 #include "host/host_services.h"
 #include "host/interface_info.h"
 #include "host/item_info.h"
+#include "host/mesh_access.h"
+#include "host/objects.h"
 #include "host/progress_monitor.h"
 #include "host/scene_info.h"
 #include "host/time_info.h"
@@ -38,18 +40,10 @@ constexpr const char *kBaseColor = "BaseColor";
 // A host naming more surfaces than this for one object is taken to be wrong.
 constexpr int kMostSurfaces = 1 << 16;
 
-struct MeshRelease {
-    void operator()(KhMeshInfo *mesh) const {
-        if (mesh && mesh->release)
-            mesh->release(mesh);
-    }
-};
-using MeshHandle = std::unique_ptr<KhMeshInfo, MeshRelease>;
-
 // One listed object while the run lasts.
 struct RunObject {
     SdExportObject *record = nullptr;
-    MeshHandle mesh;
+    host::MeshAccess mesh;
     KhTextureLayer *textureLayer = nullptr;
     std::string name;
     std::string texture;
@@ -88,10 +82,10 @@ Vec withItemScale(const Vec &axis, double itemScale) {
 // The first image layer of the first surface with one, and its image's file name.
 void findTextureLayer(RunObject &object) {
     const host::HostServices &s = services();
-    if (!s.objects || !s.objects->fileName || !s.surfaces || !s.surfaces->surfacesOfObject || !s.textures ||
-        !s.textures->surfaceTexture || !s.textures->firstLayer || !s.textures->nextLayer || !s.textures->layerType)
+    if (!s.surfaces || !s.surfaces->surfacesOfObject || !s.textures || !s.textures->surfaceTexture ||
+        !s.textures->firstLayer || !s.textures->nextLayer || !s.textures->layerType)
         return;
-    const char *file = s.objects->fileName(s.objects->host, object.record->item);
+    const char *file = host::objectFileName(object.record->item);
     if (file == nullptr)
         return;
     const int total = std::clamp(s.surfaces->surfacesOfObject(s.surfaces->host, file, nullptr, 0), 0, kMostSurfaces);
@@ -127,23 +121,23 @@ void objectColor(KhItemId item, SdTriple &color) {
 // The texture coordinates of one corner from the object's texture layer.
 SdTriple cornerUv(const RunObject &object, KhVertexMap *uvMap, int point) {
     SdTriple uvw;
-    const KhMeshInfo &mesh = *object.mesh;
+    const host::MeshAccess &mesh = object.mesh;
     const KhTextureService *t = services().textures;
     if (object.textureLayer == nullptr || t == nullptr)
         return uvw;
     const int projection = t->projection ? t->projection(t->host, object.textureLayer) : -1;
     if (projection == KH_PROJECTION_UV) {
         float uv[2] = {};
-        if (uvMap && mesh.pointValue && mesh.pointValue(mesh.mesh, point, uv, 2)) {
+        if (uvMap && mesh.pointValue(point, uv, 2)) {
             uvw.x = uv[0];
             uvw.y = uv[1];
         }
         return uvw;
     }
-    if (t->evaluateUv == nullptr || mesh.pointPosition == nullptr)
+    if (t->evaluateUv == nullptr)
         return uvw;
     float base[3] = {};
-    mesh.pointPosition(mesh.mesh, point, base);
+    mesh.position(point, base);
     const double position[3] = {base[0], base[1], base[2]};
     double uv[2] = {};
     if (t->evaluateUv(t->host, object.textureLayer, position, uv)) {
@@ -156,18 +150,15 @@ SdTriple cornerUv(const RunObject &object, KhVertexMap *uvMap, int point) {
 // The UV map of a UV-projected texture layer, selected on the mesh; null otherwise.
 KhVertexMap *selectUvMap(const RunObject &object) {
     const KhTextureService *t = services().textures;
-    const KhMeshInfo &mesh = *object.mesh;
+    const host::MeshAccess &mesh = object.mesh;
     if (object.textureLayer == nullptr || t == nullptr || !t->projection || !t->uvMapName ||
-        t->projection(t->host, object.textureLayer) != KH_PROJECTION_UV || !mesh.findVertexMap || !mesh.selectVertexMap)
+        t->projection(t->host, object.textureLayer) != KH_PROJECTION_UV)
         return nullptr;
     const char *name = t->uvMapName(t->host, object.textureLayer);
-    KhVertexMap *map = name ? mesh.findVertexMap(mesh.mesh, KH_VMAP_TEXTURE, name) : nullptr;
-    mesh.selectVertexMap(mesh.mesh, map);
+    KhVertexMap *map = name ? mesh.findVertexMap(KH_VMAP_TEXTURE, name) : nullptr;
+    mesh.selectVertexMap(map);
     return map;
 }
-
-int pointCount(const KhMeshInfo &mesh) { return mesh.pointCount ? std::max(mesh.pointCount(mesh.mesh), 0) : 0; }
-int polygonCount(const KhMeshInfo &mesh) { return mesh.polygonCount ? std::max(mesh.polygonCount(mesh.mesh), 0) : 0; }
 
 // Vertices then faces; exactly vertexCount and faceCount of them whatever
 // the mesh says now, so that the file agrees with its own header.
@@ -175,16 +166,15 @@ bool writeRestGeometry(SdFile &file, RunObject &object) {
     const SdExportObject &record = *object.record;
     if (!object.mesh)
         return true;
-    const KhMeshInfo &mesh = *object.mesh;
-    const int points = pointCount(mesh);
+    const host::MeshAccess &mesh = object.mesh;
+    const int points = mesh.pointCount();
     std::vector<std::int32_t> written(static_cast<std::size_t>(points), -1);
     std::int32_t vertices = 0;
     for (int p = 0; p < points && vertices < record.vertexCount; ++p) {
         if (record.isPatchPoint(p))
             continue;
         float position[3] = {};
-        if (mesh.pointPosition)
-            mesh.pointPosition(mesh.mesh, p, position);
+        mesh.position(p, position);
         file.vertex = {position[0], position[1], position[2]};
         if (!file.writeVertex())
             return false;
@@ -202,16 +192,15 @@ bool writeRestGeometry(SdFile &file, RunObject &object) {
                    : 0;
     };
     std::int32_t faces = 0;
-    const int polygons = record.faceCount > 0 ? polygonCount(mesh) : 0;
+    const int polygons = record.faceCount > 0 ? mesh.polygonCount() : 0;
     for (int poly = 0; poly < polygons && faces < record.faceCount; ++poly) {
-        const unsigned int type = mesh.polygonType ? mesh.polygonType(mesh.mesh, poly) : KH_POLYGON_FACE;
-        const int size = mesh.polygonSize ? mesh.polygonSize(mesh.mesh, poly) : 0;
-        if (type != KH_POLYGON_FACE || size < 3 || !mesh.polygonPoint)
+        const unsigned int type = mesh.polygonType(poly);
+        const int size = mesh.polygonSize(poly);
+        if (type != KH_POLYGON_FACE || size < 3)
             continue;
-        const int first = mesh.polygonPoint(mesh.mesh, poly, 0);
+        const int first = mesh.polygonPoint(poly, 0);
         for (int k = 1; k + 1 < size && faces < record.faceCount; ++k) {
-            const int corners[3] = {first, mesh.polygonPoint(mesh.mesh, poly, k),
-                                    mesh.polygonPoint(mesh.mesh, poly, k + 1)};
+            const int corners[3] = {first, mesh.polygonPoint(poly, k), mesh.polygonPoint(poly, k + 1)};
             SdFace face;
             for (int c = 0; c < 3; ++c) {
                 face.corners[c] = slot(corners[c]);
@@ -257,14 +246,14 @@ bool writeObjectFrame(SdFile &file, const RunObject &object, double scale) {
         return true;
     std::vector<SdTriple> points;
     points.reserve(static_cast<std::size_t>(std::max(object.record->vertexCount, 0)));
-    if (object.mesh && object.mesh->pointFinalPosition) {
-        const KhMeshInfo &mesh = *object.mesh;
-        const int count = pointCount(mesh);
+    if (object.mesh) {
+        const host::MeshAccess &mesh = object.mesh;
+        const int count = mesh.pointCount();
         for (int i = 0; i < count && points.size() < points.capacity(); ++i) {
             if (object.record->isPatchPoint(i))
                 continue;
-            double position[3] = {};
-            mesh.pointFinalPosition(mesh.mesh, i, position);
+            float position[3] = {};
+            mesh.finalPosition(i, position);
             points.push_back(single({position[0], position[1], position[2]}, scale));
         }
     }
@@ -331,13 +320,11 @@ int runSdExport(SdExportSettings &settings) {
     // Records and meshes: the counts come from the mesh that is written.
     std::vector<RunObject> objects;
     objects.reserve(settings.objects.size());
-    const KhObjectService *objectService = services().objects;
     for (auto &listed : settings.objects) {
         RunObject object;
         const KhItemId item = listed->item;
-        if (objectService && objectService->meshInfo)
-            object.mesh.reset(objectService->meshInfo(objectService->host, item, 0));
-        SdExportObject fresh = buildSdExportObject(item, listed->mode, object.mesh.get());
+        object.mesh = host::MeshAccess::ofObject(item, false);
+        SdExportObject fresh = buildSdExportObject(item, listed->mode, object.mesh ? &object.mesh : nullptr);
         fresh.alreadyListed = listed->alreadyListed;
         *listed = std::move(fresh);
         object.record = listed.get();

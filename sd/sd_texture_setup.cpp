@@ -5,6 +5,8 @@
 #include "host/host_messages.h"
 #include "host/host_services.h"
 #include "host/item_info.h"
+#include "host/mesh_access.h"
+#include "host/objects.h"
 #include "hostapi/mesh_access.h"
 #include "hostapi/object_import.h"
 
@@ -18,16 +20,10 @@ constexpr const char *kColorChannel = "BaseColor";
 bool quotable(std::string_view text) { return text.find('"') == std::string_view::npos; }
 
 bool meshHasUvMap(KhItemId item, std::string_view name) {
-    const KhObjectService *objects = host::hostServices().objects;
-    if (!objects || !objects->meshInfo || name.empty())
+    if (name.empty())
         return false;
-    KhMeshInfo *mesh = objects->meshInfo(objects->host, item, 0);
-    if (!mesh)
-        return false;
-    const std::string text(name);
-    const bool found = mesh->findVertexMap && mesh->findVertexMap(mesh->mesh, KH_VMAP_TEXTURE, text.c_str());
-    mesh->release(mesh);
-    return found;
+    const host::MeshAccess mesh = host::MeshAccess::ofObject(item, false);
+    return mesh && mesh.findVertexMap(KH_VMAP_TEXTURE, std::string(name).c_str()) != nullptr;
 }
 
 }  // namespace
@@ -36,9 +32,9 @@ std::string sdTextureUvMapName(std::string_view objectName) { return std::string
 
 void setUpSdTexture(KhItemId item, std::string_view imageFile, std::string_view uvMapName) {
     const host::HostServices &services = host::hostServices();
-    if (!services.objects || !services.surfaces || !host::hasItemInfo())
+    if (!services.surfaces || !host::hasItemInfo())
         return;
-    const char *objectFile = services.objects->fileName(services.objects->host, item);
+    const char *objectFile = host::objectFileName(item);
     if (!objectFile)
         return;
     KhSurface *surface = nullptr;

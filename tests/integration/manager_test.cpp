@@ -676,8 +676,7 @@ TEST_F(MeshTab, PickingFillsNamePaddingAndAnEmptyObjectFolder) {
 
 TEST_F(MeshTab, ListShowsEveryMeshObjectWithCountsAndItsReplacementMark) {
     std::vector<KhItemId> items;
-    testing::CountedMeshes meshes;
-    host->surfaces().setMeshSource(meshes.source());
+    testing::CountedMeshes meshes(host->objects());
     for (int i = 0; i < 200; ++i) {
         items.push_back(meshObject("Mesh" + std::to_string(i), i % 20 == 0));
         meshes.set(items.back(), 3 * i, i);
@@ -707,7 +706,6 @@ TEST_F(MeshTab, ListShowsEveryMeshObjectWithCountsAndItsReplacementMark) {
     const auto after = meshRows();
     ASSERT_EQ(after.size(), 200u);
     EXPECT_EQ(after[150][0], "Mesh151");
-    host->surfaces().setMeshSource(nullptr);  // the counts go with this test
 }
 
 TEST_F(MeshTab, ButtonsRefuseWithoutWhatTheyNeed) {

@@ -110,8 +110,8 @@ struct Loaded {
     ObjectGeometry geometry;
 };
 
-Loaded loadThroughLoader(Host &host, const std::string &path, LoaderCalls calls) {
-    ObjectImportBuilder builder(path, {}, calls);
+Loaded loadThroughLoader(Host &host, const std::string &path) {
+    ObjectImportBuilder builder(path);
     Loaded out;
     out.activation = host.activate(KH_CLASS_OBJECT_LOADER, "VX_MeshLoader", 3, builder.record());
     out.result = builder.record()->result;
@@ -142,15 +142,7 @@ void expectQuadGeometry(const ObjectGeometry &g, const MeshFrame &q, bool loader
     EXPECT_EQ(g.pivot, (std::array<float, 3>{}));
 }
 
-// The loader builds the same object whether the host offers the block
-// operations or only the one-at-a-time ones.
-class MeshLoaderCalls : public ::testing::TestWithParam<LoaderCalls> {};
-INSTANTIATE_TEST_SUITE_P(BothForms, MeshLoaderCalls,
-                         ::testing::Values(LoaderCalls::WithBlocks, LoaderCalls::OneAtATime), [](const auto &info) {
-                             return info.param == LoaderCalls::WithBlocks ? "WithBlocks" : "OneAtATime";
-                         });
-
-TEST_P(MeshLoaderCalls, BuildsPointsMapsTrianglesAndTheDefaultSurface) {
+TEST(MeshLoader, BuildsPointsMapsTrianglesAndTheDefaultSurface) {
     struct Case {
         const char *label;
         bool texture, velocity;
@@ -175,7 +167,7 @@ TEST_P(MeshLoaderCalls, BuildsPointsMapsTrianglesAndTheDefaultSurface) {
         SCOPED_TRACE(c.label);
         const MeshFrame q = quad(c.texture, c.velocity, c.fluids);
         const std::string path = writeBytes(folder, "quad" + std::to_string(++serial) + ".bin", mesh::meshBinBytes(q));
-        const Loaded loaded = loadThroughLoader(host, path, GetParam());
+        const Loaded loaded = loadThroughLoader(host, path);
         EXPECT_EQ(loaded.activation, KH_ACTIVATE_OK);
         EXPECT_EQ(loaded.result, KH_OBJECT_LOADED);
         EXPECT_EQ(loaded.done, 1);
@@ -209,7 +201,7 @@ TEST_P(MeshLoaderCalls, BuildsPointsMapsTrianglesAndTheDefaultSurface) {
     }
 }
 
-TEST_P(MeshLoaderCalls, TakesTheFirstAndThirdStoredTextureValuesAsUv) {
+TEST(MeshLoader, TakesTheFirstAndThirdStoredTextureValuesAsUv) {
     // Stored 0.1, 0.3, 0.2: the reader holds (0.1, 0.2, 0.3) and the map (0.1, 0.2).
     MeshFrame q = quad(true, false, 1);
     for (MeshVertex &v : q.vertices) {
@@ -224,19 +216,19 @@ TEST_P(MeshLoaderCalls, TakesTheFirstAndThirdStoredTextureValuesAsUv) {
     testing::TempFolder folder;
     Host host;
     host.loadModule(KESTRANO_MODULE_PATH);
-    const Loaded loaded = loadThroughLoader(host, writeBytes(folder, "uv.bin", bytes), GetParam());
+    const Loaded loaded = loadThroughLoader(host, writeBytes(folder, "uv.bin", bytes));
     ASSERT_EQ(loaded.result, KH_OBJECT_LOADED);
     const VertexMapModel *uv = loaded.geometry.vmap("TXUV", "VX_Mesh_UV");
     ASSERT_NE(uv, nullptr);
     EXPECT_EQ(uv->values.at(2), (std::vector<float>{0.1f, 0.2f}));
 }
 
-TEST_P(MeshLoaderCalls, MdAndObjectFramesNeverGetWeightMaps) {
+TEST(MeshLoader, MdAndObjectFramesNeverGetWeightMaps) {
     testing::TempFolder folder;
     Host host;
     host.loadModule(KESTRANO_MODULE_PATH);
     const MeshFrame q = quad(true, true, 1);
-    const Loaded md = loadThroughLoader(host, writeBytes(folder, "quad.md", mdQuad()), GetParam());
+    const Loaded md = loadThroughLoader(host, writeBytes(folder, "quad.md", mdQuad()));
     ASSERT_EQ(md.result, KH_OBJECT_LOADED) << md.failure;
     expectQuadGeometry(md.geometry, q);
     std::vector<std::string> maps;
@@ -250,13 +242,13 @@ TEST_P(MeshLoaderCalls, MdAndObjectFramesNeverGetWeightMaps) {
         points.insert(points.end(), v.position, v.position + 3);
     const std::string lwo = folder.file("quad.lwo");
     ASSERT_TRUE(mesh::writeObjectFile(lwo, points, std::nullopt, {}, q.faces));
-    const Loaded object = loadThroughLoader(host, lwo, GetParam());
+    const Loaded object = loadThroughLoader(host, lwo);
     ASSERT_EQ(object.result, KH_OBJECT_LOADED) << object.failure;
     expectQuadGeometry(object.geometry, q);
     EXPECT_TRUE(object.geometry.vmaps.empty());
 }
 
-TEST_P(MeshLoaderCalls, FilesItCannotLoadAreNeverAnEmptyObjectReportedAsLoaded) {
+TEST(MeshLoader, FilesItCannotLoadAreNeverAnEmptyObjectReportedAsLoaded) {
     testing::TempFolder folder;
     const std::vector<unsigned char> meshBin = mesh::meshBinBytes(quad(true, true, 3));
     const std::vector<unsigned char> cut(meshBin.begin(), meshBin.begin() + 40);
@@ -271,14 +263,14 @@ TEST_P(MeshLoaderCalls, FilesItCannotLoadAreNeverAnEmptyObjectReportedAsLoaded) 
         {"a particle .bin", writeBytes(folder, "particles.bin", particle), KH_OBJECT_NOT_RECOGNISED, ""},
         {"a mesh .bin cut short", writeBytes(folder, "cut.bin", cut), KH_OBJECT_NOT_RECOGNISED, ""},
         {"a .md that is not one", folder.write("bad.md", "not a frame at all"), KH_OBJECT_NOT_RECOGNISED, ""},
-        {"a missing .md", folder.file("missing.md"), KH_OBJECT_FAILED, "Could not open "},
-        {"a missing object", folder.file("missing.lwo"), KH_OBJECT_FAILED, "Could not open "},
+        {"a missing .md", folder.file("missing.md"), KH_OBJECT_BAD_FILE, "Could not open "},
+        {"a missing object", folder.file("missing.lwo"), KH_OBJECT_BAD_FILE, "Could not open "},
     };
     Host host;
     host.loadModule(KESTRANO_MODULE_PATH);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
-        const Loaded loaded = loadThroughLoader(host, c.path, GetParam());
+        const Loaded loaded = loadThroughLoader(host, c.path);
         EXPECT_EQ(loaded.activation, KH_ACTIVATE_OK);
         EXPECT_EQ(loaded.result, c.result);
         EXPECT_EQ(loaded.done, 1);
@@ -292,17 +284,45 @@ TEST_P(MeshLoaderCalls, FilesItCannotLoadAreNeverAnEmptyObjectReportedAsLoaded) 
     }
 }
 
-TEST(MeshLoader, ABlockTheHostRefusesFailsTheLoadWithItsReason) {
+// A record the loader cannot build through fails the load with its reason
+// and is never called where it has no operation; without a record there is
+// no load at all.
+TEST(MeshLoader, ARecordLackingAnOperationFailsTheLoadWithItsReason) {
     testing::TempFolder folder;
     const std::string path = writeBytes(folder, "quad.bin", mesh::meshBinBytes(quad(true, true, 3)));
     Host host;
     host.loadModule(KESTRANO_MODULE_PATH);
-    ObjectImportBuilder builder(path);
-    builder.record()->polygons = [](void *, unsigned int, int, int, int, const int *) { return -1; };
-    ASSERT_EQ(host.activate(KH_CLASS_OBJECT_LOADER, "VX_MeshLoader", 3, builder.record()), KH_ACTIVATE_OK);
-    EXPECT_EQ(builder.record()->result, KH_OBJECT_FAILED);
-    EXPECT_EQ(builder.failure(), "The host did not take the triangles.");
-    EXPECT_EQ(builder.doneCalls(), 1);
+    struct Case {
+        const char *what;
+        void (*clear)(KhObjectImport &);
+    } const cases[] = {
+        {"done", [](KhObjectImport &r) { r.done = nullptr; }},
+        {"layer", [](KhObjectImport &r) { r.layer = nullptr; }},
+        {"pivot", [](KhObjectImport &r) { r.pivot = nullptr; }},
+        {"point", [](KhObjectImport &r) { r.point = nullptr; }},
+        {"vertex map", [](KhObjectImport &r) { r.vertexMap = nullptr; }},
+        {"vertex map value", [](KhObjectImport &r) { r.vertexMapValue = nullptr; }},
+        {"polygon", [](KhObjectImport &r) { r.polygon = nullptr; }},
+        {"polygon tag", [](KhObjectImport &r) { r.polygonTag = nullptr; }},
+        {"surface", [](KhObjectImport &r) { r.surface = nullptr; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ObjectImportBuilder builder(path);
+        c.clear(*builder.record());
+        ASSERT_EQ(host.activate(KH_CLASS_OBJECT_LOADER, "VX_MeshLoader", 3, builder.record()), KH_ACTIVATE_OK);
+        EXPECT_EQ(builder.record()->result, KH_OBJECT_FAILED);
+        EXPECT_EQ(builder.failure(), "The host's object import lacks operations.");
+        EXPECT_EQ(builder.doneCalls(), builder.record()->done ? 1 : 0);
+        EXPECT_TRUE(builder.geometry().points.empty());
+    }
+    // Images are the one operation a record may lack: the object still loads.
+    ObjectImportBuilder noImages(path);
+    noImages.record()->loadImage = nullptr;
+    ASSERT_EQ(host.activate(KH_CLASS_OBJECT_LOADER, "VX_MeshLoader", 3, noImages.record()), KH_ACTIVATE_OK);
+    EXPECT_EQ(noImages.record()->result, KH_OBJECT_LOADED);
+
+    EXPECT_EQ(host.activate(KH_CLASS_OBJECT_LOADER, "VX_MeshLoader", 3, nullptr), KH_ACTIVATE_BAD_GLOBAL);
 }
 
 TEST(MeshLoader, FillsTheFailureBufferWithinItsLength) {
@@ -316,7 +336,7 @@ TEST(MeshLoader, FillsTheFailureBufferWithinItsLength) {
         std::memset(buffer, 'Z', ObjectImportBuilder::kFailureLength);
         builder.record()->failureLength = length;
         ASSERT_EQ(host.activate(KH_CLASS_OBJECT_LOADER, "VX_MeshLoader", 3, builder.record()), KH_ACTIVATE_OK);
-        EXPECT_EQ(builder.record()->result, KH_OBJECT_FAILED);
+        EXPECT_EQ(builder.record()->result, KH_OBJECT_BAD_FILE);
         const std::string full = "Could not open " + folder.file("absent.md");
         EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(length - 1)),
                   full.substr(0, static_cast<std::size_t>(length - 1)));

@@ -1,42 +1,42 @@
 #pragma once
-// Meshes known only by their point and polygon counts, handed out as the
-// host's object meshes, for tests of what reads those counts.
+// Objects given geometry of so many points and polygons, for tests of what
+// reads those counts through the host.
 
-#include <functional>
-#include <map>
-#include <utility>
+#include <cstdint>
+#include <vector>
 
-#include "hostapi/mesh_access.h"
-#include "hostapi/scene.h"
+#include "headless/objects.h"
+#include "hostapi/item_id.h"
 
 namespace kestrano::testing {
 
 class CountedMeshes {
 public:
-    void set(KhItemId object, int points, int polygons) { counts_[object] = {points, polygons}; }
+    /// `objects` is borrowed and outlives this.
+    explicit CountedMeshes(headless::Objects &objects) : objects_(objects) {}
+    CountedMeshes(const CountedMeshes &) = delete;
+    CountedMeshes &operator=(const CountedMeshes &) = delete;
+    /// The objects it gave geometry become nulls again: the counts go with the test.
+    ~CountedMeshes() {
+        for (KhItemId object : given_)
+            objects_.setNull(object);
+    }
 
-    /// A mesh source for headless::Surfaces::setMeshSource; `this` must outlive its use.
-    std::function<KhMeshInfo *(KhItemId, bool)> source() {
-        return [this](KhItemId object, bool) -> KhMeshInfo * {
-            auto found = counts_.find(object);
-            if (found == counts_.end())
-                return nullptr;
-            auto *held = new Held{};
-            held->counts = found->second;
-            held->info.mesh = held;
-            held->info.release = [](KhMeshInfo *info) { delete static_cast<Held *>(info->mesh); };
-            held->info.pointCount = [](void *mesh) { return static_cast<Held *>(mesh)->counts.first; };
-            held->info.polygonCount = [](void *mesh) { return static_cast<Held *>(mesh)->counts.second; };
-            return &held->info;
-        };
+    /// Gives the object `points` points at the origin and `polygons`
+    /// one-point polygons on the first of them.
+    void set(KhItemId object, int points, int polygons) {
+        headless::ObjectGeometry g;
+        g.points.assign(static_cast<std::size_t>(points), {0.0f, 0.0f, 0.0f});
+        const std::uint32_t first = 0;
+        for (int i = 0; i < polygons; ++i)
+            g.polygons.add(headless::fourccCode("FACE"), &first, 1);
+        objects_.setGeometry(object, std::move(g));
+        given_.push_back(object);
     }
 
 private:
-    struct Held {
-        KhMeshInfo info;
-        std::pair<int, int> counts;
-    };
-    std::map<KhItemId, std::pair<int, int>> counts_;
+    headless::Objects &objects_;
+    std::vector<KhItemId> given_;
 };
 
 }  // namespace kestrano::testing

@@ -212,12 +212,12 @@ TEST_F(DrawingHost, ServicesAnswerWithTheSurfacesNodesAndObjectFiles) {
     host.surfaces().setObjectFile(drop, "/objects/drop.lwo");
     auto *objects = static_cast<KhObjectService *>(host.service(KH_SERVICE_OBJECTS));
     ASSERT_NE(objects, nullptr);
-    EXPECT_STREQ(objects->fileName(objects->host, drop), "/objects/drop.lwo");
+    EXPECT_STREQ(objects->fileName(drop), "/objects/drop.lwo");
     EXPECT_EQ(host.service(KH_SERVICE_SURFACES), host.surfaces().service());
     EXPECT_EQ(host.service(KH_SERVICE_NODES), host.nodeEditor().nodeService());
     EXPECT_EQ(host.service(KH_SERVICE_NODE_OUTPUTS), host.nodeEditor().outputService());
     host.removeItem(drop);
-    EXPECT_EQ(objects->fileName(objects->host, drop), nullptr);
+    EXPECT_EQ(objects->fileName(drop), nullptr);
 }
 
 TEST(DrawingScript, VerbsDrawSnapAndShade) {

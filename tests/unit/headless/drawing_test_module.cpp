@@ -173,7 +173,7 @@ void nodeDestroy(KhInstance instance) {
 const char *nodeDescribe(KhInstance) { return "Test node"; }
 
 bool holds(KhItemId object, KhChannelGroup *nodeGroup) {
-    const char *file = objects->fileName(objects->host, object);
+    const char *file = objects->fileName(object);
     if (!file)
         return false;
     KhSurface *found[16];

@@ -1,9 +1,10 @@
 // The host's flat geometry storage: polygons of mixed sizes, types and
 // surfaces read back as they were added, whichever compact form they sit in,
 // one by one or in runs; vertex map values given in point order, scattered or
-// in runs; the object-import record's block operations and what they refuse.
+// in runs; the object-import record's operations and what they refuse.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -204,47 +205,87 @@ TEST(PointValues, RunsReadAsTheSameValuesSetOneByOne) {
               (std::vector<std::pair<std::uint32_t, std::vector<float>>>{{0, {0}}, {1, {0}}, {4, {1}}, {5, {2}}}));
 }
 
-// The builder's block operations take what is sound and refuse the rest whole.
-TEST(ObjectImportBuilder, BlockOperationsRefuseWrongPlacesWhole) {
+// The record's operations take what is sound and refuse what names a point,
+// polygon or map the load never made.
+TEST(ObjectImportBuilder, OperationsRefuseWhatTheLoadNeverMade) {
     ObjectImportBuilder builder("frame.bin");
     KhObjectImport &r = *builder.record();
-    ASSERT_NE(r.points, nullptr);
-    const float positions[] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};
-    ASSERT_EQ(r.points(r.host, 4, positions, 3 * sizeof(float)), 0);
-    r.vertexMap(r.host, KH_VMAP_WEIGHT, 1, "w");
+    void *data = r.data;
+    const float positions[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+    KhPointId points[4];
+    for (int i = 0; i < 4; ++i)
+        points[i] = r.point(data, positions[i]);
     const float weight = 0.5f;
-    const int triangles[] = {0, 1, 2, 2, 1, 3};
-    const int outside[] = {0, 1, 2, 2, 1, 4};
-    struct Refused {
-        const char *what;
-        int answer;
-    } const refused[] = {
-        {"a negative count", r.points(r.host, -1, positions, 12)},
-        {"no positions", r.points(r.host, 2, nullptr, 12)},
-        {"values past the points", r.vertexMapValues(r.host, 3, 2, &weight, 0)},
-        {"values before the first point", r.vertexMapValues(r.host, -1, 2, &weight, 0)},
-        {"a polygon naming a missing point", r.polygons(r.host, KH_POLYGON_FACE, 0, 3, 2, outside)},
-        {"tags past the polygons", r.polygonTags(r.host, 0, 1, KH_POLYGON_TAG_SURFACE, "Skin")},
-    };
-    for (const Refused &c : refused)
-        EXPECT_EQ(c.answer, -1) << c.what;
-    EXPECT_EQ(builder.rejected(), static_cast<int>(std::size(refused)));
-    EXPECT_EQ(r.vertexMapValues(r.host, 0, 4, &weight, 0), 0);
-    EXPECT_EQ(r.polygons(r.host, KH_POLYGON_FACE, 0, 3, 2, triangles), 0);
-    EXPECT_EQ(r.polygonTags(r.host, 1, 1, KH_POLYGON_TAG_SURFACE, "Skin"), 0);
+    r.vertexMapValue(data, points[0], &weight);  // before any map
+    r.vertexMap(data, KH_VMAP_WEIGHT, 1, "w");
+    for (KhPointId point : points)
+        r.vertexMapValue(data, point, &weight);
+    const KhPointId triangle[3] = {points[0], points[1], points[2]};
+    const KhPointId unknown[3] = {points[2], points[1], reinterpret_cast<KhPointId>(std::uintptr_t{99})};
+    const KhPolygonId made = r.polygon(data, KH_POLYGON_FACE, 0, 3, triangle);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(r.polygon(data, KH_POLYGON_FACE, 0, 3, unknown), nullptr);
+    r.vertexMapValue(data, reinterpret_cast<KhPointId>(std::uintptr_t{5}), &weight);
+    r.polygonTag(data, reinterpret_cast<KhPolygonId>(std::uintptr_t{2}), KH_POLYGON_TAG_SURFACE, "Skin");
+    r.polygonTag(data, made, KH_POLYGON_TAG_SURFACE, "Skin");
+    EXPECT_EQ(builder.rejected(), 4);
+
     const ObjectGeometry &g = builder.geometry();
     ASSERT_EQ(g.points.size(), 4u);
     EXPECT_EQ(g.points[3], (std::array<float, 3>{1, 1, 0}));
     ASSERT_EQ(g.vmaps.size(), 1u);
     EXPECT_EQ(g.vmaps[0].values.size(), 4u);
-    ASSERT_EQ(g.polygons.size(), 2u);
-    EXPECT_EQ(g.polygons.corners(1), (std::vector<std::uint32_t>{2, 1, 3}));
-    EXPECT_EQ(g.polygons.surface(0), "");
-    EXPECT_EQ(g.polygons.surface(1), "Skin");
+    ASSERT_EQ(g.polygons.size(), 1u);
+    EXPECT_EQ(g.polygons.corners(0), (std::vector<std::uint32_t>{0, 1, 2}));
+    EXPECT_EQ(g.polygons.surface(0), "Skin");
+}
 
-    ObjectImportBuilder plain("frame.bin", {}, LoaderCalls::OneAtATime);
-    EXPECT_EQ(plain.record()->points, nullptr);
-    EXPECT_EQ(plain.record()->polygons, nullptr);
+// A surface's size counts its whole "SURF" body, both names padded to even
+// lengths included: what is left is the data handed over.
+TEST(ObjectImportBuilder, SurfacesKeepTheBytesAfterTheirNames) {
+    struct Case {
+        const char *what;
+        const char *name, *source;
+        int size;
+        std::size_t kept;
+    } const cases[] = {
+        {"odd names, one pad byte each", "Skin", "Skin", 6 + 6 + 8, 8},
+        {"even names", "Sea", "Sky", 4 + 4 + 6, 6},
+        {"names only", "Default", "Default", 0, 0},
+        {"a size short of the names", "Surface", "", 5, 0},
+    };
+    unsigned char bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ObjectImportBuilder builder("frame.bin");
+        KhObjectImport &r = *builder.record();
+        r.surface(r.data, c.name, c.source, c.size, bytes);
+        ASSERT_EQ(builder.geometry().surfaces.size(), 1u);
+        const SurfaceDefinition &s = builder.geometry().surfaces[0];
+        EXPECT_EQ(s.name, c.name);
+        EXPECT_EQ(s.source, c.source);
+        EXPECT_EQ(s.data, std::vector<unsigned char>(bytes, bytes + c.kept));
+    }
+}
+
+// Images take no record data: they go to the load under way, and without
+// one nothing loads.
+TEST(ObjectImportBuilder, ImagesGoToTheLoadUnderWay) {
+    void *(*loadImage)(const char *) = nullptr;
+    {
+        ObjectImportBuilder first("a.bin");
+        loadImage = first.record()->loadImage;
+        ASSERT_NE(loadImage, nullptr);
+        EXPECT_NE(loadImage("one.png"), nullptr);
+        {
+            ObjectImportBuilder inner("b.bin");
+            EXPECT_NE(loadImage("two.png"), nullptr);
+            EXPECT_EQ(inner.geometry().images, (std::vector<std::string>{"two.png"}));
+        }
+        EXPECT_NE(loadImage("three.png"), nullptr);
+        EXPECT_EQ(first.geometry().images, (std::vector<std::string>{"one.png", "three.png"}));
+    }
+    EXPECT_EQ(loadImage("four.png"), nullptr);
 }
 
 }  // namespace

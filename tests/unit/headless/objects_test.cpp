@@ -11,6 +11,7 @@
 #include "headless/host_error.h"
 #include "headless/object_file.h"
 #include "headless/script.h"
+#include "hostapi/services.h"
 #include "tests/support/temp_folder.h"
 
 using namespace kestrano::headless;
@@ -175,24 +176,41 @@ struct MeshSeen {
     bool operator==(const MeshSeen &) const = default;
 };
 
+// The mesh's points and polygons in scan order, read by the identifiers the
+// scans give; corners as places in the point scan.
+template <typename Id>
+std::size_t keepId(void *data, Id id) {
+    static_cast<std::vector<Id> *>(data)->push_back(id);
+    return 0;
+}
+
 MeshSeen seen(KhMeshInfo *mesh) {
+    std::vector<KhPointId> points;
+    std::vector<KhPolygonId> polygons;
+    EXPECT_EQ(mesh->scanPoints(mesh, keepId<KhPointId>, &points), 0u);
+    EXPECT_EQ(mesh->scanPolygons(mesh, keepId<KhPolygonId>, &polygons), 0u);
+    EXPECT_EQ(static_cast<int>(points.size()), mesh->numPoints(mesh));
+    EXPECT_EQ(static_cast<int>(polygons.size()), mesh->numPolygons(mesh));
     MeshSeen s;
-    for (int i = 0; i < mesh->pointCount(mesh->mesh); ++i) {
+    for (KhPointId point : points) {
         std::array<float, 3> p{};
-        mesh->pointPosition(mesh->mesh, i, p.data());
+        mesh->basePosition(mesh, point, p.data());
         s.points.push_back(p);
     }
-    for (int i = 0; i < mesh->polygonCount(mesh->mesh); ++i) {
+    for (KhPolygonId polygon : polygons) {
         std::vector<int> corners;
-        for (int k = 0; k < mesh->polygonSize(mesh->mesh, i); ++k)
-            corners.push_back(mesh->polygonPoint(mesh->mesh, i, k));
+        for (int k = 0; k < mesh->polygonSize(mesh, polygon); ++k) {
+            const auto at = std::find(points.begin(), points.end(), mesh->polygonVertex(mesh, polygon, k));
+            corners.push_back(at == points.end() ? -1 : static_cast<int>(at - points.begin()));
+        }
+        EXPECT_EQ(mesh->polygonVertex(mesh, polygon, mesh->polygonSize(mesh, polygon)), nullptr);
         s.polygons.push_back(corners);
     }
-    KhVertexMap *map = mesh->findVertexMap(mesh->mesh, 0x54585556u /* TXUV */, "UV");
-    mesh->selectVertexMap(mesh->mesh, map);
-    for (int i = 0; i < mesh->pointCount(mesh->mesh); ++i) {
+    KhVertexMap *map = mesh->lookUpMap(mesh, 0x54585556u /* TXUV */, "UV");
+    EXPECT_EQ(mesh->selectMap(mesh, map), 2);
+    for (KhPointId point : points) {
         float v[2] = {};
-        s.uv.push_back(mesh->pointValue(mesh->mesh, i, v, 2) ? std::vector<float>{v[0], v[1]} : std::vector<float>{});
+        s.uv.push_back(mesh->pointValue(mesh, point, v) ? std::vector<float>{v[0], v[1]} : std::vector<float>{});
     }
     return s;
 }
@@ -250,16 +268,84 @@ TEST(Objects, TheFrozenMeshFansSubdivisionPolygonsIntoTriangles) {
         EXPECT_EQ(seen(frozen), c.frozen);
         // Where the points went, the frozen form's own ones too.
         for (std::size_t i = 0; i < c.frozen.points.size(); ++i) {
-            double at[3];
-            frozen->pointFinalPosition(frozen->mesh, static_cast<int>(i), at);
+            float at[3];
+            frozen->otherPosition(frozen, pointId(i), at);
             for (std::size_t k = 0; k < 3; ++k)
                 EXPECT_NEAR(at[k], c.frozen.points[i][k] + (k == 0 ? 10.0 : 0.0), 1e-5)
                     << "point " << i << " axis " << k;
         }
         // The object itself keeps its cage.
         EXPECT_EQ(host.objects().geometry(id)->polygons.size(), c.polygons.size());
-        plain->release(plain);
-        frozen->release(frozen);
+        plain->destroy(plain);
+        frozen->destroy(frozen);
         EXPECT_EQ(host.objects().openMeshAccesses(), 0u);
     }
+}
+
+// "LW Object Info 9" and the meshes it hands out answer nothing, never a
+// fault, for items, points, polygons and maps they do not know; and nothing
+// at all once the host is gone.
+TEST(Objects, ObjectInfoAndMeshesAnswerNothingForWhatTheyDoNotKnow) {
+    // The service's functions, kept for after the host is gone.
+    const char *(*fileName)(KhItemId) = nullptr;
+    KhMeshInfo *(*meshInfo)(KhItemId, int) = nullptr;
+    {
+        Host host;
+        auto *info = static_cast<KhObjectService *>(host.service(KH_SERVICE_OBJECTS));
+        ASSERT_NE(info, nullptr);
+        fileName = info->fileName;
+        meshInfo = info->meshInfo;
+        const KhItemId null = host.scene().addObject("null");
+        const KhItemId shaped = host.scene().addObject("shaped");
+        ObjectGeometry g = triangle(0);
+        g.file = "/objects/shaped.lwo";
+        host.objects().setGeometry(shaped, g);
+        for (const KhItemId unknown : {null, KH_NO_ITEM}) {
+            EXPECT_EQ(info->fileName(unknown), nullptr);
+            EXPECT_EQ(info->pointCount(unknown), 0);
+            EXPECT_EQ(info->polygonCount(unknown), 0);
+            EXPECT_EQ(info->meshInfo(unknown, 1), nullptr);
+        }
+        EXPECT_STREQ(info->fileName(shaped), "/objects/shaped.lwo");
+        EXPECT_EQ(info->pointCount(shaped), 3);
+        EXPECT_EQ(info->polygonCount(shaped), 1);
+
+        KhMeshInfo *mesh = info->meshInfo(shaped, 0);
+        ASSERT_NE(mesh, nullptr);
+        const KhPointId never = pointId(3);
+        const KhPolygonId neverPolygon = polygonId(1);
+        float at[3] = {5, 5, 5};
+        mesh->basePosition(mesh, never, at);
+        EXPECT_EQ(at[0], 0.0f);
+        mesh->basePosition(mesh, nullptr, at);
+        mesh->otherPosition(mesh, never, at);
+        EXPECT_EQ(at[2], 0.0f);
+        EXPECT_EQ(mesh->polygonSize(mesh, neverPolygon), 0);
+        EXPECT_EQ(mesh->polygonType(mesh, neverPolygon), 0u);
+        EXPECT_EQ(mesh->polygonVertex(mesh, neverPolygon, 0), nullptr);
+        EXPECT_EQ(mesh->polygonVertex(mesh, polygonId(0), -1), nullptr);
+        EXPECT_EQ(mesh->polygonTag(mesh, neverPolygon, KH_POLYGON_TAG_SURFACE), nullptr);
+        EXPECT_STREQ(mesh->polygonTag(mesh, polygonId(0), KH_POLYGON_TAG_SURFACE), "Skin");
+        EXPECT_EQ(mesh->lookUpMap(mesh, KH_VMAP_MORPH, "Nothing"), nullptr);
+        EXPECT_EQ(mesh->selectMap(mesh, reinterpret_cast<KhVertexMap *>(mesh)), 0);
+        float values[3] = {};
+        EXPECT_EQ(mesh->pointValue(mesh, pointId(2), values), 0) << "no map selected";
+        KhVertexMap *speed = mesh->lookUpMap(mesh, KH_VMAP_MORPH, "VX_Mesh_Speed");
+        ASSERT_NE(speed, nullptr);
+        EXPECT_EQ(mesh->selectMap(mesh, speed), 3);
+        EXPECT_EQ(mesh->pointValue(mesh, never, values), 0);
+        EXPECT_EQ(mesh->pointValue(mesh, pointId(0), values), 0) << "a point without a value";
+        ASSERT_EQ(mesh->pointValue(mesh, pointId(2), values), 1);
+        EXPECT_EQ(values[2], 3.0f);
+        // The geometry changing under an open access is read as it is now.
+        host.objects().setGeometry(shaped, triangle(1));
+        EXPECT_EQ(mesh->pointValue(mesh, pointId(2), values), 1);
+        host.objects().setNull(shaped);
+        EXPECT_EQ(mesh->pointValue(mesh, pointId(2), values), 0);
+        EXPECT_EQ(mesh->numPoints(mesh), 0);
+        mesh->destroy(mesh);
+        EXPECT_EQ(host.objects().openMeshAccesses(), 0u);
+    }
+    EXPECT_EQ(fileName(KH_NO_ITEM), nullptr);
+    EXPECT_EQ(meshInfo(KH_NO_ITEM, 0), nullptr);
 }

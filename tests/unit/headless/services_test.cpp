@@ -353,12 +353,19 @@ TEST(Services, SceneObjectsNameEachVertexMapTypeOnceOverAllObjects) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type);
-        ASSERT_EQ(scene->vertexMapCount(scene->host, c.type), static_cast<int>(c.names.size()));
+        ASSERT_EQ(scene->vertexMapCount(c.type), static_cast<int>(c.names.size()));
         std::vector<std::string> names;
         for (int i = 0; i < static_cast<int>(c.names.size()); ++i)
-            names.push_back(scene->vertexMapName(scene->host, c.type, i));
+            names.push_back(scene->vertexMapName(c.type, i));
         EXPECT_EQ(names, c.names);
-        EXPECT_EQ(scene->vertexMapName(scene->host, c.type, -1), nullptr);
-        EXPECT_EQ(scene->vertexMapName(scene->host, c.type, static_cast<int>(c.names.size())), nullptr);
+        EXPECT_EQ(scene->vertexMapName(c.type, -1), nullptr);
+        EXPECT_EQ(scene->vertexMapName(c.type, static_cast<int>(c.names.size())), nullptr);
     }
+    // Type 0 lists the maps of every type, each with its type and dimension.
+    ASSERT_EQ(scene->vertexMapCount(0), 4);
+    EXPECT_STREQ(scene->vertexMapName(0, 2), "uv");
+    EXPECT_EQ(scene->vertexMapType(2), KH_VMAP_TEXTURE);
+    EXPECT_EQ(scene->vertexMapDimension(0, 2), 2);
+    EXPECT_EQ(scene->vertexMapType(0), KH_VMAP_WEIGHT);
+    EXPECT_EQ(scene->vertexMapType(4), 0u);
 }

@@ -61,16 +61,16 @@ TEST(Surfaces, EachSurfaceHasItsOwnRootGroupThatOutlivesAClearOfTheGroups) {
 TEST(Surfaces, ObjectFileNamesAreSetClearedAndForgottenWithTheItem) {
     Envelopes envelopes;
     Surfaces surfaces(envelopes);
-    KhObjectService *objects = surfaces.objectService();
-    EXPECT_EQ(objects->fileName(objects->host, itemWithNumber(0x10000000u)), nullptr) << "none until set";
+    EXPECT_EQ(surfaces.objectFile(itemWithNumber(0x10000000u)), nullptr) << "none until set";
     surfaces.setObjectFile(itemWithNumber(0x10000000u), "/objects/drop.lwo");
     surfaces.setObjectFile(itemWithNumber(0x10000001u), "/objects/splash.lwo");
-    EXPECT_STREQ(objects->fileName(objects->host, itemWithNumber(0x10000000u)), "/objects/drop.lwo");
+    ASSERT_NE(surfaces.objectFile(itemWithNumber(0x10000000u)), nullptr);
+    EXPECT_EQ(*surfaces.objectFile(itemWithNumber(0x10000000u)), "/objects/drop.lwo");
     surfaces.setObjectFile(itemWithNumber(0x10000001u), "");
-    EXPECT_EQ(objects->fileName(objects->host, itemWithNumber(0x10000001u)), nullptr);
+    EXPECT_EQ(surfaces.objectFile(itemWithNumber(0x10000001u)), nullptr);
     surfaces.addSurface("/objects/drop.lwo", "Skin");
     surfaces.removeItem(itemWithNumber(0x10000000u));
-    EXPECT_EQ(objects->fileName(objects->host, itemWithNumber(0x10000000u)), nullptr);
+    EXPECT_EQ(surfaces.objectFile(itemWithNumber(0x10000000u)), nullptr);
     EXPECT_EQ(surfaces.surfacesOf("/objects/drop.lwo").size(), 1u) << "the file's surfaces stay";
     EXPECT_EQ(surfaces.print(), "surface /objects/drop.lwo Skin\n");
 }

@@ -94,8 +94,7 @@ TEST_F(ItemTablesInHost, GeometryTableHoldsObjectsWithPointsAndPolygons) {
     };
     const Case cases[] = {
         {"Empty", 0, 0, false}, {"PointsOnly", 8, 0, false}, {"Cube", 8, 6, true}, {"Triangle", 3, 1, true}};
-    testing::CountedMeshes meshes;
-    host->surfaces().setMeshSource(meshes.source());
+    testing::CountedMeshes meshes(host->objects());
     for (const Case &c : cases)
         meshes.set(host->scene().addObject(c.name), c.points, c.polygons);
     rebuildGeometryTable();
@@ -106,7 +105,6 @@ TEST_F(ItemTablesInHost, GeometryTableHoldsObjectsWithPointsAndPolygons) {
         if (c.listed)
             expected.emplace_back(c.name);
     EXPECT_EQ(listed, expected);
-    host->surfaces().setMeshSource(nullptr);  // the counts go with this test
 }
 
 TEST_F(ItemTablesInHost, RemovalEventsTakeTheItemOutWhileItsTabIsShown) {

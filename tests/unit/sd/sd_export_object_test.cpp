@@ -216,13 +216,15 @@ TEST_F(SdExportObjectInHost, ANullIsEmptyAndLongNamesKeepTheirMark) {
 TEST_F(SdExportObjectInHost, TheMeshGivenIsTheOneCounted) {
     const KhItemId id = object("Given", 4, {{"FACE", {0, 1, 2}}});
     const KhItemId other = object("Counted", 6, {{"FACE", {0, 1, 2, 3}}, {"FACE", {3, 4, 5}}});
-    KhMeshInfo *mesh = host->objects().meshInfo(other, false);
-    ASSERT_NE(mesh, nullptr);
-    const SdExportObject r = buildSdExportObject(id, kSdExportMatrix, mesh);
-    EXPECT_EQ(r.vertexCount, 6);
-    EXPECT_EQ(r.faceCount, 3);
-    EXPECT_EQ(host->objects().openMeshAccesses(), 1u);  // the caller's is not released
-    mesh->release(mesh);
+    {
+        const host::MeshAccess mesh(host->objects().meshInfo(other, false));
+        ASSERT_TRUE(mesh);
+        const SdExportObject r = buildSdExportObject(id, kSdExportMatrix, &mesh);
+        EXPECT_EQ(r.vertexCount, 6);
+        EXPECT_EQ(r.faceCount, 3);
+        EXPECT_EQ(host->objects().openMeshAccesses(), 1u);  // the caller's is not released
+    }
+    EXPECT_EQ(host->objects().openMeshAccesses(), 0u);
     buildSdExportObject(id, kSdExportMatrix);
     EXPECT_EQ(host->objects().openMeshAccesses(), 0u);  // its own is
 }

@@ -1,0 +1,91 @@
+#pragma once
+// An object's mesh as the host's mesh info shows it, read by place: the
+// host names points and polygons by identifiers met in its scans, so each
+// kind is scanned once, when first asked for, and its identifiers kept in
+// scan order. Everything answers safely on an empty access (no mesh).
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "hostapi/item_id.h"
+#include "hostapi/mesh_access.h"
+
+namespace kestrano::host {
+
+class MeshAccess {
+public:
+    /// The mesh of an object from "LW Object Info 9" (its frozen form when
+    /// `frozen`); empty when the host gives none.
+    static MeshAccess ofObject(KhItemId object, bool frozen);
+
+    MeshAccess() = default;
+    /// Takes `info` (may be null), which it gives back to the host when destroyed.
+    explicit MeshAccess(KhMeshInfo *info) : info_(info) {}
+    MeshAccess(MeshAccess &&other) noexcept;
+    MeshAccess &operator=(MeshAccess &&other) noexcept;
+    MeshAccess(const MeshAccess &) = delete;
+    MeshAccess &operator=(const MeshAccess &) = delete;
+    ~MeshAccess();
+
+    explicit operator bool() const { return info_ != nullptr; }
+
+    /// Points and polygons as the scans met them. The first call of each
+    /// kind scans (and may throw std::bad_alloc).
+    int pointCount() const;
+    int polygonCount() const;
+    /// The identifier at a place; null outside.
+    KhPointId pointId(int point) const;
+    /// The place of an identifier the host gave; -1 for one it never did.
+    int pointIndex(KhPointId point) const;
+
+    /// The point at rest in object space, and where it is now in the world
+    /// after every deformation; zeros outside the points.
+    void position(int point, float out[3]) const;
+    void finalPosition(int point, float out[3]) const;
+
+    /// The polygon's type (0 outside; a face when the host tells no types),
+    /// its corners (0 outside), and the place of the point at a corner (-1
+    /// outside or for a point the scan never met).
+    unsigned int polygonType(int polygon) const;
+    int polygonSize(int polygon) const;
+    int polygonPoint(int polygon, int corner) const;
+
+    /// Looks a point vertex map up; null when the mesh has none of that type
+    /// and name. The map pointValue reads stays what it was.
+    KhVertexMap *findVertexMap(unsigned int type, const char *name) const;
+    /// Makes `map` (null: none) the one pointValue reads.
+    void selectVertexMap(KhVertexMap *map) const;
+    /// Up to `max` values of the selected map for a point (by place or by the
+    /// host's identifier) into `values`; true when the point has values in it.
+    bool pointValue(int point, float *values, int max) const;
+    bool pointValue(KhPointId point, float *values, int max) const;
+
+private:
+    // Identifiers in scan order, and the way back from one to its place:
+    // arithmetic while they lie at equal steps (as the host's own arrays
+    // give them), a table otherwise.
+    struct Places {
+        std::vector<void *> ids;
+        bool scanned = false;
+        bool evenSteps = false;
+        std::uintptr_t first = 0, step = 0;
+        mutable std::unordered_map<void *, int> table;
+        mutable bool tabled = false;
+        int indexOf(void *id) const;
+    };
+    const Places &points() const;
+    const Places &polygons() const;
+    KhPolygonId polygonId(int polygon) const;
+    void release();
+
+    KhMeshInfo *info_ = nullptr;
+    mutable Places points_, polygons_;
+    // The map pointValue reads, its dimension, and room for its values.
+    mutable KhVertexMap *selected_ = nullptr;
+    mutable int dimension_ = 0;
+    mutable std::vector<float> room_;
+};
+
+}  // namespace kestrano::host
