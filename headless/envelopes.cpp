@@ -13,8 +13,6 @@ namespace kestrano::headless {
 
 namespace {
 
-Envelopes &self(void *host) { return *static_cast<Envelopes *>(host); }
-
 std::string number(double value) {
     char text[64];
     auto [end, error] = std::to_chars(text, text + sizeof text, value);
@@ -109,158 +107,253 @@ double EnvelopeModel::evaluate(double time) const {
     return a.value + (b.value - a.value) * (time - a.time) / (b.time - a.time);
 }
 
-// The C calls of Envelopes's service records, each a named function.
+// The C calls of Envelopes's service records, each a named function that
+// answers for the current group of envelopes.
 struct EnvelopesCalls {
-    static KhChannelGroup *envelopeCreateGroup(void *host, KhChannelGroup *parent, const char *name) {
-        Envelopes &envelopes = self(host);
-        ChannelGroupModel *parentGroup = envelopes.group(parent);
-        if (parent && !parentGroup)
-            return nullptr;
-        auto group = std::make_unique<ChannelGroupModel>();
-        group->name = name ? name : "";
-        group->parent = parentGroup;
-        envelopes.groups_.push_back(std::move(group));
-        return reinterpret_cast<KhChannelGroup *>(envelopes.groups_.back().get());
+    static EnvelopeModel *find(KhEnvelope *handle) {
+        Envelopes *envelopes = Envelopes::current();
+        return envelopes ? envelopes->envelope(handle) : nullptr;
     }
-
-    static void envelopeDestroyGroup(void *host, KhChannelGroup *handle) {
-        if (ChannelGroupModel *group = self(host).group(handle))
-            self(host).destroyGroup(group);
+    static EnvelopeKeyModel *findKey(EnvelopeModel &envelope, KhEnvelopeKey *key) {
+        for (const auto &owned : envelope.keys)
+            if (reinterpret_cast<KhEnvelopeKey *>(owned.get()) == key)
+                return owned.get();
+        return nullptr;
     }
+    static KhEnvelopeKey *asHandle(EnvelopeKeyModel *key) { return reinterpret_cast<KhEnvelopeKey *>(key); }
 
-    static KhEnvelope *envelopeCreate(void *host, KhChannelGroup *handle, const char *name, int type) {
-        Envelopes &envelopes = self(host);
-        ChannelGroupModel *group = envelopes.group(handle);
-        if (handle && !group)
+    static KhEnvelope *create(KhChannelGroup *handle, const char *name, int type) {
+        Envelopes *envelopes = Envelopes::current();
+        ChannelGroupModel *group = envelopes ? envelopes->group(handle) : nullptr;
+        if (!envelopes || (handle && !group))
             return nullptr;
         auto envelope = std::make_unique<EnvelopeModel>();
         envelope->name = name ? name : "";
         envelope->group = group;
         envelope->type = type;
-        envelopes.envelopes_.push_back(std::move(envelope));
-        return reinterpret_cast<KhEnvelope *>(envelopes.envelopes_.back().get());
+        envelopes->envelopes_.push_back(std::move(envelope));
+        return reinterpret_cast<KhEnvelope *>(envelopes->envelopes_.back().get());
     }
 
-    static void envelopeDestroy(void *host, KhEnvelope *handle) {
-        EnvelopeModel *envelope = self(host).envelope(handle);
-        std::erase_if(self(host).envelopes_, [envelope](const auto &owned) { return owned.get() == envelope; });
+    static void destroy(KhEnvelope *handle) {
+        EnvelopeModel *envelope = find(handle);
+        if (envelope)
+            std::erase_if(Envelopes::current()->envelopes_,
+                          [envelope](const auto &owned) { return owned.get() == envelope; });
     }
 
-    static double envelopeEvaluate(void *host, KhEnvelope *handle, double time) {
-        EnvelopeModel *envelope = self(host).envelope(handle);
-        return envelope ? envelope->evaluate(time) : 0.0;
+    static KhChannelGroup *createGroup(KhChannelGroup *parent, const char *name) {
+        Envelopes *envelopes = Envelopes::current();
+        return envelopes ? envelopes->createGroup(parent, name ? name : "") : nullptr;
     }
 
-    static void envelopeCopy(void *host, KhEnvelope *to, KhEnvelope *from) {
-        EnvelopeModel *target = self(host).envelope(to);
-        EnvelopeModel *source = self(host).envelope(from);
-        if (!target || !source || target == source)
-            return;
+    static void destroyGroup(KhChannelGroup *handle) {
+        if (Envelopes *envelopes = Envelopes::current())
+            envelopes->destroyGroup(handle);
+    }
+
+    static const char *copy(KhEnvelope *to, KhEnvelope *from) {
+        EnvelopeModel *target = find(to);
+        EnvelopeModel *source = find(from);
+        if (!target || !source)
+            return "No such envelope.";
+        if (target == source)
+            return nullptr;
         target->keys.clear();
         for (const auto &key : source->keys)
             target->keys.push_back(std::make_unique<EnvelopeKeyModel>(*key));
+        return nullptr;
     }
 
-    static void envelopeSave(void *host, KhEnvelope *handle, const KhSaveState *state) {
-        EnvelopeModel *envelope = self(host).envelope(handle);
-        if (!envelope || !state || !state->write)
-            return;
-        for (const std::string &line : Envelopes::saveLines(*envelope))
-            state->write(state->data, line.c_str(), static_cast<int>(line.size()));
-    }
-
-    static int envelopeLoad(void *host, KhEnvelope *handle, const KhLoadState *state) {
-        EnvelopeModel *envelope = self(host).envelope(handle);
+    static const char *load(KhEnvelope *handle, const KhLoadState *state) {
+        EnvelopeModel *envelope = find(handle);
         if (!envelope || !state || !state->read)
-            return 0;
+            return "No such envelope.";
         // The keys change only when the whole saved form reads.
         std::vector<std::pair<double, double>> keys;
         if (!parseSaved(state, keys))
-            return 0;
+            return "The saved envelope does not read.";
         envelope->keys.clear();
         for (const auto &[time, value] : keys)
             insertKey(*envelope, time, value);
+        return nullptr;
+    }
+
+    static const char *save(KhEnvelope *handle, const KhSaveState *state) {
+        EnvelopeModel *envelope = find(handle);
+        if (!envelope || !state || !state->write)
+            return "No such envelope.";
+        for (const std::string &line : Envelopes::saveLines(*envelope))
+            state->write(state->data, line.c_str(), static_cast<int>(line.size()));
+        return nullptr;
+    }
+
+    static double evaluate(KhEnvelope *handle, double time) {
+        EnvelopeModel *envelope = find(handle);
+        return envelope ? envelope->evaluate(time) : 0.0;
+    }
+
+    static int edit(KhChannelGroup *groupHandle, KhEnvelope *handle, int, void *) {
+        Envelopes *envelopes = Envelopes::current();
+        EnvelopeModel *envelope = find(handle);
+        if (!envelope)
+            return 0;
+        ChannelGroupModel *group = envelopes->group(groupHandle);
+        std::string where = Envelopes::path(group ? group : envelope->group);
+        envelopes->editorLog_.push_back((where.empty() ? "" : where + "/") + envelope->name);
         return 1;
     }
 
-    static KhEnvelopeKey *envelopeCreateKey(void *host, KhEnvelope *handle, double time, double value) {
-        EnvelopeModel *envelope = self(host).envelope(handle);
+    static KhEnvelopeKey *createKey(KhEnvelope *handle, double time, double value) {
+        EnvelopeModel *envelope = find(handle);
         if (!envelope || !std::isfinite(time))
             return nullptr;
-        return reinterpret_cast<KhEnvelopeKey *>(insertKey(*envelope, time, value));
+        return asHandle(insertKey(*envelope, time, value));
     }
 
-    static void envelopeDestroyKey(void *host, KhEnvelope *handle, KhEnvelopeKey *key) {
-        if (EnvelopeModel *envelope = self(host).envelope(handle))
+    static void destroyKey(KhEnvelope *handle, KhEnvelopeKey *key) {
+        if (EnvelopeModel *envelope = find(handle))
             std::erase_if(envelope->keys,
                           [key](const auto &owned) { return reinterpret_cast<KhEnvelopeKey *>(owned.get()) == key; });
     }
 
-    static KhEnvelopeKey *envelopeNextKey(void *host, KhEnvelope *handle, KhEnvelopeKey *key) {
-        EnvelopeModel *envelope = self(host).envelope(handle);
-        if (!envelope || envelope->keys.empty())
+    static KhEnvelopeKey *findKeyAt(KhEnvelope *handle, double time) {
+        EnvelopeModel *envelope = find(handle);
+        if (!envelope)
             return nullptr;
-        if (!key)
-            return reinterpret_cast<KhEnvelopeKey *>(envelope->keys.front().get());
-        for (std::size_t i = 0; i + 1 < envelope->keys.size(); ++i)
-            if (reinterpret_cast<KhEnvelopeKey *>(envelope->keys[i].get()) == key)
-                return reinterpret_cast<KhEnvelopeKey *>(envelope->keys[i + 1].get());
+        for (const auto &owned : envelope->keys)
+            if (owned->time == time)
+                return asHandle(owned.get());
         return nullptr;
     }
 
-    static void envelopeKeyValue(void *host, KhEnvelope *handle, KhEnvelopeKey *key, double *time, double *value) {
-        EnvelopeModel *envelope = self(host).envelope(handle);
-        if (!envelope)
-            return;
-        for (const auto &owned : envelope->keys)
-            if (reinterpret_cast<KhEnvelopeKey *>(owned.get()) == key) {
-                if (time)
-                    *time = owned->time;
-                if (value)
-                    *value = owned->value;
-            }
+    static KhEnvelopeKey *nextKey(KhEnvelope *handle, KhEnvelopeKey *key) {
+        EnvelopeModel *envelope = find(handle);
+        if (!envelope || envelope->keys.empty())
+            return nullptr;
+        if (!key)
+            return asHandle(envelope->keys.front().get());
+        for (std::size_t i = 0; i + 1 < envelope->keys.size(); ++i)
+            if (asHandle(envelope->keys[i].get()) == key)
+                return asHandle(envelope->keys[i + 1].get());
+        return nullptr;
     }
 
-    static void envelopeEdit(void *host, KhChannelGroup *groupHandle, KhEnvelope *handle) {
-        Envelopes &envelopes = self(host);
-        EnvelopeModel *envelope = envelopes.envelope(handle);
-        if (!envelope)
-            return;
-        ChannelGroupModel *group = envelopes.group(groupHandle);
-        std::string where = Envelopes::path(group ? group : envelope->group);
-        envelopes.editorLog_.push_back((where.empty() ? "" : where + "/") + envelope->name);
+    static KhEnvelopeKey *previousKey(KhEnvelope *handle, KhEnvelopeKey *key) {
+        EnvelopeModel *envelope = find(handle);
+        if (!envelope || envelope->keys.empty())
+            return nullptr;
+        if (!key)
+            return asHandle(envelope->keys.back().get());
+        for (std::size_t i = 1; i < envelope->keys.size(); ++i)
+            if (asHandle(envelope->keys[i].get()) == key)
+                return asHandle(envelope->keys[i - 1].get());
+        return nullptr;
     }
 
-    static const char *channelGroupName(void *host, KhChannelGroup *handle) {
-        ChannelGroupModel *group = self(host).group(handle);
+    static int keyGet(KhEnvelope *handle, KhEnvelopeKey *keyHandle, int tag, void *value) {
+        EnvelopeModel *envelope = find(handle);
+        EnvelopeKeyModel *key = envelope ? findKey(*envelope, keyHandle) : nullptr;
+        if (!key || !value || (tag != KH_KEY_TIME && tag != KH_KEY_VALUE))
+            return 0;
+        *static_cast<double *>(value) = tag == KH_KEY_TIME ? key->time : key->value;
+        return 1;
+    }
+
+    static int keySet(KhEnvelope *handle, KhEnvelopeKey *keyHandle, int tag, void *value) {
+        EnvelopeModel *envelope = find(handle);
+        EnvelopeKeyModel *key = envelope ? findKey(*envelope, keyHandle) : nullptr;
+        if (!key || !value || (tag != KH_KEY_TIME && tag != KH_KEY_VALUE))
+            return 0;
+        const double given = *static_cast<const double *>(value);
+        if (tag == KH_KEY_VALUE) {
+            key->value = given;
+            return 1;
+        }
+        // A key moved onto another's time would make two keys at one time.
+        if (!std::isfinite(given) || (given != key->time && findKeyAt(handle, given)))
+            return 0;
+        key->time = given;
+        std::stable_sort(envelope->keys.begin(), envelope->keys.end(),
+                         [](const auto &a, const auto &b) { return a->time < b->time; });
+        return 1;
+    }
+
+    static KhChannelGroup *nextGroup(KhChannelGroup *parentHandle, KhChannelGroup *after) {
+        Envelopes *envelopes = Envelopes::current();
+        if (!envelopes)
+            return nullptr;
+        ChannelGroupModel *parent = envelopes->group(parentHandle);
+        if (parentHandle && !parent)
+            return nullptr;
+        bool passed = after == nullptr;
+        for (const auto &group : envelopes->groups_) {
+            if (group->parent != parent)
+                continue;
+            auto *handle = reinterpret_cast<KhChannelGroup *>(group.get());
+            if (passed)
+                return handle;
+            passed = handle == after;
+        }
+        return nullptr;
+    }
+
+    static const char *groupName(KhChannelGroup *handle) {
+        Envelopes *envelopes = Envelopes::current();
+        ChannelGroupModel *group = envelopes ? envelopes->group(handle) : nullptr;
         return group ? group->name.c_str() : "";
     }
 
-    static KhChannelGroup *channelGroupParent(void *host, KhChannelGroup *handle) {
-        ChannelGroupModel *group = self(host).group(handle);
+    static KhChannelGroup *groupParent(KhChannelGroup *handle) {
+        Envelopes *envelopes = Envelopes::current();
+        ChannelGroupModel *group = envelopes ? envelopes->group(handle) : nullptr;
         return group ? reinterpret_cast<KhChannelGroup *>(group->parent) : nullptr;
     }
 };
 
-Envelopes::Envelopes() {
-    service_.host = this;
-    service_.createGroup = EnvelopesCalls::envelopeCreateGroup;
-    service_.destroyGroup = EnvelopesCalls::envelopeDestroyGroup;
-    service_.create = EnvelopesCalls::envelopeCreate;
-    service_.destroy = EnvelopesCalls::envelopeDestroy;
-    service_.evaluate = EnvelopesCalls::envelopeEvaluate;
-    service_.copy = EnvelopesCalls::envelopeCopy;
-    service_.save = EnvelopesCalls::envelopeSave;
-    service_.load = EnvelopesCalls::envelopeLoad;
-    service_.createKey = EnvelopesCalls::envelopeCreateKey;
-    service_.destroyKey = EnvelopesCalls::envelopeDestroyKey;
-    service_.nextKey = EnvelopesCalls::envelopeNextKey;
-    service_.keyValue = EnvelopesCalls::envelopeKeyValue;
-    service_.edit = EnvelopesCalls::envelopeEdit;
+Envelopes::Envelopes() : previous_(current_) {
+    current_ = this;
+    service_.create = EnvelopesCalls::create;
+    service_.destroy = EnvelopesCalls::destroy;
+    service_.createGroup = EnvelopesCalls::createGroup;
+    service_.destroyGroup = EnvelopesCalls::destroyGroup;
+    service_.copy = EnvelopesCalls::copy;
+    service_.load = EnvelopesCalls::load;
+    service_.save = EnvelopesCalls::save;
+    service_.evaluate = EnvelopesCalls::evaluate;
+    service_.edit = EnvelopesCalls::edit;
+    service_.createKey = EnvelopesCalls::createKey;
+    service_.destroyKey = EnvelopesCalls::destroyKey;
+    service_.findKey = EnvelopesCalls::findKeyAt;
+    service_.nextKey = EnvelopesCalls::nextKey;
+    service_.previousKey = EnvelopesCalls::previousKey;
+    service_.keySet = EnvelopesCalls::keySet;
+    service_.keyGet = EnvelopesCalls::keyGet;
 
-    channels_.host = this;
-    channels_.groupName = EnvelopesCalls::channelGroupName;
-    channels_.groupParent = EnvelopesCalls::channelGroupParent;
+    channels_.nextGroup = EnvelopesCalls::nextGroup;
+    channels_.groupName = EnvelopesCalls::groupName;
+    channels_.groupParent = EnvelopesCalls::groupParent;
+}
+
+Envelopes::~Envelopes() {
+    if (current_ == this)
+        current_ = previous_;
+}
+
+KhChannelGroup *Envelopes::createGroup(KhChannelGroup *parent, const std::string &name) {
+    ChannelGroupModel *parentGroup = group(parent);
+    if (parent && !parentGroup)
+        return nullptr;
+    auto made = std::make_unique<ChannelGroupModel>();
+    made->name = name;
+    made->parent = parentGroup;
+    groups_.push_back(std::move(made));
+    return reinterpret_cast<KhChannelGroup *>(groups_.back().get());
+}
+
+void Envelopes::destroyGroup(KhChannelGroup *handle) {
+    if (ChannelGroupModel *found = group(handle))
+        destroyGroup(found);
 }
 
 ChannelGroupModel *Envelopes::group(KhChannelGroup *handle) const {

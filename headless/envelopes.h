@@ -37,7 +37,9 @@ struct EnvelopeModel {
 };
 
 /// Every group and envelope. Handles from the module are looked up before
-/// use; an unknown one is ignored (evaluate gives 0, load fails).
+/// use; an unknown one is ignored (evaluate gives 0, load fails). The service
+/// calls answer for the group made last of those alive (each made and
+/// destroyed in nested order; a Host makes its own), or safely for none.
 ///
 /// Saved form, lines that never read as a block's "End":
 ///   `{ envelope KEYS`, then KEYS lines `key TIME VALUE` (shortest exact
@@ -50,11 +52,20 @@ public:
     static constexpr long kMaxKeys = 100000;
 
     Envelopes();
+    ~Envelopes();
     Envelopes(const Envelopes &) = delete;
     Envelopes &operator=(const Envelopes &) = delete;
 
+    /// The group the service calls answer for, or nullptr.
+    static Envelopes *current() { return current_; }
+
     KhEnvelopeService *service() { return &service_; }
     KhChannelService *channelService() { return &channels_; }
+
+    /// A new group under `parent` (nullptr: a root); nullptr for an unknown parent.
+    KhChannelGroup *createGroup(KhChannelGroup *parent, const std::string &name);
+    /// Destroys the group, the groups under it and their envelopes.
+    void destroyGroup(KhChannelGroup *handle);
 
     /// The item's own group (made on first use, named after the item).
     KhChannelGroup *itemGroup(KhItemId item, const std::string &name);
@@ -87,6 +98,8 @@ private:
     std::vector<std::string> editorLog_;
     KhEnvelopeService service_{};
     KhChannelService channels_{};
+    Envelopes *previous_ = nullptr;
+    static inline Envelopes *current_ = nullptr;
 };
 
 }  // namespace kestrano::headless

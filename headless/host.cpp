@@ -53,8 +53,6 @@ Host::Host(HostKind kind) : kind_(kind) {
 }
 
 void Host::addServices() {
-    for (void **host : {&nodeInputs_.host, &vparms_.host})
-        *host = this;
     ServiceDirectory &s = services_;
     s.add(KH_SERVICE_RING, OfferedBy::Every, ring_.service());
     s.add(KH_SERVICE_SCENE_OBJECTS, OfferedBy::Every, objects_.sceneObjectsService());

@@ -6,8 +6,6 @@ namespace kestrano::headless {
 
 namespace {
 
-Images &self(void *host) { return *static_cast<Images *>(host); }
-
 bool opensForReading(const std::string &path) {
     std::FILE *file = std::fopen(path.c_str(), "rb");
     if (!file)
@@ -18,34 +16,54 @@ bool opensForReading(const std::string &path) {
 
 }  // namespace
 
+// The C calls of Images's service record, each a named function.
 struct ImagesCalls {
-    static KhImage *load(void *host, const char *path) {
-        ImageModel *image = path ? self(host).load(path) : nullptr;
+    static ImageModel *find(KhImage *handle) {
+        Images *images = Images::current();
+        return images ? images->image(handle) : nullptr;
+    }
+    static KhImage *first() {
+        Images *images = Images::current();
+        return images && !images->images_.empty() ? Images::handle(*images->images_.front()) : nullptr;
+    }
+    static KhImage *next(KhImage *handle) {
+        Images *images = Images::current();
+        if (!images)
+            return nullptr;
+        const auto &all = images->images_;
+        for (std::size_t i = 0; i + 1 < all.size(); ++i)
+            if (Images::handle(*all[i]) == handle)
+                return Images::handle(*all[i + 1]);
+        return nullptr;
+    }
+    static KhImage *load(const char *path) {
+        Images *images = Images::current();
+        ImageModel *image = images && path ? images->load(path) : nullptr;
         return image ? Images::handle(*image) : nullptr;
     }
-    static const char *fileName(void *host, KhImage *handle) {
-        ImageModel *image = self(host).image(handle);
+    static const char *name(KhImage *handle) {
+        ImageModel *image = find(handle);
+        return image ? image->name.c_str() : nullptr;
+    }
+    // A still shows the same file at every frame.
+    static const char *fileName(KhImage *handle, int) {
+        ImageModel *image = find(handle);
         return image ? image->path.c_str() : nullptr;
-    }
-    static KhImage *first(void *host) {
-        const auto &images = self(host).images_;
-        return images.empty() ? nullptr : Images::handle(*images.front());
-    }
-    static KhImage *next(void *host, KhImage *handle) {
-        const auto &images = self(host).images_;
-        for (std::size_t i = 0; i + 1 < images.size(); ++i)
-            if (Images::handle(*images[i]) == handle)
-                return Images::handle(*images[i + 1]);
-        return nullptr;
     }
 };
 
-Images::Images() {
-    service_.host = this;
-    service_.load = ImagesCalls::load;
-    service_.fileName = ImagesCalls::fileName;
+Images::Images() : previous_(current_) {
+    current_ = this;
     service_.first = ImagesCalls::first;
     service_.next = ImagesCalls::next;
+    service_.load = ImagesCalls::load;
+    service_.name = ImagesCalls::name;
+    service_.fileName = ImagesCalls::fileName;
+}
+
+Images::~Images() {
+    if (current_ == this)
+        current_ = previous_;
 }
 
 ImageModel *Images::load(const std::string &path) {
@@ -54,7 +72,9 @@ ImageModel *Images::load(const std::string &path) {
             return image.get();
     if (path.empty() || !opensForReading(path))
         return nullptr;
-    images_.push_back(std::make_unique<ImageModel>(ImageModel{path}));
+    const std::size_t slash = path.find_last_of("/\\");
+    images_.push_back(
+        std::make_unique<ImageModel>(ImageModel{path, slash == std::string::npos ? path : path.substr(slash + 1)}));
     return images_.back().get();
 }
 

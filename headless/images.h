@@ -12,19 +12,26 @@ namespace kestrano::headless {
 
 struct ImageModel {
     std::string path;
+    /// Its name in the list: the file name without its folder.
+    std::string name;
 };
 
 struct ImagesCalls;
 
 /// Images are listed in the order loaded; a file is listed once. This host
-/// does not decode images: a file that opens for reading loads.
+/// does not decode images: a file that opens for reading loads. The service
+/// answers for the Images made last of those alive (made and destroyed in
+/// nested order), or safely for none.
 class Images {
 public:
     Images();
+    ~Images();
     Images(const Images &) = delete;
     Images &operator=(const Images &) = delete;
 
     KhImageService *service() { return &service_; }
+    /// The group the service calls answer for, or nullptr.
+    static Images *current() { return current_; }
 
     /// The image of `path`, loaded when it is not listed yet; nullptr when
     /// the file does not open for reading.
@@ -42,6 +49,8 @@ private:
     friend struct ImagesCalls;
     std::vector<std::unique_ptr<ImageModel>> images_;
     KhImageService service_{};
+    Images *previous_ = nullptr;
+    static inline Images *current_ = nullptr;
 };
 
 }  // namespace kestrano::headless

@@ -8,8 +8,6 @@ namespace kestrano::headless {
 
 namespace {
 
-NodeEditor &self(void *host) { return *static_cast<NodeEditor *>(host); }
-
 std::string number(double value) {
     char text[64];
     auto [end, error] = std::to_chars(text, text + sizeof text, value);
@@ -17,19 +15,39 @@ std::string number(double value) {
 }
 
 bool knownType(int connectionType) {
-    return connectionType == KH_CONNECTION_SCALAR || connectionType == KH_CONNECTION_VECTOR ||
-           connectionType == KH_CONNECTION_INTEGER;
+    return connectionType == KH_CONNECTION_COLOR || connectionType == KH_CONNECTION_SCALAR ||
+           connectionType == KH_CONNECTION_VECTOR || connectionType == KH_CONNECTION_INTEGER;
 }
 
-// What a real render hands along with a spot; nodes only test that it is there.
-struct RayInfo {
-    int depth = 0;
-};
+// The bytes of a connection type's form.
+std::size_t valueSize(int connectionType) {
+    switch (connectionType) {
+    case KH_CONNECTION_COLOR:
+    case KH_CONNECTION_VECTOR: return sizeof(double) * 3;
+    case KH_CONNECTION_SCALAR: return sizeof(double);
+    case KH_CONNECTION_INTEGER: return sizeof(std::int32_t);
+    }
+    return 0;
+}
+
+// The scene here has nothing for a ray to hit and no light to shine.
+double rayCastNothing(const double[3], const double[3]) { return -1.0; }
+double rayTraceNothing(const double[3], const double[3], double color[3]) {
+    if (color)
+        color[0] = color[1] = color[2] = 0.0;
+    return -1.0;
+}
+int illuminateNothing(void *, const double[3], double[3], double color[3]) {
+    if (color)
+        color[0] = color[1] = color[2] = 0.0;
+    return 0;
+}
 
 }  // namespace
 
 std::string_view connectionTypeName(int connectionType) {
     switch (connectionType) {
+    case KH_CONNECTION_COLOR: return "color";
     case KH_CONNECTION_SCALAR: return "scalar";
     case KH_CONNECTION_VECTOR: return "vector";
     case KH_CONNECTION_INTEGER: return "integer";
@@ -48,6 +66,7 @@ std::string ShadeResult::print() const {
     if (!set)
         return "default";
     switch (connectionType) {
+    case KH_CONNECTION_COLOR:
     case KH_CONNECTION_VECTOR: return number(vector[0]) + " " + number(vector[1]) + " " + number(vector[2]);
     case KH_CONNECTION_INTEGER: return std::to_string(integer);
     default: return number(scalar);
@@ -56,42 +75,121 @@ std::string ShadeResult::print() const {
 
 // The C calls of NodeEditor's service records, each a named function.
 struct NodeEditorCalls {
-    static KhChannelGroup *nodeChannelGroup(void *host, KhNode *handle) {
-        NodeModel *node = self(host).node(handle);
-        return node ? self(host).channelGroup(*node) : nullptr;
+    static NodeModel *find(KhNode *handle) {
+        NodeEditor *editor = NodeEditor::current();
+        return editor ? editor->node(handle) : nullptr;
+    }
+    static NodeOutputModel *findOutput(KhNodeOutput *handle) {
+        NodeEditor *editor = NodeEditor::current();
+        if (!editor || !handle)
+            return nullptr;
+        for (const auto &node : editor->placed_)
+            for (const auto &output : node->outputs)
+                if (NodeEditor::handle(*output) == handle)
+                    return output.get();
+        return nullptr;
     }
 
-    static void nodeSetPreviewType(void *host, KhNode *handle, int previewType) {
-        if (NodeModel *node = self(host).node(handle))
+    static const char *nodeName(KhNode *handle) {
+        NodeModel *node = find(handle);
+        return node ? node->name.c_str() : "";
+    }
+    static const char *serverUserName(KhNode *handle) {
+        NodeModel *node = find(handle);
+        return node ? node->server.c_str() : "";
+    }
+    static KhChannelGroup *channelGroup(KhNode *handle) {
+        NodeModel *node = find(handle);
+        return node ? NodeEditor::current()->channelGroup(*node) : nullptr;
+    }
+    static void setPreviewType(KhNode *handle, int previewType) {
+        if (NodeModel *node = find(handle))
             node->previewType = previewType;
     }
 
-    static KhNodeOutput *outputCreate(void *host, KhNode *handle, int connectionType, const char *name) {
-        NodeModel *node = self(host).node(handle);
+    static KhNodeOutput *outputCreate(KhNode *handle, int connectionType, const char *name) {
+        NodeModel *node = find(handle);
         if (!node || !knownType(connectionType))
             return nullptr;
         auto output = std::make_unique<NodeOutputModel>();
         output->name = name ? name : "";
         output->connectionType = connectionType;
+        output->node = node;
         node->outputs.push_back(std::move(output));
         return NodeEditor::handle(*node->outputs.back());
     }
-
-    static void outputDestroy(void *host, KhNode *handle, KhNodeOutput *outputHandle) {
-        if (NodeModel *node = self(host).node(handle))
+    static void outputDestroy(KhNode *handle, KhNodeOutput *outputHandle) {
+        if (NodeModel *node = find(handle))
             std::erase_if(node->outputs,
                           [outputHandle](const auto &output) { return NodeEditor::handle(*output) == outputHandle; });
     }
+    // Values exist only while an evaluation runs: the pointer is the shading call's own.
+    static void setValue(KhNodeValue *handle, void *data) {
+        auto *value = reinterpret_cast<NodeValueModel *>(handle);
+        if (!value || !data)
+            return;
+        std::memcpy(value->bytes, data, valueSize(value->connectionType));
+        value->set = true;
+    }
+    static void *getValue(KhNodeValue *handle) {
+        auto *value = reinterpret_cast<NodeValueModel *>(handle);
+        return value ? value->bytes : nullptr;
+    }
+    static int getType(KhNodeValue *handle) {
+        auto *value = reinterpret_cast<NodeValueModel *>(handle);
+        return value ? value->connectionType : 0;
+    }
+    static KhNodeOutput *outputFirst(KhNode *handle) {
+        NodeModel *node = find(handle);
+        return node && !node->outputs.empty() ? NodeEditor::handle(*node->outputs.front()) : nullptr;
+    }
+    static KhNodeOutput *outputNext(KhNodeOutput *handle) {
+        NodeOutputModel *output = findOutput(handle);
+        if (!output)
+            return nullptr;
+        const auto &all = output->node->outputs;
+        for (std::size_t i = 0; i + 1 < all.size(); ++i)
+            if (all[i].get() == output)
+                return NodeEditor::handle(*all[i + 1]);
+        return nullptr;
+    }
+    static int outputCount(KhNode *handle) {
+        NodeModel *node = find(handle);
+        return node ? static_cast<int>(node->outputs.size()) : 0;
+    }
+    static KhNode *outputNode(KhNodeOutput *handle) {
+        NodeOutputModel *output = findOutput(handle);
+        return output ? NodeEditor::handle(*output->node) : nullptr;
+    }
+    static const char *outputName(KhNodeOutput *handle) {
+        NodeOutputModel *output = findOutput(handle);
+        return output ? output->name.c_str() : "";
+    }
 };
 
-NodeEditor::NodeEditor(Surfaces &surfaces, Envelopes &envelopes) : surfaces_(surfaces), envelopes_(envelopes) {
-    nodes_.host = this;
-    nodes_.channelGroup = NodeEditorCalls::nodeChannelGroup;
-    nodes_.setPreviewType = NodeEditorCalls::nodeSetPreviewType;
+NodeEditor::NodeEditor(Surfaces &surfaces, Envelopes &envelopes)
+    : surfaces_(surfaces), envelopes_(envelopes), previous_(current_) {
+    current_ = this;
+    nodes_.nodeName = NodeEditorCalls::nodeName;
+    nodes_.serverUserName = NodeEditorCalls::serverUserName;
+    nodes_.channelGroup = NodeEditorCalls::channelGroup;
+    nodes_.setPreviewType = NodeEditorCalls::setPreviewType;
 
-    outputs_.host = this;
     outputs_.create = NodeEditorCalls::outputCreate;
     outputs_.destroy = NodeEditorCalls::outputDestroy;
+    outputs_.setValue = NodeEditorCalls::setValue;
+    outputs_.getValue = NodeEditorCalls::getValue;
+    outputs_.getType = NodeEditorCalls::getType;
+    outputs_.first = NodeEditorCalls::outputFirst;
+    outputs_.next = NodeEditorCalls::outputNext;
+    outputs_.count = NodeEditorCalls::outputCount;
+    outputs_.node = NodeEditorCalls::outputNode;
+    outputs_.name = NodeEditorCalls::outputName;
+}
+
+NodeEditor::~NodeEditor() {
+    if (current_ == this)
+        current_ = previous_;
 }
 
 NodeModel &NodeEditor::addNode(SurfaceModel &surface, const std::string &server) {
@@ -116,10 +214,7 @@ NodeModel &NodeEditor::addNode(SurfaceModel &surface, const std::string &server)
 void NodeEditor::removeNode(NodeModel &node) {
     for (auto at = groups_.begin(); at != groups_.end(); ++at)
         if (at->first == &node) {
-            if (envelopes_.group(at->second)) {
-                KhEnvelopeService *envelopes = envelopes_.service();
-                envelopes->destroyGroup(envelopes->host, at->second);
-            }
+            envelopes_.destroyGroup(at->second);
             groups_.erase(at);
             break;
         }
@@ -150,8 +245,7 @@ KhChannelGroup *NodeEditor::channelGroup(NodeModel &node) {
     // Made again when it is gone or no longer under the surface's group.
     ChannelGroupModel *model = at->second ? envelopes_.group(at->second) : nullptr;
     if (!model || reinterpret_cast<KhChannelGroup *>(model->parent) != surfaceGroup || model->name != node.name) {
-        KhEnvelopeService *envelopes = envelopes_.service();
-        at->second = envelopes->createGroup(envelopes->host, surfaceGroup, node.name.c_str());
+        at->second = envelopes_.createGroup(surfaceGroup, node.name);
     }
     return at->second;
 }
@@ -162,21 +256,29 @@ ShadeResult NodeEditor::shade(const NodeModel &node, NodeOutputModel &output,
     result.connectionType = output.connectionType;
     if (!node.instance || !node.handler.evaluate)
         return result;
-    KhShadingAccess access{};
+    KhNodalAccess access{};
+    std::memcpy(access.objectPosition, position.data(), sizeof access.objectPosition);
     std::memcpy(access.worldPosition, position.data(), sizeof access.worldPosition);
-    access.normal[2] = 1.0;
-    RayInfo ray;
-    access.rayInfo = &ray;
-    // Room for the widest value whatever the output's type, so that a node
-    // that writes the wrong form stays inside it.
-    alignas(double) unsigned char value[sizeof(double) * 3] = {};
-    if (!node.handler.evaluate(node.instance, &access, handle(output), value))
+    access.geometricNormal[2] = access.normal[2] = access.unbumpedNormal[2] = 1.0;
+    access.rayDirection[2] = -1.0;
+    access.cosine = 1.0;
+    for (int k = 0; k < 3; ++k)
+        access.objectTransform[4 * k] = access.worldTransform[4 * k] = 1.0;
+    access.polygonIndex = -1;
+    access.illuminate = illuminateNothing;
+    access.rayTrace = rayTraceNothing;
+    access.rayCast = rayCastNothing;
+    NodeValueModel value;
+    value.connectionType = output.connectionType;
+    node.handler.evaluate(node.instance, &access, handle(output), &value);
+    if (!value.set)
         return result;
     result.set = true;
     switch (output.connectionType) {
-    case KH_CONNECTION_VECTOR: std::memcpy(result.vector.data(), value, sizeof(double) * 3); break;
-    case KH_CONNECTION_INTEGER: std::memcpy(&result.integer, value, sizeof result.integer); break;
-    default: std::memcpy(&result.scalar, value, sizeof result.scalar); break;
+    case KH_CONNECTION_COLOR:
+    case KH_CONNECTION_VECTOR: std::memcpy(result.vector.data(), value.bytes, sizeof(double) * 3); break;
+    case KH_CONNECTION_INTEGER: std::memcpy(&result.integer, value.bytes, sizeof result.integer); break;
+    default: std::memcpy(&result.scalar, value.bytes, sizeof result.scalar); break;
     }
     return result;
 }

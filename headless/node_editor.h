@@ -17,10 +17,14 @@
 
 namespace kestrano::headless {
 
+struct NodeModel;
+
 struct NodeOutputModel {
     std::string name;
     /// KH_CONNECTION_ type.
     int connectionType = KH_CONNECTION_SCALAR;
+    /// The node it belongs to.
+    NodeModel *node = nullptr;
 };
 
 struct NodeModel {
@@ -57,18 +61,32 @@ struct ShadeResult {
     std::string print() const;
 };
 
+/// What one evaluation asks a node for: the module hands the value in with
+/// NodeOutputFuncs setValue, which copies the output's type's form.
+struct NodeValueModel {
+    int connectionType = KH_CONNECTION_SCALAR;
+    bool set = false;
+    alignas(double) unsigned char bytes[sizeof(double) * 3] = {};
+};
+
 /// The nodes of every surface. Node and output handles from the module are
 /// looked up before use: an unknown one is ignored (no group, no output).
 /// A node's channel group is named after the node and its parent is its
 /// surface's group; it is made again when the channel groups were cleared.
+/// The node services answer for the NodeEditor made last of those alive
+/// (made and destroyed in nested order), or safely for none.
 struct NodeEditorCalls;
 
 class NodeEditor {
 public:
     /// Both borrowed; they must outlive this.
     NodeEditor(Surfaces &surfaces, Envelopes &envelopes);
+    ~NodeEditor();
     NodeEditor(const NodeEditor &) = delete;
     NodeEditor &operator=(const NodeEditor &) = delete;
+
+    /// The group the service calls answer for, or nullptr.
+    static NodeEditor *current() { return current_; }
 
     KhNodeService *nodeService() { return &nodes_; }
     KhNodeOutputService *outputService() { return &outputs_; }
@@ -89,9 +107,9 @@ public:
     KhChannelGroup *channelGroup(NodeModel &node);
 
     /// Evaluates one output of the node at a world position as a real render
-    /// would (normal +z, ray information present): the node's evaluate gets a
-    /// zeroed value of the output's type; its result 0 (or no instance, or no
-    /// evaluate) leaves the default.
+    /// would (normal +z, the ray calls present, each finding nothing): the
+    /// node's evaluate gets a value of the output's type; a value it does not
+    /// set (or no instance, or no evaluate) leaves the default.
     ShadeResult shade(const NodeModel &node, NodeOutputModel &output, const std::array<double, 3> &position) const;
 
     /// Per node: `node NAME server SERVER surface FILE/SURFACE preview P`, then
@@ -106,9 +124,11 @@ private:
     std::vector<std::pair<const NodeModel *, KhChannelGroup *>> groups_;
     KhNodeService nodes_{};
     KhNodeOutputService outputs_{};
+    NodeEditor *previous_ = nullptr;
+    static inline NodeEditor *current_ = nullptr;
 };
 
-/// "scalar", "vector" or "integer"; "?" for another value.
+/// "color", "scalar", "vector" or "integer"; "?" for another value.
 std::string_view connectionTypeName(int connectionType);
 
 }  // namespace kestrano::headless

@@ -11,6 +11,7 @@
 #include "headless/object_file.h"
 #include "headless/object_import_builder.h"
 #include "headless/text_scan.h"
+#include "headless/vertex_map_ids.h"
 #include "hostapi/services.h"
 
 namespace kestrano::headless {
@@ -58,7 +59,6 @@ struct Objects::MeshAccess {
     Objects *owner = nullptr;
     KhItemId object = KH_NO_ITEM;
     std::string selectedType, selectedName;
-    std::vector<std::unique_ptr<std::pair<std::string, std::string>>> maps;  // handles: (type, name)
     // Final positions are computed for all points at once, once per scene time.
     std::vector<std::array<double, 3>> finalPositions;
     double finalTime = 0.0;
@@ -90,12 +90,9 @@ struct Objects::MeshAccess {
     }
 
     const ObjectGeometry *geometry() const { return frozen ? frozen.get() : owner->geometry(object); }
-    const std::pair<std::string, std::string> *handle(KhVertexMap *map) const {
-        for (const auto &m : maps)
-            if (reinterpret_cast<KhVertexMap *>(m.get()) == map)
-                return m.get();
-        return nullptr;
-    }
+    // Vertex map identifiers are the process-wide ones, so that one kept
+    // past this access (a texture layer's UV map) reads in the next.
+    static const VertexMapKey *handle(KhVertexMap *map) { return vertexMapKey(map); }
 };
 
 // The C calls of a mesh access. Each takes the record it was handed with;
@@ -185,16 +182,15 @@ struct MeshAccessCalls {
         const std::string typeText = fourccText(type);
         if (!g->vmap(typeText, name))
             return nullptr;
-        a->maps.push_back(std::make_unique<std::pair<std::string, std::string>>(typeText, name));
         a->select(typeText, name);
-        return reinterpret_cast<KhVertexMap *>(a->maps.back().get());
+        return vertexMapId(typeText, name);
     }
     static int selectMap(KhMeshInfo *mesh, KhVertexMap *map) {
         Access *a = self(mesh);
         if (!a)
             return 0;
-        const auto *found = a->handle(map);
-        a->select(found ? found->first : std::string(), found ? found->second : std::string());
+        const VertexMapKey *found = a->handle(map);
+        a->select(found ? found->type : std::string(), found ? found->name : std::string());
         const VertexMapModel *m = a->selected();
         return m ? m->dimension : 0;
     }

@@ -32,6 +32,7 @@ add_library(kestrano_headless STATIC
     ${PROJECT_SOURCE_DIR}/headless/progress_monitors.cpp
     ${PROJECT_SOURCE_DIR}/headless/render_pass.cpp
     ${PROJECT_SOURCE_DIR}/headless/textures.cpp
+    ${PROJECT_SOURCE_DIR}/headless/vertex_map_ids.cpp
     ${PROJECT_SOURCE_DIR}/headless/report_verbs.cpp
     ${PROJECT_SOURCE_DIR}/headless/ring.cpp
     ${PROJECT_SOURCE_DIR}/headless/scene.cpp

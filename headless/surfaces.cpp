@@ -5,53 +5,131 @@
 
 #include "headless/host_error.h"
 #include "headless/item_numbers.h"
+#include "headless/textures.h"
 
 namespace kestrano::headless {
 
-namespace {
-
-Surfaces &self(void *host) { return *static_cast<Surfaces *>(host); }
-
-}  // namespace
-
 // The C calls of Surfaces's service records, each a named function.
 struct SurfacesCalls {
-    static int surfacesOfObject(void *host, const char *objectFile, KhSurface **surfaces, int max) {
-        if (!objectFile)
-            return 0;
-        std::vector<SurfaceModel *> found = self(host).surfacesOf(objectFile);
-        int count = static_cast<int>(std::min<std::size_t>(found.size(), 1 << 30));
-        if (surfaces)
-            for (int i = 0; i < std::min(count, max); ++i)
-                surfaces[i] = Surfaces::handle(*found[static_cast<std::size_t>(i)]);
-        return count;
+    static SurfaceModel *find(KhSurface *handle) {
+        Surfaces *surfaces = Surfaces::current();
+        return surfaces ? surfaces->surface(handle) : nullptr;
     }
 
-    static const char *surfaceName(void *host, KhSurface *handle) {
-        SurfaceModel *surface = self(host).surface(handle);
+    static KhSurface *first() {
+        Surfaces *surfaces = Surfaces::current();
+        return surfaces && !surfaces->surfaces_.empty() ? Surfaces::handle(*surfaces->surfaces_.front()) : nullptr;
+    }
+
+    static KhSurface *next(KhSurface *handle) {
+        Surfaces *surfaces = Surfaces::current();
+        if (!surfaces)
+            return nullptr;
+        const auto &all = surfaces->surfaces_;
+        for (std::size_t i = 0; i + 1 < all.size(); ++i)
+            if (Surfaces::handle(*all[i]) == handle)
+                return Surfaces::handle(*all[i + 1]);
+        return nullptr;
+    }
+
+    // The list is the host's until its next call; nullptr when nothing matches.
+    static KhSurface **listed(Surfaces &surfaces, const std::vector<SurfaceModel *> &found) {
+        if (found.empty())
+            return nullptr;
+        surfaces.listed_.clear();
+        for (SurfaceModel *surface : found)
+            surfaces.listed_.push_back(Surfaces::handle(*surface));
+        surfaces.listed_.push_back(nullptr);
+        return surfaces.listed_.data();
+    }
+
+    static KhSurface **byName(const char *name, const char *objectFile) {
+        Surfaces *surfaces = Surfaces::current();
+        if (!surfaces || !name)
+            return nullptr;
+        std::vector<SurfaceModel *> found;
+        for (const auto &surface : surfaces->surfaces_)
+            if (surface->name == name && (!objectFile || surface->objectFile == objectFile))
+                found.push_back(surface.get());
+        return listed(*surfaces, found);
+    }
+
+    static KhSurface **byObject(const char *objectFile) {
+        Surfaces *surfaces = Surfaces::current();
+        return surfaces && objectFile ? listed(*surfaces, surfaces->surfacesOf(objectFile)) : nullptr;
+    }
+
+    static const char *name(KhSurface *handle) {
+        SurfaceModel *surface = find(handle);
         return surface ? surface->name.c_str() : "";
     }
 
-    static KhChannelGroup *surfaceChannelGroup(void *host, KhSurface *handle) {
-        SurfaceModel *surface = self(host).surface(handle);
-        return surface ? self(host).channelGroup(*surface) : nullptr;
+    static const char *sceneObject(KhSurface *handle) {
+        SurfaceModel *surface = find(handle);
+        return surface ? surface->objectFile.c_str() : nullptr;
     }
 
-    static void nodeEditorNewTime(void *host, KhSurface *handle, int frame, double time) {
-        SurfaceModel *surface = self(host).surface(handle);
-        if (surface)
-            self(host).nodeTimes_.push_back({surface->objectFile, surface->name, frame, time});
+    static int getInt(KhSurface *handle, const char *channel) {
+        SurfaceModel *surface = find(handle);
+        if (!surface || !channel)
+            return 0;
+        auto found = surface->integers.find(channel);
+        return found == surface->integers.end() ? 0 : found->second;
+    }
+
+    static KhTexture *getTexture(KhSurface *handle, const char *channel) {
+        SurfaceModel *surface = find(handle);
+        Textures *textures = Textures::current();
+        TextureModel *texture = surface && channel && textures ? textures->texture(*surface, channel) : nullptr;
+        return texture ? Textures::handle(*texture) : nullptr;
+    }
+
+    static KhChannelGroup *channelGroup(KhSurface *handle) {
+        SurfaceModel *surface = find(handle);
+        return surface ? Surfaces::current()->channelGroup(*surface) : nullptr;
+    }
+
+    static KhNodeEditor *getNodeEditor(KhSurface *handle) {
+        SurfaceModel *surface = find(handle);
+        return surface ? Surfaces::editor(*surface) : nullptr;
+    }
+
+    static const char *nodeEditorNewTime(KhNodeEditor *editor, int frame, double time) {
+        Surfaces *surfaces = Surfaces::current();
+        SurfaceModel *surface = surfaces ? surfaces->editorSurface(editor) : nullptr;
+        if (!surface)
+            return "No such node editor.";
+        surfaces->nodeTimes_.push_back({surface->objectFile, surface->name, frame, time});
+        return nullptr;
     }
 };
 
-Surfaces::Surfaces(Envelopes &envelopes) : envelopes_(envelopes) {
-    service_.host = this;
-    service_.surfacesOfObject = SurfacesCalls::surfacesOfObject;
-    service_.name = SurfacesCalls::surfaceName;
-    service_.channelGroup = SurfacesCalls::surfaceChannelGroup;
+Surfaces::Surfaces(Envelopes &envelopes) : envelopes_(envelopes), previous_(current_) {
+    current_ = this;
+    service_.first = SurfacesCalls::first;
+    service_.next = SurfacesCalls::next;
+    service_.byName = SurfacesCalls::byName;
+    service_.byObject = SurfacesCalls::byObject;
+    service_.name = SurfacesCalls::name;
+    service_.sceneObject = SurfacesCalls::sceneObject;
+    service_.getInt = SurfacesCalls::getInt;
+    service_.getTexture = SurfacesCalls::getTexture;
+    service_.channelGroup = SurfacesCalls::channelGroup;
+    service_.getNodeEditor = SurfacesCalls::getNodeEditor;
 
-    nodeEditor_.host = this;
     nodeEditor_.newTime = SurfacesCalls::nodeEditorNewTime;
+}
+
+Surfaces::~Surfaces() {
+    if (current_ == this)
+        current_ = previous_;
+}
+
+SurfaceModel *Surfaces::editorSurface(KhNodeEditor *editor) const {
+    for (const auto &surface : surfaces_)
+        if (Surfaces::editor(*surface) == editor)
+            return surface.get();
+    return nullptr;
 }
 
 void Surfaces::setObjectFile(KhItemId object, const std::string &path) {
@@ -107,8 +185,7 @@ KhChannelGroup *Surfaces::channelGroup(SurfaceModel &surface) {
     // A group freed and another made at its address must not pass for it.
     ChannelGroupModel *model = group ? envelopes_.group(group) : nullptr;
     if (!model || model->parent || model->item != KH_NO_ITEM || model->name != surface.name) {
-        KhEnvelopeService *envelopes = envelopes_.service();
-        group = envelopes->createGroup(envelopes->host, nullptr, surface.name.c_str());
+        group = envelopes_.createGroup(nullptr, surface.name);
     }
     return group;
 }

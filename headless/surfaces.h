@@ -31,21 +31,30 @@ struct SurfaceModel {
     std::string name;
     /// What "Surf_SetInt" set on the surface, by parameter name.
     std::map<std::string, int> integers;
+    /// Its address is the identifier of the surface's node editor.
+    char nodeEditor = 0;
 };
 
 /// Surfaces by object file, in the order added, and object file names by item.
 /// Surface handles from the module are looked up before use: an unknown one
 /// gives "" and no group. A surface's channel group is a root group named
 /// after the surface in the host's channel groups; it is made again when the
-/// channel groups were cleared (a scene load), so it always answers.
+/// channel groups were cleared (a scene load), so it always answers. The
+/// surface and node editor services answer for the Surfaces made last of
+/// those alive (made and destroyed in nested order), or safely for none; a
+/// surface's textures are those of the Textures made last.
 struct SurfacesCalls;
 
 class Surfaces {
 public:
     /// `envelopes` is borrowed and must outlive this.
     explicit Surfaces(Envelopes &envelopes);
+    ~Surfaces();
     Surfaces(const Surfaces &) = delete;
     Surfaces &operator=(const Surfaces &) = delete;
+
+    /// The group the service calls answer for, or nullptr.
+    static Surfaces *current() { return current_; }
 
     KhSurfaceService *service() { return &service_; }
     /// "NodeEditorFuncs 3": every new time a surface's editor is told of is logged.
@@ -70,6 +79,9 @@ public:
     std::vector<SurfaceModel *> surfacesOf(const std::string &objectFile) const;
     SurfaceModel *surface(KhSurface *handle) const;
     static KhSurface *handle(SurfaceModel &surface) { return reinterpret_cast<KhSurface *>(&surface); }
+    /// The surface whose node editor this is, or nullptr.
+    SurfaceModel *editorSurface(KhNodeEditor *editor) const;
+    static KhNodeEditor *editor(SurfaceModel &surface) { return reinterpret_cast<KhNodeEditor *>(&surface.nodeEditor); }
 
     /// The surface's channel group (see the class comment).
     KhChannelGroup *channelGroup(SurfaceModel &surface);
@@ -86,6 +98,10 @@ private:
     KhSurfaceService service_{};
     KhNodeEditorService nodeEditor_{};
     std::vector<SurfaceTime> nodeTimes_;
+    /// What byObject handed out last, closed by nullptr.
+    std::vector<KhSurface *> listed_;
+    Surfaces *previous_ = nullptr;
+    static inline Surfaces *current_ = nullptr;
 };
 
 }  // namespace kestrano::headless

@@ -1,14 +1,15 @@
 #include "headless/textures.h"
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <optional>
+
+#include "headless/vertex_map_ids.h"
 
 namespace kestrano::headless {
 
 namespace {
-
-Textures &self(void *host) { return *static_cast<Textures *>(host); }
 
 constexpr const char *kColorChannel = "BaseColor";
 
@@ -45,94 +46,141 @@ std::optional<std::array<double, 2>> projectedUv(const TextureLayerModel &layer,
     }
 }
 
+// The C calls of Textures's service record, each a named function.
 struct TexturesCalls {
-    static KhTexture *surfaceTexture(void *host, KhSurface *surfaceHandle, const char *channel) {
-        SurfaceModel *surface = self(host).surfaces_.surface(surfaceHandle);
-        TextureModel *texture = surface && channel ? self(host).texture(*surface, channel) : nullptr;
-        return texture ? Textures::handle(*texture) : nullptr;
+    static TextureModel *find(KhTexture *handle) {
+        Textures *textures = Textures::current();
+        return textures ? textures->texture(handle) : nullptr;
     }
-    static KhTextureLayer *firstLayer(void *host, KhTexture *handle) {
-        TextureModel *texture = self(host).texture(handle);
+    static TextureLayerModel *findLayer(KhTextureLayer *handle) {
+        Textures *textures = Textures::current();
+        return textures ? textures->layer(handle) : nullptr;
+    }
+
+    static KhTextureLayer *firstLayer(KhTexture *handle) {
+        TextureModel *texture = find(handle);
         return texture && !texture->layers.empty() ? Textures::handle(*texture->layers.front()) : nullptr;
     }
-    static KhTextureLayer *nextLayer(void *host, KhTextureLayer *handle) {
-        for (const auto &texture : self(host).textures_)
-            for (std::size_t i = 0; i < texture->layers.size(); ++i)
-                if (Textures::handle(*texture->layers[i]) == handle)
-                    return i + 1 < texture->layers.size() ? Textures::handle(*texture->layers[i + 1]) : nullptr;
+    static KhTextureLayer *lastLayer(KhTexture *handle) {
+        TextureModel *texture = find(handle);
+        return texture && !texture->layers.empty() ? Textures::handle(*texture->layers.back()) : nullptr;
+    }
+    static KhTextureLayer *nextLayer(KhTexture *handle, KhTextureLayer *layer) {
+        TextureModel *texture = find(handle);
+        if (!texture)
+            return nullptr;
+        for (std::size_t i = 0; i + 1 < texture->layers.size(); ++i)
+            if (Textures::handle(*texture->layers[i]) == layer)
+                return Textures::handle(*texture->layers[i + 1]);
         return nullptr;
     }
-    static KhTextureLayer *addLayer(void *host, KhTexture *handle, int type) {
-        TextureModel *texture = self(host).texture(handle);
+    static KhTextureLayer *addLayer(KhTexture *handle, int type) {
+        TextureModel *texture = find(handle);
         if (!texture || type < KH_LAYER_IMAGE || type > KH_LAYER_GRADIENT)
             return nullptr;
-        return Textures::handle(self(host).addLayer(*texture, type));
+        return Textures::handle(Textures::current()->addLayer(*texture, type));
     }
-    static int layerType(void *host, KhTextureLayer *handle) {
-        TextureLayerModel *layer = self(host).layer(handle);
+    static void setLayerType(KhTextureLayer *handle, int type) {
+        TextureLayerModel *layer = findLayer(handle);
+        if (layer && type >= KH_LAYER_IMAGE && type <= KH_LAYER_GRADIENT)
+            layer->type = type;
+    }
+    static int layerType(KhTextureLayer *handle) {
+        TextureLayerModel *layer = findLayer(handle);
         return layer ? layer->type : -1;
     }
-    static int projection(void *host, KhTextureLayer *handle) {
-        TextureLayerModel *layer = self(host).layer(handle);
-        return layer ? layer->projection : -1;
-    }
-    static void setProjection(void *host, KhTextureLayer *handle, int projection) {
-        TextureLayerModel *layer = self(host).layer(handle);
-        if (layer && projection >= KH_PROJECTION_PLANAR && projection <= KH_PROJECTION_UV)
+
+    // Parameters this host keeps; 1 when `data` was read or written.
+    static int setParam(KhTextureLayer *handle, int tag, void *data) {
+        TextureLayerModel *layer = findLayer(handle);
+        if (!layer || !data)
+            return 0;
+        switch (tag) {
+        case KH_TEXTURE_POSITION: std::memcpy(layer->center.data(), data, sizeof(double) * 3); return 1;
+        case KH_TEXTURE_SIZE: std::memcpy(layer->size.data(), data, sizeof(double) * 3); return 1;
+        case KH_TEXTURE_PROJECTION: {
+            const int projection = *static_cast<const int *>(data);
+            if (projection < KH_PROJECTION_PLANAR || projection > KH_PROJECTION_UV)
+                return 0;
             layer->projection = projection;
-    }
-    static int axis(void *host, KhTextureLayer *handle) {
-        TextureLayerModel *layer = self(host).layer(handle);
-        return layer ? layer->axis : -1;
-    }
-    static KhImage *image(void *host, KhTextureLayer *handle) {
-        TextureLayerModel *layer = self(host).layer(handle);
-        return layer && layer->image ? Images::handle(*layer->image) : nullptr;
-    }
-    static void setImage(void *host, KhTextureLayer *handle, KhImage *imageHandle) {
-        TextureLayerModel *layer = self(host).layer(handle);
-        // Only images of the list: a stray handle leaves the layer as it was.
-        ImageModel *image = imageHandle ? self(host).images_.image(imageHandle) : nullptr;
-        if (layer && (image || !imageHandle))
+            return 1;
+        }
+        case KH_TEXTURE_AXIS: {
+            const int axis = *static_cast<const int *>(data);
+            if (axis < KH_AXIS_X || axis > KH_AXIS_Z)
+                return 0;
+            layer->axis = axis;
+            return 1;
+        }
+        case KH_TEXTURE_IMAGE: {
+            KhImage *given = *static_cast<KhImage *const *>(data);
+            // Only images of the list: a stray handle leaves the layer as it was.
+            ImageModel *image = given ? Textures::current()->images_.image(given) : nullptr;
+            if (given && !image)
+                return 0;
             layer->image = image;
+            return 1;
+        }
+        case KH_TEXTURE_VERTEX_MAP: {
+            const KhVertexMap *given = *static_cast<KhVertexMap *const *>(data);
+            const VertexMapKey *key = vertexMapKey(given);
+            if (given && (!key || key->type != "TXUV"))
+                return 0;
+            layer->uvMap = key ? key->name : "";
+            return 1;
+        }
+        default: return 0;
+        }
     }
-    static const char *uvMapName(void *host, KhTextureLayer *handle) {
-        TextureLayerModel *layer = self(host).layer(handle);
-        return layer ? layer->uvMap.c_str() : "";
-    }
-    static void setUvMap(void *host, KhTextureLayer *handle, const char *name) {
-        if (TextureLayerModel *layer = self(host).layer(handle))
-            layer->uvMap = name ? name : "";
-    }
-    static int evaluateUv(void *host, KhTextureLayer *handle, const double position[3], double uv[2]) {
-        TextureLayerModel *layer = self(host).layer(handle);
-        if (!layer || !position || !uv)
+    static int getParam(KhTextureLayer *handle, int tag, void *data) {
+        TextureLayerModel *layer = findLayer(handle);
+        if (!layer || !data)
             return 0;
+        switch (tag) {
+        case KH_TEXTURE_POSITION: std::memcpy(data, layer->center.data(), sizeof(double) * 3); return 1;
+        case KH_TEXTURE_SIZE: std::memcpy(data, layer->size.data(), sizeof(double) * 3); return 1;
+        case KH_TEXTURE_PROJECTION: *static_cast<int *>(data) = layer->projection; return 1;
+        case KH_TEXTURE_AXIS: *static_cast<int *>(data) = layer->axis; return 1;
+        case KH_TEXTURE_IMAGE:
+            *static_cast<KhImage **>(data) = layer->image ? Images::handle(*layer->image) : nullptr;
+            return 1;
+        case KH_TEXTURE_VERTEX_MAP:
+            *static_cast<KhVertexMap **>(data) = layer->uvMap.empty() ? nullptr : vertexMapId("TXUV", layer->uvMap);
+            return 1;
+        default: return 0;
+        }
+    }
+    // The projection works on the point in the object's own coordinates; the
+    // UV and front projections give nothing here and leave `uv` as it was.
+    static void evaluateUv(KhTextureLayer *handle, int, int, double objectPosition[3], double[3], double uv[2]) {
+        TextureLayerModel *layer = findLayer(handle);
+        if (!layer || !objectPosition || !uv)
+            return;
         const std::optional<std::array<double, 2>> mapped =
-            projectedUv(*layer, {position[0], position[1], position[2]});
+            projectedUv(*layer, {objectPosition[0], objectPosition[1], objectPosition[2]});
         if (!mapped)
-            return 0;
+            return;
         uv[0] = (*mapped)[0];
         uv[1] = (*mapped)[1];
-        return 1;
     }
 };
 
-Textures::Textures(Surfaces &surfaces, Images &images) : surfaces_(surfaces), images_(images) {
-    service_.host = this;
-    service_.surfaceTexture = TexturesCalls::surfaceTexture;
+Textures::Textures(Surfaces &surfaces, Images &images) : surfaces_(surfaces), images_(images), previous_(current_) {
+    current_ = this;
     service_.firstLayer = TexturesCalls::firstLayer;
+    service_.lastLayer = TexturesCalls::lastLayer;
     service_.nextLayer = TexturesCalls::nextLayer;
     service_.addLayer = TexturesCalls::addLayer;
+    service_.setLayerType = TexturesCalls::setLayerType;
     service_.layerType = TexturesCalls::layerType;
-    service_.projection = TexturesCalls::projection;
-    service_.setProjection = TexturesCalls::setProjection;
-    service_.axis = TexturesCalls::axis;
-    service_.image = TexturesCalls::image;
-    service_.setImage = TexturesCalls::setImage;
-    service_.uvMapName = TexturesCalls::uvMapName;
-    service_.setUvMap = TexturesCalls::setUvMap;
+    service_.setParam = TexturesCalls::setParam;
+    service_.getParam = TexturesCalls::getParam;
     service_.evaluateUv = TexturesCalls::evaluateUv;
+}
+
+Textures::~Textures() {
+    if (current_ == this)
+        current_ = previous_;
 }
 
 TextureModel *Textures::texture(SurfaceModel &surface, const std::string &channel) {

@@ -48,13 +48,20 @@ std::optional<std::array<double, 2>> projectedUv(const TextureLayerModel &layer,
 struct TexturesCalls;
 
 /// Every surface has a "BaseColor" texture (made empty when first asked
-/// for) unless a test withholds it; other channels have none.
+/// for) unless a test withholds it; other channels have none. The service
+/// answers for the Textures made last of those alive (made and destroyed in
+/// nested order), or safely for none. A layer's UV map is kept by name; the
+/// module sees it as the vertex map identifier of a "TXUV" map.
 class Textures {
 public:
     /// Both are borrowed and outlive this.
     Textures(Surfaces &surfaces, Images &images);
+    ~Textures();
     Textures(const Textures &) = delete;
     Textures &operator=(const Textures &) = delete;
+
+    /// The group the service calls answer for, or nullptr.
+    static Textures *current() { return current_; }
 
     KhTextureService *service() { return &service_; }
 
@@ -67,6 +74,8 @@ public:
     TextureLayerModel &addLayer(TextureModel &texture, int type);
     TextureLayerModel *layer(KhTextureLayer *handle) const;
     static KhTextureLayer *handle(TextureLayerModel &layer) { return reinterpret_cast<KhTextureLayer *>(&layer); }
+    TextureModel *texture(KhTexture *handle) const;
+    static KhTexture *handle(TextureModel &texture) { return reinterpret_cast<KhTexture *>(&texture); }
 
     /// `texture FILE SURFACE CHANNEL` per texture, then one line per layer:
     /// `  layer TYPE projection P axis A image PATH uv MAP`.
@@ -74,14 +83,14 @@ public:
 
 private:
     friend struct TexturesCalls;
-    TextureModel *texture(KhTexture *handle) const;
-    static KhTexture *handle(TextureModel &texture) { return reinterpret_cast<KhTexture *>(&texture); }
 
     Surfaces &surfaces_;
     Images &images_;
     std::vector<std::unique_ptr<TextureModel>> textures_;
     std::set<std::pair<const SurfaceModel *, std::string>> withheld_;
     KhTextureService service_{};
+    Textures *previous_ = nullptr;
+    static inline Textures *current_ = nullptr;
 };
 
 }  // namespace kestrano::headless

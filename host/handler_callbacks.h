@@ -24,7 +24,7 @@
 //   static void newTime(Instance &, int frame, double time);
 //   static void displace(Instance &, KhDisplacementAccess &);
 //   static void draw(const Instance &, const KhCustomObjectAccess &);
-//   static bool evaluate(const Instance &, const KhShadingAccess &, KhNodeOutput *, void *value);
+//   static bool evaluate(const Instance &, const KhNodalAccess &, KhNodeOutput *, void *value);
 //   static void event(Instance &, const MasterEvent &);
 //   static void replace(Instance &, KhObjectReplacementAccess &);
 //
@@ -176,8 +176,7 @@ struct HandlerCallbacks {
     /// Nodes of this module show no preview of their own.
     static void customPreview(KhInstance, int, int) noexcept {}
 
-    static int evaluate(KhInstance instance, const KhShadingAccess *access, KhNodeOutput *output,
-                        void *value) noexcept {
+    static int evaluate(KhInstance instance, const KhNodalAccess *access, KhNodeOutput *output, void *value) noexcept {
         if (access == nullptr)
             return 0;
         return guarded(site("evaluate"), 0,

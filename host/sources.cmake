@@ -22,4 +22,7 @@ target_sources(kestrano_module_code PRIVATE
     ${PROJECT_SOURCE_DIR}/host/objects.cpp
     ${PROJECT_SOURCE_DIR}/host/mesh_access.cpp
     ${PROJECT_SOURCE_DIR}/host/object_import.cpp
+    ${PROJECT_SOURCE_DIR}/host/surfaces.cpp
+    ${PROJECT_SOURCE_DIR}/host/envelopes.cpp
+    ${PROJECT_SOURCE_DIR}/host/nodes.cpp
 )

@@ -9,50 +9,127 @@
 extern "C" {
 #endif
 
-/* Envelope types. */
-#define KH_ENVELOPE_PERCENT 4
-
+/* The host's identifiers; each is a plain pointer the host hands out. */
 typedef struct KhChannelGroup KhChannelGroup;
 typedef struct KhEnvelope KhEnvelope;
 typedef struct KhEnvelopeKey KhEnvelopeKey;
+typedef struct KhChannel KhChannel;
+typedef struct KhVParm KhVParm;
+typedef struct KhTextureContext KhTextureContext;
+typedef struct KhMicropolygon KhMicropolygon;
+struct KhTexture;
 
+/* Envelope types. */
+#define KH_ENVELOPE_FLOAT 2
+#define KH_ENVELOPE_DISTANCE 3
+#define KH_ENVELOPE_PERCENT 4
+#define KH_ENVELOPE_ANGLE 5
+
+/* What keyGet and keySet read or write of a key (the host's LWKeyTag); the
+ * value is a double for each. */
+#define KH_KEY_VALUE 0
+#define KH_KEY_TIME 1
+#define KH_KEY_SHAPE 2
+#define KH_KEY_TENSION 3
+#define KH_KEY_CONTINUITY 4
+#define KH_KEY_BIAS 5
+#define KH_KEY_PARAM_0 6
+#define KH_KEY_PARAM_1 7
+#define KH_KEY_PARAM_2 8
+#define KH_KEY_PARAM_3 9
+
+/* Envelope and channel events (the host's LWEnvEvent). */
+#define KH_ENVELOPE_EVENT_DESTROY 0
+#define KH_ENVELOPE_EVENT_KEY_INSERT 1
+#define KH_ENVELOPE_EVENT_KEY_DELETE 2
+#define KH_ENVELOPE_EVENT_KEY_VALUE 3
+#define KH_ENVELOPE_EVENT_KEY_TIME 4
+#define KH_CHANNEL_EVENT_VALUE 5
+#define KH_CHANNEL_EVENT_TRACK 6
+#define KH_CHANNEL_EVENT_CREATE 7
+#define KH_CHANNEL_EVENT_EDIT_TEST 8
+#define KH_ENVELOPE_EVENT_RENAME 9
+
+typedef int (*KhEnvelopeEventFunc)(void *data, KhEnvelope *envelope, int event, void *eventData);
+typedef int (*KhChannelEventFunc)(void *data, KhChannel *channel, int event, void *eventData);
+
+/* The host's LWEnvelopeFuncs. Functions answering a `const char *` return
+ * NULL on success or the host's error text. */
 typedef struct KhEnvelopeService {
-    void *host;
-    /** A new group under `parent` (NULL: the scene's root group). */
-    KhChannelGroup *(*createGroup)(void *host, KhChannelGroup *parent, const char *name);
-    void (*destroyGroup)(void *host, KhChannelGroup *group);
     /** A new envelope in the group, without keys; the caller owns it until destroy. */
-    KhEnvelope *(*create)(void *host, KhChannelGroup *group, const char *name, int type);
-    void (*destroy)(void *host, KhEnvelope *envelope);
-    /** The value at a time in seconds: 0 without keys, the key's value with one,
-     *  linear between keys and constant outside them. */
-    double (*evaluate)(void *host, KhEnvelope *envelope, double time);
+    KhEnvelope *(*create)(KhChannelGroup *group, const char *name, int type);
+    void (*destroy)(KhEnvelope *envelope);
+    /** A new group under `parent` (NULL: the scene's root). */
+    KhChannelGroup *(*createGroup)(KhChannelGroup *parent, const char *name);
+    void (*destroyGroup)(KhChannelGroup *group);
     /** Replaces the keys of `to` with copies of the keys of `from`. */
-    void (*copy)(void *host, KhEnvelope *to, KhEnvelope *from);
+    const char *(*copy)(KhEnvelope *to, KhEnvelope *from);
+    /** Reads keys written by save. */
+    const char *(*load)(KhEnvelope *envelope, const KhLoadState *state);
     /** Writes the keys through the save state, in the host's own form. */
-    void (*save)(void *host, KhEnvelope *envelope, const KhSaveState *state);
-    /** Reads keys written by save; returns non-zero on success. */
-    int (*load)(void *host, KhEnvelope *envelope, const KhLoadState *state);
-    KhEnvelopeKey *(*createKey)(void *host, KhEnvelope *envelope, double time, double value);
-    void (*destroyKey)(void *host, KhEnvelope *envelope, KhEnvelopeKey *key);
-    /** The key after `key` in time order (the first when `key` is NULL), or NULL. */
-    KhEnvelopeKey *(*nextKey)(void *host, KhEnvelope *envelope, KhEnvelopeKey *key);
-    void (*keyValue)(void *host, KhEnvelope *envelope, KhEnvelopeKey *key, double *time, double *value);
+    const char *(*save)(KhEnvelope *envelope, const KhSaveState *state);
+    /** The value at a time in seconds. */
+    double (*evaluate)(KhEnvelope *envelope, double time);
     /** Opens the host's envelope editor on the envelope. */
-    void (*edit)(void *host, KhChannelGroup *group, KhEnvelope *envelope);
+    int (*edit)(KhChannelGroup *group, KhEnvelope *envelope, int flags, void *data);
+    int (*age)(KhEnvelope *envelope);
+    KhEnvelopeKey *(*createKey)(KhEnvelope *envelope, double time, double value);
+    void (*destroyKey)(KhEnvelope *envelope, KhEnvelopeKey *key);
+    KhEnvelopeKey *(*findKey)(KhEnvelope *envelope, double time);
+    /** The key after `key` in time order (the first when `key` is NULL), or NULL. */
+    KhEnvelopeKey *(*nextKey)(KhEnvelope *envelope, KhEnvelopeKey *key);
+    KhEnvelopeKey *(*previousKey)(KhEnvelope *envelope, KhEnvelopeKey *key);
+    /** Writes or reads one KH_KEY_ value of a key; non-zero when done. */
+    int (*keySet)(KhEnvelope *envelope, KhEnvelopeKey *key, int tag, void *value);
+    int (*keyGet)(KhEnvelope *envelope, KhEnvelopeKey *key, int tag, void *value);
+    int (*setEnvelopeEvent)(KhEnvelope *envelope, KhEnvelopeEventFunc event, void *data);
+    int (*groupSet)(KhEnvelope *envelope, KhChannelGroup *group, int tag, void *value);
+    int (*groupGet)(KhEnvelope *envelope, KhChannelGroup *group, int tag, void *value);
 } KhEnvelopeService;
 
+/* The host's LWChannelInfo, version 2. */
 typedef struct KhChannelService {
-    void *host;
+    /** The group after `group` under `parent` (the first for NULL; roots for a NULL parent). */
+    KhChannelGroup *(*nextGroup)(KhChannelGroup *parent, KhChannelGroup *group);
+    KhChannel *(*nextChannel)(KhChannelGroup *parent, KhChannel *channel);
     /** The group's name, owned by the host. */
-    const char *(*groupName)(void *host, KhChannelGroup *group);
+    const char *(*groupName)(KhChannelGroup *group);
+    const char *(*channelName)(KhChannel *channel);
     /** The group's parent, NULL for a root group. */
-    KhChannelGroup *(*groupParent)(void *host, KhChannelGroup *group);
+    KhChannelGroup *(*groupParent)(KhChannelGroup *group);
+    KhChannelGroup *(*channelParent)(KhChannel *channel);
+    int (*channelType)(KhChannel *channel);
+    double (*channelEvaluate)(KhChannel *channel, double time);
+    KhEnvelope *(*channelEnvelope)(KhChannel *channel);
+    int (*setChannelEvent)(KhChannel *channel, KhChannelEventFunc event, void *data);
+    const char *(*server)(KhChannel *channel, const char *className, int index);
+    unsigned int (*serverFlags)(KhChannel *channel, const char *className, int index);
+    void *(*serverInstance)(KhChannel *channel, const char *className, int index);
+    int (*serverApply)(KhChannel *channel, const char *className, const char *name, int flags);
+    void (*serverRemove)(KhChannel *channel, const char *className, const char *name, void *instance);
 } KhChannelService;
 
-/* No built server uses it yet. */
+typedef int (*KhVParmEventFunc)(KhVParm *parm, void *userData, int eventCode, void *eventData);
+
+/* The host's LWVParmFuncs. No server of the module uses one yet; the table is
+ * looked up at activation all the same. */
 typedef struct KhVParmService {
-    void *host;
+    KhVParm *(*create)(int envelopeType, int textureType);
+    void (*destroy)(KhVParm *parm);
+    void (*setup)(KhVParm *parm, const char *channelName, KhChannelGroup *group, KhTextureContext *context,
+                  KhVParmEventFunc event, const char *pluginName, void *userData);
+    const char *(*copy)(KhVParm *to, KhVParm *from);
+    const char *(*load)(KhVParm *parm, const KhLoadState *state);
+    const char *(*save)(KhVParm *parm, const KhSaveState *state);
+    double (*getValue)(KhVParm *parm, double time, KhMicropolygon *spot, double *result);
+    int (*setValue)(KhVParm *parm, double *value);
+    int (*getState)(KhVParm *parm);
+    void (*setState)(KhVParm *parm, int state);
+    void (*editEnvelope)(KhVParm *parm);
+    void (*editTexture)(KhVParm *parm);
+    void (*initSpot)(KhMicropolygon *spot);
+    void (*getEnvelopes)(KhVParm *parm, KhEnvelope *envelopes[3]);
+    struct KhTexture *(*getTexture)(KhVParm *parm);
 } KhVParmService;
 
 #ifdef __cplusplus

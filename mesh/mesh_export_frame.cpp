@@ -146,9 +146,7 @@ MeshFrame buildExportFrame(const host::MeshAccess &mesh, const ExportShape &shap
         if (uvs) {
             found = mesh.pointValue(point, uv, 2);
         } else if (projected) {
-            float position[3] = {};
-            mesh.position(point, position);
-            found = texture.project(position, uv);
+            found = texture.project(point, uv);
         }
         if (found) {
             slots[0] = uv[0];

@@ -2,10 +2,9 @@
 
 #include <vector>
 
-#include "host/host_services.h"
 #include "host/objects.h"
+#include "host/surfaces.h"
 #include "hostapi/object_import.h"
-#include "hostapi/surfaces.h"
 
 namespace kestrano::mesh {
 
@@ -15,29 +14,14 @@ constexpr const char *kColorChannel = "BaseColor";
 constexpr const char *kLoaderUvMap = "VX_Mesh_UV";
 
 KhTextureLayer *firstImageLayer(KhItemId object) {
-    const host::HostServices &services = host::hostServices();
-    const KhSurfaceService *surfaces = services.surfaces;
-    const KhTextureService *textures = services.textures;
-    if (surfaces == nullptr || surfaces->surfacesOfObject == nullptr || textures == nullptr ||
-        textures->surfaceTexture == nullptr || textures->firstLayer == nullptr || textures->nextLayer == nullptr ||
-        textures->layerType == nullptr)
-        return nullptr;
     const char *file = host::objectFileName(object);
     if (file == nullptr)
         return nullptr;
-    const int count = surfaces->surfacesOfObject(surfaces->host, file, nullptr, 0);
-    if (count <= 0)
-        return nullptr;
-    std::vector<KhSurface *> list(static_cast<std::size_t>(count), nullptr);
-    const int got = surfaces->surfacesOfObject(surfaces->host, file, list.data(), count);
-    list.resize(static_cast<std::size_t>(got < count ? (got > 0 ? got : 0) : count));
-    for (KhSurface *surface : list) {
-        KhTexture *texture = textures->surfaceTexture(textures->host, surface, kColorChannel);
-        if (texture == nullptr)
-            continue;
-        for (KhTextureLayer *layer = textures->firstLayer(textures->host, texture); layer != nullptr;
-             layer = textures->nextLayer(textures->host, layer))
-            if (textures->layerType(textures->host, layer) == KH_LAYER_IMAGE)
+    for (KhSurface *surface : host::surfacesOfObject(file)) {
+        KhTexture *texture = host::surfaceTexture(surface, kColorChannel);
+        for (KhTextureLayer *layer = host::firstTextureLayer(texture); layer != nullptr;
+             layer = host::nextTextureLayer(texture, layer))
+            if (host::textureLayerType(layer) == KH_LAYER_IMAGE)
                 return layer;
     }
     return nullptr;
@@ -58,18 +42,20 @@ TextureCoordinates findTextureCoordinates(KhItemId object, const host::MeshAcces
         source.uvMap = uvMapNamed(mesh, kLoaderUvMap);
         return source;
     }
-    const KhTextureService *textures = host::hostServices().textures;
-    const int projection = textures->projection != nullptr ? textures->projection(textures->host, layer) : -1;
-    if (projection == KH_PROJECTION_UV) {
-        source.uvMap = uvMapNamed(mesh, textures->uvMapName ? textures->uvMapName(textures->host, layer) : nullptr);
+    if (host::textureLayerProjection(layer) == KH_PROJECTION_UV) {
+        source.uvMap = host::textureLayerVertexMap(layer);
         return source;
     }
-    if (textures->evaluateUv == nullptr)
-        return source;
-    source.project = [textures, layer](const float position[3], float uv[2]) {
-        const double at[3] = {position[0], position[1], position[2]};
+    const int axis = host::textureLayerAxis(layer);
+    const host::MeshAccess *borrowed = &mesh;
+    source.project = [layer, axis, borrowed](int point, float uv[2]) {
+        float base[3] = {}, now[3] = {};
+        borrowed->position(point, base);
+        borrowed->finalPosition(point, now);
+        const double object[3] = {base[0], base[1], base[2]};
+        const double world[3] = {now[0], now[1], now[2]};
         double mapped[2] = {};
-        if (textures->evaluateUv(textures->host, layer, at, mapped) == 0)
+        if (!host::textureLayerUv(layer, axis, object, world, mapped))
             return false;
         uv[0] = static_cast<float>(mapped[0]);
         uv[1] = static_cast<float>(mapped[1]);

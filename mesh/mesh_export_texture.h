@@ -14,9 +14,10 @@ namespace kestrano::mesh {
 struct TextureCoordinates {
     /// A point map of u and v; none for a projection or no source at all.
     KhVertexMap *uvMap = nullptr;
-    /// The u and v of a point's position by the layer's projection; empty
-    /// for a UV map or no source. False leaves the corner at (0, 0).
-    std::function<bool(const float position[3], float uv[2])> project;
+    /// The u and v of a point of the mesh (by place) by the layer's
+    /// projection; empty for a UV map or no source. False leaves the corner
+    /// at (0, 0).
+    std::function<bool(int point, float uv[2])> project;
 };
 
 /// The object's texture source in `mesh` (borrowed; the frame's mesh).

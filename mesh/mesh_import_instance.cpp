@@ -15,10 +15,12 @@
 #include "host/item_ids.h"
 #include "host/item_info.h"
 #include "host/mesh_access.h"
+#include "host/nodes.h"
 #include "host/objects.h"
 #include "host/ring.h"
 #include "host/scene_info.h"
 #include "host/selection_memory.h"
+#include "host/surfaces.h"
 #include "host/time_info.h"
 #include "hostapi/object_import.h"
 #include "hostapi/services.h"
@@ -233,19 +235,11 @@ void MeshImportInstance::displace(KhDisplacementAccess &access) const {
 }
 
 void MeshImportInstance::tellSurfacesOfTime(std::int32_t frame, double time) const {
-    const host::HostServices &services = host::hostServices();
-    if (services.surfaces == nullptr || services.nodeEditor == nullptr || services.nodeEditor->newTime == nullptr)
-        return;
     const char *file = host::objectFileName(item_);
     if (file == nullptr)
         return;
-    const int count = services.surfaces->surfacesOfObject(services.surfaces->host, file, nullptr, 0);
-    if (count <= 0)
-        return;
-    std::vector<KhSurface *> surfaces(static_cast<std::size_t>(count));
-    const int got = services.surfaces->surfacesOfObject(services.surfaces->host, file, surfaces.data(), count);
-    for (int i = 0; i < std::min(got, count); ++i)
-        services.nodeEditor->newTime(services.nodeEditor->host, surfaces[static_cast<std::size_t>(i)], frame, time);
+    for (KhSurface *surface : host::surfacesOfObject(file))
+        host::nodeEditorNewTime(host::surfaceNodeEditor(surface), frame, time);
 }
 
 void MeshImportInstance::showFrame(std::int32_t frame) {

@@ -1,11 +1,13 @@
 #include "mesh/surface_save.h"
 
 #include <string_view>
+#include <vector>
 
 #include "host/host_commands.h"
 #include "host/host_messages.h"
 #include "host/host_services.h"
 #include "host/objects.h"
+#include "host/surfaces.h"
 #include "hostapi/commands.h"
 
 namespace kestrano::mesh {
@@ -21,17 +23,13 @@ bool hasControl(std::string_view text) {
 }  // namespace
 
 bool saveObjectSurface(KhItemId object, const std::string &surfaceFile) {
-    const host::HostServices &services = host::hostServices();
-    if (services.surfaces == nullptr)
-        return false;
     const char *objectFile = host::objectFileName(object);
     if (objectFile == nullptr)
         return false;
-    KhSurface *first = nullptr;
-    const int count = services.surfaces->surfacesOfObject(services.surfaces->host, objectFile, &first, 1);
-    if (count < 1 || first == nullptr)
+    const std::vector<KhSurface *> surfaces = host::surfacesOfObject(objectFile);
+    if (surfaces.empty())
         return false;
-    const char *name = services.surfaces->name(services.surfaces->host, first);
+    const char *name = host::surfaceName(surfaces.front());
     const std::string_view surfaceName = name ? name : "";
     const std::string_view file = objectFile;
     // The name is the command's own word and the paths sit inside quotes:

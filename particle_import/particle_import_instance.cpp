@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdio>
 
+#include "host/envelopes.h"
 #include "host/host_commands.h"
 #include "host/host_messages.h"
 #include "host/host_services.h"
@@ -55,13 +56,9 @@ ParticleImportInstance::ParticleImportInstance(KhItemId item) : item_(item) {
 
 std::unique_ptr<ParticleImportInstance> ParticleImportInstance::create(KhItemId item) {
     std::unique_ptr<ParticleImportInstance> self(new ParticleImportInstance(item));
-    const host::HostServices &services = host::hostServices();
-    if (const KhEnvelopeService *envelopes = services.envelopes) {
-        KhChannelGroup *parent = host::itemChannelGroup(item);
-        self->channelGroup_ = envelopes->createGroup(envelopes->host, parent, "Voluxa");
-        self->playbackEnvelope_ =
-            envelopes->create(envelopes->host, self->channelGroup_, "Playback", KH_ENVELOPE_PERCENT);
-    }
+    KhChannelGroup *parent = host::itemChannelGroup(item);
+    self->channelGroup_ = host::createChannelGroup(parent, "Voluxa");
+    self->playbackEnvelope_ = host::createEnvelope(self->channelGroup_, "Playback", KH_ENVELOPE_PERCENT);
     self->record_.build(item);
     self->registryNumber_ = particle_system::registerParticleSystem(self->record_);
     self->rebuildCaches(true, true);
@@ -97,18 +94,13 @@ void ParticleImportInstance::takePendingPath() {
 
 ParticleImportInstance::~ParticleImportInstance() {
     panel_.reset();
-    const host::HostServices &services = host::hostServices();
     host::ringDetach(kRingTopic, &record_);
     record_.destroySystem();
     particle_system::unregisterParticleSystem(registryNumber_);
     primary_.free();
     neighbour_.free();
-    if (const KhEnvelopeService *envelopes = services.envelopes) {
-        if (playbackEnvelope_ != nullptr)
-            envelopes->destroy(envelopes->host, playbackEnvelope_);
-        if (channelGroup_ != nullptr)
-            envelopes->destroyGroup(envelopes->host, channelGroup_);
-    }
+    host::destroyEnvelope(playbackEnvelope_);
+    host::destroyChannelGroup(channelGroup_);
 }
 
 void ParticleImportInstance::setPanel(std::unique_ptr<ParticleImportPanel> panel) {
@@ -125,28 +117,19 @@ void ParticleImportInstance::copyFrom(const ParticleImportInstance &from) {
     settings_.motionBlurType = from.settings_.motionBlurType;
     settings_.interpolation = from.settings_.interpolation;
     settings_.playback = from.settings_.playback;
-    const KhEnvelopeService *envelopes = host::hostServices().envelopes;
-    if (from.settings_.playback != 0 && envelopes && playbackEnvelope_ && from.playbackEnvelope_)
-        envelopes->copy(envelopes->host, playbackEnvelope_, from.playbackEnvelope_);
+    if (from.settings_.playback != 0)
+        host::copyEnvelope(playbackEnvelope_, from.playbackEnvelope_);
     rebuildCaches(true, true);
 }
 
 void ParticleImportInstance::load(const KhLoadState &state) {
-    const KhEnvelopeService *envelopes = host::hostServices().envelopes;
-    loadParticleImportBlock(settings_, state, [&] {
-        if (envelopes && playbackEnvelope_)
-            envelopes->load(envelopes->host, playbackEnvelope_, &state);
-    });
+    loadParticleImportBlock(settings_, state, [&] { host::loadEnvelope(playbackEnvelope_, state); });
     rebuildCaches(true, true);
     lastTime_.reset();  // the first new time after a load shows the loaded sequence
 }
 
 void ParticleImportInstance::save(const KhSaveState &state) const {
-    const KhEnvelopeService *envelopes = host::hostServices().envelopes;
-    saveParticleImportBlock(settings_, state, [&] {
-        if (envelopes && playbackEnvelope_)
-            envelopes->save(envelopes->host, playbackEnvelope_, &state);
-    });
+    saveParticleImportBlock(settings_, state, [&] { host::saveEnvelope(playbackEnvelope_, state); });
 }
 
 const char *ParticleImportInstance::describe() {
@@ -237,9 +220,7 @@ void ParticleImportInstance::update(std::int32_t s, double t) {
     const CachedFrame *neighbour = nullptr;
     double x = 0.0;
     if (settings_.playback != 0) {
-        const KhEnvelopeService *envelopes = host::hostServices().envelopes;
-        const double p =
-            envelopes && playbackEnvelope_ ? envelopes->evaluate(envelopes->host, playbackEnvelope_, t) : 0.0;
+        const double p = host::evaluateEnvelope(playbackEnvelope_, t);
         const sequence::PlaybackFrame c = sequence::mapPlaybackValue(d, p);
         frame = primary_.fetch(d, c.frame);
         dropCurrentFrameIfGone();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/content_path.h"
+#include "host/envelopes.h"
 #include "host/host_commands.h"
 #include "host/host_messages.h"
 #include "host/host_services.h"
@@ -264,9 +265,7 @@ int ParticleImportPanel::changed(unsigned int id, int event) {
         return refreshed();
     case Interpolation: s.motionBlurType = p.getInt(Interpolation); return KH_PANEL_REDRAW_NONE;
     case EditEnvelope: {
-        const KhEnvelopeService *envelopes = host::hostServices().envelopes;
-        if (envelopes && instance_.playbackEnvelope())
-            envelopes->edit(envelopes->host, instance_.channelGroup(), instance_.playbackEnvelope());
+        host::editEnvelope(instance_.channelGroup(), instance_.playbackEnvelope());
         return KH_PANEL_REDRAW_NONE;
     }
     case ResetEnvelope: resetEnvelope(); return KH_PANEL_REDRAW_NONE;
@@ -339,21 +338,20 @@ void ParticleImportPanel::renameItem() {
 }
 
 void ParticleImportPanel::resetEnvelope() {
-    const KhEnvelopeService *envelopes = host::hostServices().envelopes;
     KhEnvelope *envelope = instance_.playbackEnvelope();
     const double fps = sceneFramesPerSecond();
-    if (envelopes == nullptr || envelope == nullptr || fps <= 0.0)
+    if (envelope == nullptr || fps <= 0.0)
         return;
     // Stop should the host ever hand the same key back: never loop forever.
     KhEnvelopeKey *previous = nullptr;
-    for (KhEnvelopeKey *key = envelopes->nextKey(envelopes->host, envelope, nullptr); key != nullptr && key != previous;
-         key = envelopes->nextKey(envelopes->host, envelope, nullptr)) {
-        envelopes->destroyKey(envelopes->host, envelope, key);
+    for (KhEnvelopeKey *key = host::nextEnvelopeKey(envelope, nullptr); key != nullptr && key != previous;
+         key = host::nextEnvelopeKey(envelope, nullptr)) {
+        host::destroyEnvelopeKey(envelope, key);
         previous = key;
     }
     const sequence::SequenceDescriptor &d = instance_.settings().sequence;
-    envelopes->createKey(envelopes->host, envelope, d.StartFrame / fps, 0.0);
-    envelopes->createKey(envelopes->host, envelope, d.EndFrame / fps, 1.0);
+    host::createEnvelopeKey(envelope, d.StartFrame / fps, 0.0);
+    host::createEnvelopeKey(envelope, d.EndFrame / fps, 1.0);
 }
 
 void ParticleImportPanel::editDisplay() {

@@ -4,11 +4,14 @@
 #include <cstring>
 #include <vector>
 
+#include "host/envelopes.h"
 #include "host/host_messages.h"
 #include "host/host_services.h"
 #include "host/item_info.h"
+#include "host/nodes.h"
 #include "host/objects.h"
 #include "host/particles.h"
+#include "host/surfaces.h"
 #include "particle_system/particle_system_registry.h"
 #include "particle_tools/particle_node_panel.h"
 #include "particle_tools/particle_spot_match.h"
@@ -19,19 +22,6 @@ namespace {
 // A parent chain longer than this is taken as a loop in the host's groups.
 constexpr int kMaxGroupDepth = 4096;
 
-std::vector<KhSurface *> surfacesOf(const KhSurfaceService &service, const char *file) {
-    std::vector<KhSurface *> surfaces(16);
-    for (;;) {
-        const int n = service.surfacesOfObject(service.host, file, surfaces.data(), static_cast<int>(surfaces.size()));
-        if (n <= 0)
-            return {};
-        const bool complete = static_cast<std::size_t>(n) <= surfaces.size();
-        surfaces.resize(static_cast<std::size_t>(n));
-        if (complete)
-            return surfaces;
-    }
-}
-
 KhParticleSystem *firstSystemOf(KhItemId item) {
     const std::vector<KhParticleSystem *> systems = host::particleSystemsOf(item);
     return systems.empty() ? nullptr : systems.front();
@@ -41,14 +31,10 @@ KhParticleSystem *firstSystemOf(KhItemId item) {
 
 std::unique_ptr<ParticleNodeInstance> ParticleNodeInstance::create(KhNode *node) {
     std::unique_ptr<ParticleNodeInstance> self(new ParticleNodeInstance(node));
-    const host::HostServices &services = host::hostServices();
-    if (const KhNodeOutputService *outputs = services.nodeOutputs)
-        for (std::size_t k = 0; k < kNodeOutputCount; ++k)
-            self->outputs_[k] =
-                outputs->create(outputs->host, node, kNodeOutputs[k].connectionType, kNodeOutputs[k].name);
+    for (std::size_t k = 0; k < kNodeOutputCount; ++k)
+        self->outputs_[k] = host::createNodeOutput(node, kNodeOutputs[k].connectionType, kNodeOutputs[k].name);
     self->setEpsilon(kDefaultEpsilon);
-    if (const KhNodeService *nodes = services.nodes)
-        nodes->setPreviewType(nodes->host, node, 2);
+    host::setNodePreviewType(node, KH_NODE_PREVIEW_OFF);
     return self;
 }
 
@@ -67,25 +53,24 @@ void ParticleNodeInstance::setPanel(std::unique_ptr<ParticleNodePanel> panel) {
 }
 
 KhItemId ParticleNodeInstance::findHoldingObject() const {
-    const host::HostServices &s = host::hostServices();
-    if (!host::hasItemInfo() || !s.surfaces || !s.nodes || !s.channels)
+    if (!host::hasItemInfo())
         return KH_NO_ITEM;
-    KhChannelGroup *nodeGroup = s.nodes->channelGroup(s.nodes->host, node_);
+    KhChannelGroup *nodeGroup = host::nodeChannelGroup(node_);
     if (nodeGroup == nullptr)
         return KH_NO_ITEM;
     for (KhItemId object = host::firstItem(KH_ITEM_OBJECT); object != KH_NO_ITEM; object = host::nextItem(object)) {
         const char *file = host::objectFileName(object);
         if (file == nullptr)
             continue;
-        for (KhSurface *surface : surfacesOf(*s.surfaces, file)) {
-            KhChannelGroup *surfaceGroup = s.surfaces->channelGroup(s.surfaces->host, surface);
+        for (KhSurface *surface : host::surfacesOfObject(file)) {
+            KhChannelGroup *surfaceGroup = host::surfaceChannelGroup(surface);
             if (surfaceGroup == nullptr)
                 continue;
             KhChannelGroup *group = nodeGroup;
             for (int depth = 0; group != nullptr && depth < kMaxGroupDepth; ++depth) {
                 if (group == surfaceGroup)
                     return object;
-                group = s.channels->groupParent(s.channels->host, group);
+                group = host::channelGroupParent(group);
             }
         }
     }
@@ -150,9 +135,9 @@ int ParticleNodeInstance::scanHostParticles(const float spot[3], float position[
     return -1;
 }
 
-bool ParticleNodeInstance::evaluate(const KhShadingAccess &access, KhNodeOutput *output, void *value) const {
-    // Without ray information the host is not shading for real.
-    if (access.rayInfo == nullptr || output == nullptr || value == nullptr)
+bool ParticleNodeInstance::evaluate(const KhNodalAccess &access, KhNodeOutput *output, void *value) const {
+    // Without its ray calls the host is not shading for real.
+    if (access.rayCast == nullptr || output == nullptr || value == nullptr)
         return false;
     const std::optional<IndexKey> key = currentKey();
     if (!key)
@@ -189,30 +174,31 @@ bool ParticleNodeInstance::evaluate(const KhShadingAccess &access, KhNodeOutput 
             return false;
         host::getParticleValue(buffer, i, raw);
     }
+    auto *handed = static_cast<KhNodeValue *>(value);
     switch (def.form) {
     case OutputForm::Vector: {
         float f[3];
         std::memcpy(f, raw, sizeof f);
         const double v[3] = {f[0], f[1], f[2]};
-        std::memcpy(value, v, sizeof v);
+        host::setNodeOutputValue(handed, v);
         return true;
     }
     case OutputForm::Scalar: {
         float f;
         std::memcpy(&f, raw, sizeof f);
         const double v = f;
-        std::memcpy(value, &v, sizeof v);
+        host::setNodeOutputValue(handed, &v);
         return true;
     }
     case OutputForm::Integer: {
         std::int32_t v;
         std::memcpy(&v, raw, sizeof v);
-        std::memcpy(value, &v, sizeof v);
+        host::setNodeOutputValue(handed, &v);
         return true;
     }
     case OutputForm::Byte: {
         const std::int32_t v = raw[0];
-        std::memcpy(value, &v, sizeof v);
+        host::setNodeOutputValue(handed, &v);
         return true;
     }
     }

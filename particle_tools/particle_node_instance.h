@@ -34,10 +34,11 @@ public:
     /// record, shows the error when there is none, and brings the spot index
     /// up to the linked particles. Runs on the host's thread.
     void newTime();
-    /// Writes the output's value for the spot and returns true, or returns
-    /// false to leave the host's default. Reads only: the host may shade on
-    /// several threads at once.
-    bool evaluate(const KhShadingAccess &access, KhNodeOutput *output, void *value) const;
+    /// Hands the host the output's value for the spot (through `value`, the
+    /// host's value of this evaluation) and returns true, or returns false to
+    /// leave the host's default. Reads only: the host may shade on several
+    /// threads at once.
+    bool evaluate(const KhNodalAccess &access, KhNodeOutput *output, void *value) const;
 
     float epsilon() const { return epsilon_; }
     float squaredEpsilon() const { return squaredEpsilon_; }

@@ -25,7 +25,7 @@ void ParticleNodeServer::save(const Instance &instance, const KhSaveState &state
 
 void ParticleNodeServer::newTime(Instance &instance, int, double) { instance.newTime(); }
 
-bool ParticleNodeServer::evaluate(const Instance &instance, const KhShadingAccess &access, KhNodeOutput *output,
+bool ParticleNodeServer::evaluate(const Instance &instance, const KhNodalAccess &access, KhNodeOutput *output,
                                   void *value) {
     return instance.evaluate(access, output, value);
 }

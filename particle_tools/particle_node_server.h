@@ -25,7 +25,7 @@ struct ParticleNodeServer {
     static void save(const Instance &instance, const KhSaveState &state);
     static void newTime(Instance &instance, int frame, double time);
     /// Read-only: the host may shade on several threads at once.
-    static bool evaluate(const Instance &instance, const KhShadingAccess &access, KhNodeOutput *output, void *value);
+    static bool evaluate(const Instance &instance, const KhNodalAccess &access, KhNodeOutput *output, void *value);
 };
 
 }  // namespace kestrano::particle_tools

@@ -15,16 +15,15 @@
 #include "host/content_path.h"
 #include "host/host_commands.h"
 #include "host/host_messages.h"
-#include "host/host_services.h"
 #include "host/interface_info.h"
 #include "host/item_info.h"
 #include "host/mesh_access.h"
 #include "host/objects.h"
 #include "host/progress_monitor.h"
 #include "host/scene_info.h"
+#include "host/surfaces.h"
 #include "host/time_info.h"
 #include "hostapi/object_import.h"
-#include "hostapi/surfaces.h"
 #include "sd/sd_file.h"
 #include "sd/sd_sizes.h"
 
@@ -45,11 +44,11 @@ struct RunObject {
     SdExportObject *record = nullptr;
     host::MeshAccess mesh;
     KhTextureLayer *textureLayer = nullptr;
+    int textureProjection = -1;  ///< the layer's, read once for the run
+    int textureAxis = KH_AXIS_X;
     std::string name;
     std::string texture;
 };
-
-const host::HostServices &services() { return host::hostServices(); }
 
 double now() { return host::currentTime(); }
 
@@ -81,31 +80,22 @@ Vec withItemScale(const Vec &axis, double itemScale) {
 
 // The first image layer of the first surface with one, and its image's file name.
 void findTextureLayer(RunObject &object) {
-    const host::HostServices &s = services();
-    if (!s.surfaces || !s.surfaces->surfacesOfObject || !s.textures || !s.textures->surfaceTexture ||
-        !s.textures->firstLayer || !s.textures->nextLayer || !s.textures->layerType)
-        return;
     const char *file = host::objectFileName(object.record->item);
     if (file == nullptr)
         return;
-    const int total = std::clamp(s.surfaces->surfacesOfObject(s.surfaces->host, file, nullptr, 0), 0, kMostSurfaces);
-    std::vector<KhSurface *> surfaces(static_cast<std::size_t>(total), nullptr);
-    const int count =
-        total == 0 ? 0
-                   : std::clamp(s.surfaces->surfacesOfObject(s.surfaces->host, file, surfaces.data(), total), 0, total);
-    const KhTextureService &t = *s.textures;
-    for (int i = 0; i < count; ++i) {
-        KhSurface *surface = surfaces[static_cast<std::size_t>(i)];
-        KhTexture *texture = surface ? t.surfaceTexture(t.host, surface, kBaseColor) : nullptr;
-        if (texture == nullptr)
-            continue;
-        for (KhTextureLayer *layer = t.firstLayer(t.host, texture); layer; layer = t.nextLayer(t.host, layer)) {
-            if (t.layerType(t.host, layer) != KH_LAYER_IMAGE)
+    std::vector<KhSurface *> surfaces = host::surfacesOfObject(file);
+    if (surfaces.size() > static_cast<std::size_t>(kMostSurfaces))
+        surfaces.resize(static_cast<std::size_t>(kMostSurfaces));
+    for (KhSurface *surface : surfaces) {
+        KhTexture *texture = host::surfaceTexture(surface, kBaseColor);
+        for (KhTextureLayer *layer = host::firstTextureLayer(texture); layer;
+             layer = host::nextTextureLayer(texture, layer)) {
+            if (host::textureLayerType(layer) != KH_LAYER_IMAGE)
                 continue;
             object.textureLayer = layer;
-            KhImage *image = t.image ? t.image(t.host, layer) : nullptr;
-            const char *name =
-                image && s.images && s.images->fileName ? s.images->fileName(s.images->host, image) : nullptr;
+            object.textureProjection = host::textureLayerProjection(layer);
+            object.textureAxis = host::textureLayerAxis(layer);
+            const char *name = host::imageFileName(host::textureLayerImage(layer));
             object.texture = name ? name : "";
             return;
         }
@@ -122,11 +112,9 @@ void objectColor(KhItemId item, SdTriple &color) {
 SdTriple cornerUv(const RunObject &object, KhVertexMap *uvMap, int point) {
     SdTriple uvw;
     const host::MeshAccess &mesh = object.mesh;
-    const KhTextureService *t = services().textures;
-    if (object.textureLayer == nullptr || t == nullptr)
+    if (object.textureLayer == nullptr)
         return uvw;
-    const int projection = t->projection ? t->projection(t->host, object.textureLayer) : -1;
-    if (projection == KH_PROJECTION_UV) {
+    if (object.textureProjection == KH_PROJECTION_UV) {
         float uv[2] = {};
         if (uvMap && mesh.pointValue(point, uv, 2)) {
             uvw.x = uv[0];
@@ -134,13 +122,13 @@ SdTriple cornerUv(const RunObject &object, KhVertexMap *uvMap, int point) {
         }
         return uvw;
     }
-    if (t->evaluateUv == nullptr)
-        return uvw;
-    float base[3] = {};
+    float base[3] = {}, now[3] = {};
     mesh.position(point, base);
+    mesh.finalPosition(point, now);
     const double position[3] = {base[0], base[1], base[2]};
+    const double world[3] = {now[0], now[1], now[2]};
     double uv[2] = {};
-    if (t->evaluateUv(t->host, object.textureLayer, position, uv)) {
+    if (host::textureLayerUv(object.textureLayer, object.textureAxis, position, world, uv)) {
         uvw.x = static_cast<float>(uv[0]);
         uvw.y = static_cast<float>(uv[1]);
     }
@@ -149,13 +137,10 @@ SdTriple cornerUv(const RunObject &object, KhVertexMap *uvMap, int point) {
 
 // The UV map of a UV-projected texture layer, selected on the mesh; null otherwise.
 KhVertexMap *selectUvMap(const RunObject &object) {
-    const KhTextureService *t = services().textures;
     const host::MeshAccess &mesh = object.mesh;
-    if (object.textureLayer == nullptr || t == nullptr || !t->projection || !t->uvMapName ||
-        t->projection(t->host, object.textureLayer) != KH_PROJECTION_UV)
+    if (object.textureLayer == nullptr || object.textureProjection != KH_PROJECTION_UV)
         return nullptr;
-    const char *name = t->uvMapName(t->host, object.textureLayer);
-    KhVertexMap *map = name ? mesh.findVertexMap(KH_VMAP_TEXTURE, name) : nullptr;
+    KhVertexMap *map = host::textureLayerVertexMap(object.textureLayer);
     mesh.selectVertexMap(map);
     return map;
 }

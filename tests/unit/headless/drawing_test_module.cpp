@@ -153,15 +153,15 @@ KhInstance nodeCreate(void *, void *context, const char **error) {
     KhNode *node = static_cast<KhNode *>(context);
     Node *self = new Node;
     self->node = node;
-    self->distance = outputs->create(outputs->host, node, KH_CONNECTION_SCALAR, "Distance");
-    self->offset = outputs->create(outputs->host, node, KH_CONNECTION_VECTOR, "Offset");
-    self->inside = outputs->create(outputs->host, node, KH_CONNECTION_INTEGER, "Inside");
+    self->distance = outputs->create(node, KH_CONNECTION_SCALAR, "Distance");
+    self->offset = outputs->create(node, KH_CONNECTION_VECTOR, "Offset");
+    self->inside = outputs->create(node, KH_CONNECTION_INTEGER, "Inside");
     if (!self->distance || !self->offset || !self->inside) {
         delete self;
         *error = "TestNode: no outputs";
         return nullptr;
     }
-    nodes->setPreviewType(nodes->host, node, 2);
+    nodes->setPreviewType(node, 2);
     return self;
 }
 
@@ -176,11 +176,10 @@ bool holds(KhItemId object, KhChannelGroup *nodeGroup) {
     const char *file = objects->fileName(object);
     if (!file)
         return false;
-    KhSurface *found[16];
-    int count = surfaces->surfacesOfObject(surfaces->host, file, found, 16);
-    for (int i = 0; i < count && i < 16; ++i) {
-        KhChannelGroup *surfaceGroup = surfaces->channelGroup(surfaces->host, found[i]);
-        for (KhChannelGroup *g = nodeGroup; g; g = channels->groupParent(channels->host, g))
+    KhSurface **found = surfaces->byObject(file);
+    for (int i = 0; found && found[i] && i < 16; ++i) {
+        KhChannelGroup *surfaceGroup = surfaces->channelGroup(found[i]);
+        for (KhChannelGroup *g = nodeGroup; g; g = channels->groupParent(g))
             if (g == surfaceGroup)
                 return true;
     }
@@ -189,7 +188,7 @@ bool holds(KhItemId object, KhChannelGroup *nodeGroup) {
 
 const char *nodeNewTime(KhInstance instance, int frame, double) {
     Node *self = static_cast<Node *>(instance);
-    KhChannelGroup *group = nodes->channelGroup(nodes->host, self->node);
+    KhChannelGroup *group = nodes->channelGroup(self->node);
     self->object = KH_NO_ITEM;
     for (KhItemId item = items->first(KH_ITEM_OBJECT, KH_NO_ITEM); item != KH_NO_ITEM; item = items->next(item))
         if (holds(item, group)) {
@@ -200,21 +199,22 @@ const char *nodeNewTime(KhInstance instance, int frame, double) {
     return nullptr;
 }
 
-int nodeEvaluate(KhInstance instance, const KhShadingAccess *access, KhNodeOutput *output, void *value) {
+int nodeEvaluate(KhInstance instance, const KhNodalAccess *access, KhNodeOutput *output, void *value) {
     Node *self = static_cast<Node *>(instance);
-    if (self->object == KH_NO_ITEM || !access->rayInfo)
+    if (self->object == KH_NO_ITEM || !access->rayCast)
         return 0;
+    auto *handed = static_cast<KhNodeValue *>(value);
     double p[3];
     items->param(self->object, KH_ITEM_PARAM_WORLD_POSITION, 0.0, p);
     double d[3] = {access->worldPosition[0] - p[0], access->worldPosition[1] - p[1], access->worldPosition[2] - p[2]};
     double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     if (output == self->distance)
-        std::memcpy(value, &length, sizeof length);
+        outputs->setValue(handed, &length);
     else if (output == self->offset)
-        std::memcpy(value, d, sizeof d);
+        outputs->setValue(handed, d);
     else if (output == self->inside) {
         std::int32_t in = length < 1.0;
-        std::memcpy(value, &in, sizeof in);
+        outputs->setValue(handed, &in);
     } else
         return 0;
     return 1;

@@ -214,7 +214,7 @@ TEST_F(HandlersTest, ASavedSceneLoadsBackWithItsItemsInstancesAndBlocks) {
     host.runCommand("ApplyServer DisplacementHandler TestDisplace");
     host.runCommand("EditServer DisplacementHandler 1");
     host.openPanel()->set("Value", 7);
-    env.createKey(env.host, reinterpret_cast<KhEnvelope *>(host.envelopes().envelopes()[0].get()), 0.5, 0.25);
+    env.createKey(reinterpret_cast<KhEnvelope *>(host.envelopes().envelopes()[0].get()), 0.5, 0.25);
     KhItemId child = host.scene().addObject("Child", a);
     host.scene().setPosition(child, {1, 2.5, -3});
     host.scene().setRotation(child, {10, 20, 30});

@@ -11,32 +11,35 @@ namespace {
 // A stand-in node: answers every output with values derived from the spot,
 // except outputs named "None", and records what the host handed it.
 struct FakeNode {
-    KhShadingAccess seen{};
+    KhNodalAccess seen{};
     int calls = 0;
+    KhNodeOutputService *outputs = nullptr;
 };
 
-int fakeEvaluate(KhInstance instance, const KhShadingAccess *access, KhNodeOutput *handle, void *value) {
+// Hands its values in as the host's own nodes do, through setValue.
+int fakeEvaluate(KhInstance instance, const KhNodalAccess *access, KhNodeOutput *handle, void *value) {
     auto *fake = static_cast<FakeNode *>(instance);
     fake->seen = *access;
     ++fake->calls;
     auto *output = reinterpret_cast<NodeOutputModel *>(handle);
+    auto *handed = static_cast<KhNodeValue *>(value);
     if (output->name == "None")
-        return 0;
+        return 1;  // a node that sets nothing leaves the default, whatever it answers
     const double *p = access->worldPosition;
-    switch (output->connectionType) {
+    switch (fake->outputs->getType(handed)) {
     case KH_CONNECTION_VECTOR: {
         double v[3] = {p[0] * 2, p[1] * 2, p[2] * 2};
-        std::memcpy(value, v, sizeof v);
+        fake->outputs->setValue(handed, v);
         break;
     }
     case KH_CONNECTION_INTEGER: {
         std::int32_t i = -7;
-        std::memcpy(value, &i, sizeof i);
+        fake->outputs->setValue(handed, &i);
         break;
     }
     default: {
         double s = p[0] + p[1] + p[2];
-        std::memcpy(value, &s, sizeof s);
+        fake->outputs->setValue(handed, &s);
     }
     }
     return 1;
@@ -51,7 +54,7 @@ struct NodeFixture : ::testing::Test {
     KhNodeService *nodes = editor.nodeService();
 
     KhNodeOutput *addOutput(NodeModel &node, int type, const char *name) {
-        return outputs->create(outputs->host, NodeEditor::handle(node), type, name);
+        return outputs->create(NodeEditor::handle(node), type, name);
     }
 };
 
@@ -68,11 +71,11 @@ TEST_F(NodeFixture, NodesAreNamedPerServerAndSurfaceAndKeepTheirPreviewType) {
     editor.removeNode(first);
     EXPECT_EQ(editor.addNode(skin, "VX_ParticleNode").name, "VX_ParticleNode-3") << "no name used twice";
 
-    nodes->setPreviewType(nodes->host, NodeEditor::handle(second), 2);
+    nodes->setPreviewType(NodeEditor::handle(second), 2);
     EXPECT_EQ(second.previewType, 2);
     int junk = 0;
-    nodes->setPreviewType(nodes->host, reinterpret_cast<KhNode *>(&junk), 2);
-    EXPECT_EQ(nodes->channelGroup(nodes->host, reinterpret_cast<KhNode *>(&junk)), nullptr);
+    nodes->setPreviewType(reinterpret_cast<KhNode *>(&junk), 2);
+    EXPECT_EQ(nodes->channelGroup(reinterpret_cast<KhNode *>(&junk)), nullptr);
 }
 
 TEST_F(NodeFixture, ANodesGroupLeadsUpToItsSurfacesGroupEvenAfterAClear) {
@@ -80,16 +83,15 @@ TEST_F(NodeFixture, ANodesGroupLeadsUpToItsSurfacesGroupEvenAfterAClear) {
     KhChannelService *channels = envelopes.channelService();
     KhSurfaceService *surfaceService = surfaces.service();
     for (int pass = 0; pass < 2; ++pass) {
-        KhChannelGroup *group = nodes->channelGroup(nodes->host, NodeEditor::handle(node));
+        KhChannelGroup *group = nodes->channelGroup(NodeEditor::handle(node));
         ASSERT_NE(group, nullptr) << "pass " << pass;
-        EXPECT_STREQ(channels->groupName(channels->host, group), "VX_ParticleNode-1");
-        EXPECT_EQ(channels->groupParent(channels->host, group),
-                  surfaceService->channelGroup(surfaceService->host, Surfaces::handle(skin)))
+        EXPECT_STREQ(channels->groupName(group), "VX_ParticleNode-1");
+        EXPECT_EQ(channels->groupParent(group), surfaceService->channelGroup(Surfaces::handle(skin)))
             << "pass " << pass;
-        EXPECT_EQ(nodes->channelGroup(nodes->host, NodeEditor::handle(node)), group) << "stable between calls";
+        EXPECT_EQ(nodes->channelGroup(NodeEditor::handle(node)), group) << "stable between calls";
         envelopes.clear();
     }
-    ASSERT_NE(nodes->channelGroup(nodes->host, NodeEditor::handle(node)), nullptr);
+    ASSERT_NE(nodes->channelGroup(NodeEditor::handle(node)), nullptr);
     std::size_t groups = envelopes.groups().size();
     ASSERT_EQ(groups, 2u) << "the surface's and the node's";
     editor.removeNode(node);
@@ -101,9 +103,9 @@ TEST_F(NodeFixture, OutputsOfTheThreeTypesAreMadeInOrderAndOthersRefused) {
     KhNodeOutput *position = addOutput(node, KH_CONNECTION_VECTOR, "Position");
     KhNodeOutput *neighbor = addOutput(node, KH_CONNECTION_INTEGER, "Neighbor");
     KhNodeOutput *age = addOutput(node, KH_CONNECTION_SCALAR, "Age");
-    EXPECT_EQ(addOutput(node, 99, "Colour"), nullptr);
+    EXPECT_EQ(addOutput(node, 99, "Unknown"), nullptr);
     int junk = 0;
-    EXPECT_EQ(outputs->create(outputs->host, reinterpret_cast<KhNode *>(&junk), KH_CONNECTION_SCALAR, "Lost"), nullptr);
+    EXPECT_EQ(outputs->create(reinterpret_cast<KhNode *>(&junk), KH_CONNECTION_SCALAR, "Lost"), nullptr);
     ASSERT_NE(position, nullptr);
     ASSERT_NE(neighbor, nullptr);
     ASSERT_NE(age, nullptr);
@@ -111,7 +113,14 @@ TEST_F(NodeFixture, OutputsOfTheThreeTypesAreMadeInOrderAndOthersRefused) {
                               "  output Position vector\n"
                               "  output Neighbor integer\n"
                               "  output Age scalar\n");
-    outputs->destroy(outputs->host, NodeEditor::handle(node), neighbor);
+    EXPECT_EQ(outputs->count(NodeEditor::handle(node)), 3);
+    EXPECT_EQ(outputs->first(NodeEditor::handle(node)), position);
+    EXPECT_EQ(outputs->next(position), neighbor);
+    EXPECT_EQ(outputs->next(age), nullptr);
+    EXPECT_EQ(outputs->node(age), NodeEditor::handle(node));
+    EXPECT_STREQ(outputs->name(neighbor), "Neighbor");
+    EXPECT_EQ(outputs->node(reinterpret_cast<KhNodeOutput *>(&junk)), nullptr);
+    outputs->destroy(NodeEditor::handle(node), neighbor);
     ASSERT_EQ(node.outputs.size(), 2u);
     EXPECT_EQ(node.output("Neighbor"), nullptr);
     EXPECT_NE(node.output("Age"), nullptr);
@@ -129,6 +138,7 @@ TEST_F(NodeFixture, ShadingGivesTheValueInTheOutputsFormOrTheDefault) {
     EXPECT_EQ(editor.shade(node, *node.output("Velocity"), spot).print(), "default");
 
     FakeNode fake;
+    fake.outputs = outputs;
     node.instance = &fake;
     node.handler.evaluate = fakeEvaluate;
     struct Row {
@@ -150,6 +160,11 @@ TEST_F(NodeFixture, ShadingGivesTheValueInTheOutputsFormOrTheDefault) {
     EXPECT_EQ(fake.seen.worldPosition[0], 0.5);
     EXPECT_EQ(fake.seen.worldPosition[1], -1.25);
     EXPECT_EQ(fake.seen.worldPosition[2], 2.0);
-    EXPECT_NE(fake.seen.rayInfo, nullptr) << "a real shading call carries ray information";
+    ASSERT_NE(fake.seen.rayCast, nullptr) << "a real shading call carries the ray calls";
+    const double from[3] = {0, 0, 0}, down[3] = {0, 0, -1};
+    EXPECT_LT(fake.seen.rayCast(from, down), 0.0) << "nothing to hit";
+    EXPECT_NE(fake.seen.rayTrace, nullptr);
+    EXPECT_NE(fake.seen.illuminate, nullptr);
     EXPECT_EQ(fake.seen.normal[2], 1.0);
+    EXPECT_EQ(fake.seen.objectPosition[1], -1.25);
 }

@@ -289,8 +289,8 @@ KhInstance displaceCreate(void *, void *context, const char **error) {
     }
     Displace *self = new Displace;
     self->item = item;
-    KhChannelGroup *group = envelopes->createGroup(envelopes->host, items->channelGroup(item), "Test");
-    self->envelope = envelopes->create(envelopes->host, group, "Amount", KH_ENVELOPE_PERCENT);
+    KhChannelGroup *group = envelopes->createGroup(items->channelGroup(item), "Test");
+    self->envelope = envelopes->create(group, "Amount", KH_ENVELOPE_PERCENT);
     report("create " + itemName(item));
     return self;
 }
@@ -300,7 +300,7 @@ void displaceDestroy(KhInstance instance) {
     report("destroy " + itemName(self->item) + (self->panel ? " with panel" : ""));
     if (self->panel)
         panels->destroy(self->panel);
-    envelopes->destroy(envelopes->host, self->envelope);
+    envelopes->destroy(self->envelope);
     delete self;
 }
 
@@ -310,7 +310,7 @@ const char *displaceSave(KhInstance instance, const KhSaveState *state) {
     state->write(state->data, "TestDisplace", 12);
     const std::string value = "Value " + std::to_string(self->value);
     state->write(state->data, value.c_str(), static_cast<int>(value.size()));
-    envelopes->save(envelopes->host, self->envelope, state);
+    envelopes->save(self->envelope, state);
     state->write(state->data, "End", 3);
     return nullptr;
 }
@@ -322,7 +322,7 @@ const char *displaceLoad(KhInstance instance, const KhLoadState *state) {
         return "not a TestDisplace block";
     if (state->read(state->data, line, sizeof line) < 0 || std::sscanf(line, "Value %d", &self->value) != 1)
         return "no value";
-    if (!envelopes->load(envelopes->host, self->envelope, state))
+    if (envelopes->load(self->envelope, state) != nullptr)
         return "no envelope";
     if (state->read(state->data, line, sizeof line) < 0 || std::strcmp(line, "End") != 0)
         return "no End";

@@ -8,6 +8,7 @@
 
 #include "headless/host.h"
 #include "headless/textures.h"
+#include "headless/vertex_map_ids.h"
 #include "tests/support/temp_folder.h"
 
 using namespace kestrano::headless;
@@ -71,50 +72,89 @@ TEST(Textures, SurfacesHaveAColourTextureThatTakesImageLayers) {
     ASSERT_NE(textures, nullptr);
     ASSERT_NE(images, nullptr);
 
-    KhTexture *color = textures->surfaceTexture(textures->host, Surfaces::handle(skin), "BaseColor");
+    auto *surfaces = static_cast<KhSurfaceService *>(host.service(KH_SERVICE_SURFACES));
+    ASSERT_NE(surfaces, nullptr);
+
+    KhTexture *color = surfaces->getTexture(Surfaces::handle(skin), "BaseColor");
     ASSERT_NE(color, nullptr);
-    EXPECT_EQ(textures->surfaceTexture(textures->host, Surfaces::handle(skin), "BaseColor"), color);
-    EXPECT_EQ(textures->surfaceTexture(textures->host, Surfaces::handle(skin), "Bump"), nullptr);
-    EXPECT_EQ(textures->surfaceTexture(textures->host, Surfaces::handle(core), "BaseColor"), nullptr);
+    EXPECT_EQ(surfaces->getTexture(Surfaces::handle(skin), "BaseColor"), color);
+    EXPECT_EQ(surfaces->getTexture(Surfaces::handle(skin), "Bump"), nullptr);
+    EXPECT_EQ(surfaces->getTexture(Surfaces::handle(core), "BaseColor"), nullptr);
     int junk = 0;
-    EXPECT_EQ(textures->surfaceTexture(textures->host, reinterpret_cast<KhSurface *>(&junk), "BaseColor"), nullptr);
-    EXPECT_EQ(textures->firstLayer(textures->host, color), nullptr);
+    EXPECT_EQ(surfaces->getTexture(reinterpret_cast<KhSurface *>(&junk), "BaseColor"), nullptr);
+    EXPECT_EQ(textures->firstLayer(color), nullptr);
 
-    KhTextureLayer *bottom = textures->addLayer(textures->host, color, KH_LAYER_PROCEDURAL);
-    KhTextureLayer *top = textures->addLayer(textures->host, color, KH_LAYER_IMAGE);
+    KhTextureLayer *bottom = textures->addLayer(color, KH_LAYER_PROCEDURAL);
+    KhTextureLayer *top = textures->addLayer(color, KH_LAYER_IMAGE);
     ASSERT_NE(top, nullptr);
-    EXPECT_EQ(textures->addLayer(textures->host, color, 17), nullptr);
-    EXPECT_EQ(textures->firstLayer(textures->host, color), bottom);
-    EXPECT_EQ(textures->nextLayer(textures->host, bottom), top);
-    EXPECT_EQ(textures->nextLayer(textures->host, top), nullptr);
-    EXPECT_EQ(textures->layerType(textures->host, top), KH_LAYER_IMAGE);
+    EXPECT_EQ(textures->addLayer(color, 17), nullptr);
+    EXPECT_EQ(textures->firstLayer(color), bottom);
+    EXPECT_EQ(textures->lastLayer(color), top);
+    EXPECT_EQ(textures->nextLayer(color, bottom), top);
+    EXPECT_EQ(textures->nextLayer(color, top), nullptr);
+    EXPECT_EQ(textures->layerType(top), KH_LAYER_IMAGE);
 
-    KhImage *image = images->load(images->host, path.c_str());
+    KhImage *image = images->load(path.c_str());
     ASSERT_NE(image, nullptr);
-    EXPECT_EQ(images->load(images->host, path.c_str()), image) << "a file is listed once";
-    EXPECT_EQ(images->load(images->host, folder.file("missing.png").c_str()), nullptr);
-    EXPECT_EQ(images->first(images->host), image);
-    EXPECT_EQ(images->next(images->host, image), nullptr);
-    EXPECT_STREQ(images->fileName(images->host, image), path.c_str());
+    EXPECT_EQ(images->load(path.c_str()), image) << "a file is listed once";
+    EXPECT_EQ(images->load(folder.file("missing.png").c_str()), nullptr);
+    EXPECT_EQ(images->first(), image);
+    EXPECT_EQ(images->next(image), nullptr);
+    EXPECT_STREQ(images->fileName(image, 0), path.c_str());
+    EXPECT_STREQ(images->name(image), "paint.png");
+    EXPECT_EQ(images->fileName(reinterpret_cast<KhImage *>(&junk), 0), nullptr);
 
-    textures->setImage(textures->host, top, image);
-    textures->setImage(textures->host, top, reinterpret_cast<KhImage *>(&junk));  // stray: ignored
-    EXPECT_EQ(textures->image(textures->host, top), image);
-    textures->setProjection(textures->host, top, KH_PROJECTION_UV);
-    textures->setProjection(textures->host, top, 42);  // not a projection: ignored
-    EXPECT_EQ(textures->projection(textures->host, top), KH_PROJECTION_UV);
-    textures->setUvMap(textures->host, top, "drop_uv");
-    EXPECT_STREQ(textures->uvMapName(textures->host, top), "drop_uv");
+    // Parameters go through getParam and setParam, each of its own type.
+    EXPECT_EQ(textures->setParam(top, KH_TEXTURE_IMAGE, &image), 1);
+    KhImage *stray = reinterpret_cast<KhImage *>(&junk);
+    EXPECT_EQ(textures->setParam(top, KH_TEXTURE_IMAGE, &stray), 0) << "stray: ignored";
+    KhImage *got = nullptr;
+    EXPECT_EQ(textures->getParam(top, KH_TEXTURE_IMAGE, &got), 1);
+    EXPECT_EQ(got, image);
+    int projection = KH_PROJECTION_UV;
+    EXPECT_EQ(textures->setParam(top, KH_TEXTURE_PROJECTION, &projection), 1);
+    int notOne = 42;
+    EXPECT_EQ(textures->setParam(top, KH_TEXTURE_PROJECTION, &notOne), 0) << "not a projection: ignored";
+    int read = -1;
+    EXPECT_EQ(textures->getParam(top, KH_TEXTURE_PROJECTION, &read), 1);
+    EXPECT_EQ(read, KH_PROJECTION_UV);
+    KhVertexMap *map = vertexMapId("TXUV", "drop_uv");
+    EXPECT_EQ(textures->setParam(top, KH_TEXTURE_VERTEX_MAP, &map), 1);
+    KhVertexMap *weights = vertexMapId("WGHT", "drop_uv");
+    EXPECT_EQ(textures->setParam(top, KH_TEXTURE_VERTEX_MAP, &weights), 0) << "only UV maps";
+    KhVertexMap *gotMap = nullptr;
+    EXPECT_EQ(textures->getParam(top, KH_TEXTURE_VERTEX_MAP, &gotMap), 1);
+    EXPECT_EQ(gotMap, map);
+    EXPECT_EQ(textures->getParam(top, 99, &read), 0) << "a parameter this host does not keep";
+
     double uv[2] = {-1, -1};
-    const double position[3] = {0.25, 0, 0};
-    EXPECT_EQ(textures->evaluateUv(textures->host, top, position, uv), 0) << "UV layers read their map";
-    textures->setProjection(textures->host, top, KH_PROJECTION_PLANAR);
-    EXPECT_EQ(textures->evaluateUv(textures->host, top, position, uv), 1);
-    EXPECT_EQ(textures->axis(textures->host, top), KH_AXIS_X);
-    EXPECT_DOUBLE_EQ(uv[0], 0.5);
+    double position[3] = {0.25, 0, 0};
+    double world[3] = {5, 5, 5};
+    textures->evaluateUv(top, KH_AXIS_X, KH_AXIS_X, position, world, uv);
+    EXPECT_EQ(uv[0], -1) << "UV layers read their map";
+    projection = KH_PROJECTION_PLANAR;
+    textures->setParam(top, KH_TEXTURE_PROJECTION, &projection);
+    textures->evaluateUv(top, KH_AXIS_X, KH_AXIS_X, position, world, uv);
+    EXPECT_EQ(textures->getParam(top, KH_TEXTURE_AXIS, &read), 1);
+    EXPECT_EQ(read, KH_AXIS_X);
+    EXPECT_DOUBLE_EQ(uv[0], 0.5) << "the object's own coordinates are projected";
     EXPECT_DOUBLE_EQ(uv[1], 0.5);
-    EXPECT_EQ(textures->layerType(textures->host, reinterpret_cast<KhTextureLayer *>(&junk)), -1);
+    EXPECT_EQ(textures->layerType(reinterpret_cast<KhTextureLayer *>(&junk)), -1);
+    EXPECT_EQ(textures->getParam(reinterpret_cast<KhTextureLayer *>(&junk), KH_TEXTURE_AXIS, &read), 0);
     EXPECT_NE(host.textures().print().find("image " + path + " uv drop_uv"), std::string::npos);
+}
+
+TEST(Textures, VertexMapIdentifiersAreOnePerTypeAndName) {
+    KhVertexMap *uv = vertexMapId("TXUV", "Paint");
+    EXPECT_EQ(vertexMapId("TXUV", "Paint"), uv);
+    EXPECT_NE(vertexMapId("WGHT", "Paint"), uv);
+    EXPECT_NE(vertexMapId("TXUV", "Other"), uv);
+    ASSERT_NE(vertexMapKey(uv), nullptr);
+    EXPECT_EQ(vertexMapKey(uv)->name, "Paint");
+    EXPECT_EQ(vertexMapKey(uv)->type, "TXUV");
+    int junk = 0;
+    EXPECT_EQ(vertexMapKey(reinterpret_cast<KhVertexMap *>(&junk)), nullptr);
+    EXPECT_EQ(vertexMapKey(nullptr), nullptr);
 }
 
 TEST(Textures, SurfaceCommandsNameTheSurfaceByFileOrByItem) {

@@ -93,7 +93,7 @@ struct ProbeServer {
         mayFail();
         access.source[0] = 42.0;
     }
-    static bool evaluate(const Probe &, const KhShadingAccess &, KhNodeOutput *, void *value) {
+    static bool evaluate(const Probe &, const KhNodalAccess &, KhNodeOutput *, void *value) {
         mayFail();
         *static_cast<int *>(value) = 42;
         return true;
@@ -210,7 +210,7 @@ const Row kRows[] = {
      std::to_string(42.0), std::to_string(0.0)},
     {"evaluate",
      [](Records &r, KhInstance probe) {
-         KhShadingAccess access{};
+         KhNodalAccess access{};
          int value = 0;
          const int result = r.node.evaluate(probe, &access, nullptr, &value);
          return std::to_string(result) + ", " + std::to_string(value);

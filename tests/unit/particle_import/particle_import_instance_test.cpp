@@ -68,17 +68,18 @@ public:
     static Keys keys(const ParticleImportInstance &instance) {
         const KhEnvelopeService &e = *host::hostServices().envelopes;
         Keys out;
-        for (KhEnvelopeKey *k = e.nextKey(e.host, instance.playbackEnvelope(), nullptr); k != nullptr;
-             k = e.nextKey(e.host, instance.playbackEnvelope(), k)) {
+        for (KhEnvelopeKey *k = e.nextKey(instance.playbackEnvelope(), nullptr); k != nullptr;
+             k = e.nextKey(instance.playbackEnvelope(), k)) {
             double time = 0, value = 0;
-            e.keyValue(e.host, instance.playbackEnvelope(), k, &time, &value);
+            e.keyGet(instance.playbackEnvelope(), k, KH_KEY_TIME, &time);
+            e.keyGet(instance.playbackEnvelope(), k, KH_KEY_VALUE, &value);
             out.emplace_back(time, value);
         }
         return out;
     }
     static void addKey(const ParticleImportInstance &instance, double time, double value) {
         const KhEnvelopeService &e = *host::hostServices().envelopes;
-        e.createKey(e.host, instance.playbackEnvelope(), time, value);
+        e.createKey(instance.playbackEnvelope(), time, value);
     }
 
     static inline headless::Host *host = nullptr;
