@@ -103,6 +103,21 @@ TEST(Module, AMissingServiceGivesBadGlobalAndNothingRuns) {
     EXPECT_NE(host.openPanel(), nullptr);
 }
 
+TEST(Module, EachSurfaceEnvelopeAndNodeServiceIsNeededAtActivation) {
+    const char *services[] = {KH_SERVICE_SURFACES,    KH_SERVICE_TEXTURES,     KH_SERVICE_IMAGES,
+                              KH_SERVICE_NODE_EDITOR, KH_SERVICE_NODES,        KH_SERVICE_CHANNELS,
+                              KH_SERVICE_NODE_INPUTS, KH_SERVICE_NODE_OUTPUTS, KH_SERVICE_ENVELOPES,
+                              KH_SERVICE_VPARMS};
+    for (const char *removed : services) {
+        Host host;
+        host.removeService(removed);
+        host.loadModule(KESTRANO_MODULE_PATH);
+        EXPECT_EQ(host.activate("NodeHandler", "VX_ParticleNode"), KH_ACTIVATE_BAD_GLOBAL) << removed;
+        EXPECT_EQ(host.activate("DisplacementHandler", "VX_ParticleImport"), KH_ACTIVATE_BAD_GLOBAL) << removed;
+        EXPECT_TRUE(host.messages().entries().empty()) << removed << ": nothing ran";
+    }
+}
+
 TEST(Module, AcquisitionFollowsTheHostKind) {
     struct Case {
         HostKind kind;
