@@ -5,6 +5,7 @@
 
 #include "hostapi/envelopes.h"
 #include "hostapi/handlers.h"
+#include "hostapi/item_id.h"
 #include "hostapi/surfaces.h"
 
 #ifdef __cplusplus
@@ -67,8 +68,8 @@ typedef struct KhNodalAccess {
     void *rayShade;     /* rayShade */
     void *rayTraceMode; /* rayTraceMode */
     int bounces;
-    void *sourceItem; /* sourceID: an item identifier */
-    void *objectItem; /* objID: an item identifier */
+    KhItemId sourceItem;
+    KhItemId objectItem;
     int polygonIndex;
     void *points[4];
     float weights[4];
