@@ -66,7 +66,7 @@ void Host::addServices() {
     s.add(KH_SERVICE_NODE_EDITOR, OfferedBy::Every, surfaces_.nodeEditorService());
     s.add(KH_SERVICE_NODES, OfferedBy::Every, nodeEditor_.nodeService());
     s.add(KH_SERVICE_CHANNELS, OfferedBy::Every, scene_.envelopes().channelService());
-    s.add(KH_SERVICE_NODE_INPUTS, OfferedBy::Every, &nodeInputs_);
+    s.add(KH_SERVICE_NODE_INPUTS, OfferedBy::Every, nodeEditor_.inputService());
     s.add(KH_SERVICE_NODE_OUTPUTS, OfferedBy::Every, nodeEditor_.outputService());
     s.add(KH_SERVICE_ENVELOPES, OfferedBy::Every, scene_.envelopes().service());
     s.add(KH_SERVICE_VPARMS, OfferedBy::Every, &vparms_);

@@ -206,7 +206,6 @@ private:
     ShadingNodes nodes_{scene_, surfaces_, nodeEditor_, servers_, messages_, panels_, serials_};
 
     // Services a module may look up that this host answers with no calls yet.
-    KhNodeInputService nodeInputs_{};
     KhVParmService vparms_{};
     ServiceDirectory services_{kind_};
     std::vector<RenderedObject> rendered_;

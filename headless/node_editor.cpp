@@ -90,6 +90,30 @@ struct NodeEditorCalls {
         return nullptr;
     }
 
+    static NodeInputModel *findInput(KhNodeInput *handle) {
+        NodeEditor *editor = NodeEditor::current();
+        if (!editor || !handle)
+            return nullptr;
+        for (const auto &node : editor->placed_)
+            for (const auto &input : node->inputs)
+                if (NodeEditor::handle(*input) == handle)
+                    return input.get();
+        return nullptr;
+    }
+    // The input `step` places from `handle` in its node's list, or nullptr.
+    static KhNodeInput *inputBeside(KhNodeInput *handle, int step) {
+        NodeInputModel *input = findInput(handle);
+        if (!input)
+            return nullptr;
+        const auto &all = input->node->inputs;
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (all[i].get() == input) {
+                const std::size_t at = i + static_cast<std::size_t>(step);
+                return at < all.size() ? NodeEditor::handle(*all[at]) : nullptr;
+            }
+        return nullptr;
+    }
+
     static const char *nodeName(KhNode *handle) {
         NodeModel *node = find(handle);
         return node ? node->name.c_str() : "";
@@ -167,6 +191,63 @@ struct NodeEditorCalls {
     }
 };
 
+// The input half of NodeEditorCalls.
+struct NodeInputCalls {
+    static KhNodeInput *create(KhNode *handle, int connectionType, const char *name, KhNodeInputEvent *) {
+        NodeModel *node = NodeEditorCalls::find(handle);
+        if (!node || !knownType(connectionType))
+            return nullptr;
+        auto input = std::make_unique<NodeInputModel>();
+        input->name = name ? name : "";
+        input->connectionType = connectionType;
+        input->node = node;
+        node->inputs.push_back(std::move(input));
+        return NodeEditor::handle(*node->inputs.back());
+    }
+    static void destroy(KhNode *handle, KhNodeInput *inputHandle) {
+        if (NodeModel *node = NodeEditorCalls::find(handle))
+            std::erase_if(node->inputs,
+                          [inputHandle](const auto &input) { return NodeEditor::handle(*input) == inputHandle; });
+    }
+    // Unconnected: no value, nothing written.
+    static int evaluate(KhNodeInput *, KhNodalAccess *, void *) { return 0; }
+    static int check(KhNodeInput *) { return 0; }
+    static KhNodeInput *first(KhNode *handle) {
+        NodeModel *node = NodeEditorCalls::find(handle);
+        return node && !node->inputs.empty() ? NodeEditor::handle(*node->inputs.front()) : nullptr;
+    }
+    static KhNodeInput *next(KhNodeInput *handle) { return NodeEditorCalls::inputBeside(handle, 1); }
+    static KhNodeInput *previous(KhNodeInput *handle) { return NodeEditorCalls::inputBeside(handle, -1); }
+    static int count(KhNode *handle) {
+        NodeModel *node = NodeEditorCalls::find(handle);
+        return node ? static_cast<int>(node->inputs.size()) : 0;
+    }
+    // Indexes count from 1; 0 is no input.
+    static KhNodeInput *byIndex(KhNode *handle, int index) {
+        NodeModel *node = NodeEditorCalls::find(handle);
+        if (!node || index < 1 || static_cast<std::size_t>(index) > node->inputs.size())
+            return nullptr;
+        return NodeEditor::handle(*node->inputs[static_cast<std::size_t>(index - 1)]);
+    }
+    static int index(KhNode *handle, KhNodeInput *inputHandle) {
+        NodeModel *node = NodeEditorCalls::find(handle);
+        for (std::size_t i = 0; node && i < node->inputs.size(); ++i)
+            if (NodeEditor::handle(*node->inputs[i]) == inputHandle)
+                return static_cast<int>(i + 1);
+        return 0;
+    }
+    static void disconnect(KhNode *, KhNodeInput *) {}
+    static KhNode *node(KhNodeInput *handle) {
+        NodeInputModel *input = NodeEditorCalls::findInput(handle);
+        return input ? NodeEditor::handle(*input->node) : nullptr;
+    }
+    static KhNodeOutput *connectedOutput(KhNodeInput *) { return nullptr; }
+    static const char *name(KhNodeInput *handle) {
+        NodeInputModel *input = NodeEditorCalls::findInput(handle);
+        return input ? input->name.c_str() : "";
+    }
+};
+
 NodeEditor::NodeEditor(Surfaces &surfaces, Envelopes &envelopes)
     : surfaces_(surfaces), envelopes_(envelopes), previous_(current_) {
     current_ = this;
@@ -185,6 +266,21 @@ NodeEditor::NodeEditor(Surfaces &surfaces, Envelopes &envelopes)
     outputs_.count = NodeEditorCalls::outputCount;
     outputs_.node = NodeEditorCalls::outputNode;
     outputs_.name = NodeEditorCalls::outputName;
+
+    inputs_.create = NodeInputCalls::create;
+    inputs_.destroy = NodeInputCalls::destroy;
+    inputs_.evaluate = NodeInputCalls::evaluate;
+    inputs_.check = NodeInputCalls::check;
+    inputs_.first = NodeInputCalls::first;
+    inputs_.next = NodeInputCalls::next;
+    inputs_.previous = NodeInputCalls::previous;
+    inputs_.count = NodeInputCalls::count;
+    inputs_.byIndex = NodeInputCalls::byIndex;
+    inputs_.index = NodeInputCalls::index;
+    inputs_.disconnect = NodeInputCalls::disconnect;
+    inputs_.node = NodeInputCalls::node;
+    inputs_.connectedOutput = NodeInputCalls::connectedOutput;
+    inputs_.name = NodeInputCalls::name;
 }
 
 NodeEditor::~NodeEditor() {

@@ -27,6 +27,14 @@ struct NodeOutputModel {
     NodeModel *node = nullptr;
 };
 
+/// An input of a node. Nothing in this host connects to an input, so every
+/// input evaluates to nothing and the node uses its own value.
+struct NodeInputModel {
+    std::string name;
+    int connectionType = KH_CONNECTION_SCALAR;
+    NodeModel *node = nullptr;
+};
+
 struct NodeModel {
     /// The server the node runs, and its name in the editor: `SERVER-N`, N
     /// counting that server's nodes in the surface from 1.
@@ -35,6 +43,8 @@ struct NodeModel {
     SurfaceModel *surface = nullptr;
     /// Outputs in creation order.
     std::vector<std::unique_ptr<NodeOutputModel>> outputs;
+    /// Inputs in creation order.
+    std::vector<std::unique_ptr<NodeInputModel>> inputs;
     int previewType = 0;
     /// The handler record the server's activation filled and the instance its
     /// create made; no instance: every output gives its default.
@@ -90,6 +100,7 @@ public:
 
     KhNodeService *nodeService() { return &nodes_; }
     KhNodeOutputService *outputService() { return &outputs_; }
+    KhNodeInputService *inputService() { return &inputs_; }
 
     /// Places a node of the server in the surface, without an instance yet;
     /// the caller hands `handle(node)` to the server's create.
@@ -102,6 +113,7 @@ public:
     NodeModel *node(KhNode *handle) const;
     static KhNode *handle(NodeModel &node) { return reinterpret_cast<KhNode *>(&node); }
     static KhNodeOutput *handle(NodeOutputModel &output) { return reinterpret_cast<KhNodeOutput *>(&output); }
+    static KhNodeInput *handle(NodeInputModel &input) { return reinterpret_cast<KhNodeInput *>(&input); }
 
     /// The node's channel group (see the class comment).
     KhChannelGroup *channelGroup(NodeModel &node);
@@ -124,6 +136,7 @@ private:
     std::vector<std::pair<const NodeModel *, KhChannelGroup *>> groups_;
     KhNodeService nodes_{};
     KhNodeOutputService outputs_{};
+    KhNodeInputService inputs_{};
     NodeEditor *previous_ = nullptr;
     static inline NodeEditor *current_ = nullptr;
 };

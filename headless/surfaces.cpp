@@ -16,6 +16,14 @@ struct SurfacesCalls {
         return surfaces ? surfaces->surface(handle) : nullptr;
     }
 
+    // A surface of that object file and name, made when new; nullptr for an empty name.
+    static KhSurface *create(const char *objectFile, const char *name) {
+        Surfaces *surfaces = Surfaces::current();
+        if (!surfaces || !objectFile || !name || !*objectFile || !*name)
+            return nullptr;
+        return Surfaces::handle(surfaces->addSurface(objectFile, name));
+    }
+
     static KhSurface *first() {
         Surfaces *surfaces = Surfaces::current();
         return surfaces && !surfaces->surfaces_.empty() ? Surfaces::handle(*surfaces->surfaces_.front()) : nullptr;
@@ -106,6 +114,7 @@ struct SurfacesCalls {
 
 Surfaces::Surfaces(Envelopes &envelopes) : envelopes_(envelopes), previous_(current_) {
     current_ = this;
+    service_.create = SurfacesCalls::create;
     service_.first = SurfacesCalls::first;
     service_.next = SurfacesCalls::next;
     service_.byName = SurfacesCalls::byName;

@@ -168,3 +168,49 @@ TEST_F(NodeFixture, ShadingGivesTheValueInTheOutputsFormOrTheDefault) {
     EXPECT_EQ(fake.seen.normal[2], 1.0);
     EXPECT_EQ(fake.seen.objectPosition[1], -1.25);
 }
+
+TEST_F(NodeFixture, InputsAreListedByIndexFromOneAndEvaluateToNothing) {
+    NodeModel &node = editor.addNode(skin, "VX_ParticleNode");
+    KhNodeInputService *inputs = editor.inputService();
+    KhNode *n = NodeEditor::handle(node);
+    KhNodeInput *color = inputs->create(n, KH_CONNECTION_COLOR, "Color", nullptr);
+    KhNodeInput *scale = inputs->create(n, KH_CONNECTION_SCALAR, "Scale", nullptr);
+    ASSERT_NE(color, nullptr);
+    ASSERT_NE(scale, nullptr);
+    EXPECT_EQ(inputs->create(n, 99, "Unknown", nullptr), nullptr);
+    int junk = 0;
+    auto *stray = reinterpret_cast<KhNodeInput *>(&junk);
+    EXPECT_EQ(inputs->create(reinterpret_cast<KhNode *>(&junk), KH_CONNECTION_SCALAR, "Lost", nullptr), nullptr);
+
+    struct Row {
+        const char *what;
+        KhNodeInput *got, *expected;
+    } rows[] = {
+        {"first", inputs->first(n), color},
+        {"next", inputs->next(color), scale},
+        {"after the last", inputs->next(scale), nullptr},
+        {"previous", inputs->previous(scale), color},
+        {"before the first", inputs->previous(color), nullptr},
+        {"index 1", inputs->byIndex(n, 1), color},
+        {"index 2", inputs->byIndex(n, 2), scale},
+        {"index 0", inputs->byIndex(n, 0), nullptr},
+        {"index 3", inputs->byIndex(n, 3), nullptr},
+        {"stray's next", inputs->next(stray), nullptr},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(row.got, row.expected) << row.what;
+    EXPECT_EQ(inputs->count(n), 2);
+    EXPECT_EQ(inputs->index(n, scale), 2);
+    EXPECT_EQ(inputs->index(n, stray), 0);
+    EXPECT_EQ(inputs->node(scale), n);
+    EXPECT_STREQ(inputs->name(scale), "Scale");
+    EXPECT_EQ(inputs->check(scale), 0) << "nothing connects here";
+    EXPECT_EQ(inputs->connectedOutput(scale), nullptr);
+    double value = 3.0;
+    KhNodalAccess access{};
+    EXPECT_EQ(inputs->evaluate(scale, &access, &value), 0);
+    EXPECT_EQ(value, 3.0) << "an unconnected input writes nothing";
+    inputs->destroy(n, color);
+    EXPECT_EQ(inputs->first(n), scale);
+    EXPECT_EQ(inputs->node(color), nullptr) << "gone with its handle";
+}

@@ -55,6 +55,12 @@ TEST(Surfaces, ListsAFilesSurfacesInOrderClosedByNull) {
     EXPECT_EQ(service->getNodeEditor(unknown), nullptr);
     EXPECT_EQ(service->getTexture(unknown, "BaseColor"), nullptr);
     EXPECT_EQ(service->next(unknown), nullptr);
+    EXPECT_EQ(service->create("/objects/drop.lwo", "Core"), Surfaces::handle(core)) << "made once";
+    KhSurface *made = service->create("/objects/drop.lwo", "Rim");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(listed(service->byObject("/objects/drop.lwo")).back(), made);
+    EXPECT_EQ(service->create("/objects/drop.lwo", ""), nullptr);
+    EXPECT_EQ(service->create(nullptr, "Rim"), nullptr);
     EXPECT_THROW(surfaces.addSurface("", "Skin"), HostError);
     EXPECT_THROW(surfaces.addSurface("/objects/drop.lwo", ""), HostError);
 }
