@@ -346,8 +346,8 @@ KhChannelGroup *NodeEditor::channelGroup(NodeModel &node) {
     return at->second;
 }
 
-ShadeResult NodeEditor::shade(const NodeModel &node, NodeOutputModel &output,
-                              const std::array<double, 3> &position) const {
+ShadeResult NodeEditor::shade(const NodeModel &node, NodeOutputModel &output, const std::array<double, 3> &position,
+                              bool rayCalls) const {
     ShadeResult result;
     result.connectionType = output.connectionType;
     if (!node.instance || !node.handler.evaluate)
@@ -361,9 +361,11 @@ ShadeResult NodeEditor::shade(const NodeModel &node, NodeOutputModel &output,
     for (int k = 0; k < 3; ++k)
         access.objectTransform[4 * k] = access.worldTransform[4 * k] = 1.0;
     access.polygonIndex = -1;
-    access.illuminate = illuminateNothing;
-    access.rayTrace = rayTraceNothing;
-    access.rayCast = rayCastNothing;
+    if (rayCalls) {
+        access.illuminate = illuminateNothing;
+        access.rayTrace = rayTraceNothing;
+        access.rayCast = rayCastNothing;
+    }
     NodeValueModel value;
     value.connectionType = output.connectionType;
     node.handler.evaluate(node.instance, &access, handle(output), &value);

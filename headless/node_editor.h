@@ -119,10 +119,12 @@ public:
     KhChannelGroup *channelGroup(NodeModel &node);
 
     /// Evaluates one output of the node at a world position as a real render
-    /// would (normal +z, the ray calls present, each finding nothing): the
-    /// node's evaluate gets a value of the output's type; a value it does not
-    /// set (or no instance, or no evaluate) leaves the default.
-    ShadeResult shade(const NodeModel &node, NodeOutputModel &output, const std::array<double, 3> &position) const;
+    /// would (normal +z, the ray calls present, each finding nothing), or,
+    /// without `rayCalls`, as a host evaluates outside a render: the node's
+    /// evaluate gets a value of the output's type; a value it does not set
+    /// (or no instance, or no evaluate) leaves the default.
+    ShadeResult shade(const NodeModel &node, NodeOutputModel &output, const std::array<double, 3> &position,
+                      bool rayCalls = true) const;
 
     /// Per node: `node NAME server SERVER surface FILE/SURFACE preview P`, then
     /// `  output NAME TYPE` per output.

@@ -72,12 +72,12 @@ NodeModel &ShadingNodes::named(std::string_view name) const {
 }
 
 ShadeResult ShadingNodes::shade(std::string_view nodeName, std::string_view outputName,
-                                const std::array<double, 3> &position) {
+                                const std::array<double, 3> &position, bool rayCalls) {
     NodeModel &node = named(nodeName);
     NodeOutputModel *output = node.output(outputName);
     if (!output)
         throw HostError("The node " + node.name + " has no output " + std::string(outputName) + ".");
-    return editor_.shade(node, *output, position);
+    return editor_.shade(node, *output, position, rayCalls);
 }
 
 int ShadingNodes::edit(std::string_view nodeName) {

@@ -40,7 +40,8 @@ public:
     void remove(std::string_view nodeName);
     /// Shades one output of a node at a world position (NodeEditor::shade);
     /// throws HostError for an unknown node or output.
-    ShadeResult shade(std::string_view nodeName, std::string_view outputName, const std::array<double, 3> &position);
+    ShadeResult shade(std::string_view nodeName, std::string_view outputName, const std::array<double, 3> &position,
+                      bool rayCalls = true);
 
     /// Every node's newTime, in placement order.
     void newTime(int frame, double time);

@@ -177,9 +177,9 @@ typedef struct KhNodeHandler {
     KhInstanceFuncs *inst;
     KhItemFuncs *item;
     KhRenderFuncs *rend;
-    /** Evaluates one output at a spot: writes the output's value (its
-     *  connection type's form) into `value` and returns non-zero, or returns 0
-     *  to leave the host's default. */
+    /** Evaluates one output at a spot: hands the output's value to the host
+     *  through NodeOutputFuncs setValue on `value` (the host's KhNodeValue),
+     *  or sets nothing to leave the host's default. */
     int (*evaluate)(KhInstance instance, const KhNodalAccess *access, KhNodeOutput *output, void *value);
     /** Draws the node's own preview of that size in the node editor. */
     void (*customPreview)(KhInstance instance, int width, int height);

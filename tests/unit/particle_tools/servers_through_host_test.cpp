@@ -142,6 +142,7 @@ TEST_F(ImportedScene, NodeGivesTheFirstParticleWithinEpsilon) {
     EXPECT_EQ(host.nodes().shade(name, "Neighbor", {0.07, 0, 0}).integer, 101);
     EXPECT_EQ(host.nodes().shade(name, "Position", {1.01, 2, 3}).vector, (std::array<double, 3>{1, 2, 3}));
     EXPECT_FALSE(host.nodes().shade(name, "Pressure", {0.5, 0.5, 0.5}).set);
+    EXPECT_FALSE(host.nodes().shade(name, "Id", {0.03, 0, 0}, false).set) << "not shading for real";
 
     ASSERT_EQ(host.nodes().edit(name), KH_COMMAND_OK);
     FormPanelModel *panel = host.openPanel("Voluxa Particle Node");
