@@ -176,11 +176,11 @@ struct HandlerCallbacks {
     /// Nodes of this module show no preview of their own.
     static void customPreview(KhInstance, int, int) noexcept {}
 
-    static int evaluate(KhInstance instance, const KhNodalAccess *access, KhNodeOutput *output, void *value) noexcept {
-        if (access == nullptr)
-            return 0;
-        return guarded(site("evaluate"), 0,
-                       [&] { return Server::evaluate(std::as_const(self(instance)), *access, output, value) ? 1 : 0; });
+    /// The host learns of a value only through the output's setValue.
+    static void evaluate(KhInstance instance, const KhNodalAccess *access, KhNodeOutput *output, void *value) noexcept {
+        if (access != nullptr)
+            guardedVoid(site("evaluate"),
+                        [&] { Server::evaluate(std::as_const(self(instance)), *access, output, value); });
     }
 };
 

@@ -101,6 +101,7 @@ void fillRecord(KhNodeHandler *record) {
     fillRenderTable<Server>(*record->rend);
     record->evaluate = C::evaluate;
     record->customPreview = C::customPreview;
+    record->glTextureEvaluate = nullptr;
     record->flags = C::flags;
 }
 

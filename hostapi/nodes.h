@@ -180,9 +180,12 @@ typedef struct KhNodeHandler {
     /** Evaluates one output at a spot: hands the output's value to the host
      *  through NodeOutputFuncs setValue on `value` (the host's KhNodeValue),
      *  or sets nothing to leave the host's default. */
-    int (*evaluate)(KhInstance instance, const KhNodalAccess *access, KhNodeOutput *output, void *value);
+    void (*evaluate)(KhInstance instance, const KhNodalAccess *access, KhNodeOutput *output, void *value);
     /** Draws the node's own preview of that size in the node editor. */
     void (*customPreview)(KhInstance instance, int width, int height);
+    /** The image a node shows in the viewport's textures (the host's
+     *  LWNodeOGLTextureOutput record, not used here); NULL for none. */
+    void (*glTextureEvaluate)(KhInstance instance, const KhNodalAccess *access, void *textureOutput);
     unsigned int (*flags)(KhInstance instance);
 } KhNodeHandler;
 

@@ -199,10 +199,10 @@ const char *nodeNewTime(KhInstance instance, int frame, double) {
     return nullptr;
 }
 
-int nodeEvaluate(KhInstance instance, const KhNodalAccess *access, KhNodeOutput *output, void *value) {
+void nodeEvaluate(KhInstance instance, const KhNodalAccess *access, KhNodeOutput *output, void *value) {
     Node *self = static_cast<Node *>(instance);
     if (self->object == KH_NO_ITEM || !access->rayCast)
-        return 0;
+        return;
     auto *handed = static_cast<KhNodeValue *>(value);
     double p[3];
     items->param(self->object, KH_ITEM_PARAM_WORLD_POSITION, 0.0, p);
@@ -215,9 +215,7 @@ int nodeEvaluate(KhInstance instance, const KhNodalAccess *access, KhNodeOutput 
     else if (output == self->inside) {
         std::int32_t in = length < 1.0;
         outputs->setValue(handed, &in);
-    } else
-        return 0;
-    return 1;
+    }
 }
 
 int activateNode(int version, KhGlobalFunc g, void *local, void *) {

@@ -17,14 +17,14 @@ struct FakeNode {
 };
 
 // Hands its values in as the host's own nodes do, through setValue.
-int fakeEvaluate(KhInstance instance, const KhNodalAccess *access, KhNodeOutput *handle, void *value) {
+void fakeEvaluate(KhInstance instance, const KhNodalAccess *access, KhNodeOutput *handle, void *value) {
     auto *fake = static_cast<FakeNode *>(instance);
     fake->seen = *access;
     ++fake->calls;
     auto *output = reinterpret_cast<NodeOutputModel *>(handle);
     auto *handed = static_cast<KhNodeValue *>(value);
     if (output->name == "None")
-        return 1;  // a node that sets nothing leaves the default, whatever it answers
+        return;  // a node that sets nothing leaves the default
     const double *p = access->worldPosition;
     switch (fake->outputs->getType(handed)) {
     case KH_CONNECTION_VECTOR: {
@@ -42,7 +42,6 @@ int fakeEvaluate(KhInstance instance, const KhNodalAccess *access, KhNodeOutput 
         fake->outputs->setValue(handed, &s);
     }
     }
-    return 1;
 }
 
 struct NodeFixture : ::testing::Test {

@@ -126,7 +126,7 @@ struct Records {
     Tables displacementTables, nodeTables;
     KhDisplacementHandler displacement{&displacementTables.inst, &displacementTables.item, &displacementTables.rend,
                                        nullptr, nullptr};
-    KhNodeHandler node{&nodeTables.inst, &nodeTables.item, &nodeTables.rend, nullptr, nullptr, nullptr};
+    KhNodeHandler node{&nodeTables.inst, &nodeTables.item, &nodeTables.rend, nullptr, nullptr, nullptr, nullptr};
     Records() {
         fillRecord<ProbeServer>(&displacement);
         fillRecord<ProbeServer>(&node);
@@ -212,10 +212,10 @@ const Row kRows[] = {
      [](Records &r, KhInstance probe) {
          KhNodalAccess access{};
          int value = 0;
-         const int result = r.node.evaluate(probe, &access, nullptr, &value);
-         return std::to_string(result) + ", " + std::to_string(value);
+         r.node.evaluate(probe, &access, nullptr, &value);
+         return std::to_string(value);
      },
-     "1, 42", "0, 0"},
+     "42", "0"},
 };
 
 TEST(HandlerCallbacks, EachCallbackReachesItsHookAndAFaultGivesTheFailureValue) {
@@ -281,7 +281,8 @@ TEST(HandlerCallbacks, ClassRecordsAndWhatAServerWithoutHooksAnswers) {
     Probe instance;
     EXPECT_EQ(probe.displacement.flags(&instance), 0x5u);
     // A null access never reaches the hook.
-    EXPECT_EQ(probe.node.evaluate(&instance, nullptr, nullptr, nullptr), 0);
+    probe.node.evaluate(&instance, nullptr, nullptr, nullptr);
+    EXPECT_EQ(probe.node.glTextureEvaluate, nullptr) << "no viewport texture of its own";
     probe.displacement.evaluate(&instance, nullptr);
 
     Tables tables;

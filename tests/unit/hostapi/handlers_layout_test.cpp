@@ -64,11 +64,12 @@ TEST(HandlersLayout, HandlerRecordsHoldPointersToTheHostsTables) {
         pointerTable("KhObjectReplacementHandler", sizeof(KhObjectReplacementHandler), 3,
                      {KH_SLOT(KhObjectReplacementHandler, inst, 0), KH_SLOT(KhObjectReplacementHandler, item, 1),
                       KH_SLOT(KhObjectReplacementHandler, evaluate, 2)}),
-        // LWNodeHandler: inst, item, rend, evaluate, customPreview, flags.
-        pointerTable("KhNodeHandler", sizeof(KhNodeHandler), 6,
+        // LWNodeHandler: inst, item, rend, evaluate, customPreview,
+        // GLTextureEvaluate, flags.
+        pointerTable("KhNodeHandler", sizeof(KhNodeHandler), 7,
                      {KH_SLOT(KhNodeHandler, inst, 0), KH_SLOT(KhNodeHandler, item, 1), KH_SLOT(KhNodeHandler, rend, 2),
                       KH_SLOT(KhNodeHandler, evaluate, 3), KH_SLOT(KhNodeHandler, customPreview, 4),
-                      KH_SLOT(KhNodeHandler, flags, 5)}),
+                      KH_SLOT(KhNodeHandler, glTextureEvaluate, 5), KH_SLOT(KhNodeHandler, flags, 6)}),
         // LWMasterHandler: two table pointers, the int type, then two
         // functions, the first of them aligned to a pointer after the int.
         {"KhMasterHandler",
