@@ -13,9 +13,13 @@
 #include "hostapi/master.h"
 #include "hostapi/nodes.h"
 #include "hostapi/services.h"
+#include "tests/support/guarded_record.h"
 
 namespace kestrano::headless {
 namespace {
+
+using testing::GuardedRecord;
+using testing::kHostPriv;
 
 TEST(Module, ListsItsServersWithTheirNames) {
     Host host;
@@ -172,49 +176,6 @@ TEST(Module, AnInterfaceWithoutItsPanelFailsAsAMissingService) {
 // The host allocates a handler record's tables and keeps its `priv`; the
 // module fills the tables through the record's pointers and writes nothing
 // past the record or a table, and nothing at all where a table is missing.
-constexpr unsigned char kGuard = 0x5A;
-constexpr std::size_t kGuardBytes = 48;
-void *const kPriv = reinterpret_cast<void *>(0x2468);
-
-template <typename Record>
-struct GuardedRecord {
-    template <typename Table>
-    struct Guarded {
-        Table table{};
-        unsigned char guard[kGuardBytes];
-    };
-    struct alignas(16) Buffer {
-        unsigned char bytes[sizeof(Record) + kGuardBytes];
-    };
-    Buffer buffer;
-    Guarded<KhInstanceFuncs> inst;
-    Guarded<KhItemFuncs> item;
-    Guarded<KhRenderFuncs> rend;
-
-    GuardedRecord() {
-        std::memset(&buffer, kGuard, sizeof buffer);
-        for (unsigned char *guard : {inst.guard, item.guard, rend.guard})
-            std::memset(guard, kGuard, kGuardBytes);
-        inst.table.priv = kPriv;
-        Record initial{};
-        initial.inst = &inst.table;
-        initial.item = &item.table;
-        if constexpr (requires { initial.rend; })
-            initial.rend = &rend.table;
-        std::memcpy(buffer.bytes, &initial, sizeof initial);
-    }
-    Record *record() { return reinterpret_cast<Record *>(buffer.bytes); }
-    bool guardsIntact() const {
-        for (std::size_t i = sizeof(Record); i < sizeof buffer.bytes; ++i)
-            if (buffer.bytes[i] != kGuard)
-                return false;
-        for (const unsigned char *guard : {inst.guard, item.guard, rend.guard})
-            for (std::size_t i = 0; i < kGuardBytes; ++i)
-                if (guard[i] != kGuard)
-                    return false;
-        return true;
-    }
-};
 
 enum class Context { Item, None, NotMadeHere };
 
@@ -235,7 +196,7 @@ void expectTheModuleFillsOnlyTheHostsTables(Host &host, const char *className, c
         EXPECT_NE(guarded.rend.table.newTime, nullptr);
     }
     const KhInstanceFuncs &inst = guarded.inst.table;
-    EXPECT_EQ(inst.priv, kPriv);
+    EXPECT_EQ(inst.priv, kHostPriv);
     ASSERT_NE(inst.create, nullptr);
     ASSERT_NE(inst.describe, nullptr);
     ASSERT_NE(inst.destroy, nullptr);

@@ -18,11 +18,14 @@
 
 #include "host/item_ids.h"
 #include "recording_host.h"
+#include "tests/support/guarded_record.h"
 #include "tests/support/line_states.h"
 
 namespace kestrano::host {
 namespace {
 
+using testing::GuardedRecord;
+using testing::kHostPriv;
 using testing::RecordingHost;
 
 enum class Fault { None, Thrown, OutOfMemory };
@@ -453,51 +456,6 @@ struct FullServer : ProbeServer {
     static void run(const KhLayoutGeneric &generic) { ranWith = &generic; }
 };
 
-constexpr unsigned char kGuard = 0xA5;
-constexpr std::size_t kGuardBytes = 64;
-void *const kPriv = reinterpret_cast<void *>(0x1234);
-
-/// A record in front of guard bytes, and tables each followed by guard bytes.
-template <typename Record>
-struct GuardedRecord {
-    struct alignas(16) Buffer {
-        unsigned char bytes[sizeof(Record) + kGuardBytes];
-    };
-    template <typename Table>
-    struct GuardedTable {
-        Table table{};
-        unsigned char guard[kGuardBytes];
-    };
-    Buffer buffer;
-    GuardedTable<KhInstanceFuncs> inst;
-    GuardedTable<KhItemFuncs> item;
-    GuardedTable<KhRenderFuncs> rend;
-
-    GuardedRecord() {
-        std::memset(&buffer, kGuard, sizeof buffer);
-        for (unsigned char *guard : {inst.guard, item.guard, rend.guard})
-            std::memset(guard, kGuard, kGuardBytes);
-        inst.table.priv = kPriv;
-        Record initial{};
-        initial.inst = &inst.table;
-        initial.item = &item.table;
-        if constexpr (requires { initial.rend; })
-            initial.rend = &rend.table;
-        std::memcpy(buffer.bytes, &initial, sizeof initial);
-    }
-    Record *record() { return reinterpret_cast<Record *>(buffer.bytes); }
-    bool guardsIntact() const {
-        for (std::size_t i = sizeof(Record); i < sizeof buffer.bytes; ++i)
-            if (buffer.bytes[i] != kGuard)
-                return false;
-        for (const unsigned char *guard : {inst.guard, item.guard, rend.guard})
-            for (std::size_t i = 0; i < kGuardBytes; ++i)
-                if (guard[i] != kGuard)
-                    return false;
-        return true;
-    }
-};
-
 /// Activates FullServer as a `Class` server on a guarded record and runs the
 /// instance table's callbacks through the host's pointers.
 template <typename Class>
@@ -518,7 +476,7 @@ void expectEveryInstanceCallbackThroughTheHostsTables(void *context) {
         EXPECT_NE(guarded.rend.table.newTime, nullptr);
     }
     const KhInstanceFuncs &inst = guarded.inst.table;
-    EXPECT_EQ(inst.priv, kPriv) << "priv is the host's";
+    EXPECT_EQ(inst.priv, kHostPriv) << "priv is the host's";
     EXPECT_NE(guarded.item.table.useItems, nullptr);
     EXPECT_NE(guarded.item.table.changeId, nullptr);
     EXPECT_NE(guarded.item.table.changeName, nullptr);
