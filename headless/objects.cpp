@@ -266,10 +266,12 @@ struct SceneObjectsCalls {
     static std::vector<const std::string *> files() {
         std::vector<const std::string *> out;
         if (theObjects)
-            for (const auto &[item, geometry] : theObjects->geometry_)
-                if (!geometry.file.empty() &&
-                    std::none_of(out.begin(), out.end(), [&](const std::string *f) { return *f == geometry.file; }))
-                    out.push_back(&geometry.file);
+            for (const auto &entry : theObjects->geometry_) {
+                const std::string &file = entry.second.file;
+                if (!file.empty() &&
+                    std::none_of(out.begin(), out.end(), [&](const std::string *f) { return *f == file; }))
+                    out.push_back(&file);
+            }
         return out;
     }
     static int objectCount() { return static_cast<int>(files().size()); }
