@@ -89,7 +89,21 @@ struct Objects::MeshAccess {
         selectedFound = false;
     }
 
-    const ObjectGeometry *geometry() const { return frozen ? frozen.get() : owner->geometry(object); }
+    // The object's geometry, looked up again only after some geometry changed:
+    // the per-element calls would otherwise each search the objects.
+    mutable const ObjectGeometry *current = nullptr;
+    mutable std::uint64_t currentGeneration = 0;
+    mutable bool currentKnown = false;
+    const ObjectGeometry *geometry() const {
+        if (frozen)
+            return frozen.get();
+        if (!currentKnown || currentGeneration != owner->generation_) {
+            current = owner->geometry(object);
+            currentGeneration = owner->generation_;
+            currentKnown = true;
+        }
+        return current;
+    }
     const std::pair<std::string, std::string> *handle(KhVertexMap *map) const {
         for (const auto &m : maps)
             if (reinterpret_cast<KhVertexMap *>(m.get()) == map)

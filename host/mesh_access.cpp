@@ -1,6 +1,7 @@
 #include "host/mesh_access.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <utility>
 
@@ -34,7 +35,9 @@ MeshAccess::MeshAccess(MeshAccess &&other) noexcept
       polygons_(std::move(other.polygons_)),
       selected_(std::exchange(other.selected_, nullptr)),
       dimension_(std::exchange(other.dimension_, 0)),
-      room_(std::move(other.room_)) {}
+      room_(std::move(other.room_)),
+      sized_(std::exchange(other.sized_, nullptr)),
+      size_(std::exchange(other.size_, 0)) {}
 
 MeshAccess &MeshAccess::operator=(MeshAccess &&other) noexcept {
     if (this != &other) {
@@ -45,6 +48,8 @@ MeshAccess &MeshAccess::operator=(MeshAccess &&other) noexcept {
         selected_ = std::exchange(other.selected_, nullptr);
         dimension_ = std::exchange(other.dimension_, 0);
         room_ = std::move(other.room_);
+        sized_ = std::exchange(other.sized_, nullptr);
+        size_ = std::exchange(other.size_, 0);
     }
     return *this;
 }
@@ -57,7 +62,7 @@ void MeshAccess::release() {
     info_ = nullptr;
 }
 
-int MeshAccess::Places::indexOf(void *id) const {
+int MeshAccess::Places::indexOfOther(void *id) const {
     if (id == nullptr || ids.empty())
         return -1;
     const auto raw = reinterpret_cast<std::uintptr_t>(id);
@@ -95,7 +100,7 @@ bool atEvenSteps(const std::vector<void *> &ids, std::uintptr_t &first, std::uin
 
 }  // namespace
 
-const MeshAccess::Places &MeshAccess::points() const {
+const MeshAccess::Places &MeshAccess::scanPoints() const {
     if (!points_.scanned && info_ != nullptr && info_->scanPoints != nullptr) {
         points_.scanned = true;
         const int hint = info_->numPoints ? info_->numPoints(info_) : 0;
@@ -104,11 +109,13 @@ const MeshAccess::Places &MeshAccess::points() const {
         if (points_.ids.size() > static_cast<std::size_t>(INT_MAX))
             points_.ids.resize(static_cast<std::size_t>(INT_MAX));
         points_.evenSteps = atEvenSteps(points_.ids, points_.first, points_.step);
+        if (points_.evenSteps && (points_.step & (points_.step - 1)) == 0)
+            points_.stepShift = std::countr_zero(points_.step);
     }
     return points_;
 }
 
-const MeshAccess::Places &MeshAccess::polygons() const {
+const MeshAccess::Places &MeshAccess::scanPolygons() const {
     if (!polygons_.scanned && info_ != nullptr && info_->scanPolygons != nullptr) {
         polygons_.scanned = true;
         const int hint = info_->numPolygons ? info_->numPolygons(info_) : 0;
@@ -159,15 +166,23 @@ unsigned int MeshAccess::polygonType(int polygon) const {
     return info_->polygonType != nullptr ? info_->polygonType(info_, id) : KH_POLYGON_FACE;
 }
 
+int MeshAccess::cornerCount(KhPolygonId polygon) const {
+    if (polygon != sized_) {
+        size_ = info_->polygonSize(info_, polygon);
+        sized_ = polygon;
+    }
+    return size_;
+}
+
 int MeshAccess::polygonSize(int polygon) const {
     const KhPolygonId id = polygonId(polygon);
-    return id != nullptr && info_->polygonSize != nullptr ? std::max(info_->polygonSize(info_, id), 0) : 0;
+    return id != nullptr && info_->polygonSize != nullptr ? std::max(cornerCount(id), 0) : 0;
 }
 
 int MeshAccess::polygonPoint(int polygon, int corner) const {
     const KhPolygonId id = polygonId(polygon);
     if (id == nullptr || corner < 0 || info_->polygonVertex == nullptr || info_->polygonSize == nullptr ||
-        corner >= info_->polygonSize(info_, id))
+        corner >= cornerCount(id))
         return -1;
     return pointIndex(info_->polygonVertex(info_, id, corner));
 }

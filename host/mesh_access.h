@@ -71,12 +71,26 @@ private:
         bool scanned = false;
         bool evenSteps = false;
         std::uintptr_t first = 0, step = 0;
+        // log2 of the step when it is a power of two: no division then.
+        int stepShift = -1;
         mutable std::unordered_map<void *, int> table;
         mutable bool tabled = false;
-        int indexOf(void *id) const;
+        // Inline for the usual identifiers, one per place at a step of a
+        // power of two: the callers ask once per corner.
+        int indexOf(void *id) const {
+            if (id != nullptr && stepShift >= 0) {
+                const std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(id) - first;
+                const std::uintptr_t place = offset >> stepShift;
+                return (offset & (step - 1)) == 0 && place < ids.size() ? static_cast<int>(place) : -1;
+            }
+            return indexOfOther(id);
+        }
+        int indexOfOther(void *id) const;
     };
-    const Places &points() const;
-    const Places &polygons() const;
+    const Places &points() const { return points_.scanned ? points_ : scanPoints(); }
+    const Places &polygons() const { return polygons_.scanned ? polygons_ : scanPolygons(); }
+    const Places &scanPoints() const;
+    const Places &scanPolygons() const;
     KhPolygonId polygonId(int polygon) const;
     void release();
 
@@ -86,6 +100,11 @@ private:
     mutable KhVertexMap *selected_ = nullptr;
     mutable int dimension_ = 0;
     mutable std::vector<float> room_;
+    // The corner count of the polygon asked last: its corners are asked
+    // one by one right after it.
+    mutable KhPolygonId sized_ = nullptr;
+    mutable int size_ = 0;
+    int cornerCount(KhPolygonId polygon) const;
 };
 
 }  // namespace kestrano::host
