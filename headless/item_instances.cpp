@@ -469,12 +469,16 @@ std::vector<std::array<double, 3>> ItemInstances::displace(KhItemId item,
         const AppliedServer *server = findServer(item, serial);
         if (!server || !server->instance || !server->funcs.evaluate)
             return;
-        KhDisplacementAccess access{};
+        // Every field set one by one: zeroing the whole record first, per
+        // point, costs more than the evaluation's own arithmetic.
+        KhDisplacementAccess access;
         for (std::size_t k = 0; k < 3; ++k) {
             access.original[k] = points[i][k];
             access.source[k] = out[i][k];
+            access.worldNormal[k] = 0.0;
         }
         access.point = pointId(i);
+        access.info = nullptr;
         server->funcs.evaluate(server->instance, &access);
         for (std::size_t k = 0; k < 3; ++k)
             out[i][k] = access.source[k];

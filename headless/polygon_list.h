@@ -148,7 +148,15 @@ public:
         // into the loader's per-polygon call.
         if (count_ > 0 && count == cornersEach_ && starts_.empty() && surfaceOf_.empty() && uniform_ == 0 &&
             typeRuns_.back().second == type && (count_ + 1) * count <= corners_.size()) {
-            std::copy(corners, corners + count, corners_.data() + count_ * count);
+            std::uint32_t *to = corners_.data() + count_ * count;
+            // Triangles and quads copy a fixed size, which the compiler
+            // inlines; a library call per polygon would cost more than the copy.
+            if (count == 3)
+                std::memcpy(to, corners, 3 * sizeof(std::uint32_t));
+            else if (count == 4)
+                std::memcpy(to, corners, 4 * sizeof(std::uint32_t));
+            else
+                std::copy(corners, corners + count, to);
             return count_++;
         }
         return addOther(type, corners, count);

@@ -210,18 +210,6 @@ void MeshAccess::selectVertexMap(KhVertexMap *map) const {
     dimension_ = dimension;
 }
 
-bool MeshAccess::pointValue(KhPointId point, float *values, int max) const {
-    if (selected_ == nullptr || point == nullptr || values == nullptr || info_->pointValue == nullptr)
-        return false;
-    // The host writes the whole dimension, which may be more than the caller holds.
-    float *into = dimension_ <= max ? values : room_.data();
-    if (info_->pointValue(info_, point, into) == 0)
-        return false;
-    if (into != values)
-        std::copy(into, into + std::max(max, 0), values);
-    return true;
-}
-
 bool MeshAccess::pointValue(int point, float *values, int max) const { return pointValue(pointId(point), values, max); }
 
 }  // namespace kestrano::host

@@ -4,6 +4,7 @@
 // kind is scanned once, when first asked for, and its identifiers kept in
 // scan order. Everything answers safely on an empty access (no mesh).
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
@@ -60,7 +61,18 @@ public:
     /// Up to `max` values of the selected map for a point (by place or by the
     /// host's identifier) into `values`; true when the point has values in it.
     bool pointValue(int point, float *values, int max) const;
-    bool pointValue(KhPointId point, float *values, int max) const;
+    /// Inline: a deformation asks once per point.
+    bool pointValue(KhPointId point, float *values, int max) const {
+        if (selected_ == nullptr || point == nullptr || values == nullptr || info_->pointValue == nullptr)
+            return false;
+        // The host writes the whole dimension, which may be more than the caller holds.
+        float *into = dimension_ <= max ? values : room_.data();
+        if (info_->pointValue(info_, point, into) == 0)
+            return false;
+        if (into != values)
+            std::copy(into, into + std::max(max, 0), values);
+        return true;
+    }
 
 private:
     // Identifiers in scan order, and the way back from one to its place:
