@@ -126,8 +126,8 @@ public:
     /// Room for `polygons` polygons of `corners` corners in all without growing.
     void reserve(std::size_t polygons, std::size_t corners) {
         if (!starts_.empty())
-            starts_.reserve(polygons + 1);
-        corners_.reserve(corners);
+            growRoom(starts_, polygons + 1);
+        growRoom(corners_, corners);
     }
     void clear() {
         starts_.clear();
