@@ -131,22 +131,6 @@ int MeshAccess::pointCount() const { return static_cast<int>(points().ids.size()
 
 int MeshAccess::polygonCount() const { return static_cast<int>(polygons().ids.size()); }
 
-KhPointId MeshAccess::pointId(int point) const {
-    const std::vector<void *> &ids = points().ids;
-    return point >= 0 && static_cast<std::size_t>(point) < ids.size()
-               ? static_cast<KhPointId>(ids[static_cast<std::size_t>(point)])
-               : nullptr;
-}
-
-KhPolygonId MeshAccess::polygonId(int polygon) const {
-    const std::vector<void *> &ids = polygons().ids;
-    return polygon >= 0 && static_cast<std::size_t>(polygon) < ids.size()
-               ? static_cast<KhPolygonId>(ids[static_cast<std::size_t>(polygon)])
-               : nullptr;
-}
-
-int MeshAccess::pointIndex(KhPointId point) const { return points().indexOf(point); }
-
 void MeshAccess::position(int point, float out[3]) const {
     out[0] = out[1] = out[2] = 0.0f;
     if (const KhPointId id = pointId(point); id != nullptr && info_->basePosition != nullptr)
@@ -166,25 +150,9 @@ unsigned int MeshAccess::polygonType(int polygon) const {
     return info_->polygonType != nullptr ? info_->polygonType(info_, id) : KH_POLYGON_FACE;
 }
 
-int MeshAccess::cornerCount(KhPolygonId polygon) const {
-    if (polygon != sized_) {
-        size_ = info_->polygonSize(info_, polygon);
-        sized_ = polygon;
-    }
-    return size_;
-}
-
 int MeshAccess::polygonSize(int polygon) const {
     const KhPolygonId id = polygonId(polygon);
     return id != nullptr && info_->polygonSize != nullptr ? std::max(cornerCount(id), 0) : 0;
-}
-
-int MeshAccess::polygonPoint(int polygon, int corner) const {
-    const KhPolygonId id = polygonId(polygon);
-    if (id == nullptr || corner < 0 || info_->polygonVertex == nullptr || info_->polygonSize == nullptr ||
-        corner >= cornerCount(id))
-        return -1;
-    return pointIndex(info_->polygonVertex(info_, id, corner));
 }
 
 KhVertexMap *MeshAccess::findVertexMap(unsigned int type, const char *name) const {

@@ -37,9 +37,14 @@ public:
     int pointCount() const;
     int polygonCount() const;
     /// The identifier at a place; null outside.
-    KhPointId pointId(int point) const;
+    KhPointId pointId(int point) const {
+        const std::vector<void *> &ids = points().ids;
+        return point >= 0 && static_cast<std::size_t>(point) < ids.size()
+                   ? static_cast<KhPointId>(ids[static_cast<std::size_t>(point)])
+                   : nullptr;
+    }
     /// The place of an identifier the host gave; -1 for one it never did.
-    int pointIndex(KhPointId point) const;
+    int pointIndex(KhPointId point) const { return points().indexOf(point); }
 
     /// The point at rest in object space, and where it is now in the world
     /// after every deformation; zeros outside the points.
@@ -51,7 +56,14 @@ public:
     /// outside or for a point the scan never met).
     unsigned int polygonType(int polygon) const;
     int polygonSize(int polygon) const;
-    int polygonPoint(int polygon, int corner) const;
+    /// Inline with the look-ups it makes: the exporter asks once per corner.
+    int polygonPoint(int polygon, int corner) const {
+        const KhPolygonId id = polygonId(polygon);
+        if (id == nullptr || corner < 0 || info_->polygonVertex == nullptr || info_->polygonSize == nullptr ||
+            corner >= cornerCount(id))
+            return -1;
+        return pointIndex(info_->polygonVertex(info_, id, corner));
+    }
 
     /// Looks a point vertex map up; null when the mesh has none of that type
     /// and name. The map pointValue reads stays what it was.
@@ -103,7 +115,12 @@ private:
     const Places &polygons() const { return polygons_.scanned ? polygons_ : scanPolygons(); }
     const Places &scanPoints() const;
     const Places &scanPolygons() const;
-    KhPolygonId polygonId(int polygon) const;
+    KhPolygonId polygonId(int polygon) const {
+        const std::vector<void *> &ids = polygons().ids;
+        return polygon >= 0 && static_cast<std::size_t>(polygon) < ids.size()
+                   ? static_cast<KhPolygonId>(ids[static_cast<std::size_t>(polygon)])
+                   : nullptr;
+    }
     void release();
 
     KhMeshInfo *info_ = nullptr;
@@ -116,7 +133,13 @@ private:
     // one by one right after it.
     mutable KhPolygonId sized_ = nullptr;
     mutable int size_ = 0;
-    int cornerCount(KhPolygonId polygon) const;
+    int cornerCount(KhPolygonId polygon) const {
+        if (polygon != sized_) {
+            size_ = info_->polygonSize(info_, polygon);
+            sized_ = polygon;
+        }
+        return size_;
+    }
 };
 
 }  // namespace kestrano::host
