@@ -21,10 +21,7 @@ bool freezes(const ObjectGeometry &geometry, std::size_t polygon) {
 }  // namespace
 
 bool hasSubdivisionPolygons(const ObjectGeometry &geometry) {
-    for (std::size_t i = 0; i < geometry.polygons.size(); ++i)
-        if (isSubdivision(geometry.polygons.typeCode(i)))
-            return true;
-    return false;
+    return geometry.polygons.hasTypeCode(fourccCode("PTCH")) || geometry.polygons.hasTypeCode(fourccCode("SUBD"));
 }
 
 ObjectGeometry frozenGeometry(const ObjectGeometry &geometry) {

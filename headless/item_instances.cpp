@@ -447,13 +447,18 @@ std::vector<std::array<double, 3>> ItemInstances::displace(KhItemId item,
     for (std::size_t i = 0; i < points.size(); ++i)
         for (std::size_t k = 0; k < 3; ++k)
             wide[i][k] = points[i][k];
-    return displace(item, wide);
+    return displace(item, std::move(wide));
 }
 
 std::vector<std::array<double, 3>> ItemInstances::displace(KhItemId item,
                                                            const std::vector<std::array<double, 3>> &points) const {
+    return displace(item, std::vector<std::array<double, 3>>(points));
+}
+
+std::vector<std::array<double, 3>> ItemInstances::displace(KhItemId item,
+                                                           std::vector<std::array<double, 3>> &&points) const {
     using Triple = std::array<double, 3>;
-    std::vector<Triple> out = points;
+    std::vector<Triple> out = std::move(points);
     const SceneItem *found = scene_.find(item);
     if (!found)
         return out;
@@ -465,22 +470,29 @@ std::vector<std::array<double, 3>> ItemInstances::displace(KhItemId item,
                 const unsigned int flags = server.funcs.flags ? server.funcs.flags(server.instance) : 0;
                 ((flags & KH_DISPLACE_WORLD) ? world : local).push_back(server.serial);
             }
+    // A point's own position, kept before the handlers move it.
+    Triple original{};
     const auto run = [&](std::uint64_t serial, std::size_t i) {
         const AppliedServer *server = findServer(item, serial);
         if (!server || !server->instance || !server->funcs.evaluate)
             return;
-        KhDisplacementAccess access{};
+        // Every field set one by one: zeroing the whole record first, per
+        // point, costs more than the evaluation's own arithmetic.
+        KhDisplacementAccess access;
         for (std::size_t k = 0; k < 3; ++k) {
-            access.original[k] = points[i][k];
+            access.original[k] = original[k];
             access.source[k] = out[i][k];
+            access.worldNormal[k] = 0.0;
         }
         access.point = pointId(i);
+        access.info = nullptr;
         server->funcs.evaluate(server->instance, &access);
         for (std::size_t k = 0; k < 3; ++k)
             out[i][k] = access.source[k];
     };
     const std::array<double, 16> m = scene_.worldMatrix(item);
     for (std::size_t i = 0; i < out.size(); ++i) {
+        original = out[i];
         for (std::uint64_t serial : local)
             run(serial, i);
         const Triple p = out[i];

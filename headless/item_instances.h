@@ -78,6 +78,8 @@ public:
     /// working in the world's (KH_DISPLACE_WORLD), as a host applies them.
     std::vector<std::array<double, 3>> displace(KhItemId item, const std::vector<std::array<double, 3>> &points) const;
     std::vector<std::array<double, 3>> displace(KhItemId item, const std::vector<std::array<float, 3>> &points) const;
+    /// The same, moving the points in place: no copy of a large object's points.
+    std::vector<std::array<double, 3>> displace(KhItemId item, std::vector<std::array<double, 3>> &&points) const;
 
     /// Asks every "ObjReplacementHandler" instance on the item, in order, for
     /// the file of `access.newFrame`; each sees what the one before it set.

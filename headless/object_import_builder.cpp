@@ -54,6 +54,8 @@ struct ObjectImportCalls {
                 const std::size_t room = g.points.capacity();
                 g.points.reserve(room < g.points.max_size() / 4 ? std::max(kFirstPointRoom, 4 * room)
                                                                 : g.points.max_size());
+                askForHugePages(g.points.data() + g.points.size(),
+                                (g.points.capacity() - g.points.size()) * sizeof(g.points[0]));
             } catch (const std::exception &) {
                 // Without the room the point still goes in, only slower.
             }

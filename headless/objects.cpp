@@ -89,7 +89,21 @@ struct Objects::MeshAccess {
         selectedFound = false;
     }
 
-    const ObjectGeometry *geometry() const { return frozen ? frozen.get() : owner->geometry(object); }
+    // The object's geometry, looked up again only after some geometry changed:
+    // the per-element calls would otherwise each search the objects.
+    mutable const ObjectGeometry *current = nullptr;
+    mutable std::uint64_t currentGeneration = 0;
+    mutable bool currentKnown = false;
+    const ObjectGeometry *geometry() const {
+        if (frozen)
+            return frozen.get();
+        if (!currentKnown || currentGeneration != owner->generation_) {
+            current = owner->geometry(object);
+            currentGeneration = owner->generation_;
+            currentKnown = true;
+        }
+        return current;
+    }
     // Vertex map identifiers are the process-wide ones, so that one kept
     // past this access (a texture layer's UV map) reads in the next.
     static const VertexMapKey *handle(KhVertexMap *map) { return vertexMapKey(map); }

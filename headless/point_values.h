@@ -31,42 +31,19 @@ public:
     /// Sets the values of `point`; the first call fixes the dimension, and a
     /// later one of another dimension is ignored.
     void set(std::uint32_t point, const float *values, int dimension) {
-        if (dimension < 0 || (count_ > 0 && dimension != dimension_))
-            return;
-        dimension_ = dimension;
+        // The next point in turn, into room already taken: small enough to be
+        // inlined into the loader's per-value call.
         const std::size_t at = static_cast<std::size_t>(point);
-        if (held_.empty() && at == extent_) {
-            // Points in turn, one at a time as loaders give them: the usual
-            // dimensions copy a fixed size, which the compiler inlines.
-            // The array grows to its whole room at once, so that most
-            // points only copy their values.
-            const auto d = static_cast<std::size_t>(dimension_);
-            const std::size_t end = extent_ * d;
-            if (data_.size() < end + d)
-                data_.resize(std::max(end + d, data_.capacity()));
-            float *to = data_.data() + end;
-            switch (d) {
-            case 1: to[0] = values[0]; break;
-            case 2: std::memcpy(to, values, 2 * sizeof(float)); break;
-            case 3: std::memcpy(to, values, 3 * sizeof(float)); break;
-            default: std::copy(values, values + d, to);
+        if (dimension == dimension_ && at == extent_ && held_.empty()) {
+            const auto d = static_cast<std::size_t>(dimension);
+            if (at * d + d <= data_.size()) {
+                copyValues(data_.data() + at * d, values, d);
+                ++extent_;
+                ++count_;
+                return;
             }
-            ++extent_;
-            ++count_;
-            return;
         }
-        if (held_.empty())
-            held_.assign(extent_, 1);
-        if (at >= extent_) {
-            extent_ = at + 1;
-            held_.resize(extent_, 0);
-            data_.resize(extent_ * static_cast<std::size_t>(dimension_), 0.0f);
-        }
-        if (!held_[at])
-            ++count_;
-        held_[at] = 1;
-        std::copy(values, values + dimension_,
-                  data_.begin() + static_cast<std::ptrdiff_t>(at * static_cast<std::size_t>(dimension_)));
+        setOther(point, values, dimension);
     }
     /// Sets the values of points `first` ... `first` + `count` - 1, the
     /// first point's at `values`, each next one `stride` bytes further on.
@@ -168,6 +145,45 @@ public:
     }
 
 private:
+    // The usual dimensions copy a fixed size, which the compiler inlines.
+    static void copyValues(float *to, const float *values, std::size_t d) {
+        switch (d) {
+        case 1: to[0] = values[0]; break;
+        case 2: std::memcpy(to, values, 2 * sizeof(float)); break;
+        case 3: std::memcpy(to, values, 3 * sizeof(float)); break;
+        default: std::copy(values, values + d, to);
+        }
+    }
+    void setOther(std::uint32_t point, const float *values, int dimension) {
+        if (dimension < 0 || (count_ > 0 && dimension != dimension_))
+            return;
+        dimension_ = dimension;
+        const std::size_t at = static_cast<std::size_t>(point);
+        if (held_.empty() && at == extent_) {
+            // The array grows to its whole room at once, so that the
+            // points after this one take set()'s short way.
+            const auto d = static_cast<std::size_t>(dimension_);
+            const std::size_t end = extent_ * d;
+            if (data_.size() < end + d)
+                data_.resize(std::max(end + d, data_.capacity()));
+            copyValues(data_.data() + end, values, d);
+            ++extent_;
+            ++count_;
+            return;
+        }
+        if (held_.empty())
+            held_.assign(extent_, 1);
+        if (at >= extent_) {
+            extent_ = at + 1;
+            held_.resize(extent_, 0);
+            data_.resize(extent_ * static_cast<std::size_t>(dimension_), 0.0f);
+        }
+        if (!held_[at])
+            ++count_;
+        held_[at] = 1;
+        std::copy(values, values + dimension_,
+                  data_.begin() + static_cast<std::ptrdiff_t>(at * static_cast<std::size_t>(dimension_)));
+    }
     template <std::size_t D>
     static void copyRun(float *to, const unsigned char *from, std::size_t count, std::size_t stride) {
         for (std::size_t i = 0; i < count; ++i)

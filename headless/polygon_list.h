@@ -126,8 +126,8 @@ public:
     /// Room for `polygons` polygons of `corners` corners in all without growing.
     void reserve(std::size_t polygons, std::size_t corners) {
         if (!starts_.empty())
-            starts_.reserve(polygons + 1);
-        corners_.reserve(corners);
+            growRoom(starts_, polygons + 1);
+        growRoom(corners_, corners);
     }
     void clear() {
         starts_.clear();
@@ -143,37 +143,27 @@ public:
 
     /// Appends a polygon without a surface; its index.
     std::size_t add(std::uint32_t type, const std::uint32_t *corners, std::size_t count) {
-        // The usual case, polygon after polygon of one type and size
-        // without surfaces yet, in a few stores: the corners grow into their
-        // whole room at once, the room past the last polygon not filled yet.
+        // The usual case, polygon after polygon of one type and size without
+        // surfaces yet, into room already taken: small enough to be inlined
+        // into the loader's per-polygon call.
         if (count_ > 0 && count == cornersEach_ && starts_.empty() && surfaceOf_.empty() && uniform_ == 0 &&
-            typeRuns_.back().second == type) {
-            const std::size_t at = count_ * count;
-            if (corners_.size() < at + count)
-                corners_.resize(std::max(at + count, corners_.capacity()));
-            std::copy(corners, corners + count, corners_.data() + at);
+            typeRuns_.back().second == type && (count_ + 1) * count <= corners_.size()) {
+            std::uint32_t *to = corners_.data() + count_ * count;
+            // Triangles and quads copy a fixed size, which the compiler
+            // inlines; a library call per polygon would cost more than the copy.
+            if (count == 3)
+                std::memcpy(to, corners, 3 * sizeof(std::uint32_t));
+            else if (count == 4)
+                std::memcpy(to, corners, 4 * sizeof(std::uint32_t));
+            else
+                std::copy(corners, corners + count, to);
             return count_++;
         }
-        settle();
-        if (typeRuns_.empty() || typeRuns_.back().second != type)
-            typeRuns_.emplace_back(size(), type);
-        if (count_ == 0)
-            cornersEach_ = count;
-        else if (starts_.empty() && count != cornersEach_) {
-            starts_.reserve(corners_.capacity() / std::max<std::size_t>(cornersEach_, 1) + 1);
-            for (std::size_t i = 0; i <= count_; ++i)
-                starts_.push_back(static_cast<std::uint32_t>(i * cornersEach_));
-        }
-        for (std::size_t k = 0; k < count; ++k)
-            corners_.push_back(corners[k]);
-        ++count_;
-        if (!starts_.empty())
-            starts_.push_back(static_cast<std::uint32_t>(corners_.size()));
-        if (!surfaceOf_.empty())
-            surfaceOf_.push_back(0);
-        else if (uniform_ != 0)
-            materialise(0);
-        return size() - 1;
+        return addOther(type, corners, count);
+    }
+    /// Whether some polygon is of the type.
+    bool hasTypeCode(std::uint32_t type) const {
+        return std::any_of(typeRuns_.begin(), typeRuns_.end(), [&](const auto &run) { return run.second == type; });
     }
     /// Appends `count` polygons of `size` corners each, `places` holding
     /// their corners polygon after polygon; false, and nothing appended, when
@@ -335,6 +325,38 @@ public:
     const_iterator end() const { return const_iterator(this, size()); }
 
 private:
+    std::size_t addOther(std::uint32_t type, const std::uint32_t *corners, std::size_t count) {
+        // The corners grow into their whole room at once, the room past the
+        // last polygon not filled yet.
+        if (count_ > 0 && count == cornersEach_ && starts_.empty() && surfaceOf_.empty() && uniform_ == 0 &&
+            typeRuns_.back().second == type) {
+            const std::size_t at = count_ * count;
+            if (corners_.size() < at + count)
+                corners_.resize(std::max(at + count, corners_.capacity()));
+            std::copy(corners, corners + count, corners_.data() + at);
+            return count_++;
+        }
+        settle();
+        if (typeRuns_.empty() || typeRuns_.back().second != type)
+            typeRuns_.emplace_back(size(), type);
+        if (count_ == 0)
+            cornersEach_ = count;
+        else if (starts_.empty() && count != cornersEach_) {
+            starts_.reserve(corners_.capacity() / std::max<std::size_t>(cornersEach_, 1) + 1);
+            for (std::size_t i = 0; i <= count_; ++i)
+                starts_.push_back(static_cast<std::uint32_t>(i * cornersEach_));
+        }
+        for (std::size_t k = 0; k < count; ++k)
+            corners_.push_back(corners[k]);
+        ++count_;
+        if (!starts_.empty())
+            starts_.push_back(static_cast<std::uint32_t>(corners_.size()));
+        if (!surfaceOf_.empty())
+            surfaceOf_.push_back(0);
+        else if (uniform_ != 0)
+            materialise(0);
+        return size() - 1;
+    }
     /// Drops the room past the last polygon that add() took ahead.
     void settle() {
         if (starts_.empty())

@@ -52,10 +52,11 @@ std::string renderedJson(const RenderedObject &r) {
 
 std::vector<std::array<double, 3>> Host::objectPoints(KhItemId object) const {
     if (const ObjectGeometry *g = objects_.geometry(object)) {
-        std::vector<std::array<double, 3>> points(g->points.size());
-        for (std::size_t i = 0; i < points.size(); ++i)
-            for (std::size_t k = 0; k < 3; ++k)
-                points[i][k] = g->points[i][k];
+        // Filled as it grows: zeroing a large object's points first costs a pass.
+        std::vector<std::array<double, 3>> points;
+        points.reserve(g->points.size());
+        for (const std::array<float, 3> &p : g->points)
+            points.push_back({p[0], p[1], p[2]});
         return points;
     }
     const SceneItem *item = scene_.find(object);

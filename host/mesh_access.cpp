@@ -1,6 +1,7 @@
 #include "host/mesh_access.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <utility>
 
@@ -34,7 +35,9 @@ MeshAccess::MeshAccess(MeshAccess &&other) noexcept
       polygons_(std::move(other.polygons_)),
       selected_(std::exchange(other.selected_, nullptr)),
       dimension_(std::exchange(other.dimension_, 0)),
-      room_(std::move(other.room_)) {}
+      room_(std::move(other.room_)),
+      sized_(std::exchange(other.sized_, nullptr)),
+      size_(std::exchange(other.size_, 0)) {}
 
 MeshAccess &MeshAccess::operator=(MeshAccess &&other) noexcept {
     if (this != &other) {
@@ -45,6 +48,8 @@ MeshAccess &MeshAccess::operator=(MeshAccess &&other) noexcept {
         selected_ = std::exchange(other.selected_, nullptr);
         dimension_ = std::exchange(other.dimension_, 0);
         room_ = std::move(other.room_);
+        sized_ = std::exchange(other.sized_, nullptr);
+        size_ = std::exchange(other.size_, 0);
     }
     return *this;
 }
@@ -57,7 +62,7 @@ void MeshAccess::release() {
     info_ = nullptr;
 }
 
-int MeshAccess::Places::indexOf(void *id) const {
+int MeshAccess::Places::indexOfOther(void *id) const {
     if (id == nullptr || ids.empty())
         return -1;
     const auto raw = reinterpret_cast<std::uintptr_t>(id);
@@ -95,7 +100,7 @@ bool atEvenSteps(const std::vector<void *> &ids, std::uintptr_t &first, std::uin
 
 }  // namespace
 
-const MeshAccess::Places &MeshAccess::points() const {
+const MeshAccess::Places &MeshAccess::scanPoints() const {
     if (!points_.scanned && info_ != nullptr && info_->scanPoints != nullptr) {
         points_.scanned = true;
         const int hint = info_->numPoints ? info_->numPoints(info_) : 0;
@@ -104,11 +109,13 @@ const MeshAccess::Places &MeshAccess::points() const {
         if (points_.ids.size() > static_cast<std::size_t>(INT_MAX))
             points_.ids.resize(static_cast<std::size_t>(INT_MAX));
         points_.evenSteps = atEvenSteps(points_.ids, points_.first, points_.step);
+        if (points_.evenSteps && (points_.step & (points_.step - 1)) == 0)
+            points_.stepShift = std::countr_zero(points_.step);
     }
     return points_;
 }
 
-const MeshAccess::Places &MeshAccess::polygons() const {
+const MeshAccess::Places &MeshAccess::scanPolygons() const {
     if (!polygons_.scanned && info_ != nullptr && info_->scanPolygons != nullptr) {
         polygons_.scanned = true;
         const int hint = info_->numPolygons ? info_->numPolygons(info_) : 0;
@@ -123,22 +130,6 @@ const MeshAccess::Places &MeshAccess::polygons() const {
 int MeshAccess::pointCount() const { return static_cast<int>(points().ids.size()); }
 
 int MeshAccess::polygonCount() const { return static_cast<int>(polygons().ids.size()); }
-
-KhPointId MeshAccess::pointId(int point) const {
-    const std::vector<void *> &ids = points().ids;
-    return point >= 0 && static_cast<std::size_t>(point) < ids.size()
-               ? static_cast<KhPointId>(ids[static_cast<std::size_t>(point)])
-               : nullptr;
-}
-
-KhPolygonId MeshAccess::polygonId(int polygon) const {
-    const std::vector<void *> &ids = polygons().ids;
-    return polygon >= 0 && static_cast<std::size_t>(polygon) < ids.size()
-               ? static_cast<KhPolygonId>(ids[static_cast<std::size_t>(polygon)])
-               : nullptr;
-}
-
-int MeshAccess::pointIndex(KhPointId point) const { return points().indexOf(point); }
 
 void MeshAccess::position(int point, float out[3]) const {
     out[0] = out[1] = out[2] = 0.0f;
@@ -161,15 +152,7 @@ unsigned int MeshAccess::polygonType(int polygon) const {
 
 int MeshAccess::polygonSize(int polygon) const {
     const KhPolygonId id = polygonId(polygon);
-    return id != nullptr && info_->polygonSize != nullptr ? std::max(info_->polygonSize(info_, id), 0) : 0;
-}
-
-int MeshAccess::polygonPoint(int polygon, int corner) const {
-    const KhPolygonId id = polygonId(polygon);
-    if (id == nullptr || corner < 0 || info_->polygonVertex == nullptr || info_->polygonSize == nullptr ||
-        corner >= info_->polygonSize(info_, id))
-        return -1;
-    return pointIndex(info_->polygonVertex(info_, id, corner));
+    return id != nullptr && info_->polygonSize != nullptr ? std::max(cornerCount(id), 0) : 0;
 }
 
 KhVertexMap *MeshAccess::findVertexMap(unsigned int type, const char *name) const {
@@ -193,18 +176,6 @@ void MeshAccess::selectVertexMap(KhVertexMap *map) const {
     room_.resize(static_cast<std::size_t>(dimension));
     selected_ = map;
     dimension_ = dimension;
-}
-
-bool MeshAccess::pointValue(KhPointId point, float *values, int max) const {
-    if (selected_ == nullptr || point == nullptr || values == nullptr || info_->pointValue == nullptr)
-        return false;
-    // The host writes the whole dimension, which may be more than the caller holds.
-    float *into = dimension_ <= max ? values : room_.data();
-    if (info_->pointValue(info_, point, into) == 0)
-        return false;
-    if (into != values)
-        std::copy(into, into + std::max(max, 0), values);
-    return true;
 }
 
 bool MeshAccess::pointValue(int point, float *values, int max) const { return pointValue(pointId(point), values, max); }

@@ -24,11 +24,7 @@ CornerLookup::CornerLookup(std::span<const std::int32_t> table, std::int32_t poi
     }
 }
 
-std::int32_t CornerLookup::indexOf(std::int32_t point) const {
-    if (point >= 0 && static_cast<std::size_t>(point) < byPoint_.size()) {
-        const std::int32_t at = byPoint_[static_cast<std::size_t>(point)];
-        return at < 0 ? 0 : at;
-    }
+std::int32_t CornerLookup::indexOutside(std::int32_t point) const {
     const auto found = outside_.find(point);
     return found == outside_.end() ? 0 : found->second;
 }

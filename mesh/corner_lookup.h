@@ -23,9 +23,18 @@ public:
     /// an identifier outside them is still answered, from a slower side index.
     CornerLookup(std::span<const std::int32_t> table, std::int32_t pointCount);
 
-    std::int32_t indexOf(std::int32_t point) const;
+    /// Inline for the identifiers inside the mesh: the exporter asks once per corner.
+    std::int32_t indexOf(std::int32_t point) const {
+        if (point >= 0 && static_cast<std::size_t>(point) < byPoint_.size()) {
+            const std::int32_t at = byPoint_[static_cast<std::size_t>(point)];
+            return at < 0 ? 0 : at;
+        }
+        return indexOutside(point);
+    }
 
 private:
+    std::int32_t indexOutside(std::int32_t point) const;
+
     /// Table position by identifier; -1 where the identifier is not listed.
     std::vector<std::int32_t> byPoint_;
     std::unordered_map<std::int32_t, std::int32_t> outside_;

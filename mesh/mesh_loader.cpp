@@ -114,10 +114,16 @@ bool build(const Frame &frame, bool meshBin, host::ObjectImport &record) {
         }
     }
 
-    const std::unique_ptr<KhPolygonId[]> polygons(new (std::nothrow) KhPolygonId[static_cast<std::size_t>(faces)]);
-    if (!polygons) {
-        record.fail("Could not allocate memory for polygons!");
-        return false;
+    // Only a surface file tags the polygons; without one their identifiers
+    // are not kept, which spares a large frame a table the size of its faces.
+    const bool tagging = surfaceHandOver().pending;
+    std::unique_ptr<KhPolygonId[]> polygons;
+    if (tagging) {
+        polygons.reset(new (std::nothrow) KhPolygonId[static_cast<std::size_t>(faces)]);
+        if (!polygons) {
+            record.fail("Could not allocate memory for polygons!");
+            return false;
+        }
     }
     for (std::int32_t f = 0; f < faces; ++f) {
         const std::int32_t *corner = meshFace(&frame, f);
@@ -125,16 +131,19 @@ bool build(const Frame &frame, bool meshBin, host::ObjectImport &record) {
         if (!corner || static_cast<std::uint32_t>(corner[0]) >= static_cast<std::uint32_t>(vertices) ||
             static_cast<std::uint32_t>(corner[1]) >= static_cast<std::uint32_t>(vertices) ||
             static_cast<std::uint32_t>(corner[2]) >= static_cast<std::uint32_t>(vertices)) {
-            polygons[static_cast<std::size_t>(f)] = nullptr;
+            if (tagging)
+                polygons[static_cast<std::size_t>(f)] = nullptr;
             continue;
         }
         const KhPointId triangle[3] = {points[static_cast<std::size_t>(corner[0])],
                                        points[static_cast<std::size_t>(corner[1])],
                                        points[static_cast<std::size_t>(corner[2])]};
-        polygons[static_cast<std::size_t>(f)] = record.polygon(KH_POLYGON_FACE, 0, 3, triangle);
+        const KhPolygonId polygon = record.polygon(KH_POLYGON_FACE, 0, 3, triangle);
+        if (tagging)
+            polygons[static_cast<std::size_t>(f)] = polygon;
     }
 
-    defineSurface(record, std::span<const KhPolygonId>(polygons.get(), static_cast<std::size_t>(faces)));
+    defineSurface(record, std::span<const KhPolygonId>(polygons.get(), tagging ? static_cast<std::size_t>(faces) : 0));
     return true;
 }
 
