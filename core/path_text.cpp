@@ -1,5 +1,6 @@
 #include "core/path_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 
@@ -10,6 +11,14 @@ std::string joinDirectory(std::string_view dir) {
     if (joined.empty() || (joined.back() != '/' && joined.back() != '\\'))
         joined.push_back('/');
     return joined;
+}
+
+char fileSafeCharacter(char c) { return c == ':' || c == '/' || c == '\\' ? '_' : c; }
+
+std::string fileSafeName(std::string_view name) {
+    std::string out(name);
+    std::transform(out.begin(), out.end(), out.begin(), fileSafeCharacter);
+    return out;
 }
 
 int copyNumberOfName(std::string_view name) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/path_text.h"
 #include "host/host_commands.h"
 #include "host/host_messages.h"
 #include "host/host_services.h"
@@ -126,7 +127,7 @@ void MeshExportTab::itemChanged() {
             if (std::optional<core::StringSetting> base = sequence::sequenceBaseName(file))
                 settings.Name = *base;
     } else if (host::hasItemInfo()) {
-        settings.Name.assign(withoutColons(host::itemName(settings.Item)));
+        settings.Name.assign(core::fileSafeName(host::itemName(settings.Item)));
     }
     if (form_)
         form_->setString(NameControl, settings.Name.view());

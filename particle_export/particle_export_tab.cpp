@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "core/path_text.h"
 #include "host/host_messages.h"
 #include "host/host_services.h"
 #include "host/item_info.h"
@@ -193,7 +194,7 @@ void ParticleExportTab::itemChanged() {
         return;
     const char *name = host::itemName(setup_.selectedItem);
     if (*name != '\0') {
-        setup_.Name.assign(withoutColons(name));
+        setup_.Name.assign(core::fileSafeName(name));
         if (form_)
             form_->setString(BaseName, setup_.Name.view());
     }

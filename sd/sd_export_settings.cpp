@@ -12,8 +12,6 @@ namespace kestrano::sd {
 namespace {
 
 constexpr const char *kBlockName = "VX_SDExport";
-// Counts of saved objects beyond this are damage, not a scene's objects.
-constexpr std::int32_t kMostSavedObjects = 4096;
 
 }  // namespace
 
@@ -84,7 +82,9 @@ void SdExportSettings::load(host::BlockReader &reader) {
         } else if (key == "ObjNum") {
             std::int32_t count = 0;
             host::parseInteger(value, count);
-            for (std::int32_t i = 0; i < count && i < kMostSavedObjects; ++i)
+            // Every group counted is read: each is lines of the file, and a
+            // count larger than the groups meets the block's own "End".
+            for (std::int32_t i = 0; i < count; ++i)
                 if (!loadObjectGroup(reader))
                     return;
         }
@@ -132,7 +132,9 @@ void SdExportSettings::loadPositionalAfterFile(host::BlockReader &reader) {
     std::int32_t count = 0;
     if (!reader.readInteger(count))
         return;
-    for (std::int32_t i = 0; count > 0 && count < kMostSavedObjects && i < count; ++i) {
+    // Read as many as there are, whatever the count: stopping short would
+    // leave the rest of the list to be read as the next tab's settings.
+    for (std::int32_t i = 0; i < count; ++i) {
         const std::optional<std::string> name = reader.readLine();
         std::int32_t mode = 0;
         if (!name || !reader.readInteger(mode))

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
+#include "core/path_text.h"
+
 namespace kestrano::sd {
 
 namespace {
 
-char sceneCharacter(char c) { return c == ':' || c == '/' || c == '\\' ? '_' : c; }
-
 char safeCharacter(char c) {
     const auto u = static_cast<unsigned char>(c);
-    return u < 0x20 || u == 0x7F || c == '"' ? '_' : sceneCharacter(c);
+    return u < 0x20 || u == 0x7F || c == '"' ? '_' : core::fileSafeCharacter(c);
 }
 
 template <typename Rule>
@@ -22,11 +22,7 @@ bool matchesBy(std::string_view storedName, std::string_view itemName, Rule rule
 
 }  // namespace
 
-std::string sdSceneObjectName(std::string_view storedName) {
-    std::string out(storedName);
-    std::transform(out.begin(), out.end(), out.begin(), sceneCharacter);
-    return out;
-}
+std::string sdSceneObjectName(std::string_view storedName) { return core::fileSafeName(storedName); }
 
 std::string sdSafeObjectName(std::string_view storedName) {
     std::string out(storedName);
@@ -35,7 +31,7 @@ std::string sdSafeObjectName(std::string_view storedName) {
 }
 
 bool sdNameMatches(std::string_view storedName, std::string_view itemName) {
-    return matchesBy(storedName, itemName, sceneCharacter) || matchesBy(storedName, itemName, safeCharacter);
+    return matchesBy(storedName, itemName, core::fileSafeCharacter) || matchesBy(storedName, itemName, safeCharacter);
 }
 
 }  // namespace kestrano::sd

@@ -27,6 +27,7 @@
 #include "headless/states.h"
 #include "headless/textures.h"
 #include "mesh/mesh_bin.h"
+#include "tests/support/item_names_with_separators.h"
 #include "tests/support/mesh_sequence_fixture.h"
 #include "tests/support/temp_folder.h"
 
@@ -334,6 +335,34 @@ TEST_F(MeshExport, PickListHoldsAtMostItsShareOfAManyObjectScene) {
     EXPECT_EQ(item->choices.back(), "o4095");
     EXPECT_EQ(f.set("Item", "o4095"), PanelAction::Applied);
     EXPECT_EQ(f.stringValue("Name"), "o4095");
+}
+
+TEST_F(MeshExport, ItemNamesWithSeparatorsKeepEveryFrameInTheChosenFolder) {
+    for (const testing::ItemNameCase &c : testing::kItemNamesWithSeparators)
+        addObject(c.item, quadStrip(1));
+    FormPanelModel &f = openTab();
+    const fs::path root = folder.dir();
+    const fs::path chosen = root / "deep" / "er" / "out";
+    fs::create_directories(chosen);
+    std::vector<std::string> expected;
+    int index = 0;
+    for (const testing::ItemNameCase &c : testing::kItemNamesWithSeparators) {
+        SCOPED_TRACE(c.item);
+        ASSERT_EQ(f.set("Item", index++), PanelAction::Applied);
+        EXPECT_EQ(f.stringValue("Name"), c.base);
+        ASSERT_EQ(f.set("Directory", chosen.generic_string()), PanelAction::Applied);
+        ASSERT_EQ(f.set("Start Frame", 0), PanelAction::Applied);
+        ASSERT_EQ(f.set("End Frame", 0), PanelAction::Applied);
+        press();
+        expected.push_back((chosen / (std::string(c.base) + "00000.bin")).generic_string());
+    }
+    std::vector<std::string> written;
+    for (const auto &entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file())
+            written.push_back(entry.path().generic_string());
+    std::sort(written.begin(), written.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(written, expected);
 }
 
 TEST_F(MeshExport, NoItemIsTheFirstCheck) {

@@ -28,6 +28,7 @@
 #include "headless/item_numbers.h"
 #include "headless/object_geometry.h"
 #include "sequence/particle_bin.h"
+#include "tests/support/item_names_with_separators.h"
 #include "tests/support/scene_lines.h"
 #include "tests/support/temp_folder.h"
 
@@ -483,6 +484,33 @@ TEST_F(ParticleExport, MoreItemsThanAPickListOnceHeldAreAllListedAndExported) {
     target("last", 0, 0);
     exportNow();
     EXPECT_EQ(filesIn(out), std::vector<std::string>{"last00000.bin"});
+}
+
+TEST_F(ParticleExport, ItemNamesWithSeparatorsKeepEveryFrameInTheChosenFolder) {
+    for (const testing::ItemNameCase &c : testing::kItemNamesWithSeparators)
+        particleObject(c.item, 1);
+    openTab();
+    const fs::path chosen = folder / "deep" / "er" / "out";
+    fs::create_directories(chosen);
+    std::vector<std::string> expected;
+    int index = 0;
+    for (const testing::ItemNameCase &c : testing::kItemNamesWithSeparators) {
+        SCOPED_TRACE(c.item);
+        set("Item", index++);
+        EXPECT_EQ(form->stringValue("Name"), c.base);
+        set("Directory", chosen.generic_string());
+        set("Start Frame", 0);
+        set("End Frame", 0);
+        exportNow();
+        expected.push_back((chosen / (std::string(c.base) + "00000.bin")).generic_string());
+    }
+    std::vector<std::string> written;
+    for (const auto &entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            written.push_back(entry.path().generic_string());
+    std::sort(written.begin(), written.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(written, expected);
 }
 
 // ---- the run

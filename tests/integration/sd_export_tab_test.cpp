@@ -15,7 +15,9 @@
 
 #include "headless/host.h"
 #include "headless/item_numbers.h"
+#include "mesh/mesh_bin.h"
 #include "sd/sd_file.h"
+#include "tests/support/mesh_sequence_fixture.h"
 #include "tests/support/temp_folder.h"
 
 namespace kestrano::headless {
@@ -289,6 +291,140 @@ TEST_F(SdExportTab, AnOlderPositionalBlockFindsItsObjectsAndCameraByName) {
             cameras = &c;
     ASSERT_NE(cameras, nullptr);
     EXPECT_EQ(cameras->intValue, 1);  // "Shot", by its name
+}
+
+// More objects than a list once held: the load takes every one, and the
+// tabs saved after the list keep their settings.
+TEST_F(SdExportTab, ManyObjectsLoadWholeAndTheTabsAfterThemKeepTheirSettings) {
+    constexpr int kObjects = 4100;
+    for (int i = 0; i < kObjects; ++i) {
+        const KhItemId id = host->scene().addObject("o" + std::to_string(i));
+        ObjectGeometry g;
+        g.points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
+        PolygonModel triangle;
+        triangle.points = {0, 1, 2};
+        g.polygons.push_back(triangle);
+        host->objects().setGeometry(id, g);
+    }
+    open();
+    ASSERT_EQ(panel->press("Add All"), ClickResult::Applied);
+    const std::vector<std::vector<std::string>> before = rows();
+    ASSERT_EQ(before.size(), static_cast<std::size_t>(kObjects));
+    struct Setting {
+        const char *tab;
+        const char *formWith;
+        const char *label;
+        const char *value;
+    };
+    const std::string sequence = (folder / "mesh0001.bin").generic_string();
+    ASSERT_TRUE(mesh::writeMeshBin(testing::meshSequenceFrame(1), sequence));
+    const Setting settings[] = {
+        {"Mesh Import", "Object Folder", "File Path", sequence.c_str()},
+        {"Mesh Import", "Object Folder", "Object Folder", "/objects/"},
+        {"Mesh Export", "Recalculate", "Directory", "/out/meshes/"},
+        {"Mesh Export", "Recalculate", "Name", "splash"},
+        {"Mesh Export", "Recalculate", "Start Frame", "12"},
+    };
+    for (const Setting &s : settings) {
+        if (panel->tab() != s.tab) {
+            ASSERT_EQ(panel->chooseTab(s.tab), ClickResult::Applied);
+        }
+        ASSERT_EQ(panel->formWith(s.formWith)->set(s.label, s.value), PanelAction::Applied) << s.label;
+    }
+    const fs::path scene = folder / "many.lws";
+    host->saveScene(scene.generic_string());
+
+    start();
+    host->loadScene(scene.generic_string());
+    open(false);
+    // Only the names: objects saved without their geometry come back empty.
+    const auto names = [](const std::vector<std::vector<std::string>> &listed) {
+        std::vector<std::string> out;
+        for (const std::vector<std::string> &row : listed)
+            out.push_back(row.at(1));
+        return out;
+    };
+    EXPECT_EQ(names(rows()), names(before));
+    for (const Setting &s : settings) {
+        SCOPED_TRACE(std::string(s.tab) + " " + s.label);
+        if (panel->tab() != s.tab) {
+            ASSERT_EQ(panel->chooseTab(s.tab), ClickResult::Applied);
+        }
+        EXPECT_EQ(panel->formWith(s.formWith)->displayed(s.label), s.value);
+    }
+}
+
+// The older layout the same way: the tab after the list reads its own lines.
+TEST_F(SdExportTab, AnOlderPositionalBlockWithManyObjectsLoadsThemAllAndTheTabAfterThem) {
+    constexpr int kObjects = 4100;
+    std::vector<std::string> block = {
+        "older",
+        "/sim/drops0001.bin",
+        "/sim/",
+        "drops",
+        "4",  // Particle Import
+        "first",
+        "/out/",
+        "parts",
+        "4",
+        "1",
+        "50",
+        "1",  // Particle Export
+        "dropped",
+        "/in/cam.sd",
+        "/in/objects.sd",
+        "1",
+        "/in/obj/",
+        "0",
+        "1",
+        "1",  // SD Import
+        "/out/anim.sd",
+        "5",
+        "100",
+        "2",
+        "1",
+        "Shot",
+        std::to_string(kObjects),  // SD Export
+    };
+    std::vector<std::string> lines = {"KestranoScene 1", "FramesPerSecond 30", "Preview 0 60", "Time 0"};
+    // The scene holds the first, a middle and the last of the listed objects;
+    // the others are dropped once it has loaded.
+    const int inScene[] = {0, kObjects / 2, kObjects - 1};
+    for (int i : inScene) {
+        char id[16];
+        std::snprintf(id, sizeof id, "%x", 0x10000001u + static_cast<unsigned>(i));
+        lines.push_back(std::string("Item object ") + id);
+        lines.push_back("Name o" + std::to_string(i));
+        lines.push_back("EndItem");
+    }
+    for (int i = 0; i < kObjects; ++i) {
+        block.push_back("o" + std::to_string(i));
+        block.push_back(std::to_string(i % 2));
+    }
+    for (const char *line : {"/sim/mesh0001.bin", "/sim/", "mesh", "4", "/objects/"})  // Mesh Import
+        block.push_back(line);
+    lines.push_back("Server MasterHandler RERevezuv");
+    for (const std::string &line : block)
+        lines.push_back("| " + line);
+    lines.push_back("EndServer");
+    const fs::path scene = folder / "older-many.lws";
+    {
+        std::ofstream out(scene);
+        for (const std::string &line : lines)
+            out << line << '\n';
+    }
+    host->loadScene(scene.generic_string());
+    open(false);
+    std::vector<std::vector<std::string>> listed;
+    for (const std::vector<std::string> &row : rows())
+        listed.push_back({row.at(0), row.at(1)});
+    EXPECT_EQ(listed,
+              (std::vector<std::vector<std::string>>{{"Matrix", "o0"}, {"Matrix", "o2050"}, {"Vertex", "o4099"}}));
+    ASSERT_EQ(panel->chooseTab("Mesh Import"), ClickResult::Applied);
+    FormPanelModel *mesh = panel->formWith("Object Folder");
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->stringValue("File Path"), "/sim/mesh0001.bin");
+    EXPECT_EQ(mesh->stringValue("Object Folder"), "/objects/");
 }
 
 TEST_F(SdExportTab, AChosenCameraOrObjectThatGoesGivesWayToTheFirst) {

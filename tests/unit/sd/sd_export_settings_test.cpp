@@ -165,7 +165,11 @@ TEST_F(SdExportSettingsBlock, TheOlderLayoutNamesItsObjectsAndCamera) {
          {{"Cube", 1}, {"Ball Big", 0}},
          "Shot Cam",
          11},
-        {"a count of 4096 is damage", {"/out/anim.sd", "1", "100", "2", "0", "Cam", "4096", "next"}, {}, "Cam", 7},
+        {"a count larger than the objects that follow",
+         {"/out/anim.sd", "1", "100", "2", "0", "Cam", "4096", "Cube", "1", "Ball", "0"},
+         {{"Cube", 1}, {"Ball", 0}},
+         "Cam",
+         11},
         {"a negative count", {"/out/anim.sd", "1", "100", "2", "0", "Cam", "-1", "next"}, {}, "Cam", 7},
         {"cut short", {"/out/anim.sd", "1", "100", "2", "0", "Cam", "3", "Cube", "1"}, {{"Cube", 1}}, "Cam", 9},
     };
