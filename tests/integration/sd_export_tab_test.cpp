@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,40 @@ namespace kestrano::headless {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The manager's older positional block from its first line to the SD Export
+// list's object count: the tabs before the list, each with its own lines.
+std::vector<std::string> olderBlockUpToTheSdExportList(const std::string &objectCount) {
+    return {
+        "older",
+        "/sim/drops0001.bin",
+        "/sim/",
+        "drops",
+        "4",  // Particle Import
+        "first",
+        "/out/",
+        "parts",
+        "4",
+        "1",
+        "50",
+        "1",  // Particle Export
+        "dropped",
+        "/in/cam.sd",
+        "/in/objects.sd",
+        "1",
+        "/in/obj/",
+        "0",
+        "1",
+        "1",  // SD Import
+        "/out/anim.sd",
+        "5",
+        "100",
+        "2",
+        "1",
+        "Shot",
+        objectCount,  // SD Export
+    };
+}
 
 class SdExportTab : public ::testing::Test {
 public:
@@ -216,34 +251,8 @@ TEST_F(SdExportTab, SavedObjectsComeBackWithTheirModesOnceTheSceneHasLoaded) {
 }
 
 TEST_F(SdExportTab, AnOlderPositionalBlockFindsItsObjectsAndCameraByName) {
-    const std::vector<std::string> block = {
-        "older",
-        "/sim/drops0001.bin",
-        "/sim/",
-        "drops",
-        "4",  // Particle Import
-        "first",
-        "/out/",
-        "parts",
-        "4",
-        "1",
-        "50",
-        "1",  // Particle Export
-        "dropped",
-        "/in/cam.sd",
-        "/in/objects.sd",
-        "1",
-        "/in/obj/",
-        "0",
-        "1",
-        "1",  // SD Import
-        "/out/anim.sd",
-        "5",
-        "100",
-        "2",
-        "1",
-        "Shot",
-        "3",
+    std::vector<std::string> block = olderBlockUpToTheSdExportList("3");
+    const char *const listAndAfter[] = {
         "Cube",
         "1",
         "Gone",
@@ -256,6 +265,7 @@ TEST_F(SdExportTab, AnOlderPositionalBlockFindsItsObjectsAndCameraByName) {
         "4",
         "/objects/",  // Mesh Import
     };
+    block.insert(block.end(), std::begin(listAndAfter), std::end(listAndAfter));
     std::vector<std::string> lines = {"KestranoScene 1", "FramesPerSecond 30", "Preview 0 60", "Time 0"};
     for (const char *item :
          {"object 10000001|Ball", "object 10000002|Cube", "camera 30000001|Main", "camera 30000002|Shot"}) {
@@ -357,35 +367,7 @@ TEST_F(SdExportTab, ManyObjectsLoadWholeAndTheTabsAfterThemKeepTheirSettings) {
 // The older layout the same way: the tab after the list reads its own lines.
 TEST_F(SdExportTab, AnOlderPositionalBlockWithManyObjectsLoadsThemAllAndTheTabAfterThem) {
     constexpr int kObjects = 4100;
-    std::vector<std::string> block = {
-        "older",
-        "/sim/drops0001.bin",
-        "/sim/",
-        "drops",
-        "4",  // Particle Import
-        "first",
-        "/out/",
-        "parts",
-        "4",
-        "1",
-        "50",
-        "1",  // Particle Export
-        "dropped",
-        "/in/cam.sd",
-        "/in/objects.sd",
-        "1",
-        "/in/obj/",
-        "0",
-        "1",
-        "1",  // SD Import
-        "/out/anim.sd",
-        "5",
-        "100",
-        "2",
-        "1",
-        "Shot",
-        std::to_string(kObjects),  // SD Export
-    };
+    std::vector<std::string> block = olderBlockUpToTheSdExportList(std::to_string(kObjects));
     std::vector<std::string> lines = {"KestranoScene 1", "FramesPerSecond 30", "Preview 0 60", "Time 0"};
     // The scene holds the first, a middle and the last of the listed objects;
     // the others are dropped once it has loaded.
