@@ -51,7 +51,7 @@ bool complete(const KhFormPanelService &s) {
 
 }  // namespace
 
-std::unique_ptr<FormPanel> FormPanel::create(const char *title, std::span<const FormControlSpec> controls) {
+std::unique_ptr<FormPanel> FormPanel::create(const char *title, std::span<const FormControlDesc> controls) {
     const KhFormPanelService *service = hostServices().formPanels;
     if (service == nullptr || !complete(*service))
         return nullptr;
@@ -59,12 +59,12 @@ std::unique_ptr<FormPanel> FormPanel::create(const char *title, std::span<const 
     std::deque<std::string> texts;
     std::vector<KhXPanelControl> controlArray;
     std::vector<KhXPanelDataDesc> dataArray;
-    for (const FormControlSpec &spec : controls) {
-        const char *label = texts.emplace_back(spec.label ? spec.label : "").c_str();
-        const char *type = texts.emplace_back(spec.controlType ? spec.controlType : "").c_str();
-        controlArray.push_back({spec.id, label, type});
+    for (const FormControlDesc &desc : controls) {
+        const char *label = texts.emplace_back(desc.label ? desc.label : "").c_str();
+        const char *type = texts.emplace_back(desc.controlType ? desc.controlType : "").c_str();
+        controlArray.push_back({desc.id, label, type});
         if (const char *dataType = dataTypeOf(type))
-            dataArray.push_back({spec.id, label, dataType});
+            dataArray.push_back({desc.id, label, dataType});
     }
     controlArray.push_back({0, nullptr, nullptr});
     dataArray.push_back({0, nullptr, nullptr});
@@ -74,10 +74,10 @@ std::unique_ptr<FormPanel> FormPanel::create(const char *title, std::span<const 
     std::unique_ptr<FormPanel> result(new FormPanel(*service, panel));
     FormPanel &self = *result;
     self.texts_ = std::move(texts);  // the strings stay where they are
-    for (const FormControlSpec &spec : controls) {
-        Control &c = self.controls_[spec.id];
-        c.readOnly = spec.readOnly;
-        c.value = valueOfData(dataTypeOf(spec.controlType ? spec.controlType : ""));
+    for (const FormControlDesc &desc : controls) {
+        Control &c = self.controls_[desc.id];
+        c.readOnly = desc.readOnly;
+        c.value = valueOfData(dataTypeOf(desc.controlType ? desc.controlType : ""));
     }
     service->describe(panel, dataArray.data(), nullptr, nullptr);
     service->setData(panel, 0, &self);

@@ -21,7 +21,7 @@ namespace kestrano::host {
 /// type names ("sFileName", "sInfo", "string", "iSliderText", "integer",
 /// "float", "float3", "color", "iPopChoice", "iPopTransform", "iBoolean",
 /// "vButton", ...).
-struct FormControlSpec {
+struct FormControlDesc {
     unsigned int id;
     const char *label;
     const char *controlType;
@@ -46,7 +46,7 @@ class FormPanel {
 public:
     /// None without the host's form panel service (or one lacking a slot the
     /// bridge calls) or when the host refuses the panel.
-    static std::unique_ptr<FormPanel> create(const char *title, std::span<const FormControlSpec> controls);
+    static std::unique_ptr<FormPanel> create(const char *title, std::span<const FormControlDesc> controls);
     ~FormPanel();
     FormPanel(const FormPanel &) = delete;
     FormPanel &operator=(const FormPanel &) = delete;

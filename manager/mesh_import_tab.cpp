@@ -103,7 +103,7 @@ void MeshImportTab::loadPositional(host::BlockReader &reader, const KhLoadState 
 
 void MeshImportTab::build(host::ClassicPanel &panel, std::vector<KhClassicControl *> &set) {
     panel_ = &panel;
-    static constexpr host::FormControlSpec kControls[] = {
+    static constexpr host::FormControlDesc kControls[] = {
         {FilePath, "File Path", "sFileName"},
         {Name, "Name", "sInfo"},
         {Padding, "Padding", "iSliderText"},

@@ -76,7 +76,7 @@ void ParticleImportTab::loadPositional(host::BlockReader &reader, const KhLoadSt
 
 void ParticleImportTab::build(host::ClassicPanel &panel, std::vector<KhClassicControl *> &set) {
     panel_ = &panel;
-    static constexpr host::FormControlSpec kControls[] = {
+    static constexpr host::FormControlDesc kControls[] = {
         {FilePath, "File path", "sFileName"},
         {Name, "Name", "sInfo"},
         {Padding, "Padding", "iSliderText"},

@@ -65,7 +65,7 @@ MeshExportTab::MeshExportTab() : settings(mesh::defaultMeshExportSettings()) {}
 
 void MeshExportTab::build(host::ClassicPanel &panel, std::vector<KhClassicControl *> &set) {
     panel_ = &panel;
-    static constexpr host::FormControlSpec kControls[] = {
+    static constexpr host::FormControlDesc kControls[] = {
         {ItemControl, "Item", "iPopTransform"},
         {DirectoryControl, "Directory", "sFileName"},
         {NameControl, "Name", "string"},

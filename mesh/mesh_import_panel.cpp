@@ -36,7 +36,7 @@ constexpr const char *kNeedsCustom = "Check custom surface to select a surface f
 constexpr const char *kNeedsAdd = "Value can be set only at Add mode";
 constexpr std::int32_t kModeAdd = 1;
 
-constexpr host::FormControlSpec kControls[] = {
+constexpr host::FormControlDesc kControls[] = {
     {FilePath, "File Path", "sFileName"},
     {Name, "Name", "sInfo"},
     {Padding, "Padding", "iSliderText"},

@@ -90,7 +90,7 @@ void ParticleExportTab::afterLoad() {
 
 void ParticleExportTab::build(host::ClassicPanel &panel, std::vector<KhClassicControl *> &set) {
     panel_ = &panel;
-    static constexpr host::FormControlSpec kControls[] = {
+    static constexpr host::FormControlDesc kControls[] = {
         {ItemPopup, "Item", "iPopTransform"},
         {VertexToggle, "Export vertices of ", "iBoolean"},
         {MeshPopup, "", "iPopTransform"},

@@ -92,7 +92,7 @@ void selectItem(KhItemId item) {
 }  // namespace
 
 std::unique_ptr<ParticleImportPanel> ParticleImportPanel::create(ParticleImportInstance &instance) {
-    std::vector<host::FormControlSpec> controls = {
+    std::vector<host::FormControlDesc> controls = {
         {FilePath, "File Path", "sFileName"},
         {Name, "Name", "sInfo"},
         {Padding, "Padding", "iSliderText"},

@@ -95,7 +95,7 @@ private:
 };
 
 bool AttributeInfoTool::openPanel() {
-    std::vector<host::FormControlSpec> controls = {
+    std::vector<host::FormControlDesc> controls = {
         {FilePath, "File Path", "sFileName"},       {Name, "Name", "sInfo"},
         {Padding, "Padding", "iSliderText"},        {StartFrame, "Start Frame", "integer"},
         {EndFrame, "End Frame", "integer"},         {Calculate, "Calculate Min / Max", "vButton"},

@@ -19,7 +19,7 @@ void narrow(const double in[3], float out[3]) {
 }  // namespace
 
 std::unique_ptr<ParticleDisplayPanel> ParticleDisplayPanel::create(ParticleDisplayInstance &instance) {
-    static constexpr host::FormControlSpec kControls[] = {
+    static constexpr host::FormControlDesc kControls[] = {
         {DisplayMode, "Display Mode", "iPopChoice"},
         {Radius, "Radius", "float"},
         {ColorBy, "Color By", "iPopChoice"},

@@ -10,7 +10,7 @@ enum Control : unsigned int { Epsilon = 1 };
 }  // namespace
 
 std::unique_ptr<ParticleNodePanel> ParticleNodePanel::create(ParticleNodeInstance &instance) {
-    static constexpr host::FormControlSpec kControls[] = {{Epsilon, "Epsilon", "float"}};
+    static constexpr host::FormControlDesc kControls[] = {{Epsilon, "Epsilon", "float"}};
     std::unique_ptr<ParticleNodePanel> self(new ParticleNodePanel(instance));
     self->panel_ = host::FormPanel::create("Voluxa Particle Node", kControls);
     if (!self->panel_)

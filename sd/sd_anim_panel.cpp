@@ -26,7 +26,7 @@ enum Control : unsigned int {
 }  // namespace
 
 std::unique_ptr<SdAnimPanel> SdAnimPanel::create(SdAnimInstance &instance) {
-    static constexpr host::FormControlSpec kControls[] = {
+    static constexpr host::FormControlDesc kControls[] = {
         {File, "SD File...", "sFileName"},
         {StartFrame, "Start Frame", "integer"},
         {EndFrame, "End Frame", "integer"},

@@ -75,7 +75,7 @@ void SdExportTab::afterLoad() {
 
 void SdExportTab::build(host::ClassicPanel &panel, std::vector<KhClassicControl *> &set) {
     panel_ = &panel;
-    static constexpr host::FormControlSpec kControls[] = {
+    static constexpr host::FormControlDesc kControls[] = {
         {FilePath, "SD File...", "sFileName"}, {StartFrame, "Start Frame", "integer"},
         {EndFrame, "End Frame", "integer"},    {IncFrame, "Inc Frame", "iSliderText"},
         {SceneScale, "Scene Scale", "float"},  {AddCamera, "Add Camera", "iBoolean"},

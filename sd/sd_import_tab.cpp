@@ -58,7 +58,7 @@ SdAnimEntry *entryAtRow(int row) { return row < 0 ? nullptr : sdAnimRegistry().a
 
 void SdImportTab::build(host::ClassicPanel &panel, std::vector<KhClassicControl *> &set) {
     panel_ = &panel;
-    static constexpr host::FormControlSpec kControls[] = {
+    static constexpr host::FormControlDesc kControls[] = {
         {CameraFile, "Camera...", "sFileName"},
         {ObjectsFile, "Objects...", "sFileName"},
         {Info, "", "sInfo"},
