@@ -11,7 +11,7 @@ bool pickedPathFitsCommand(const char *format, const std::string &path) {
     case CommandFault::None: return true;
     case CommandFault::TooLong:
         hostMessages().error("The selected path is too long.",
-                             "The host's commands that load it would be longer than 511 characters.");
+                             "The host's commands that name it would be longer than 511 characters.");
         return false;
     case CommandFault::Quote:
         hostMessages().error("The selected path holds a double quote (\").",

@@ -15,6 +15,7 @@
 #include "hostapi/services.h"
 #include "manager/item_tables.h"
 #include "mesh/pending_mesh.h"
+#include "mesh/surface_save.h"
 #include "sequence/sequence_path.h"
 #include "sequence/sequence_type.h"
 
@@ -240,7 +241,8 @@ int MeshImportTab::changed(unsigned int controlId, int event) {
         return KH_PANEL_REDRAW_ALL;
     case ObjectFolder: {
         const std::string text = form_->getString(ObjectFolder);
-        if (!text.empty() && text.size() <= core::StringSetting::kMaxLength)
+        if (!text.empty() && text.size() <= core::StringSetting::kMaxLength &&
+            mesh::pickedFolderFitsSurfaceSave(text, SurfaceFile.view()))
             ObjDir.assign(contentRelativeOr(text));
         form_->setString(ObjectFolder, ObjDir.view());
         return KH_PANEL_REDRAW_ALL;

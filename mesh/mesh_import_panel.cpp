@@ -7,6 +7,7 @@
 #include "host/host_messages.h"
 #include "host/picked_path.h"
 #include "mesh/mesh_import_instance.h"
+#include "mesh/surface_save.h"
 #include "sequence/sequence_path.h"
 #include "sequence/sequence_type.h"
 
@@ -207,7 +208,8 @@ int MeshImportPanel::changed(unsigned int id, int event) {
         const std::string text = p.getString(ObjectFolder);
         if (text.empty())
             break;
-        if (const std::optional<std::string> path = storedPath(text))
+        if (const std::optional<std::string> path = storedPath(text);
+            path && pickedFolderFitsSurfaceSave(text, s.SurfaceFile.view()))
             s.ObjDir.assign(*path);
         p.setString(ObjectFolder, s.ObjDir.view());
         break;

@@ -2,9 +2,11 @@
 
 #include <vector>
 
+#include "core/path_text.h"
 #include "host/command_text.h"
 #include "host/host_commands.h"
 #include "host/objects.h"
+#include "host/picked_path.h"
 #include "host/surfaces.h"
 #include "hostapi/commands.h"
 
@@ -32,6 +34,11 @@ bool saveObjectSurface(KhItemId object, const std::string &surfaceFile, host::Fr
     if (host::sendFormedCommand(choose) != KH_COMMAND_OK)
         return false;
     return host::sendFormedCommand(save) == KH_COMMAND_OK;
+}
+
+bool pickedFolderFitsSurfaceSave(const std::string &folder, std::string_view surfaceFile) {
+    return host::pickedPathFitsCommand("Surf_Save \"%s\"",
+                                       core::joinDirectory(folder) + std::string(surfaceFile) + ".srf");
 }
 
 }  // namespace kestrano::mesh

@@ -3,6 +3,7 @@
 // that the next frame loaded for the object can take it over.
 
 #include <string>
+#include <string_view>
 
 #include "host/frame_commands.h"
 #include "hostapi/scene.h"
@@ -16,5 +17,10 @@ namespace kestrano::mesh {
 /// control character, too long), which `commands` tells once. True when both
 /// were sent and done.
 bool saveObjectSurface(KhItemId object, const std::string &surfaceFile, host::FrameCommands &commands);
+
+/// For a picked object folder: true when the sequence's own surface file in
+/// it ("FOLDER/SURFACE.srf") can be named in "Surf_Save"; otherwise the
+/// artist is told why and false is returned.
+bool pickedFolderFitsSurfaceSave(const std::string &folder, std::string_view surfaceFile);
 
 }  // namespace kestrano::mesh

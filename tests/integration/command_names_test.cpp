@@ -169,6 +169,36 @@ TEST(CommandNames, APickTheCommandsCannotCarryIsRefusedOnceAndChangesNothing) {
         }
 }
 
+// The sequence's own surface file lies in the object folder and is saved
+// with "Surf_Save \"FOLDER/NAME.srf\"".
+TEST(CommandNames, AnObjectFolderTheSurfaceSaveCannotNameIsRefusedOnce) {
+    struct Case {
+        const char *what;
+        std::string folder;
+        const char *refusal;  // nullptr when the pick is taken
+    } cases[] = {
+        {"a quote", "/sim/qu\"oted", kQuote},
+        {"a surface save of 511 characters", "/" + std::string(488, 'd'), nullptr},
+        {"a surface save of 512 characters", "/" + std::string(489, 'd'), kTooLong},
+    };
+    for (const Case &c : cases)
+        for (const Picker picker : {Picker::MeshTab, Picker::MeshPanel}) {
+            SCOPED_TRACE(std::string(c.what) + " on the " + pickerName(picker));
+            Picking p(picker);
+            ASSERT_NE(p.form, nullptr);
+            ASSERT_EQ(p.form->set(p.label, "/sim/fluid0001.lwo"), PanelAction::Applied);
+            ASSERT_EQ(p.form->stringValue("Object Folder"), "/sim/");
+            ASSERT_EQ(p.form->set("Object Folder", c.folder), PanelAction::Applied);
+            if (c.refusal) {
+                EXPECT_EQ(p.errorLines(), std::vector<std::string>{c.refusal});
+                EXPECT_EQ(p.form->stringValue("Object Folder"), "/sim/");
+            } else {
+                EXPECT_TRUE(p.errorLines().empty());
+                EXPECT_EQ(p.form->stringValue("Object Folder"), c.folder);
+            }
+        }
+}
+
 /// An object "fluid" with the mesh importer and the replacement handler,
 /// loaded with `lines` between the block's tag and "End".
 void loadMeshImporter(Host &host, const std::vector<std::string> &lines) {
