@@ -25,8 +25,8 @@ public:
     int
     issue(const char *format, ...);
 
-    /// Tells of a command this instance would not form itself (a name its
-    /// caller refused), under the same once-per-verb rule.
+    /// Tells of a command the caller formed and could not send (it forms
+    /// two that go together, say), under the same once-per-verb rule.
     void tellUnsent(const CommandText &command);
 
 private:
