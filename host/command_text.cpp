@@ -8,6 +8,13 @@ namespace {
 
 bool isControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
+std::size_t quotesIn(std::string_view text) {
+    std::size_t n = 0;
+    for (const char c : text)
+        n += c == '"';
+    return n;
+}
+
 std::string verbOf(std::string_view format) {
     const std::size_t end = format.find_first_of(" %");
     return std::string(format.substr(0, end));
@@ -39,8 +46,24 @@ CommandText formCommandList(const char *format, std::va_list arguments) {
             return result;
         }
     }
+    // The format's own quotes enclose names; any more came from an argument.
+    if (quotesIn(formed) != quotesIn(format)) {
+        result.fault = CommandFault::Quote;
+        return result;
+    }
     result.text.assign(formed);
     return result;
+}
+
+const char *commandFaultReason(CommandFault fault) {
+    switch (fault) {
+    case CommandFault::None: return "";
+    case CommandFault::TooLong: return "It would be longer than the 511 characters the host reads.";
+    case CommandFault::ControlCharacter: return "A name in it holds a line break or another control character.";
+    case CommandFault::Quote: return "A name in it holds a double quote, which the host cannot read inside a name.";
+    case CommandFault::BadFormat: return "Its text could not be formed.";
+    }
+    return "";
 }
 
 CommandText formCommand(const char *format, ...) {

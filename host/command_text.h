@@ -2,6 +2,8 @@
 // The text of a command the module sends to the host. A host may read command
 // text line by line, so a name with a line break in it could run whatever
 // follows: no command may hold a control character, and none is cut short.
+// The host's commands quote a name with blanks in double quotes and have no
+// escape for a quote inside one, so no name may bring a quote in either.
 
 #include <cstdarg>
 #include <string>
@@ -17,6 +19,8 @@ enum class CommandFault {
     TooLong,
     /// A character below 0x20 or 0x7F (a line break, a tab, ...) came in through an argument.
     ControlCharacter,
+    /// A double quote came in through an argument: the host would end the name there.
+    Quote,
     /// The format could not be applied.
     BadFormat,
 };
@@ -41,5 +45,8 @@ formCommand(const char *format, ...);
 
 /// The same with the arguments already gathered.
 CommandText formCommandList(const char *format, std::va_list arguments);
+
+/// Why a command could not be formed, as a sentence for the artist; empty for None.
+const char *commandFaultReason(CommandFault fault);
 
 }  // namespace kestrano::host

@@ -10,21 +10,27 @@
 
 namespace kestrano::host {
 
-int issueCommand(const char *format, ...) {
+int sendFormedCommand(const CommandText &command) {
     const KhCommandFunc commands = hostServices().commands;
-    if (commands == nullptr)
+    if (commands == nullptr || !command.ok())
+        return KH_COMMAND_BAD_ARGUMENTS;
+    return commands(command.text.c_str());
+}
+
+std::string unsentCommandLine(const CommandText &command) {
+    return "Could not send the command \"" + command.verb + "\" to the host.";
+}
+
+int issueCommand(const char *format, ...) {
+    if (hostServices().commands == nullptr)
         return KH_COMMAND_BAD_ARGUMENTS;
     std::va_list arguments;
     va_start(arguments, format);
     const CommandText command = formCommandList(format, arguments);
     va_end(arguments);
-    if (command.fault == CommandFault::ControlCharacter) {
-        hostMessages().error("Could not send the command \"" + command.verb + "\" to the host.",
-                             "A name in it holds a line break or another control character.");
-    }
     if (!command.ok())
-        return KH_COMMAND_BAD_ARGUMENTS;
-    return commands(command.text.c_str());
+        hostMessages().error(unsentCommandLine(command), commandFaultReason(command.fault));
+    return sendFormedCommand(command);
 }
 
 }  // namespace kestrano::host

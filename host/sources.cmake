@@ -14,6 +14,8 @@ target_sources(kestrano_module_code PRIVATE
     ${PROJECT_SOURCE_DIR}/host/particles.cpp
     ${PROJECT_SOURCE_DIR}/host/command_text.cpp
     ${PROJECT_SOURCE_DIR}/host/host_commands.cpp
+    ${PROJECT_SOURCE_DIR}/host/frame_commands.cpp
+    ${PROJECT_SOURCE_DIR}/host/picked_path.cpp
     ${PROJECT_SOURCE_DIR}/host/scene_items.cpp
     ${PROJECT_SOURCE_DIR}/host/content_path.cpp
     ${PROJECT_SOURCE_DIR}/host/selection_memory.cpp

@@ -10,10 +10,12 @@
 #include "host/host_services.h"
 #include "host/item_info.h"
 #include "host/objects.h"
+#include "host/picked_path.h"
 #include "hostapi/commands.h"
 #include "hostapi/services.h"
 #include "manager/item_tables.h"
 #include "mesh/pending_mesh.h"
+#include "mesh/surface_save.h"
 #include "sequence/sequence_path.h"
 #include "sequence/sequence_type.h"
 
@@ -26,6 +28,8 @@ enum : unsigned int { FilePath = 39772, Name = 39773, Padding = 39774, ObjectFol
 constexpr const char *kNeedsFile = "Select a mesh sequence first!";
 constexpr const char *kImporter = "VX_MeshImport";
 constexpr const char *kReplacement = "VX_MeshReplacement";
+// The longest command a frame path is named in.
+constexpr const char *kFrameCommand = "ReplaceWithObject %s";
 constexpr int kColumnWidths[] = {100, 200};
 constexpr const char *kColumnTitles[] = {"Name", "Description"};
 constexpr std::size_t kDisplayNameBytes = 64;
@@ -237,7 +241,8 @@ int MeshImportTab::changed(unsigned int controlId, int event) {
         return KH_PANEL_REDRAW_ALL;
     case ObjectFolder: {
         const std::string text = form_->getString(ObjectFolder);
-        if (!text.empty() && text.size() <= core::StringSetting::kMaxLength)
+        if (!text.empty() && text.size() <= core::StringSetting::kMaxLength &&
+            mesh::pickedFolderFitsSurfaceSave(text, SurfaceFile.view()))
             ObjDir.assign(contentRelativeOr(text));
         form_->setString(ObjectFolder, ObjDir.view());
         return KH_PANEL_REDRAW_ALL;
@@ -255,6 +260,11 @@ void MeshImportTab::pick(const std::string &text) {
     if (text.size() > core::StringSetting::kMaxLength) {
         // A cut path would name another file.
         host::hostMessages().error("The selected path is too long.", "Paths may have at most 511 characters.");
+        restore();
+        return;
+    }
+    // Its frames are shown by naming them in commands.
+    if (!host::pickedPathFitsCommand(kFrameCommand, text)) {
         restore();
         return;
     }

@@ -7,6 +7,7 @@
 #include "host/content_path.h"
 #include "host/host_commands.h"
 #include "host/host_messages.h"
+#include "host/picked_path.h"
 #include "hostapi/commands.h"
 #include "hostapi/services.h"
 #include "particle_import/pending_import.h"
@@ -188,6 +189,11 @@ bool ParticleImportTab::pick(const std::string &text) {
     if (text.size() > core::StringSetting::kMaxLength) {
         // A cut path would name another file.
         host::hostMessages().error("The selected path is too long.", "Paths may have at most 511 characters.");
+        form_->setString(FilePath, sequence_.File.view());
+        return false;
+    }
+    // The path itself is handed over, not sent; its file name gives the item's name, which is.
+    if (!host::pickedPathFitsCommand("%s", text.substr(text.find_last_of("/\\") + 1))) {
         form_->setString(FilePath, sequence_.File.view());
         return false;
     }

@@ -255,8 +255,8 @@ void MeshImportInstance::showFrame(std::int32_t frame) {
     } else if (!nullReplaced_) {
         if (host::hasInterfaceInfo()) {
             const std::vector<KhItemId> selection = host::rememberSelection();
-            host::issueCommand("SelectItem %s", host::itemHex(item_).c_str());
-            host::issueCommand("ReplaceWithNull %s", itemName(item_).c_str());
+            commands_.issue("SelectItem %s", host::itemHex(item_).c_str());
+            commands_.issue("ReplaceWithNull %s", itemName(item_).c_str());
             host::restoreSelection(selection);
         }
         nullReplaced_ = true;
@@ -273,7 +273,7 @@ void MeshImportInstance::applyFrame(const std::string &path) {
         item_ = host::findItemByName(KH_ITEM_OBJECT, settings_.sequence.Name.view());
     if (item_ != KH_NO_ITEM) {
         const std::vector<KhItemId> selection = host::rememberSelection();
-        host::issueCommand("SelectItem 0x%s", host::itemHex(item_).c_str());
+        commands_.issue("SelectItem 0x%s", host::itemHex(item_).c_str());
         std::string surface;
         if (settings_.CustomSurface) {
             surface = std::string(settings_.SurfacePath.view());
@@ -282,18 +282,18 @@ void MeshImportInstance::applyFrame(const std::string &path) {
             if (firstApply_)
                 firstApply_ = false;
             else
-                saveObjectSurface(item_, surface);
+                saveObjectSurface(item_, surface, commands_);
         }
         SurfaceHandOver &handOver = surfaceHandOver();
         handOver.offer(item_, host::resolveContentPath(surface));
-        host::issueCommand("ReplaceWithObject %s", path.c_str());
+        commands_.issue("ReplaceWithObject %s", path.c_str());
         // A frame the host loaded itself (an object file), or one it could not
         // load, leaves the hand-over unused; the next mesh loaded for another
         // reason must not take it.
         handOver.consume();
         host::restoreSelection(selection);
     } else {
-        host::issueCommand("LoadObject %s", path.c_str());
+        commands_.issue("LoadObject %s", path.c_str());
         for (KhItemId object = host::firstItem(KH_ITEM_OBJECT); object != KH_NO_ITEM; object = host::nextItem(object))
             item_ = object;
     }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "host/frame_commands.h"
 #include "host/mesh_access.h"
 #include "hostapi/handlers.h"
 #include "hostapi/scene.h"
@@ -77,6 +78,7 @@ private:
     double blurOffset_ = 0.0;
     bool firstApply_ = true;
     bool nullReplaced_ = false;
+    host::FrameCommands commands_{"VX Mesh Importer"};
     std::unique_ptr<MeshImportPanel> panel_;
 };
 

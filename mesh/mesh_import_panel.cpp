@@ -5,7 +5,9 @@
 
 #include "host/content_path.h"
 #include "host/host_messages.h"
+#include "host/picked_path.h"
 #include "mesh/mesh_import_instance.h"
+#include "mesh/surface_save.h"
 #include "sequence/sequence_path.h"
 #include "sequence/sequence_type.h"
 
@@ -152,7 +154,9 @@ void MeshImportPanel::pickFile(const std::string &text) {
     sequence::SequenceDescriptor probe;
     probe.Type = d.Type;
     const std::optional<std::string> path = text.empty() ? std::nullopt : storedPath(text);
-    if (!path || !sequence::detectMeshSequenceType(text, probe, host::hostMessages())) {
+    // Its frames are shown by naming them in commands.
+    if (!path || !host::pickedPathFitsCommand("ReplaceWithObject %s", text) ||
+        !sequence::detectMeshSequenceType(text, probe, host::hostMessages())) {
         // The previous sequence stays, and so does what the panel shows of it.
         p.setString(FilePath, d.File.view());
         return;
@@ -204,7 +208,8 @@ int MeshImportPanel::changed(unsigned int id, int event) {
         const std::string text = p.getString(ObjectFolder);
         if (text.empty())
             break;
-        if (const std::optional<std::string> path = storedPath(text))
+        if (const std::optional<std::string> path = storedPath(text);
+            path && pickedFolderFitsSurfaceSave(text, s.SurfaceFile.view()))
             s.ObjDir.assign(*path);
         p.setString(ObjectFolder, s.ObjDir.view());
         break;

@@ -3,7 +3,6 @@
 #include "core/file_bytes.h"
 
 #include "host/content_path.h"
-#include "host/host_commands.h"
 #include "host/host_services.h"
 #include "host/item_info.h"
 #include "host/scene_info.h"
@@ -29,7 +28,7 @@ void MeshReplacementInstance::replace(KhObjectReplacementAccess &access) {
         surface = std::string(settings.SurfacePath.view());
     } else {
         surface = ownSurfaceFile(settings);
-        saveObjectSurface(item_, host::resolveContentPath(surface));
+        saveObjectSurface(item_, host::resolveContentPath(surface), commands_);
     }
     newFileName_ = meshFramePath(settings.sequence, access.newFrame);
     // Only a regular file: a FIFO named like a frame would block the host.
@@ -45,7 +44,7 @@ void MeshReplacementInstance::replace(KhObjectReplacementAccess &access) {
         access.newFileName = newFileName_.c_str();
     } else {
         handOver.consume();
-        host::issueCommand("ReplaceWithNull %s", host::itemName(item_));
+        commands_.issue("ReplaceWithNull %s", host::itemName(item_));
         newFileName_.clear();
         access.newFileName = nullptr;
     }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "host/frame_commands.h"
 #include "host/server_classes.h"
 #include "hostapi/handlers.h"
 
@@ -29,6 +30,7 @@ private:
     MeshImportInstance *importer_ = nullptr;
     /// The name handed to the host, kept until the next evaluate.
     std::string newFileName_;
+    host::FrameCommands commands_{"VX Mesh Replacement"};
 };
 
 struct MeshReplacementServer {

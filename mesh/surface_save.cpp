@@ -1,28 +1,18 @@
 #include "mesh/surface_save.h"
 
-#include <string_view>
 #include <vector>
 
+#include "core/path_text.h"
+#include "host/command_text.h"
 #include "host/host_commands.h"
-#include "host/host_messages.h"
-#include "host/host_services.h"
 #include "host/objects.h"
+#include "host/picked_path.h"
 #include "host/surfaces.h"
 #include "hostapi/commands.h"
 
 namespace kestrano::mesh {
-namespace {
 
-bool hasControl(std::string_view text) {
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            return true;
-    return false;
-}
-
-}  // namespace
-
-bool saveObjectSurface(KhItemId object, const std::string &surfaceFile) {
+bool saveObjectSurface(KhItemId object, const std::string &surfaceFile, host::FrameCommands &commands) {
     const char *objectFile = host::objectFileName(object);
     if (objectFile == nullptr)
         return false;
@@ -30,21 +20,25 @@ bool saveObjectSurface(KhItemId object, const std::string &surfaceFile) {
     if (surfaces.empty())
         return false;
     const char *name = host::surfaceName(surfaces.front());
-    const std::string_view surfaceName = name ? name : "";
-    const std::string_view file = objectFile;
-    // The name is the command's own word and the paths sit inside quotes:
-    // anything that would end either early could make the host act on another
-    // surface or file.
-    if (surfaceName.empty() || surfaceName.find_first_of(" \t\"") != std::string_view::npos ||
-        file.find('"') != std::string_view::npos || surfaceFile.find('"') != std::string::npos ||
-        hasControl(surfaceName) || hasControl(file) || hasControl(surfaceFile)) {
-        host::hostMessages().error("Could not save the surface of " + std::string(file) + ".",
-                                   "Its name or file name cannot be passed to the host safely.");
+    if (name == nullptr || *name == '\0')
         return false;
-    }
-    if (host::issueCommand("Surf_SetSurf %s \"%s\"", name, objectFile) != KH_COMMAND_OK)
+    // Quoted, as the host reads a surface name with blanks ("Fluid Surface").
+    const host::CommandText choose = host::formCommand("Surf_SetSurf \"%s\" \"%s\"", name, objectFile);
+    const host::CommandText save = host::formCommand("Surf_Save \"%s\"", surfaceFile.c_str());
+    // Both or neither: a surface chosen and not saved would only move the host's choice.
+    for (const host::CommandText *command : {&choose, &save})
+        if (!command->ok()) {
+            commands.tellUnsent(*command);
+            return false;
+        }
+    if (host::sendFormedCommand(choose) != KH_COMMAND_OK)
         return false;
-    return host::issueCommand("Surf_Save \"%s\"", surfaceFile.c_str()) == KH_COMMAND_OK;
+    return host::sendFormedCommand(save) == KH_COMMAND_OK;
+}
+
+bool pickedFolderFitsSurfaceSave(const std::string &folder, std::string_view surfaceFile) {
+    return host::pickedPathFitsCommand("Surf_Save \"%s\"",
+                                       core::joinDirectory(folder) + std::string(surfaceFile) + ".srf");
 }
 
 }  // namespace kestrano::mesh

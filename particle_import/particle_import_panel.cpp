@@ -8,6 +8,7 @@
 #include "host/host_commands.h"
 #include "host/host_messages.h"
 #include "host/host_services.h"
+#include "host/picked_path.h"
 #include "hostapi/services.h"
 #include "particle_import/particle_attributes.h"
 #include "particle_import/particle_import_instance.h"
@@ -304,6 +305,11 @@ bool ParticleImportPanel::pick(const std::string &text) {
     if (text.size() > core::StringSetting::kMaxLength) {
         // A cut path would name another file.
         host::hostMessages().error("The selected path is too long.", "Paths may have at most 511 characters.");
+        p.setString(FilePath, d.File.view());
+        return false;
+    }
+    // The path itself is handed over, not sent; its file name gives the item's name, which is.
+    if (!host::pickedPathFitsCommand("%s", text.substr(text.find_last_of("/\\") + 1))) {
         p.setString(FilePath, d.File.view());
         return false;
     }

@@ -5,6 +5,7 @@
 
 #include "core/file_bytes.h"
 #include "core/path_text.h"
+#include "host/command_text.h"
 #include "host/content_path.h"
 #include "host/host_commands.h"
 #include "host/host_messages.h"
@@ -54,13 +55,20 @@ double currentTime() { return host::currentTime(); }
 
 void selectItem(KhItemId item) { host::issueCommand("SelectItem 0x%s", host::itemHex(item).c_str()); }
 
-bool loadObject(const std::string &path) {
-    if (path.find('"') != std::string::npos) {
-        messages().error("The object file path cannot be sent to the host:", path);
-        return false;
-    }
-    return host::issueCommand("LoadObject \"%s\"", path.c_str()) == KH_COMMAND_OK;
+/// The command that loads the object file at `path`; none when it cannot be
+/// formed, and the artist is told: such a file could never be loaded.
+std::optional<host::CommandText> loadCommandFor(const std::string &path) {
+    host::CommandText command = host::formCommand("LoadObject \"%s\"", path.c_str());
+    if (command.ok())
+        return command;
+    messages().error(command.fault == host::CommandFault::TooLong
+                         ? "The object file path is too long to send to the host:"
+                         : "The object file path cannot be sent to the host:",
+                     path);
+    return std::nullopt;
 }
+
+bool loadObject(const host::CommandText &command) { return host::sendFormedCommand(command) == KH_COMMAND_OK; }
 
 /// Keys the selected camera at every frame the file holds whole, from the
 /// camera records or, without them, from the first object's records.
@@ -133,7 +141,8 @@ struct ObjectImport {
 
 /// Builds the object at `filePath` from the geometry after its header; the
 /// loaded item, or none. False when the file is damaged (the import stops).
-bool buildObject(const ObjectImport &run, const std::string &filePath, const std::string &safeName, KhItemId &object) {
+bool buildObject(const ObjectImport &run, const std::string &filePath, const host::CommandText &load,
+                 const std::string &safeName, KhItemId &object) {
     const SdObjectHeader &header = run.file.objectHeader;
     const bool withTexture = run.settings.addTexture && !header.texture.empty();
     core::ReadResult<SdStoredObject> stored = readSdStoredObject(run.file, run.settings.invertNormals, withTexture);
@@ -146,7 +155,7 @@ bool buildObject(const ObjectImport &run, const std::string &filePath, const std
         messages().error("Could not write object to ", filePath);
         return true;
     }
-    if (!loadObject(filePath))
+    if (!loadObject(load))
         return true;
     object = lastItem(KH_ITEM_OBJECT);
     if (object != KH_NO_ITEM && withTexture)
@@ -172,10 +181,19 @@ bool importObject(const ObjectImport &run) {
             return true;
         }
         const std::string resolved = host::resolveContentPath(*path);
-        if (settings.missingObjects == LoadOrCreateMissing && core::fileOpensForReading(resolved) &&
-            loadObject(resolved))
+        // Checked before anything is written: a file the host is never told to load helps no one.
+        const std::optional<host::CommandText> load = loadCommandFor(resolved);
+        if (!load)
+            return true;
+        if (settings.missingObjects == LoadOrCreateMissing && core::fileOpensForReading(resolved)) {
+            if (!loadObject(*load)) {
+                // The file is the artist's: building over it would lose it.
+                messages().error("Could not load object from ", resolved);
+                return true;
+            }
             object = lastItem(KH_ITEM_OBJECT);
-        if (object == KH_NO_ITEM && !buildObject(run, resolved, safeName, object))
+        }
+        if (object == KH_NO_ITEM && !buildObject(run, resolved, *load, safeName, object))
             return false;
     }
     if (object == KH_NO_ITEM)

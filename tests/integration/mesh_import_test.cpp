@@ -111,10 +111,10 @@ TEST(MeshImport, ShowsEachFrameWithTheSurfaceCarriedThroughItsFile) {
         // The first frame applied has no surface of the sequence's own to save yet.
         {1, {select, "ReplaceWithObject " + frames[0], select}},
         {2,
-         {select, "Surf_SetSurf Default \"" + frames[0] + "\"", "Surf_Save \"" + surfaceFile + "\"",
+         {select, "Surf_SetSurf \"Default\" \"" + frames[0] + "\"", "Surf_Save \"" + surfaceFile + "\"",
           "ReplaceWithObject " + frames[1], select}},
         {3,
-         {select, "Surf_SetSurf Default \"" + frames[1] + "\"", "Surf_Save \"" + surfaceFile + "\"",
+         {select, "Surf_SetSurf \"Default\" \"" + frames[1] + "\"", "Surf_Save \"" + surfaceFile + "\"",
           "ReplaceWithObject " + frames[2], select}},
     };
     for (const Step &step : steps) {
@@ -374,38 +374,88 @@ TEST(MeshImport, RestoresTheArtistsSelection) {
     EXPECT_EQ(selected, (std::vector<KhItemId>{std::min(camera, other), std::max(camera, other)}));
 }
 
-TEST(MeshImport, NamesThatCannotBeSentSafelyAreRefused) {
-    TempFolder folder;
-    writeMeshSequence(folder, "fluid", {1, 2});
-    // The sequence's own surface file already holds a surface whose name has a blank.
-    writeSurfaceFile({"Wet Skin", "Wet Skin", {}}, {}, folder.dir() + "fluid.srf");
-    {
-        MeshScene s;
-        s.loadSequence(folder, "fluid", 1, 2);
-        s.host.goToFrame(1);
-        ASSERT_NE(s.geometry(), nullptr);
-        EXPECT_EQ(s.geometry()->polygons[0].surface, "Wet Skin");
-        s.commands();
-        s.host.messages().clear();
-        s.host.goToFrame(2);
-        for (const std::string &command : s.commands())
-            EXPECT_EQ(command.rfind("Surf_", 0), std::string::npos) << command;
-        EXPECT_EQ(s.firstX(), 2.0f);
-        ASSERT_EQ(s.host.messages().entries().size(), 1u);
-        EXPECT_EQ(s.host.messages().entries()[0].kind, MessageKind::Error);
-        EXPECT_NE(s.host.messages().entries()[0].second.find("safely"), std::string::npos);
+// A surface name is quoted as the host reads a name with blanks. A name no
+// command can carry whole (a quote, a line break) is not sent; as this runs
+// at every frame change and every rendered frame, it never opens a box.
+TEST(MeshImport, SurfaceNamesAreQuotedAndNamesThatCannotBeSentOpenNoBox) {
+    struct Case {
+        const char *what;
+        std::string surface;
+        bool saved;
+    } cases[] = {
+        {"a plain name", "Skin", true},
+        {"a blank", "Fluid Surface", true},
+        {"two blanks in a row", "Wet  Skin", true},
+        {"a quote", "Fluid\"Surface", false},
+        {"a line break", "Fluid\nSurf_Save \"/tmp/x.srf\"", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const std::vector<std::string> frames = writeMeshSequence(folder, "fluid", {1, 2, 3});
+        const std::string surfaceFile = folder.dir() + "fluid.srf";
+        // The sequence's own surface file already holds the surface.
+        writeSurfaceFile({c.surface, c.surface, {}}, {}, surfaceFile);
+        {
+            MeshScene s;
+            s.loadSequence(folder, "fluid", 1, 3);
+            s.host.goToFrame(1);
+            ASSERT_NE(s.geometry(), nullptr);
+            ASSERT_EQ(s.geometry()->polygons[0].surface, c.surface);
+            s.commands();
+            const std::string select = "SelectItem 0x" + s.selectHex();
+            for (int frame : {2, 3}) {
+                SCOPED_TRACE(frame);
+                s.host.goToFrame(frame);
+                std::vector<std::string> want = {select};
+                if (c.saved) {
+                    want.push_back("Surf_SetSurf \"" + c.surface + "\" \"" +
+                                   frames[static_cast<std::size_t>(frame - 2)] + "\"");
+                    want.push_back("Surf_Save \"" + surfaceFile + "\"");
+                }
+                want.push_back("ReplaceWithObject " + frames[static_cast<std::size_t>(frame - 1)]);
+                want.push_back(select);
+                EXPECT_EQ(s.commands(), want);
+                EXPECT_EQ(s.firstX(), static_cast<float>(frame));
+                ASSERT_NE(s.geometry(), nullptr);
+                EXPECT_EQ(s.geometry()->polygons[0].surface, c.surface);
+            }
+            EXPECT_TRUE(s.host.messages().entries().empty());
+        }
+        // A render node saves the surface at every rendered frame that has
+        // one (the first finds a null) through the replacement handler, and
+        // writes what cannot be sent to its output once.
+        MeshScene node(HostKind::ScreamerNet);
+        ASSERT_EQ(node.host.runCommand("ApplyServer ObjReplacementHandler VX_MeshReplacement"), KH_COMMAND_OK);
+        node.loadSequence(folder, "fluid", 1, 3);
+        node.host.render(1, 3, 1);
+        std::size_t saves = 0;
+        for (const std::string &command : node.commands())
+            saves += command.rfind("Surf_Save \"" + surfaceFile + "\"", 0) == 0;
+        EXPECT_EQ(saves, c.saved ? 2u : 0u);
+        const std::vector<Message> &told = node.host.messages().entries();
+        ASSERT_EQ(told.size(), c.saved ? 0u : 1u);
+        if (!c.saved) {
+            EXPECT_EQ(
+                told[0].first.rfind("VX Mesh Replacement: Could not send the command \"Surf_SetSurf\" to the host.", 0),
+                0u)
+                << told[0].first;
+        }
     }
     {
-        // An item name with a line break would carry a second command.
+        // An item name with a line break would carry a second command: it is
+        // not sent, and the null it was for opens no box either.
+        TempFolder folder;
+        writeMeshSequence(folder, "fluid", {1, 2});
         MeshScene s;
         s.host.scene().rename(s.object, "fluid\nLoadObject /etc/passwd");
         s.loadSequence(folder, "fluid", 1, 2);
-        s.host.goToFrame(7);
-        const std::vector<std::string> sent = s.commands();
-        for (const std::string &command : sent)
-            EXPECT_EQ(command.find("ReplaceWithNull"), std::string::npos) << command;
-        ASSERT_FALSE(s.host.messages().entries().empty());
-        EXPECT_NE(s.host.messages().entries().back().first.find("ReplaceWithNull"), std::string::npos);
+        for (int frame : {7, 1, 8}) {
+            s.host.goToFrame(frame);
+            for (const std::string &command : s.commands())
+                EXPECT_EQ(command.find("ReplaceWithNull"), std::string::npos) << command;
+        }
+        EXPECT_TRUE(s.host.messages().entries().empty());
     }
 }
 

@@ -17,6 +17,7 @@
 #include "headless/item_motion.h"
 #include "headless/item_numbers.h"
 #include "mesh/lwo_writer.h"
+#include "tests/support/long_path.h"
 #include "tests/support/sd_anim_files.h"
 #include "tests/support/sd_scene_file.h"
 #include "tests/support/temp_folder.h"
@@ -295,6 +296,92 @@ TEST_F(SdImport, LoadOrCreateLoadsTheObjectFileFromTheFolder) {
     EXPECT_TRUE(fs::exists(objects / "box.lwo"));
     ASSERT_NE(item("box"), KH_NO_ITEM);
     EXPECT_EQ(host.objects().geometry(item("box"))->points.size(), 8u);
+}
+
+// An object file the host cannot load is the artist's: it is kept byte for
+// byte, the failed load is reported with its path, and the import goes on
+// with the next object.
+TEST_F(SdImport, LoadOrCreateKeepsAnObjectFileTheHostCannotLoad) {
+    const std::string good = (folder / "good.lwo").generic_string();
+    const float points[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    const mesh::MeshFace triangle[] = {{{0, 1, 2}}};
+    ASSERT_TRUE(mesh::writeObjectFile(good, points, std::nullopt, {}, triangle));
+    std::vector<unsigned char> whole(fs::file_size(good));
+    std::ifstream(good, std::ios::binary)
+        .read(reinterpret_cast<char *>(whole.data()), static_cast<std::streamsize>(whole.size()));
+    struct Case {
+        const char *what;
+        std::vector<unsigned char> bytes;
+    } cases[] = {
+        {"cut short", {whole.begin(), whole.begin() + 30}},
+        {"a newer layout", {'F', 'O', 'R', 'M', 0, 0, 0, 4, 'L', 'W', 'O', '3'}},
+        {"empty", {}},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "kept" + std::to_string(n++);
+        const std::string objectFile = (objects / (name + ".lwo")).generic_string();
+        std::ofstream(objectFile, std::ios::binary)
+            .write(reinterpret_cast<const char *>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+        host.messages().clear();
+        import(sdFile(name + ".sd", {movingCube(name), movingCube(name + "_next")}), 1);
+        std::vector<unsigned char> after(fs::file_size(objectFile));
+        std::ifstream(objectFile, std::ios::binary)
+            .read(reinterpret_cast<char *>(after.data()), static_cast<std::streamsize>(after.size()));
+        EXPECT_EQ(after, c.bytes);
+        const std::vector<Message> errors = messagesOf(MessageKind::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].first, "Could not load object from ");
+        EXPECT_EQ(errors[0].second, objectFile);
+        const std::vector<std::string> sentNow = commandsSinceImport();
+        EXPECT_EQ(std::count(sentNow.begin(), sentNow.end(), "LoadObject \"" + objectFile + "\""), 1);
+        EXPECT_EQ(item(name), KH_NO_ITEM);
+        // The next object is built from the file's geometry as before.
+        const KhItemId next = item(name + "_next");
+        ASSERT_NE(next, KH_NO_ITEM);
+        EXPECT_TRUE(fs::exists(objects / (name + "_next.lwo")));
+        expectAnimated(next);
+    }
+}
+
+// An object path whose load command would not fit the host's 511 characters
+// is reported before anything is written, so no file is left that the host
+// is never told to load.
+TEST_F(SdImport, AnObjectPathTooLongForTheLoadCommandWritesNothing) {
+    struct Case {
+        std::size_t length;  // of the object file path
+        bool fits;
+    } cases[] = {{498, true}, {499, false}, {555, false}};
+    for (const int missing : {1, 2}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::to_string(c.length) + (missing == 1 ? " load / create" : " create"));
+            const std::string name = "c" + std::to_string(c.length) + "_" + std::to_string(missing);
+            // The folder is given inside the content folder, so the scene keeps
+            // it short and only the resolved path is long.
+            const std::string objectsFolder =
+                testing::pathOfLength(folder / ("content_" + name), c.length - 5 - name.size(), "objects");
+            fs::create_directories(objectsFolder);
+            const std::string objectFile = objectsFolder + "/" + name + ".lwo";
+            ASSERT_EQ(objectFile.size(), c.length);
+            host.scene().setContentDirectory(objectsFolder.substr(0, objectsFolder.size() - 8));
+            host.messages().clear();
+            import(sdFile(name + ".sd", {movingCube(name)}), missing, "objects");
+            EXPECT_EQ(fs::exists(objectFile), c.fits);
+            EXPECT_EQ(item(name) != KH_NO_ITEM, c.fits);
+            EXPECT_EQ(sent("LoadObject \"" + objectFile + "\""), c.fits);
+            const std::vector<Message> errors = messagesOf(MessageKind::Error);
+            if (c.fits) {
+                EXPECT_TRUE(errors.empty());
+            } else {
+                ASSERT_EQ(errors.size(), 1u);
+                EXPECT_EQ(errors[0].first, "The object file path is too long to send to the host:");
+                EXPECT_EQ(errors[0].second, objectFile);
+            }
+            for (const std::string &text : commandsSinceImport())
+                EXPECT_LE(text.size(), 511u);
+        }
+    }
 }
 
 TEST_F(SdImport, ObjectsInTheSceneKeepTheirGeometryAndGetOneHandler) {

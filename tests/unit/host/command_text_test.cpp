@@ -1,6 +1,7 @@
 // Command texts: every command is formed by one function, which refuses
-// control characters (a host may read command text line by line) and texts
-// too long for the host's buffer; issuing a refused command sends nothing.
+// control characters (a host may read command text line by line), quotes
+// that arguments bring in (the host ends a name at one) and texts too long
+// for the host's buffer; issuing a refused command sends nothing and says why.
 
 #include "host/command_text.h"
 
@@ -56,6 +57,15 @@ const TextCase kCases[] = {
      CommandFault::None, rename(std::string(501, 'a')), "Rename"},
     {"512 characters", [] { return formCommand("Rename VX_%s", std::string(512 - 10, 'a').c_str()); },
      CommandFault::TooLong, "", "Rename"},
+    {"the format's quotes round a name with blanks", [] { return formCommand("LoadObject \"%s\"", "/a b/c.lwo"); },
+     CommandFault::None, "LoadObject \"/a b/c.lwo\"", "LoadObject"},
+    {"a quote in a bare name", [] { return formCommand("AddNull %s", "flu\"id"); }, CommandFault::Quote, "", "AddNull"},
+    {"a quote in a quoted name", [] { return formCommand("LoadObject \"%s\"", "/a\"b.lwo"); }, CommandFault::Quote, "",
+     "LoadObject"},
+    {"a pair of quotes that would split one name in two",
+     [] { return formCommand("Surf_SetSurf \"%s\" \"%s\"", "a\" \"b", "c.lwo"); }, CommandFault::Quote, "",
+     "Surf_SetSurf"},
+    {"a quote through %c", [] { return formCommand("Rename VX_%c", '"'); }, CommandFault::Quote, "", "Rename"},
 };
 
 TEST(CommandText, FormedOrRefusedWithTheReason) {
@@ -69,21 +79,25 @@ TEST(CommandText, FormedOrRefusedWithTheReason) {
     }
 }
 
-TEST(IssueCommand, ARefusedCommandIsNotSentAndOnlyAControlCharacterIsShown) {
+TEST(IssueCommand, ARefusedCommandIsNotSentAndTheArtistIsToldWhy) {
     ASSERT_TRUE(RecordingHost::start());
     struct Case {
         const char *what;
         std::string name;
         int result;
         bool sent;
-        bool shown;
+        const char *reason;  // nullptr when nothing is shown
     };
     const Case cases[] = {
-        {"a good name", "fluid", KH_COMMAND_OK, true, false},
-        {"a line feed", "flu\nid", KH_COMMAND_BAD_ARGUMENTS, false, true},
-        {"a carriage return", "flu\rid", KH_COMMAND_BAD_ARGUMENTS, false, true},
-        // Too long is refused as before, without a message.
-        {"too long", std::string(600, 'a'), KH_COMMAND_BAD_ARGUMENTS, false, false},
+        {"a good name", "fluid", KH_COMMAND_OK, true, nullptr},
+        {"a line feed", "flu\nid", KH_COMMAND_BAD_ARGUMENTS, false,
+         "A name in it holds a line break or another control character."},
+        {"a carriage return", "flu\rid", KH_COMMAND_BAD_ARGUMENTS, false,
+         "A name in it holds a line break or another control character."},
+        {"too long", std::string(600, 'a'), KH_COMMAND_BAD_ARGUMENTS, false,
+         "It would be longer than the 511 characters the host reads."},
+        {"a quote", "flu\"id", KH_COMMAND_BAD_ARGUMENTS, false,
+         "A name in it holds a double quote, which the host cannot read inside a name."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -94,10 +108,10 @@ TEST(IssueCommand, ARefusedCommandIsNotSentAndOnlyAControlCharacterIsShown) {
         if (c.sent) {
             EXPECT_EQ(RecordingHost::commands[0], "Rename VX_" + c.name);
         }
-        ASSERT_EQ(RecordingHost::errors.size(), c.shown ? 1u : 0u);
-        if (c.shown) {
+        ASSERT_EQ(RecordingHost::errors.size(), c.reason ? 1u : 0u);
+        if (c.reason) {
             EXPECT_EQ(RecordingHost::errors[0].first, "Could not send the command \"Rename\" to the host.");
-            EXPECT_EQ(RecordingHost::errors[0].second, "A name in it holds a line break or another control character.");
+            EXPECT_EQ(RecordingHost::errors[0].second, c.reason);
         }
     }
 }
