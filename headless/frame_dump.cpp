@@ -12,8 +12,10 @@
 
 #include "core/read_result.h"
 #include "headless/dump_options.h"
+#include "headless/exit_status.h"
 #include "headless/json_text.h"
 #include "headless/mesh_frame_dump.h"
+#include "headless/open_failure.h"
 #include "headless/sd_file_dump.h"
 #include "sequence/frame_format.h"
 
@@ -198,30 +200,24 @@ struct FrameJson {
 
 }  // namespace
 
-int inspectCommand(int argc, char **argv, std::ostream &out, std::ostream &err) {
-    if (inspectsSdFile(argc, argv))
-        return inspectSdCommand(argc, argv, out, err);
-    InspectOptions options;
-    if (!parseInspectOptions(argc, argv, InspectedKind::FrameFile, options, err))
-        return 1;
-    if (options.path.empty()) {
-        err << "usage: kestrano-host inspect FILE [--records N|all] [--lod PERCENT]\n";
-        return 1;
-    }
+int inspectCommand(const InspectOptions &options, std::ostream &out, std::ostream &err) {
+    if (isSdPath(options.path))
+        return inspectSdCommand(options, out, err);
     if (const auto status = inspectMeshFile({options.path, options.records, options.levelOfDetail}, out, err))
         return *status;
     const seq::FrameFormat &format = seq::frameFormatOfPath(options.path);
     if (!format.read) {
         err << "kestrano-host inspect: " << options.path << ": " << format.name << " frames have no reader\n";
-        return 1;
+        return kExitFault;
     }
     const core::ReadResult<seq::FrameValue> frame = format.read(options.path, options.levelOfDetail);
     if (!frame) {
-        err << "kestrano-host inspect: " << options.path << ": " << frame.fault().describe() << "\n";
-        return 1;
+        err << "kestrano-host inspect: " << options.path << ": " << describeWithOpenReason(frame.fault(), options.path)
+            << "\n";
+        return kExitFault;
     }
     std::visit(FrameJson{options, out}, *frame);
-    return out.good() ? 0 : 1;
+    return out.good() ? kExitSuccess : kExitFault;
 }
 
 }  // namespace kestrano::headless

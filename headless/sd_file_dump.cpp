@@ -13,6 +13,7 @@
 #include "core/path_text.h"
 #include "headless/dump_options.h"
 #include "headless/json_text.h"
+#include "headless/open_failure.h"
 #include "sd/sd_file.h"
 #include "sd/sd_object_table.h"
 #include "sd/sd_sizes.h"
@@ -374,27 +375,12 @@ private:
 
 }  // namespace
 
-bool inspectsSdFile(int argc, char **argv) {
-    for (int i = 0; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (arg.starts_with("--")) {
-            ++i;  // its value
-            continue;
-        }
-        return core::endsWithIgnoreCase(arg, ".sd");
-    }
-    return false;
-}
-
-int inspectSdCommand(int argc, char **argv, std::ostream &out, std::ostream &err) {
-    InspectOptions options;
-    if (!parseInspectOptions(argc, argv, InspectedKind::SdFile, options, err) || options.path.empty()) {
-        err << "usage: kestrano-host inspect FILE.sd [--records N|all] [--frame K]\n";
-        return 1;
-    }
+int inspectSdCommand(const InspectOptions &options, std::ostream &out, std::ostream &err) {
     std::unique_ptr<sd::SdFile> file = sd::SdFile::open(options.path, false);
     if (!file) {
-        err << "kestrano-host inspect: cannot open " << options.path << "\n";
+        const std::string reason = openFailureReason(options.path);
+        err << "kestrano-host inspect: " << options.path << ": did not open" << (reason.empty() ? "" : ": ") << reason
+            << "\n";
         return 1;
     }
     core::ReadResult<sd::SdObjectTable> table = sd::readSdObjectTable(*file);

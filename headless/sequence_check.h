@@ -4,6 +4,7 @@
 #define KESTRANO_HEADLESS_SEQUENCE_CHECK_H
 
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 
@@ -20,10 +21,16 @@ std::string sequenceCheckJson(const sequence::SequenceCheck &check);
 /// time left, for `seconds` spent so far.
 std::string checkProgressLine(std::size_t done, std::size_t total, double seconds);
 
-/// kestrano-host check FRAME-FILE [--json] [--lod P], the arguments after
-/// "check". Exit status 0 when every frame of the range reads, 1 when one is
-/// damaged or missing, 2 when the arguments or the given file cannot be used.
-int checkCommand(int argc, char **argv, std::ostream &out, std::ostream &err);
+struct CheckOptions {
+    std::string path;
+    bool json = false;
+    std::int32_t levelOfDetail = 100;
+};
+
+/// kestrano-host check FRAME-FILE [--json] [--lod P]. Exit status 0 when
+/// every frame of the range reads, 1 when one is damaged or missing or the
+/// given file cannot be used.
+int checkCommand(const CheckOptions &options, std::ostream &out, std::ostream &err);
 
 }  // namespace kestrano::headless
 

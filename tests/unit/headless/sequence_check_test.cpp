@@ -61,15 +61,15 @@ TEST(SequenceCheckProgram, ExitStatusSaysWhetherTheJobCanRun) {
          "\"summary\": {\"frames\": 5, \"read\": 4, \"missing\": 1, \"damaged\": 0, \"complete\": false}\n}\n"},
         {"a damaged frame", "--json \"" + damaged.file("fluid0001.pxy") + "\"", 1, "",
          "\"summary\": {\"frames\": 2, \"read\": 1, \"missing\": 0, \"damaged\": 1, \"complete\": false}\n}\n"},
-        {"missing file", "\"" + folder.file("fluid0009.bin") + "\"", 2,
-         "kestrano-host check: " + folder.file("fluid0009.bin") + ": did not open\n", ""},
-        {"a folder", "\"" + folder.path().generic_string() + "\"", 2,
-         "kestrano-host check: " + folder.path().generic_string() + ": not a regular file\n", ""},
-        {"unknown type", "\"" + unknown + "\"", 2,
+        {"missing file", "\"" + folder.file("fluid0009.bin") + "\"", 1,
+         "kestrano-host check: " + folder.file("fluid0009.bin") + ": did not open: no such file\n", ""},
+        {"a folder", "\"" + folder.path().generic_string() + "\"", 1,
+         "kestrano-host check: " + folder.path().generic_string() + ": not a regular file: a directory\n", ""},
+        {"unknown type", "\"" + unknown + "\"", 1,
          "kestrano-host check: " + unknown + ": not a frame file of a known type\n", ""},
         {"bad level of detail", "\"" + clean.file("fluid0001.vpc") + "\" --lod 101", 2,
-         "kestrano-host check: --lod takes a percentage from 0 to 100\n", ""},
-        {"no file", "--json", 2, "usage: kestrano-host check FRAME-FILE [--json] [--lod P]\n", ""},
+         "kestrano-host check: --lod takes a percentage from 0 to 100, not \"101\"\n", ""},
+        {"no file", "--json", 2, "kestrano-host check: FRAME-FILE is required\n", ""},
     };
     for (const Case &c : cases) {
         const testing::HostRun run = testing::runHostProgram("check " + c.arguments, true);
