@@ -13,6 +13,7 @@
 #include "core/read_result.h"
 #include "headless/dump_options.h"
 #include "headless/exit_status.h"
+#include "headless/json_schemas.h"
 #include "headless/json_text.h"
 #include "headless/mesh_frame_dump.h"
 #include "headless/open_failure.h"
@@ -59,7 +60,7 @@ void intField(std::string &out, const char *name, std::int64_t value, const char
 
 void particleBinJson(const seq::ParticleBinFrame &frame, const InspectOptions &options, std::ostream &os) {
     const seq::ParticleBinHeader &h = frame.header;
-    std::string out = "{\n  \"path\": ";
+    std::string out = std::string("{\n  \"schema\": \"") + kInspectSchema + "\",\n  \"path\": ";
     appendJsonString(out, options.path);
     out += ",\n  \"type\": \"particle-bin\",\n  \"header\": {\n    \"fluidName\": ";
     appendJsonString(out, seq::fluidNameText(h));
@@ -115,7 +116,7 @@ std::size_t shownRecords(std::size_t kept, const InspectOptions &options) {
 }
 
 void particleProxyJson(const seq::ParticleProxyFrame &frame, const InspectOptions &options, std::ostream &os) {
-    std::string out = "{\n  \"path\": ";
+    std::string out = std::string("{\n  \"schema\": \"") + kInspectSchema + "\",\n  \"path\": ";
     appendJsonString(out, options.path);
     out += ",\n  \"type\": \"particle-proxy\",\n  \"header\": {\n    ";
     field(out, "version", frame.version, ",\n    ");
@@ -141,7 +142,7 @@ bool firstOfItsName(const seq::ParticleCacheFrame &frame, std::size_t index) {
 }
 
 void particleCacheJson(const seq::ParticleCacheFrame &frame, const InspectOptions &options, std::ostream &os) {
-    std::string out = "{\n  \"path\": ";
+    std::string out = std::string("{\n  \"schema\": \"") + kInspectSchema + "\",\n  \"path\": ";
     appendJsonString(out, options.path);
     out += ",\n  \"type\": \"particle-cache\",\n  \"header\": {\n    ";
     intField(out, "version", frame.version, ",\n    ");

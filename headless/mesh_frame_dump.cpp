@@ -10,6 +10,7 @@
 
 #include "core/input_file.h"
 #include "core/path_text.h"
+#include "headless/json_schemas.h"
 #include "headless/json_text.h"
 #include "headless/open_failure.h"
 #include "mesh/lwo_frame.h"
@@ -88,7 +89,7 @@ void byteText(std::string &out, std::string_view text) {
 }
 
 void begin(std::string &out, const std::string &path, const char *type) {
-    out += "{\n  \"path\": ";
+    out += std::string("{\n  \"schema\": \"") + kInspectSchema + "\",\n  \"path\": ";
     appendJsonString(out, path);
     out += ",\n  \"type\": \"";
     out += type;

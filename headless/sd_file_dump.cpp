@@ -12,6 +12,7 @@
 
 #include "core/path_text.h"
 #include "headless/dump_options.h"
+#include "headless/json_schemas.h"
 #include "headless/json_text.h"
 #include "headless/open_failure.h"
 #include "sd/sd_file.h"
@@ -112,7 +113,7 @@ public:
     core::ReadFault run() {
         const sd::SdHeader &h = table_.header;
         const float version = h.version;
-        json_.raw("{\n  \"type\": \"sd\",\n  \"header\": {");
+        json_.raw(std::string("{\n  \"schema\": \"") + kInspectSchema + "\",\n  \"type\": \"sd\",\n  \"header\": {");
         json_.key("version");
         json_.number(version);
         json_.raw(", ");

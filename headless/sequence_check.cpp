@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "headless/exit_status.h"
+#include "headless/json_schemas.h"
 #include "headless/json_text.h"
 #include "headless/open_failure.h"
 #include "headless/terminal.h"
@@ -68,7 +69,7 @@ std::string sequenceCheckText(const SequenceCheck &c) {
 }
 
 std::string sequenceCheckJson(const SequenceCheck &c) {
-    std::string out = "{\n  \"path\": ";
+    std::string out = std::string("{\n  \"schema\": \"") + kCheckSchema + "\",\n  \"path\": ";
     appendJsonString(out, c.path);
     out += ",\n  \"type\": ";
     appendJsonString(out, c.type);

@@ -106,7 +106,7 @@ TEST(SequenceCheckProgram, WritesTextAndJson) {
     const testing::HostRun json = testing::runHostProgram("check --json \"" + folder.file("fluid0004.bin") + "\"");
     EXPECT_EQ(json.status, 1);
     EXPECT_EQ(json.out,
-              "{\n  \"path\": \"" + dir +
+              "{\n  \"schema\": \"kestrano.check/1\",\n  \"path\": \"" + dir +
                   "fluid0004.bin\",\n"
                   "  \"type\": \"particle-bin\",\n"
                   "  \"folder\": \"" +
