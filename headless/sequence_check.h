@@ -14,7 +14,7 @@ namespace kestrano::headless {
 
 /// The check as plain text: one line per frame, the gaps, a summary line.
 std::string sequenceCheckText(const sequence::SequenceCheck &check);
-/// The check as one JSON object (the README gives its keys).
+/// The check as one JSON object (docs/schemas/check.schema.json gives its keys).
 std::string sequenceCheckJson(const sequence::SequenceCheck &check);
 
 /// One progress line: a bar, frames done of all, frames per second and the
