@@ -116,6 +116,8 @@ int runHostCommandLine(int argc, char **argv, std::ostream &out, std::ostream &e
     CLI::App app("kestrano-host: a host in memory that loads the Kestrano module, plays host scripts against it, "
                  "and reads the files it reads and writes",
                  "kestrano-host");
+    // Paths start with '/' on every platform; they are never options. Subcommands take this from the app.
+    app.allow_windows_style_options(false);
     addVersion(app);
     app.require_subcommand(1, 1);
     app.footer("kestrano-host COMMAND --help tells a command's arguments; kestrano-host run --help lists the script "
