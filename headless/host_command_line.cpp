@@ -2,11 +2,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <iostream>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "headless/dump_options.h"
 #include "headless/exit_status.h"
@@ -26,7 +28,7 @@ namespace kestrano::headless {
 
 namespace {
 
-constexpr std::array<std::string_view, 5> kCommands = {"run", "servers", "inspect", "check", "help"};
+// What may stand first besides a command's name.
 constexpr std::array<std::string_view, 3> kTopOptions = {"--help", "-h", "--version"};
 
 constexpr const char *kKindHelp = "the host kind: layout (the default), modeler or screamernet";
@@ -79,20 +81,22 @@ int listServers(const Request &request, std::ostream &out) {
 // The word that names a command, or the unknown word that stands where one should.
 std::string_view commandWord(int argc, char **argv) { return argc > 1 ? std::string_view(argv[1]) : ""; }
 
-bool isKnown(std::string_view word) {
-    for (std::string_view known : kCommands)
-        if (word == known)
-            return true;
-    for (std::string_view known : kTopOptions)
-        if (word == known)
-            return true;
-    return false;
+std::vector<std::string> commandNames(CLI::App &app) {
+    std::vector<std::string> names;
+    for (const CLI::App *command : app.get_subcommands([](CLI::App *) { return true; }))
+        names.push_back(command->get_name());
+    return names;
 }
 
-std::string_view nearestCommand(std::string_view word) {
-    std::array<std::string_view, kCommands.size() + 1> names{};
-    std::copy(kCommands.begin(), kCommands.end(), names.begin());
-    names.back() = "--version";
+// The words that may stand first: the commands the app was given, and its options.
+std::vector<std::string> firstWords(CLI::App &app) {
+    std::vector<std::string> words = commandNames(app);
+    words.insert(words.end(), kTopOptions.begin(), kTopOptions.end());
+    return words;
+}
+
+std::string_view nearestWord(std::string_view word, const std::vector<std::string> &known) {
+    const std::vector<std::string_view> names(known.begin(), known.end());
     return nearestName(word, names);
 }
 
@@ -106,12 +110,6 @@ std::string hostVersionText() {
 
 int runHostCommandLine(int argc, char **argv, std::ostream &out, std::ostream &err) {
     const std::string_view word = commandWord(argc, argv);
-    if (!word.empty() && !isKnown(word)) {
-        err << "kestrano-host: unknown command \"" << word << "\", did you mean \"" << nearestCommand(word)
-            << "\"? (kestrano-host --help lists the commands)\n";
-        return kExitUsage;
-    }
-
     Request request;
     CLI::App app("kestrano-host: a host in memory that loads the Kestrano module, plays host scripts against it, "
                  "and reads the files it reads and writes",
@@ -154,6 +152,13 @@ int runHostCommandLine(int argc, char **argv, std::ostream &out, std::ostream &e
     for (CLI::App *command : {run, servers, inspect, check, help})
         addVersion(*command);
 
+    const std::vector<std::string> known = firstWords(app);
+    if (!word.empty() && std::find(known.begin(), known.end(), word) == known.end()) {
+        err << "kestrano-host: unknown command \"" << word << "\", did you mean \"" << nearestWord(word, known)
+            << "\"? (kestrano-host --help lists the commands)\n";
+        return kExitUsage;
+    }
+
     if (word == "help" && argc == 2) {
         out << app.help();
         return kExitSuccess;
@@ -172,7 +177,7 @@ int runHostCommandLine(int argc, char **argv, std::ostream &out, std::ostream &e
                     topic = command;
             if (!topic)
                 throw UsageError("no command named \"" + request.helpTopic + "\", did you mean \"" +
-                                 std::string(nearestCommand(request.helpTopic)) + "\"?");
+                                 std::string(nearestWord(request.helpTopic, commandNames(app))) + "\"?");
             out << topic->help("kestrano-host");
             return kExitSuccess;
         }
