@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -103,9 +104,12 @@ std::string_view nearestWord(std::string_view word, const std::vector<std::strin
 }  // namespace
 
 std::string hostVersionText() {
-    return "kestrano-host " KESTRANO_VERSION
-           "\nmodule interface: the host's 11.x plug-in records, descriptor version " +
-           std::to_string(KH_DESCRIPTOR_VERSION) + ", sync code 0x04121994, machine id 0x300";
+    char interface[160];
+    std::snprintf(interface, sizeof interface,
+                  "module interface: the host's 11.x plug-in records, descriptor version %u, sync code 0x%08X, "
+                  "machine id 0x%X",
+                  KH_DESCRIPTOR_VERSION, KH_SYNC_CODE, KH_MACHINE_ID);
+    return std::string("kestrano-host " KESTRANO_VERSION "\n") + interface;
 }
 
 int runHostCommandLine(int argc, char **argv, std::ostream &out, std::ostream &err) {
