@@ -11,6 +11,11 @@
 #include "tests/support/temp_folder.h"
 #include "tests/unit/headless/host_program.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace kestrano {
 namespace {
 
@@ -52,7 +57,7 @@ TEST(SequenceCheckProgram, ExitStatusSaysWhetherTheJobCanRun) {
         std::string errorLine;  // "" when the check ran
         std::string summary;    // what the report then ends with
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"clean", "\"" + clean.file("fluid0001.vpc") + "\"", 0, "",
          "2 frames 1-2, 2 read, 0 missing, 0 damaged: complete\n"},
         {"clean, JSON", "\"" + clean.file("fluid0002.vpc") + "\" --json", 0, "",
@@ -71,6 +76,17 @@ TEST(SequenceCheckProgram, ExitStatusSaysWhetherTheJobCanRun) {
          "kestrano-host check: --lod takes a percentage from 0 to 100, not \"101\"\n", ""},
         {"no file", "--json", 2, "kestrano-host check: FRAME-FILE is required\n", ""},
     };
+#ifndef _WIN32
+    // Permissions do not keep the superuser out, so the case only tells where they do.
+    if (::geteuid() != 0) {
+        TempFolder locked;
+        ASSERT_TRUE(layDown(locked, "bin", goodFrames({1})));
+        ASSERT_EQ(::chmod(locked.file("fluid0001.bin").c_str(), 0), 0);
+        cases.push_back({"no read permission", "\"" + locked.file("fluid0001.bin") + "\"", 1,
+                         "kestrano-host check: " + locked.file("fluid0001.bin") + ": did not open: permission denied\n",
+                         ""});
+    }
+#endif
     for (const Case &c : cases) {
         const testing::HostRun run = testing::runHostProgram("check " + c.arguments, true);
         EXPECT_EQ(run.status, c.status) << c.label;
