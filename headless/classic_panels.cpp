@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "headless/form_panels.h"
+#include "headless/json_schemas.h"
 #include "headless/json_text.h"
 #include "headless/panel_metrics.h"
 #include "headless/text_scan.h"
@@ -206,7 +207,7 @@ FormPanelModel *ClassicPanelModel::formInViewWith(std::string_view label) const 
 }
 
 std::string ClassicPanelModel::json() const {
-    std::string out = "{\"title\": ";
+    std::string out = std::string("{\"schema\": \"") + kPanelSchema + "\", \"title\": ";
     appendJsonString(out, title_);
     out += ", \"width\": " + std::to_string(width_) + ", \"height\": " + std::to_string(height_) + ", \"tab\": ";
     appendJsonString(out, tab());

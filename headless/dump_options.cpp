@@ -1,47 +1,50 @@
 #include "headless/dump_options.h"
 
+#include "core/path_text.h"
+#include "headless/exit_status.h"
 #include "headless/text_scan.h"
 
 namespace kestrano::headless {
 
-bool parseInspectOptions(int argc, char **argv, InspectedKind kind, InspectOptions &options, std::ostream &err) {
-    const std::string_view valueOption = kind == InspectedKind::SdFile ? "--frame" : "--lod";
-    for (int i = 0; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (arg == "--records" || arg == valueOption) {
-            if (i + 1 >= argc) {
-                err << "kestrano-host inspect: " << arg << " needs a value\n";
-                return false;
-            }
-            std::string_view value = argv[++i];
-            if (arg == "--records") {
-                if (value == "all")
-                    options.records = -1;
-                else if (!parseWhole(value, options.records) || options.records < 0) {
-                    err << "kestrano-host inspect: --records takes a count or \"all\", not \"" << value << "\"\n";
-                    return false;
-                }
-            } else if (kind == InspectedKind::SdFile) {
-                std::int64_t frame = 0;
-                if (!parseWhole(value, frame)) {
-                    err << "kestrano-host inspect: --frame takes a frame number, not \"" << value << "\"\n";
-                    return false;
-                }
-                options.frame = frame;
-            } else if (!parseWhole(value, options.levelOfDetail) || options.levelOfDetail < 0 ||
-                       options.levelOfDetail > 100) {
-                err << "kestrano-host inspect: --lod takes a percentage from 0 to 100, not \"" << value << "\"\n";
-                return false;
-            }
-        } else if (options.path.empty() && !arg.starts_with("--")) {
-            options.path = std::string(arg);
-        } else {
-            err << "kestrano-host inspect: unexpected argument \"" << arg << "\""
-                << (kind == InspectedKind::SdFile ? " for an SD file" : "") << "\n";
-            return false;
-        }
+namespace {
+
+std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+}  // namespace
+
+bool isSdPath(std::string_view path) { return core::endsWithIgnoreCase(path, ".sd"); }
+
+std::int32_t percentageValue(std::string_view option, std::string_view text) {
+    std::int32_t value = 0;
+    if (!parseWhole(text, value) || value < 0 || value > 100)
+        throw UsageError(std::string(option) + " takes a percentage from 0 to 100, not " + quoted(text));
+    return value;
+}
+
+InspectOptions inspectOptions(const InspectArguments &arguments) {
+    InspectOptions options;
+    options.path = arguments.path;
+    const bool sd = isSdPath(arguments.path);
+    if (arguments.records) {
+        if (*arguments.records == "all")
+            options.records = -1;
+        else if (!parseWhole(std::string_view(*arguments.records), options.records) || options.records < 0)
+            throw UsageError("--records takes a count or \"all\", not " + quoted(*arguments.records));
     }
-    return true;
+    if (arguments.levelOfDetail) {
+        if (sd)
+            throw UsageError("unexpected argument \"--lod\" for an SD file");
+        options.levelOfDetail = percentageValue("--lod", *arguments.levelOfDetail);
+    }
+    if (arguments.frame) {
+        if (!sd)
+            throw UsageError("--frame is for SD files only");
+        std::int64_t frame = 0;
+        if (!parseWhole(std::string_view(*arguments.frame), frame))
+            throw UsageError("--frame takes a frame number, not " + quoted(*arguments.frame));
+        options.frame = frame;
+    }
+    return options;
 }
 
 }  // namespace kestrano::headless

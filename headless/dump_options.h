@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -17,10 +16,23 @@ struct InspectOptions {
     std::optional<std::int64_t> frame;  ///< SD files only
 };
 
-/// The file kind decides the one value option besides "--records": "--lod"
-/// for frame files, "--frame" for SD files. False, with the reason on `err`,
-/// for a bad option or value; a missing path is left for the caller to tell.
-enum class InspectedKind { FrameFile, SdFile };
-bool parseInspectOptions(int argc, char **argv, InspectedKind kind, InspectOptions &options, std::ostream &err);
+/// The option values as typed, before they are checked against the file's kind.
+struct InspectArguments {
+    std::string path;
+    std::optional<std::string> records;
+    std::optional<std::string> levelOfDetail;
+    std::optional<std::string> frame;
+};
+
+/// True when `path` names an SD file (".sd"), which takes "--frame" where
+/// frame files take "--lod".
+bool isSdPath(std::string_view path);
+
+/// The options for the given file's kind; throws UsageError, naming the
+/// value given, for a bad value or an option the kind does not take.
+InspectOptions inspectOptions(const InspectArguments &arguments);
+
+/// A percentage from 0 to 100 for `option`; throws UsageError naming the value.
+std::int32_t percentageValue(std::string_view option, std::string_view text);
 
 }  // namespace kestrano::headless

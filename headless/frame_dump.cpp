@@ -12,8 +12,11 @@
 
 #include "core/read_result.h"
 #include "headless/dump_options.h"
+#include "headless/exit_status.h"
+#include "headless/json_schemas.h"
 #include "headless/json_text.h"
 #include "headless/mesh_frame_dump.h"
+#include "headless/open_failure.h"
 #include "headless/sd_file_dump.h"
 #include "sequence/frame_format.h"
 
@@ -57,7 +60,7 @@ void intField(std::string &out, const char *name, std::int64_t value, const char
 
 void particleBinJson(const seq::ParticleBinFrame &frame, const InspectOptions &options, std::ostream &os) {
     const seq::ParticleBinHeader &h = frame.header;
-    std::string out = "{\n  \"path\": ";
+    std::string out = std::string("{\n  \"schema\": \"") + kInspectSchema + "\",\n  \"path\": ";
     appendJsonString(out, options.path);
     out += ",\n  \"type\": \"particle-bin\",\n  \"header\": {\n    \"fluidName\": ";
     appendJsonString(out, seq::fluidNameText(h));
@@ -113,7 +116,7 @@ std::size_t shownRecords(std::size_t kept, const InspectOptions &options) {
 }
 
 void particleProxyJson(const seq::ParticleProxyFrame &frame, const InspectOptions &options, std::ostream &os) {
-    std::string out = "{\n  \"path\": ";
+    std::string out = std::string("{\n  \"schema\": \"") + kInspectSchema + "\",\n  \"path\": ";
     appendJsonString(out, options.path);
     out += ",\n  \"type\": \"particle-proxy\",\n  \"header\": {\n    ";
     field(out, "version", frame.version, ",\n    ");
@@ -139,7 +142,7 @@ bool firstOfItsName(const seq::ParticleCacheFrame &frame, std::size_t index) {
 }
 
 void particleCacheJson(const seq::ParticleCacheFrame &frame, const InspectOptions &options, std::ostream &os) {
-    std::string out = "{\n  \"path\": ";
+    std::string out = std::string("{\n  \"schema\": \"") + kInspectSchema + "\",\n  \"path\": ";
     appendJsonString(out, options.path);
     out += ",\n  \"type\": \"particle-cache\",\n  \"header\": {\n    ";
     intField(out, "version", frame.version, ",\n    ");
@@ -198,30 +201,24 @@ struct FrameJson {
 
 }  // namespace
 
-int inspectCommand(int argc, char **argv, std::ostream &out, std::ostream &err) {
-    if (inspectsSdFile(argc, argv))
-        return inspectSdCommand(argc, argv, out, err);
-    InspectOptions options;
-    if (!parseInspectOptions(argc, argv, InspectedKind::FrameFile, options, err))
-        return 1;
-    if (options.path.empty()) {
-        err << "usage: kestrano-host inspect FILE [--records N|all] [--lod PERCENT]\n";
-        return 1;
-    }
+int inspectCommand(const InspectOptions &options, std::ostream &out, std::ostream &err) {
+    if (isSdPath(options.path))
+        return inspectSdCommand(options, out, err);
     if (const auto status = inspectMeshFile({options.path, options.records, options.levelOfDetail}, out, err))
         return *status;
     const seq::FrameFormat &format = seq::frameFormatOfPath(options.path);
     if (!format.read) {
         err << "kestrano-host inspect: " << options.path << ": " << format.name << " frames have no reader\n";
-        return 1;
+        return kExitFault;
     }
     const core::ReadResult<seq::FrameValue> frame = format.read(options.path, options.levelOfDetail);
     if (!frame) {
-        err << "kestrano-host inspect: " << options.path << ": " << frame.fault().describe() << "\n";
-        return 1;
+        err << "kestrano-host inspect: " << options.path << ": " << describeWithOpenReason(frame.fault(), options.path)
+            << "\n";
+        return kExitFault;
     }
     std::visit(FrameJson{options, out}, *frame);
-    return out.good() ? 0 : 1;
+    return out.good() ? kExitSuccess : kExitFault;
 }
 
 }  // namespace kestrano::headless

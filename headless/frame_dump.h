@@ -4,12 +4,14 @@
 
 #include <iosfwd>
 
+#include "headless/dump_options.h"
+
 namespace kestrano::headless {
 
-/// Runs `inspect FILE [--records N|all] [--lod PERCENT]` with the arguments
-/// after the word "inspect". Prints the JSON object to `out`, problems to
-/// `err`; returns the process exit status (0, or 1 on any failure).
-int inspectCommand(int argc, char **argv, std::ostream &out, std::ostream &err);
+/// Runs `inspect FILE [--records N|all] [--lod PERCENT]` (or an SD file's
+/// form). Prints the JSON object to `out`, problems to `err`; returns the
+/// process exit status (0, or 1 when the file cannot be read).
+int inspectCommand(const InspectOptions &options, std::ostream &out, std::ostream &err);
 
 }  // namespace kestrano::headless
 

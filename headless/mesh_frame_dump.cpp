@@ -10,7 +10,9 @@
 
 #include "core/input_file.h"
 #include "core/path_text.h"
+#include "headless/json_schemas.h"
 #include "headless/json_text.h"
+#include "headless/open_failure.h"
 #include "mesh/lwo_frame.h"
 #include "mesh/md.h"
 #include "mesh/mesh_bin.h"
@@ -87,7 +89,7 @@ void byteText(std::string &out, std::string_view text) {
 }
 
 void begin(std::string &out, const std::string &path, const char *type) {
-    out += "{\n  \"path\": ";
+    out += std::string("{\n  \"schema\": \"") + kInspectSchema + "\",\n  \"path\": ";
     appendJsonString(out, path);
     out += ",\n  \"type\": \"";
     out += type;
@@ -170,8 +172,8 @@ void writeSurfaceJson(const SurfaceListing &listing, const std::string &path, st
 }
 
 int failed(const MeshInspectRequest &request, const char *what, const core::ReadFault &fault, std::ostream &err) {
-    if (fault.status == core::ReadStatus::DidNotOpen)
-        err << "kestrano-host inspect: cannot open " << request.path << "\n";
+    if (fault.status == core::ReadStatus::DidNotOpen || fault.status == core::ReadStatus::NotRegularFile)
+        err << "kestrano-host inspect: " << request.path << ": " << describeWithOpenReason(fault, request.path) << "\n";
     else
         err << "kestrano-host inspect: " << request.path << " is not a readable " << what << ": " << fault.describe()
             << "\n";

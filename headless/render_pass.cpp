@@ -8,6 +8,7 @@
 
 #include "headless/host.h"
 #include "headless/host_error.h"
+#include "headless/json_schemas.h"
 #include "headless/json_text.h"
 
 namespace kestrano::headless {
@@ -28,7 +29,8 @@ std::uint64_t RenderedObject::digest() const {
 }
 
 std::string renderedJson(const RenderedObject &r) {
-    std::string out = "{\"frame\": " + std::to_string(r.frame) + ", \"time\": ";
+    std::string out =
+        std::string("{\"schema\": \"") + kRenderedSchema + "\", \"frame\": " + std::to_string(r.frame) + ", \"time\": ";
     char time[32];
     std::snprintf(time, sizeof time, "%.9g", r.time);
     out += time;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <istream>
 #include <ostream>
+#include <vector>
 
 #include "headless/host_error.h"
+#include "headless/nearest_name.h"
 #include "headless/script_verbs.h"
 #include "headless/script_words.h"
 
@@ -53,6 +55,14 @@ const ScriptVerb *findScriptVerb(std::string_view name) {
     return nullptr;
 }
 
+std::string_view nearestScriptVerb(std::string_view name) {
+    std::vector<std::string_view> names;
+    for (ScriptVerbGroup group : kGroups)
+        for (const ScriptVerb &verb : group())
+            names.push_back(verb.name);
+    return nearestName(name, names);
+}
+
 std::string scriptHelp() {
     std::string out = "Script verbs (one per line; lines starting with # are comments):\n";
     for (ScriptVerbGroup group : kGroups)
@@ -82,7 +92,7 @@ void ScriptRunner::runLine(std::string_view line, int lineNumber, const std::str
     try {
         const ScriptVerb *row = findScriptVerb(verb);
         if (!row)
-            throw HostError("unknown verb");
+            throw HostError("unknown verb, did you mean \"" + std::string(nearestScriptVerb(verb)) + "\"?");
         row->run(*this, rest);
     } catch (const std::exception &error) {
         throw HostError(name + ":" + std::to_string(lineNumber) + ": " + std::string(verb) + ": " + error.what());

@@ -37,6 +37,8 @@ std::span<const ScriptVerbGroup> scriptVerbGroups();
 
 /// The row of that verb, or nullptr.
 const ScriptVerb *findScriptVerb(std::string_view name);
+/// The verb whose name is nearest to a mistyped `name`.
+std::string_view nearestScriptVerb(std::string_view name);
 
 }  // namespace kestrano::headless
 

@@ -12,7 +12,9 @@
 
 #include "core/path_text.h"
 #include "headless/dump_options.h"
+#include "headless/json_schemas.h"
 #include "headless/json_text.h"
+#include "headless/open_failure.h"
 #include "sd/sd_file.h"
 #include "sd/sd_object_table.h"
 #include "sd/sd_sizes.h"
@@ -111,7 +113,7 @@ public:
     core::ReadFault run() {
         const sd::SdHeader &h = table_.header;
         const float version = h.version;
-        json_.raw("{\n  \"type\": \"sd\",\n  \"header\": {");
+        json_.raw(std::string("{\n  \"schema\": \"") + kInspectSchema + "\",\n  \"type\": \"sd\",\n  \"header\": {");
         json_.key("version");
         json_.number(version);
         json_.raw(", ");
@@ -374,27 +376,12 @@ private:
 
 }  // namespace
 
-bool inspectsSdFile(int argc, char **argv) {
-    for (int i = 0; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (arg.starts_with("--")) {
-            ++i;  // its value
-            continue;
-        }
-        return core::endsWithIgnoreCase(arg, ".sd");
-    }
-    return false;
-}
-
-int inspectSdCommand(int argc, char **argv, std::ostream &out, std::ostream &err) {
-    InspectOptions options;
-    if (!parseInspectOptions(argc, argv, InspectedKind::SdFile, options, err) || options.path.empty()) {
-        err << "usage: kestrano-host inspect FILE.sd [--records N|all] [--frame K]\n";
-        return 1;
-    }
+int inspectSdCommand(const InspectOptions &options, std::ostream &out, std::ostream &err) {
     std::unique_ptr<sd::SdFile> file = sd::SdFile::open(options.path, false);
     if (!file) {
-        err << "kestrano-host inspect: cannot open " << options.path << "\n";
+        const std::string reason = openFailureReason(options.path);
+        err << "kestrano-host inspect: " << options.path << ": did not open" << (reason.empty() ? "" : ": ") << reason
+            << "\n";
         return 1;
     }
     core::ReadResult<sd::SdObjectTable> table = sd::readSdObjectTable(*file);

@@ -8,9 +8,11 @@
 #include <iostream>
 #include <string_view>
 
+#include "headless/exit_status.h"
+#include "headless/json_schemas.h"
 #include "headless/json_text.h"
+#include "headless/open_failure.h"
 #include "headless/terminal.h"
-#include "headless/text_scan.h"
 
 namespace kestrano::headless {
 
@@ -67,7 +69,7 @@ std::string sequenceCheckText(const SequenceCheck &c) {
 }
 
 std::string sequenceCheckJson(const SequenceCheck &c) {
-    std::string out = "{\n  \"path\": ";
+    std::string out = std::string("{\n  \"schema\": \"") + kCheckSchema + "\",\n  \"path\": ";
     appendJsonString(out, c.path);
     out += ",\n  \"type\": ";
     appendJsonString(out, c.type);
@@ -136,33 +138,8 @@ std::string checkProgressLine(std::size_t done, std::size_t total, double second
     return line;
 }
 
-int checkCommand(int argc, char **argv, std::ostream &out, std::ostream &err) {
-    std::string path;
-    bool json = false;
-    std::int32_t levelOfDetail = 100;
-    for (int i = 0; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--json") {
-            json = true;
-        } else if (arg == "--lod") {
-            if (i + 1 >= argc || !parseWhole(std::string_view(argv[i + 1]), levelOfDetail) || levelOfDetail < 0 ||
-                levelOfDetail > 100) {
-                err << "kestrano-host check: --lod takes a percentage from 0 to 100\n";
-                return 2;
-            }
-            ++i;
-        } else if (path.empty() && !arg.starts_with("--")) {
-            path = std::string(arg);
-        } else {
-            err << "kestrano-host check: unexpected argument \"" << arg << "\"\n";
-            return 2;
-        }
-    }
-    if (path.empty()) {
-        err << "usage: kestrano-host check FRAME-FILE [--json] [--lod P]\n";
-        return 2;
-    }
-
+int checkCommand(const CheckOptions &options, std::ostream &out, std::ostream &err) {
+    const std::string &path = options.path;
     // The bar is for a person watching; a farm's log or a pipe gets none.
     const bool showProgress = errorOutputIsTerminal();
     const auto start = std::chrono::steady_clock::now();
@@ -179,16 +156,19 @@ int checkCommand(int argc, char **argv, std::ostream &out, std::ostream &err) {
         drawn = true;
         drawnAt = spent;
     };
-    const sequence::SequenceCheckOutcome outcome = sequence::checkSequence(path, levelOfDetail, progress);
+    const sequence::SequenceCheckOutcome outcome = sequence::checkSequence(path, options.levelOfDetail, progress);
     if (drawn)
         err << "\n";
     if (!outcome.check) {
-        err << "kestrano-host check: " << path << ": " << outcome.refusal.reason << "\n";
-        return 2;
+        std::string reason = outcome.refusal.reason;
+        if (outcome.refusal.kind == sequence::PickRefusal::Kind::Unreadable)
+            reason = describeWithOpenReason(outcome.refusal.openFault, path);
+        err << "kestrano-host check: " << path << ": " << reason << "\n";
+        return kExitFault;
     }
-    out << (json ? sequenceCheckJson(*outcome.check) : sequenceCheckText(*outcome.check));
+    out << (options.json ? sequenceCheckJson(*outcome.check) : sequenceCheckText(*outcome.check));
     out.flush();
-    return outcome.check->complete() ? 0 : 1;
+    return outcome.check->complete() ? kExitSuccess : kExitFault;
 }
 
 }  // namespace kestrano::headless

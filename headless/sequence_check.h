@@ -4,6 +4,7 @@
 #define KESTRANO_HEADLESS_SEQUENCE_CHECK_H
 
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 
@@ -13,17 +14,23 @@ namespace kestrano::headless {
 
 /// The check as plain text: one line per frame, the gaps, a summary line.
 std::string sequenceCheckText(const sequence::SequenceCheck &check);
-/// The check as one JSON object (the README gives its keys).
+/// The check as one JSON object (docs/schemas/check.schema.json gives its keys).
 std::string sequenceCheckJson(const sequence::SequenceCheck &check);
 
 /// One progress line: a bar, frames done of all, frames per second and the
 /// time left, for `seconds` spent so far.
 std::string checkProgressLine(std::size_t done, std::size_t total, double seconds);
 
-/// kestrano-host check FRAME-FILE [--json] [--lod P], the arguments after
-/// "check". Exit status 0 when every frame of the range reads, 1 when one is
-/// damaged or missing, 2 when the arguments or the given file cannot be used.
-int checkCommand(int argc, char **argv, std::ostream &out, std::ostream &err);
+struct CheckOptions {
+    std::string path;
+    bool json = false;
+    std::int32_t levelOfDetail = 100;
+};
+
+/// kestrano-host check FRAME-FILE [--json] [--lod P]. Exit status 0 when
+/// every frame of the range reads, 1 when one is damaged or missing or the
+/// given file cannot be used.
+int checkCommand(const CheckOptions &options, std::ostream &out, std::ostream &err);
 
 }  // namespace kestrano::headless
 

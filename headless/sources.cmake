@@ -18,6 +18,7 @@ add_library(kestrano_headless STATIC
     ${PROJECT_SOURCE_DIR}/headless/item_instances.cpp
     ${PROJECT_SOURCE_DIR}/headless/json_text.cpp
     ${PROJECT_SOURCE_DIR}/headless/master_handlers.cpp
+    ${PROJECT_SOURCE_DIR}/headless/nearest_name.cpp
     ${PROJECT_SOURCE_DIR}/headless/message_log.cpp
     ${PROJECT_SOURCE_DIR}/headless/module_library.cpp
     ${PROJECT_SOURCE_DIR}/headless/module_servers.cpp
@@ -51,6 +52,8 @@ target_compile_options(kestrano_headless PRIVATE ${KESTRANO_OUTSIDE_MODULE_OPTIO
 add_executable(kestrano-host
     ${PROJECT_SOURCE_DIR}/headless/frame_dump.cpp
     ${PROJECT_SOURCE_DIR}/headless/dump_options.cpp
+    ${PROJECT_SOURCE_DIR}/headless/host_command_line.cpp
+    ${PROJECT_SOURCE_DIR}/headless/open_failure.cpp
     ${PROJECT_SOURCE_DIR}/headless/mesh_frame_dump.cpp
     ${PROJECT_SOURCE_DIR}/headless/sd_file_dump.cpp
     ${PROJECT_SOURCE_DIR}/headless/sequence_check.cpp
@@ -59,5 +62,8 @@ add_executable(kestrano-host
 find_package(Threads REQUIRED)
 target_link_libraries(kestrano-host PRIVATE kestrano_headless kestrano_formats Threads::Threads)
 target_compile_options(kestrano-host PRIVATE ${KESTRANO_OUTSIDE_MODULE_OPTIONS})
+target_compile_definitions(kestrano-host PRIVATE KESTRANO_VERSION="${PROJECT_VERSION}")
+include(${PROJECT_SOURCE_DIR}/headless/cli11.cmake)
+target_link_libraries(kestrano-host PRIVATE kestrano_cli11)
 include(${PROJECT_SOURCE_DIR}/headless/drawing.cmake)
 include(${PROJECT_SOURCE_DIR}/headless/panel_pictures.cmake)

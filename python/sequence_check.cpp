@@ -121,6 +121,8 @@ py::dict checkOf(const py::object &pathArg, int levelOfDetail) {
     const seq::SequenceCheck &c = *outcome.check;
 
     py::dict report;
+    // The name and version `kestrano-host check --json` carries, so the two stay one report.
+    report["schema"] = "kestrano.check/1";
     report["path"] = pathText(c.path);
     report["type"] = std::string(c.type);
     report["folder"] = pathText(c.folder);

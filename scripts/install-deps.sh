@@ -10,9 +10,9 @@ packages=()
 need_i386=0
 for set in "${want[@]}"; do
     case "$set" in
-    native) packages+=(build-essential cmake pkg-config zlib1g-dev libgtest-dev libgmock-dev googletest libbenchmark-dev libpng-dev libcairo2-dev fonts-dejavu-core libassimp-dev clang-format-14 pybind11-dev python3-dev python3-numpy python3-pytest) ;;
+    native) packages+=(build-essential cmake pkg-config zlib1g-dev libgtest-dev libgmock-dev googletest libbenchmark-dev libpng-dev libcairo2-dev fonts-dejavu-core libassimp-dev clang-format-14 pybind11-dev python3-dev python3-numpy python3-pytest python3-jsonschema libcli11-dev) ;;
     cross)
-        packages+=(g++-multilib lib32z1-dev g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev wine wine64 wine32:i386)
+        packages+=(libcli11-dev g++-multilib lib32z1-dev g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev wine wine64 wine32:i386)
         need_i386=1 ;;
     fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
     *) echo "unknown package set: $set" >&2; exit 2 ;;

@@ -821,14 +821,14 @@ TEST(ManagerScript, VerbsReachTheClassicPanelItsFormsAndItsLists) {
                                       "\nset Import As = Partigons\npress Add\ngoto 2\n"
                                       "press Kestrano Plug-in Manager: Edit\n"
                                       "list-click VX Particle Systems 0\npanel-json\ntab Mesh Import\npanel-json\n");
-    const std::size_t first = out.find("{\"title\": \"Kestrano Plug-in Manager\"");
+    const std::size_t first = out.find("{\"schema\": \"kestrano.panel/1\", \"title\": \"Kestrano Plug-in Manager\"");
     ASSERT_NE(first, std::string::npos) << out;
     const std::string particleTab = out.substr(first, out.find('\n', first) - first);
     EXPECT_NE(particleTab.find("\"tab\": \"Particle Import\""), std::string::npos) << particleTab;
     EXPECT_NE(particleTab.find("\"value\": \"Partigons\""), std::string::npos) << particleTab;
     EXPECT_NE(particleTab.find("\"value\": 0, \"drawn\": true, \"rows\": [[\"VX_fluid (bin)\""), std::string::npos)
         << particleTab;
-    const std::size_t second = out.find("{\"title\"", first + 1);
+    const std::size_t second = out.find("{\"schema\": \"kestrano.panel/1\"", first + 1);
     ASSERT_NE(second, std::string::npos) << out;
     EXPECT_NE(out.find("\"tab\": \"Mesh Import\"", second), std::string::npos);
 

@@ -205,10 +205,12 @@ TEST(MeshRender, RenderVerbsPrintEachFrameAndTime) {
     for (std::string line; std::getline(printed, line);)
         lines.push_back(line);
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[1],
-              "{\"frame\": 1, \"time\": 0.05, \"object\": \"fluid\", \"file\": \"" + meshFramePath(folder, "fluid", 1) +
-                  "\", \"points\": [[1.05, 0, 0], [2.05, 1.0166666666666666, 0], [3.05, 0.03333333333333334, 0], "
-                  "[4.05, 1.05, 0]]}");
+    EXPECT_EQ(
+        lines[1],
+        "{\"schema\": \"kestrano.rendered/1\", \"frame\": 1, \"time\": 0.05, \"object\": \"fluid\", \"file\": \"" +
+            meshFramePath(folder, "fluid", 1) +
+            "\", \"points\": [[1.05, 0, 0], [2.05, 1.0166666666666666, 0], [3.05, 0.03333333333333334, 0], "
+            "[4.05, 1.05, 0]]}");
     std::istringstream bad("render 3 1\n");
     EXPECT_THROW(runner.run(bad, "bad.script"), HostError);
 }

@@ -159,3 +159,23 @@ def sd(objects=(("box", 0, 3), ("cloth", 1, 4)), frames=(1, 3), camera=True, ver
             out += struct.pack("<16f", *[f + k * 0.5 for k in range(16)])
             out += struct.pack("<9f", *[f * 2.0 + k for k in range(9)]) + struct.pack("<f", f * 0.1)
     return out[: len(out) - cut] if cut else out
+
+
+def srf(surfaces=(("skin", ""),), images=("foam.png",)):
+    """A surface file: FORM ... SRF, a PDAT chunk of 12 bytes passed over, then
+    a SURF sub-chunk per surface (name, source, a colour) and a CLIP with a STIL
+    per image."""
+    def s0(text):
+        raw = text.encode() + b"\0"
+        return raw + (b"\0" if len(raw) % 2 else b"")
+
+    body = b"\0" * 12
+    for name, source in surfaces:
+        surf = s0(name) + s0(source) + b"COLR" + struct.pack(">H", 14) + struct.pack(">3fH", 1, 0, 0, 0)
+        body += b"SURF" + struct.pack(">I", len(surf)) + surf
+    for index, image in enumerate(images, 1):
+        still = s0(image)
+        clip = struct.pack(">I", index) + b"STIL" + struct.pack(">H", len(still)) + still
+        body += b"CLIP" + struct.pack(">I", len(clip)) + clip
+    chunk = b"PDAT" + struct.pack(">I", len(body)) + body
+    return b"FORM" + struct.pack(">I", len(chunk) + 4) + b"SRF " + chunk

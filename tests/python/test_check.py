@@ -103,7 +103,7 @@ def test_a_file_of_no_frame_type_is_refused(folder):
     for call in (kestrano.sequence, kestrano.check):
         with pytest.raises(ValueError, match="not a frame file of a known type"):
             call(path)
-    assert run_host("check", path, "--json")[0] == 2
+    assert run_host("check", path, "--json")[0] == 1
 
 
 def test_a_file_picked_without_a_folder_reports_as_the_host_does(demo, tmp_path, monkeypatch):

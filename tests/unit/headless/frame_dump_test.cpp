@@ -81,17 +81,19 @@ TEST_F(InspectTest, FailsCleanlyOnFilesAndArgumentsItCannotUse) {
     std::fputs("not a particle frame", file);
     std::fclose(file);
     std::string good = writeFrame("good0001.bin", 1, "x");
-    const std::string cases[] = {
-        "inspect \"" + (dir / "missing.bin").string() + "\"",
-        "inspect \"" + notBin + "\"",
-        "inspect \"" + good + "\" --records -1",
-        "inspect \"" + good + "\" --lod 101",
-        "inspect \"" + good + "\" --lod",
-        "inspect",
+    // A file it cannot read is a fault (1); arguments it does not take are a usage error (2).
+    const std::pair<std::string, int> cases[] = {
+        {"inspect \"" + (dir / "missing.bin").string() + "\"", 1},
+        {"inspect \"" + notBin + "\"", 1},
+        {"inspect \"" + good + "\" --records -1", 2},
+        {"inspect \"" + good + "\" --lod 101", 2},
+        {"inspect \"" + good + "\" --lod", 2},
+        {"inspect \"" + good + "\" --frame 2", 2},
+        {"inspect", 2},
     };
-    for (const std::string &arguments : cases) {
+    for (const auto &[arguments, status] : cases) {
         HostRun run = runHost(arguments);
-        EXPECT_EQ(run.status, 1) << arguments;
+        EXPECT_EQ(run.status, status) << arguments;
         EXPECT_TRUE(run.out.empty()) << arguments;
     }
 }

@@ -72,7 +72,9 @@ TEST(Script, ErrorsNameTheLine) {
         const char *script;
         const char *error;
     } cases[] = {
-        {"echo fine\nfly away\n", "test.script:2: fly: unknown verb"},
+        {"echo fine\nfly away\n", "test.script:2: fly: unknown verb, did you mean \""},
+        {"gotoo 3\n", "test.script:1: gotoo: unknown verb, did you mean \"goto\"?"},
+        {"panel-jsn\n", "test.script:1: panel-jsn: unknown verb, did you mean \"panel-json\"?"},
         {"fps 0\n", "test.script:1: fps: frames per second must be positive"},
         {"preview 1 x\n", "test.script:1: preview: the end frame must be a number"},
         {"set A = 1\n", "test.script:1: set: no panel is open"},

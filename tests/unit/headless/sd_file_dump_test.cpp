@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/sd_fixture.h"
@@ -127,19 +128,21 @@ TEST(InspectSdFile, FilesThatCannotBeReadFailWithStatusOne) {
     bytes.resize(357 + 484 + 20);
     const std::string cut = writeBytes(folder, "cut.sd", bytes);
     const std::string header = writeBytes(folder, "header.sd", std::vector<unsigned char>(40, 0));
-    for (const std::string &arguments : {
-             "\"" + folder.file("missing.sd") + "\"",
-             "\"" + badCount + "\"",
-             "\"" + cut + "\"",
-             "\"" + header + "\"",
-             "\"" + good + "\" --frame 4",
-             "\"" + good + "\" --frame 0",
-             "\"" + good + "\" --frame x",
-             "\"" + good + "\" --records",
-             "\"" + good + "\" --lod 50",
-         }) {
+    // A file it cannot read is a fault (1); arguments it does not take are a usage error (2).
+    const std::pair<std::string, int> cases[] = {
+        {"\"" + folder.file("missing.sd") + "\"", 1},
+        {"\"" + badCount + "\"", 1},
+        {"\"" + cut + "\"", 1},
+        {"\"" + header + "\"", 1},
+        {"\"" + good + "\" --frame 4", 1},
+        {"\"" + good + "\" --frame 0", 1},
+        {"\"" + good + "\" --frame x", 2},
+        {"\"" + good + "\" --records", 2},
+        {"\"" + good + "\" --lod 50", 2},
+    };
+    for (const auto &[arguments, status] : cases) {
         const HostRun run = runInspect(arguments);
-        EXPECT_EQ(run.status, 1) << arguments;
+        EXPECT_EQ(run.status, status) << arguments;
         EXPECT_TRUE(run.out.empty()) << arguments << "\n" << run.out;
     }
     // A cut file still shows the frames it holds.

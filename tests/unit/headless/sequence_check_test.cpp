@@ -11,6 +11,11 @@
 #include "tests/support/temp_folder.h"
 #include "tests/unit/headless/host_program.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace kestrano {
 namespace {
 
@@ -52,7 +57,7 @@ TEST(SequenceCheckProgram, ExitStatusSaysWhetherTheJobCanRun) {
         std::string errorLine;  // "" when the check ran
         std::string summary;    // what the report then ends with
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"clean", "\"" + clean.file("fluid0001.vpc") + "\"", 0, "",
          "2 frames 1-2, 2 read, 0 missing, 0 damaged: complete\n"},
         {"clean, JSON", "\"" + clean.file("fluid0002.vpc") + "\" --json", 0, "",
@@ -61,16 +66,27 @@ TEST(SequenceCheckProgram, ExitStatusSaysWhetherTheJobCanRun) {
          "\"summary\": {\"frames\": 5, \"read\": 4, \"missing\": 1, \"damaged\": 0, \"complete\": false}\n}\n"},
         {"a damaged frame", "--json \"" + damaged.file("fluid0001.pxy") + "\"", 1, "",
          "\"summary\": {\"frames\": 2, \"read\": 1, \"missing\": 0, \"damaged\": 1, \"complete\": false}\n}\n"},
-        {"missing file", "\"" + folder.file("fluid0009.bin") + "\"", 2,
-         "kestrano-host check: " + folder.file("fluid0009.bin") + ": did not open\n", ""},
-        {"a folder", "\"" + folder.path().generic_string() + "\"", 2,
-         "kestrano-host check: " + folder.path().generic_string() + ": not a regular file\n", ""},
-        {"unknown type", "\"" + unknown + "\"", 2,
+        {"missing file", "\"" + folder.file("fluid0009.bin") + "\"", 1,
+         "kestrano-host check: " + folder.file("fluid0009.bin") + ": did not open: no such file\n", ""},
+        {"a folder", "\"" + folder.path().generic_string() + "\"", 1,
+         "kestrano-host check: " + folder.path().generic_string() + ": not a regular file: a directory\n", ""},
+        {"unknown type", "\"" + unknown + "\"", 1,
          "kestrano-host check: " + unknown + ": not a frame file of a known type\n", ""},
         {"bad level of detail", "\"" + clean.file("fluid0001.vpc") + "\" --lod 101", 2,
-         "kestrano-host check: --lod takes a percentage from 0 to 100\n", ""},
-        {"no file", "--json", 2, "usage: kestrano-host check FRAME-FILE [--json] [--lod P]\n", ""},
+         "kestrano-host check: --lod takes a percentage from 0 to 100, not \"101\"\n", ""},
+        {"no file", "--json", 2, "kestrano-host check: FRAME-FILE is required\n", ""},
     };
+#ifndef _WIN32
+    // Permissions do not keep the superuser out, so the case only tells where they do.
+    if (::geteuid() != 0) {
+        TempFolder locked;
+        ASSERT_TRUE(layDown(locked, "bin", goodFrames({1})));
+        ASSERT_EQ(::chmod(locked.file("fluid0001.bin").c_str(), 0), 0);
+        cases.push_back({"no read permission", "\"" + locked.file("fluid0001.bin") + "\"", 1,
+                         "kestrano-host check: " + locked.file("fluid0001.bin") + ": did not open: permission denied\n",
+                         ""});
+    }
+#endif
     for (const Case &c : cases) {
         const testing::HostRun run = testing::runHostProgram("check " + c.arguments, true);
         EXPECT_EQ(run.status, c.status) << c.label;
@@ -106,7 +122,7 @@ TEST(SequenceCheckProgram, WritesTextAndJson) {
     const testing::HostRun json = testing::runHostProgram("check --json \"" + folder.file("fluid0004.bin") + "\"");
     EXPECT_EQ(json.status, 1);
     EXPECT_EQ(json.out,
-              "{\n  \"path\": \"" + dir +
+              "{\n  \"schema\": \"kestrano.check/1\",\n  \"path\": \"" + dir +
                   "fluid0004.bin\",\n"
                   "  \"type\": \"particle-bin\",\n"
                   "  \"folder\": \"" +
