@@ -22,6 +22,7 @@ enum class ReadStatus : std::uint8_t {
     Unsupported,      ///< a type code or kind of content this reader does not know
     OutOfMemory,      ///< the frame does not fit in memory
     WriteFailed,      ///< a writer could not create or fill its file
+    OverBudget,       ///< more particles than the memory set aside for frames can hold
 };
 
 /// Words for `status`, as the artist reads them ("cut short").

@@ -61,6 +61,13 @@ inline std::unique_ptr<sequence::ParticleCacheFrame> checkCacheFile(const std::s
         full = std::make_unique<ParticleCacheFrame>(std::move(fullRead).value());
         checkChannels(*full, fileSize);
         KESTRANO_FUZZ_CHECK(static_cast<std::uint32_t>(full->keptCount) == full->count);
+        // What the header and table promise is what the read holds.
+        const auto demand = sequence::readParticleCacheDemand(path);
+        KESTRANO_FUZZ_CHECK(demand && demand->count == full->count);
+        std::uint64_t perParticle = 0;
+        for (const CacheChannel &c : full->channels)
+            perParticle += c.elementSize;
+        KESTRANO_FUZZ_CHECK(demand && demand->bytesPerParticle == perParticle);
     } else {
         KESTRANO_FUZZ_CHECK(!fullRead.fault().ok() && fullRead.fault().offset <= fileSize);
     }

@@ -34,6 +34,27 @@ void logMessage(core::MessageKind kind, std::string_view text) {
     hostMessages().show(kind, line, {});
 }
 
+namespace {
+
+class NoteMessageSink final : public core::MessageSink {
+public:
+    void show(core::MessageKind kind, std::string_view first, std::string_view second) override {
+        std::string line(first);
+        if (!second.empty()) {
+            line += ": ";
+            line += second;
+        }
+        logMessage(kind, line);
+    }
+};
+
+}  // namespace
+
+core::MessageSink &noteMessages() {
+    static NoteMessageSink sink;
+    return sink;
+}
+
 std::optional<int> askYesNo(const char *title, const char *first, const char *second) {
     const KhMessageService *m = hostServices().messages;
     if (m == nullptr || m->yesNo == nullptr)

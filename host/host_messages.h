@@ -25,6 +25,10 @@ core::MessageSink &hostMessages();
 /// Control characters in `text` become spaces.
 void logMessage(core::MessageKind kind, std::string_view text);
 
+/// A sink that makes every message a logMessage note (its two lines joined),
+/// for work that must open no box, such as a render.
+core::MessageSink &noteMessages();
+
 /// A yes/no question through the host's box: 1 for yes, 0 for no; none
 /// without the service.
 std::optional<int> askYesNo(const char *title, const char *first, const char *second);

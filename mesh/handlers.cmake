@@ -1,6 +1,7 @@
 # The mesh importer's servers (importer, replacement handler, loader, panel)
 # and the Mesh Export tab with its run.
 target_sources(kestrano_module_code PRIVATE
+    ${PROJECT_SOURCE_DIR}/mesh/frame_hand_over.cpp
     ${PROJECT_SOURCE_DIR}/mesh/mesh_export_analysis.cpp
     ${PROJECT_SOURCE_DIR}/mesh/mesh_export_frame.cpp
     ${PROJECT_SOURCE_DIR}/mesh/mesh_export_run.cpp

@@ -24,6 +24,7 @@
 #include "host/time_info.h"
 #include "hostapi/object_import.h"
 #include "hostapi/services.h"
+#include "mesh/frame_hand_over.h"
 #include "mesh/mesh_import_block.h"
 #include "mesh/mesh_import_panel.h"
 #include "mesh/mesh_ring.h"
@@ -166,7 +167,10 @@ void MeshImportInstance::copyFrom(const MeshImportInstance &from) {
         copyFile(source, target);
 }
 
-void MeshImportInstance::load(const KhLoadState &state) { loadMeshImportBlock(settings_, state); }
+void MeshImportInstance::load(const KhLoadState &state) {
+    loadMeshImportBlock(settings_, state);
+    forgetDamage();
+}
 void MeshImportInstance::save(const KhSaveState &state) const { saveMeshImportBlock(settings_, state); }
 
 void MeshImportInstance::changeId(const KhItemId *pairs) {
@@ -250,9 +254,10 @@ void MeshImportInstance::showFrame(std::int32_t frame) {
     const int replacement = host::serverIndexOnItem(item_, KH_CLASS_OBJECT_REPLACEMENT, kReplacementServer);
     const std::string path = meshFramePath(settings_.sequence, frame);
     const bool opened = canOpen(path);
-    if (opened && host::hasInterfaceInfo() && (replacement == 0 || !rendering())) {
-        applyFrame(path);
-    } else if (!nullReplaced_) {
+    bool shown = false;
+    if (opened && host::hasInterfaceInfo() && (replacement == 0 || !rendering()))
+        shown = applyReadFrame(path);
+    if (!shown && !nullReplaced_) {
         if (host::hasInterfaceInfo()) {
             const std::vector<KhItemId> selection = host::rememberSelection();
             commands_.issue("SelectItem %s", host::itemHex(item_).c_str());
@@ -262,6 +267,22 @@ void MeshImportInstance::showFrame(std::int32_t frame) {
         nullReplaced_ = true;
     }
     lastFrame_ = frame;
+}
+
+// The frame is read before the host is asked to load it: a host keeps the
+// object's last mesh when a load fails, which would show a stale mesh.
+bool MeshImportInstance::applyReadFrame(const std::string &path) {
+    core::ReadResult<sequence::FrameValue> read = readMeshFrameFile(path, settings_.sequence.Type);
+    if (!read.ok()) {
+        if (read.fault().status != core::ReadStatus::DidNotOpen)
+            noteDamaged(path, read.fault());
+        return false;
+    }
+    frameHandOver().offer(path, std::move(*read));
+    applyFrame(path);
+    // A frame the host loaded itself (an object file) was not taken.
+    frameHandOver().clear();
+    return true;
 }
 
 void MeshImportInstance::applyFrame(const std::string &path) {
@@ -298,6 +319,39 @@ void MeshImportInstance::applyFrame(const std::string &path) {
             item_ = object;
     }
     nullReplaced_ = false;
+}
+
+const char *MeshImportInstance::describe() {
+    description_ = "VX Mesh Importer";
+    if (lastDamaged_)
+        description_ += " Damaged frame: " + lastDamagedText();
+    return description_.c_str();
+}
+
+std::string MeshImportInstance::lastDamagedText() const {
+    if (!lastDamaged_)
+        return {};
+    const std::string &path = lastDamaged_->path;
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+    return file + ": " + lastDamaged_->fault.describe();
+}
+
+void MeshImportInstance::noteDamaged(const std::string &path, const core::ReadFault &fault) {
+    // No box: a scrub or a render must not stop for it.
+    lastDamaged_ = DamagedMeshFrame{path, fault};
+    if (damagedFilesLogged_.insert(path).second)
+        host::logMessage(core::MessageKind::Warning, "VX Mesh Importer: frame file \"" + path + "\" is damaged (" +
+                                                         fault.describe() + "); the frame shows no mesh.");
+    if (panel_)
+        panel_->showDamagedFrame();
+}
+
+void MeshImportInstance::forgetDamage() {
+    lastDamaged_.reset();
+    damagedFilesLogged_.clear();
+    if (panel_)
+        panel_->showDamagedFrame();
 }
 
 void MeshImportInstance::setPanel(std::unique_ptr<MeshImportPanel> panel) { panel_ = std::move(panel); }

@@ -5,8 +5,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 
+#include "core/read_result.h"
 #include "host/frame_commands.h"
 #include "host/mesh_access.h"
 #include "hostapi/handlers.h"
@@ -17,6 +20,12 @@
 namespace kestrano::mesh {
 
 class MeshImportPanel;
+
+/// A frame file that exists but did not read.
+struct DamagedMeshFrame {
+    std::string path;
+    core::ReadFault fault;
+};
 
 /// Owned by the host from create to destroy; on "mesh_ring" all that time.
 class MeshImportInstance {
@@ -54,6 +63,20 @@ public:
     double blurOffset() const { return blurOffset_; }
     bool nullReplaced() const { return nullReplaced_; }
 
+    /// "VX Mesh Importer", followed by the last damaged frame when there is one.
+    const char *describe();
+    /// Remembers that the frame file `path` did not read, for the description
+    /// line and the panel, and notes it once per file where the host keeps
+    /// notes that need no closing.
+    void noteDamaged(const std::string &path, const core::ReadFault &fault);
+    /// The last frame file that exists but did not read since the sequence
+    /// was last set; none when every frame read.
+    const std::optional<DamagedMeshFrame> &lastDamagedFrame() const { return lastDamaged_; }
+    /// "fluid0003.bin: cut short at byte 16 (vertex positions)"; "" when none.
+    std::string lastDamagedText() const;
+    /// Forgets what was damaged: another sequence is told anew.
+    void forgetDamage();
+
     void setPanel(std::unique_ptr<MeshImportPanel> panel);
     MeshImportPanel *panel() const { return panel_.get(); }
 
@@ -64,6 +87,7 @@ private:
     explicit MeshImportInstance(KhItemId item);
     void takePendingValues();
     void showFrame(std::int32_t frame);
+    bool applyReadFrame(const std::string &path);
     void applyFrame(const std::string &path);
     void fetchSpeedMap();
     void releaseMeshAccess();
@@ -80,6 +104,9 @@ private:
     bool nullReplaced_ = false;
     host::FrameCommands commands_{"VX Mesh Importer"};
     std::unique_ptr<MeshImportPanel> panel_;
+    std::optional<DamagedMeshFrame> lastDamaged_;
+    std::set<std::string> damagedFilesLogged_;  // each damaged file is noted once
+    std::string description_;
 };
 
 /// The file the sequence's frame for `sceneFrame` is read from, resolved

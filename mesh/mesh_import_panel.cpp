@@ -31,6 +31,7 @@ enum Control : unsigned int {
     Velocity = 39788,
     TextureMode = 39789,
     Texture = 39790,
+    DamagedFrameInfo = 39791,
 };
 
 constexpr const char *kNeedsFile = "Select a mesh sequence first!";
@@ -51,6 +52,7 @@ constexpr host::FormControlDesc kControls[] = {
     {Offset, "Offset", "integer"},
     {LockCurrent, "Lock Current Frame", "iBoolean"},
     {InvertSeq, "Invert Sequence", "iBoolean"},
+    {DamagedFrameInfo, "Damaged Frame", "sInfo"},
     {VelocityMode, "Velocity", "iPopChoice"},
     {Velocity, "", "float3"},
     {TextureMode, "Texture", "iPopChoice"},
@@ -93,9 +95,9 @@ std::unique_ptr<MeshImportPanel> MeshImportPanel::create(MeshImportInstance &ins
     static constexpr const char *kModes[] = {"Keep", "Add", "No"};
     p.choices(VelocityMode, kModes);
     p.choices(TextureMode, kModes);
-    static constexpr unsigned int kSetup[] = {FilePath,      Name,        Padding,     ObjectFolder,
-                                              CustomSurface, SurfaceFile, BlurLength,  StartFrame,
-                                              EndFrame,      Offset,      LockCurrent, InvertSeq};
+    static constexpr unsigned int kSetup[] = {FilePath,    Name,       Padding,         ObjectFolder, CustomSurface,
+                                              SurfaceFile, BlurLength, StartFrame,      EndFrame,     Offset,
+                                              LockCurrent, InvertSeq,  DamagedFrameInfo};
     static constexpr unsigned int kVertices[] = {VelocityMode, Velocity, TextureMode, Texture};
     p.tab("Setup", kSetup);
     p.tab("Vertices", kVertices);
@@ -137,6 +139,12 @@ void MeshImportPanel::fill() {
     p.setInt(TextureMode, s.TextureMode);
     const double texture[3] = {s.Texture[0], s.Texture[1], s.Texture[2]};
     p.setVector(Texture, texture);
+    p.setString(DamagedFrameInfo, instance_.lastDamagedText());
+}
+
+void MeshImportPanel::showDamagedFrame() {
+    if (panel_)
+        panel_->setString(DamagedFrameInfo, instance_.lastDamagedText());
 }
 
 void MeshImportPanel::showSequence() {
@@ -175,6 +183,7 @@ void MeshImportPanel::pickFile(const std::string &text) {
     scanMeshSequenceRange(d);
     s.SurfaceFile.clear();
     s.SurfaceFile.assign(d.Name.view());
+    instance_.forgetDamage();
     showSequence();
 }
 
@@ -201,6 +210,7 @@ int MeshImportPanel::changed(unsigned int id, int event) {
             scanMeshSequenceRange(d);
             s.SurfaceFile.clear();
             s.SurfaceFile.assign(d.Name.view());
+            instance_.forgetDamage();
             showSequence();
         }
         break;

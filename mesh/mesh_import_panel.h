@@ -20,6 +20,8 @@ public:
     KhPanel *handle() const { return panel_ ? panel_->handle() : nullptr; }
 
     int changed(unsigned int controlId, int event) override;
+    /// Shows the instance's last damaged frame ("" when none).
+    void showDamagedFrame();
 
 private:
     explicit MeshImportPanel(MeshImportInstance &instance) : instance_(instance) {}

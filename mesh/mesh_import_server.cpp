@@ -11,6 +11,7 @@ void MeshImportServer::copy(Instance &to, const Instance &from) { to.copyFrom(fr
 void MeshImportServer::load(Instance &instance, const KhLoadState &state) { instance.load(state); }
 void MeshImportServer::save(const Instance &instance, const KhSaveState &state) { instance.save(state); }
 void MeshImportServer::changeId(Instance &instance, const KhItemId *pairs) { instance.changeId(pairs); }
+const char *MeshImportServer::describe(Instance &instance) { return instance.describe(); }
 int MeshImportServer::renderInit(Instance &instance, int) { return instance.renderInit(); }
 void MeshImportServer::renderCleanup(Instance &instance) { instance.renderCleanup(); }
 void MeshImportServer::newTime(Instance &instance, int frame, double time) { instance.newTime(frame, time); }

@@ -26,6 +26,7 @@ struct MeshImportServer {
     static void load(Instance &instance, const KhLoadState &state);
     static void save(const Instance &instance, const KhSaveState &state);
     static void changeId(Instance &instance, const KhItemId *pairs);
+    static const char *describe(Instance &instance);
     static int renderInit(Instance &instance, int mode);
     static void renderCleanup(Instance &instance);
     static void newTime(Instance &instance, int frame, double time);

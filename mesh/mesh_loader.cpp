@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <span>
 #include <string>
 #include <type_traits>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "host/object_import.h"
+#include "mesh/frame_hand_over.h"
 #include "mesh/mesh_frame_queries.h"
 #include "mesh/surface_file.h"
 #include "mesh/surface_hand_over.h"
@@ -23,9 +25,6 @@
 namespace kestrano::mesh {
 
 namespace {
-
-// The loader always reads every face.
-constexpr std::int32_t kAllFaces = 100;
 
 // Forwards what a surface file defines to the record, tagging the polygons
 // named in `polygons`.
@@ -147,12 +146,19 @@ bool build(const Frame &frame, bool meshBin, host::ObjectImport &record) {
     return true;
 }
 
+// The frame the importer read for this load, or the file read now.
+core::ReadResult<sequence::FrameValue> frameToBuild(const std::string &path, int type) {
+    if (std::optional<sequence::FrameValue> handed = frameHandOver().take(path))
+        return std::move(*handed);
+    return readMeshFrameFile(path, type);
+}
+
 // Reads the frame through its format's row and builds it; the record's result.
 int readAndBuild(const std::string &path, int type, host::ObjectImport &record) {
     const sequence::FrameFormat *format = sequence::frameFormatOfType(type);
     if (format == nullptr || format->read == nullptr)
         return KH_OBJECT_NOT_RECOGNISED;
-    const core::ReadResult<sequence::FrameValue> result = format->read(path, kAllFaces);
+    const core::ReadResult<sequence::FrameValue> result = frameToBuild(path, type);
     if (!result.ok()) {
         const core::ReadStatus status = result.fault().status;
         if (status == core::ReadStatus::DidNotOpen || status == core::ReadStatus::NotRegularFile) {
@@ -163,7 +169,12 @@ int readAndBuild(const std::string &path, int type, host::ObjectImport &record) 
             record.fail("Could not allocate memory");
             return KH_OBJECT_FAILED;
         }
-        return KH_OBJECT_NOT_RECOGNISED;
+        // Only another format's file is passed on to other loaders; a damaged
+        // frame of ours fails with the reason, or it would load as something else.
+        if (status == core::ReadStatus::WrongIdentifier)
+            return KH_OBJECT_NOT_RECOGNISED;
+        record.fail(result.fault().describe());
+        return KH_OBJECT_FAILED;
     }
     const bool meshBin = type == sequence::MeshBin;
     return std::visit(

@@ -7,6 +7,7 @@
 #include "host/item_info.h"
 #include "host/scene_info.h"
 #include "host/server_activation.h"
+#include "mesh/frame_hand_over.h"
 #include "mesh/mesh_import_instance.h"
 #include "mesh/mesh_ring.h"
 #include "mesh/surface_hand_over.h"
@@ -33,14 +34,21 @@ void MeshReplacementInstance::replace(KhObjectReplacementAccess &access) {
     newFileName_ = meshFramePath(settings.sequence, access.newFrame);
     // Only a regular file: a FIFO named like a frame would block the host.
     const bool opens = !newFileName_.empty() && core::fileOpensForReading(newFileName_);
+    // Read before it is named: a host that fails to load it renders the last mesh.
+    core::ReadResult<sequence::FrameValue> read = opens ? readMeshFrameFile(newFileName_, settings.sequence.Type)
+                                                        : core::ReadFault{core::ReadStatus::DidNotOpen, 0, {}};
+    if (!read.ok() && read.fault().status != core::ReadStatus::DidNotOpen)
+        importer_->noteDamaged(newFileName_, read.fault());
     SurfaceHandOver &handOver = surfaceHandOver();
-    if (opens) {
+    if (read.ok()) {
         // An object file is loaded by the host itself, so a hand-over for it
         // would wait for whatever mesh is loaded next.
-        if (sequence::meshTypeOfPath(newFileName_) == sequence::MeshLwo)
+        if (sequence::meshTypeOfPath(newFileName_) == sequence::MeshLwo) {
             handOver.consume();
-        else
+        } else {
             handOver.offer(item_, host::resolveContentPath(surface));
+            frameHandOver().offer(newFileName_, std::move(*read));
+        }
         access.newFileName = newFileName_.c_str();
     } else {
         handOver.consume();

@@ -18,8 +18,9 @@ public:
     explicit MeshReplacementInstance(KhItemId item) : item_(item) {}
 
     /// Only while rendering and only with an importer on the item: hands the
-    /// importer's surface over, names the new frame's file (or, for a missing
-    /// frame, replaces the object by a null and names none) and forces the load.
+    /// importer's surface over, names the new frame's file with the frame read
+    /// from it (or, for a missing or damaged frame, replaces the object by a
+    /// null and names none; the importer is told of the damage) and forces the load.
     void replace(KhObjectReplacementAccess &access);
 
     KhItemId item() const { return item_; }

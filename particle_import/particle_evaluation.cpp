@@ -364,39 +364,53 @@ private:
     BlockedGather *gather_ = nullptr;  // large .bin neighbours only
 };
 
+// Adds particles `from` ... n - 1; false, with the system emptied, when the
+// system takes no more: part of a frame would show as if it were the frame.
+template <typename Evaluator>
+bool addParticles(Evaluator &evaluator, std::int32_t from, std::int32_t n, ParticleOutput &out) {
+    for (std::int32_t j = from; j < n; ++j) {
+        const int index = out.addParticle();
+        if (index < 0) {
+            out.clearParticles();
+            return false;
+        }
+        evaluator.compute(j, index);
+    }
+    return true;
+}
+
 template <typename Frame>
-void applyParticles(const FrameHandle &handle, const Frame &frame, const CachedFrame *neighbour, float x,
+bool applyParticles(const FrameHandle &handle, const Frame &frame, const CachedFrame *neighbour, float x,
                     const AttributeSettings &attributes, const ItemMatrix &matrix, ParticleOutput &out) {
     const std::int32_t n = sequence::keptParticleCount(&handle);
     FrameEvaluator<Frame> evaluator(handle, frame, neighbour, x, attributes, matrix, out);
     const int e = out.particleCount();
     if (n < e) {
         out.clearParticles();
-        for (std::int32_t j = 0; j < n; ++j)
-            evaluator.compute(j, out.addParticle());
-        return;
+        return addParticles(evaluator, 0, n, out);
     }
     for (std::int32_t j = 0; j < e; ++j)
         evaluator.compute(j, j);
-    for (std::int32_t j = e; j < n; ++j)
-        evaluator.compute(j, out.addParticle());
+    return addParticles(evaluator, e, n, out);
 }
 
 }  // namespace
 
-void applyFrame(const FrameHandle *frame, const CachedFrame *neighbour, float x, const AttributeSettings &attributes,
+bool applyFrame(const FrameHandle *frame, const CachedFrame *neighbour, float x, const AttributeSettings &attributes,
                 const ItemMatrix &matrix, ParticleOutput &out) {
     if (frame == nullptr) {
         out.clearParticles();
-        return;
+        return true;
     }
-    std::visit(
+    return std::visit(
         [&](const auto &f) {
             using Frame = std::decay_t<decltype(f)>;
-            if constexpr (kIsBin<Frame> || kIsProxy<Frame> || kIsCache<Frame>)
-                applyParticles(*frame, f, neighbour, x, attributes, matrix, out);
-            else
+            if constexpr (kIsBin<Frame> || kIsProxy<Frame> || kIsCache<Frame>) {
+                return applyParticles(*frame, f, neighbour, x, attributes, matrix, out);
+            } else {
                 out.clearParticles();  // no particles in it
+                return true;
+            }
         },
         frame->frame());
 }

@@ -14,7 +14,8 @@ namespace kestrano::particle_import {
 /// Writes every kept particle of `frame` into `out`: when the frame keeps
 /// fewer particles than `out` has, `out` is cleared and refilled; otherwise
 /// existing particles are rewritten and the rest added. A missing frame
-/// clears `out`.
+/// clears `out`. False, with `out` emptied, when `out` takes fewer particles
+/// than the frame keeps.
 ///
 /// The particle blends when `x` is not 0 (NaN included). With a `neighbour`
 /// that keeps more than j particles, particle j is paired with the first
@@ -22,7 +23,7 @@ namespace kestrano::particle_import {
 /// id matches); without one its position moves by x times its velocity.
 /// Positions go through `matrix`; the other vectors do not. A neighbour of
 /// another frame type than `frame` counts as none.
-void applyFrame(const sequence::FrameHandle *frame, const CachedFrame *neighbour, float x,
+bool applyFrame(const sequence::FrameHandle *frame, const CachedFrame *neighbour, float x,
                 const AttributeSettings &attributes, const particle_system::ItemMatrix &matrix,
                 particle_system::ParticleOutput &out);
 

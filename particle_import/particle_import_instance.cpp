@@ -12,6 +12,7 @@
 #include "host/ring.h"
 #include "host/scene_info.h"
 #include "hostapi/services.h"
+#include "particle_import/frame_demand.h"
 #include "particle_import/particle_evaluation.h"
 #include "particle_import/particle_import_block.h"
 #include "particle_import/particle_import_panel.h"
@@ -33,6 +34,16 @@ constexpr const char *kDisplayServer = "VX_ParticleDisplay";
 double sceneFramesPerSecond() { return host::framesPerSecond(); }
 
 ParticleImportInstance::ParticleImportInstance(KhItemId item) : item_(item) {
+    // A count that no memory could hold is refused before anything inflates.
+    const ReusingFrameLoader withinBudget = [this](const sequence::SequenceDescriptor &d, std::int32_t fileFrame,
+                                                   sequence::FrameValue &spare) -> LoadedFrame {
+        const core::ReadFault over = frameDemandFault(d, fileFrame, record_.bytesPerParticle(), frameCacheBudget());
+        if (!over.ok())
+            return over;
+        return loadSequenceFrameReusing(d, fileFrame, spare);
+    };
+    primary_ = FrameCache(withinBudget);
+    neighbour_ = FrameCache(withinBudget);
     // A damaged frame is skipped without stopping anything: no box to close
     // while scrubbing, only the panel and description; a render node writes
     // the note to its output (host::logMessage).
@@ -177,6 +188,7 @@ void ParticleImportInstance::rebuildCaches(bool primary, bool neighbour) {
     lastDamaged_.reset();
     damagedFilesLogged_.clear();
     budgetLogged_ = false;
+    hostFullLogged_ = false;
     if (panel_)
         panel_->showDamagedFrame();
     if (primary) {
@@ -258,10 +270,26 @@ void ParticleImportInstance::apply(const CachedFrame *frame, const CachedFrame *
         return;
     }
     const particle_system::ItemMatrix matrix = record_.takeItemTransform(item_);
-    applyFrame(frame->frame(), neighbour, x, settings_.attributes, matrix, record_);
+    const bool whole = applyFrame(frame->frame(), neighbour, x, settings_.attributes, matrix, record_);
     record_.markChanged();
+    if (!whole && record_.system != nullptr) {
+        // The host took only part of the frame: the system was emptied.
+        record_.currentFrame = nullptr;
+        record_.setDescription(nullptr);
+        noteHostFull(sequence::keptParticleCount(frame->frame()));
+        return;
+    }
     record_.currentFrame = frame->frame();
     record_.setDescription(frame->frame());
+}
+
+void ParticleImportInstance::noteHostFull(std::int32_t particles) {
+    if (hostFullLogged_)
+        return;
+    hostFullLogged_ = true;
+    host::logMessage(core::MessageKind::Warning,
+                     "VX Particle Importer: the host's particle system could not take the " +
+                         std::to_string(particles) + " particles of a frame; the frame is skipped.");
 }
 
 }  // namespace kestrano::particle_import

@@ -77,6 +77,7 @@ private:
     void dropCurrentFrameIfGone();
     void noteDamaged(const DamagedFrame &damaged);
     void noteBudgetReached(std::uint64_t budget);
+    void noteHostFull(std::int32_t particles);
 
     KhItemId item_;
     particle_system::ParticleSystemRecord record_;
@@ -93,6 +94,7 @@ private:
     std::optional<DamagedFrame> lastDamaged_;
     std::set<std::string> damagedFilesLogged_;  // each damaged file is noted once
     bool budgetLogged_ = false;
+    bool hostFullLogged_ = false;
 };
 
 /// Frames per second of the scene; 0 when the host cannot tell (no movement

@@ -16,7 +16,8 @@ public:
     virtual ~ParticleOutput() = default;
     virtual int particleCount() = 0;
     virtual void clearParticles() = 0;
-    /// Appends a particle with every value zero; returns its index.
+    /// Appends a particle with every value zero; returns its index, or -1
+    /// when the system takes no more.
     virtual int addParticle() = 0;
     /// The first row named `name`, adding a buffer of one float (three for a
     /// vector channel) when there is none; -1 when the channel cannot have a row.

@@ -114,6 +114,16 @@ void ParticleSystemRecord::destroySystem() {
     currentFrame = nullptr;
 }
 
+std::uint64_t ParticleSystemRecord::bytesPerParticle() const {
+    if (system == nullptr)
+        return 0;
+    constexpr std::uint64_t kEnableBytes = 1;  // the one buffer without a row
+    std::uint64_t bytes = kEnableBytes;
+    for (const ChannelTableRow &row : channels)
+        bytes += static_cast<std::uint64_t>(row.components) * (row.dataType == KH_BUFFER_BYTE ? 1u : 4u);
+    return bytes;
+}
+
 KhParticleBuffer *ParticleSystemRecord::bufferForChannel(std::string_view name) const {
     for (const ChannelTableRow &row : channels)
         if (row.name == name)

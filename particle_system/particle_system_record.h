@@ -50,6 +50,8 @@ public:
     /// Destroys the host system and releases the channel table; safe twice.
     void destroySystem();
 
+    /// Bytes the system's buffers take for one particle; 0 without a system.
+    std::uint64_t bytesPerParticle() const;
     /// The buffer of the first row named `name`; null when there is none.
     KhParticleBuffer *bufferForChannel(std::string_view name) const;
     /// The item's world transform at the host's current time.

@@ -78,8 +78,17 @@ void SdAnimInstance::load(const KhLoadState &state) {
 
 void SdAnimInstance::save(const KhSaveState &state) const { saveSdAnimBlock(anim_.settings, state); }
 
+const char *SdAnimInstance::describe() {
+    description_ = "VX SD Animation";
+    if (anim_.fileGone())
+        description_ += " Could not open file to read: " + std::string(anim_.settings.File.view());
+    return description_.c_str();
+}
+
 void SdAnimInstance::newTime(std::int32_t frame, double time) {
-    if (anim_.newTime(frame, time, framesPerSecond(), host::hostMessages()) && pendingKeyItemsHold(item_)) {
+    // A box would stop a render until someone closed it.
+    core::MessageSink &messages = host::rendering() ? host::noteMessages() : host::hostMessages();
+    if (anim_.newTime(frame, time, framesPerSecond(), messages) && pendingKeyItemsHold(item_)) {
         createKeysForCurrentFrame();
         anim_.settings.KeyFrames = 1;
     }

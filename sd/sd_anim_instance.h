@@ -30,6 +30,9 @@ public:
     void load(const KhLoadState &state);
     void save(const KhSaveState &state) const;
 
+    /// "VX SD Animation", followed by why the frames do not read when its
+    /// file is gone (a render reports that once and opens no box).
+    const char *describe();
     void newTime(std::int32_t frame, double time);
     void displace(KhDisplacementAccess &access);
 
@@ -64,6 +67,7 @@ private:
     KhItemId item_;
     SdAnimation anim_;
     std::unique_ptr<SdAnimPanel> panel_;
+    std::string description_;
 };
 
 }  // namespace kestrano::sd

@@ -14,6 +14,7 @@ std::unique_ptr<SdAnimInstance> SdAnimServer::create(KhItemId item) { return SdA
 
 void SdAnimServer::load(Instance &instance, const KhLoadState &state) { instance.load(state); }
 void SdAnimServer::save(const Instance &instance, const KhSaveState &state) { instance.save(state); }
+const char *SdAnimServer::describe(Instance &instance) { return instance.describe(); }
 void SdAnimServer::newTime(Instance &instance, int frame, double time) { instance.newTime(frame, time); }
 void SdAnimServer::displace(Instance &instance, KhDisplacementAccess &access) { instance.displace(access); }
 

@@ -26,6 +26,7 @@ struct SdAnimServer {
     // No copy: a copy keeps its create-time defaults.
     static void load(Instance &instance, const KhLoadState &state);
     static void save(const Instance &instance, const KhSaveState &state);
+    static const char *describe(Instance &instance);
     static void newTime(Instance &instance, int frame, double time);
     static void displace(Instance &instance, KhDisplacementAccess &access);
 };

@@ -41,6 +41,7 @@ void SdAnimation::releaseFile() {
     nextValid_ = false;
     outOfRange_ = true;
     damageReported_ = false;
+    openFailureReported_ = false;
 }
 
 bool SdAnimation::openFile(std::string_view itemName, core::MessageSink &messages) {
@@ -104,9 +105,13 @@ bool SdAnimation::readFrame(std::optional<std::int64_t> number, Slot slot, core:
     if (!file_ || settings.LockCurrent)
         return false;
     if (!file_->reopen(SdFile::Buffering::WholeRecords)) {
-        messages.error(kCouldNotOpen, std::string(settings.File.view()));
+        // Told once: every frame read until the file is back would say it again.
+        if (!openFailureReported_)
+            messages.error(kCouldNotOpen, std::string(settings.File.view()));
+        openFailureReported_ = true;
         return false;
     }
+    openFailureReported_ = false;
     const bool current = slot == Slot::Current;
     const SdObjectInfo *info = object();
     const std::int64_t k = number && table_ ? *number - table_->header.firstFrame : -1;

@@ -45,6 +45,7 @@ public:
 
     /// The scene moved to `frame` at `time` (seconds) with `framesPerSecond`.
     /// True when the whole frame changed (motion keys for it may be made now).
+    /// A file that no longer opens is reported once until it opens again.
     bool newTime(std::int32_t frame, double time, double framesPerSecond, core::MessageSink &messages);
     /// Reads the frame mapped from the last scene frame again (after a setting changed).
     void rereadCurrentFrame(core::MessageSink &messages);
@@ -59,6 +60,8 @@ public:
     std::optional<SdMotionKey> motionKeyForCurrentFrame();
 
     bool hasFile() const { return file_ != nullptr; }
+    /// True while the file, once open, no longer opens for the frame reads.
+    bool fileGone() const { return openFailureReported_; }
     const SdObjectTable *objectTable() const { return table_ ? &*table_ : nullptr; }
     std::size_t objectIndex() const { return objectIndex_; }
     bool outOfRange() const { return outOfRange_; }
@@ -96,6 +99,7 @@ private:
     double subFrame_ = 0;
     double blend_ = 0;
     bool damageReported_ = false;
+    bool openFailureReported_ = false;
     SdAngleUnwrapper unwrap_;
 };
 

@@ -12,6 +12,7 @@
 
 #include "core/read_result.h"
 #include "sequence/frame_value.h"
+#include "sequence/particle_demand.h"
 
 namespace kestrano::sequence {
 
@@ -40,6 +41,9 @@ struct FrameFormat {
     /// from; any type); null where the format reads into fresh memory only.
     core::ReadResult<FrameValue> (*readReusing)(const std::string &path, std::int32_t levelOfDetail,
                                                 FrameValue &&spare);
+    /// What a read of the file at `path` would take, from its header alone;
+    /// null where the file's size bounds what a read takes (nothing inflates).
+    core::ReadResult<ParticleDemand> (*particleDemand)(const std::string &path) = nullptr;
 
     bool hasExtension(std::string_view lowerExtension) const;
     /// The extension of this format that ends `path` (letters A-Z compared

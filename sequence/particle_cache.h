@@ -11,6 +11,7 @@
 
 #include "core/read_result.h"
 #include "sequence/cache_channel.h"
+#include "sequence/particle_demand.h"
 
 namespace kestrano::sequence {
 
@@ -57,6 +58,12 @@ struct ParticleCacheFrame {
 /// (ending early, running past its compressed size, inflating to more or
 /// fewer bytes, or damaged); OutOfMemory.
 core::ReadResult<ParticleCacheFrame> readParticleCache(const std::string &path, std::int32_t levelOfDetail);
+
+/// The particle count and the bytes per particle of the channels the frame
+/// at `path` would read to, from its header and channel table alone (no
+/// block is inflated). Faults of the header, table and block sizes as
+/// readParticleCache.
+core::ReadResult<ParticleDemand> readParticleCacheDemand(const std::string &path);
 
 /// The first channel called `name`, or nullptr.
 const CacheChannel *findCacheChannel(const ParticleCacheFrame &frame, std::string_view name);

@@ -16,6 +16,7 @@ const FrameFormat kParticleCacheFormat = {
     readAsFrameValue<ParticleCacheFrame, readParticleCache>,
     nullptr,
     nullptr,
+    readParticleCacheDemand,
 };
 
 }  // namespace kestrano::sequence

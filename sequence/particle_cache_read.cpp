@@ -258,6 +258,42 @@ ReadResult<ParticleCacheFrame> readFrom(core::InputFile &file, std::int32_t leve
 
 }  // namespace
 
+core::ReadResult<ParticleDemand> readParticleCacheDemand(const std::string &path) {
+    core::ReadResult<core::InputFile> file = core::InputFile::open(path);
+    if (!file)
+        return file.fault();
+    try {
+        ParticleCacheFrame frame;
+        TableReader in(*file);
+        if (!readHeader(in, frame))
+            return in.fault();
+        // The read's own checks of the header and table come first: a file
+        // that cannot back its count is damaged, whatever memory it would take.
+        if (frame.identifier != kParticleCacheMagic)
+            return ReadFault{ReadStatus::WrongIdentifier, 0, "identifier"};
+        if (frame.version < kParticleCacheMinVersion)
+            return ReadFault{ReadStatus::OldVersion, 4, "version"};
+        if (frame.count > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()) ||
+            (frame.count > 0 && frame.channelCount == 0))
+            return ReadFault{ReadStatus::ImpossibleCount, kCountOffset, "particle count"};
+        if (frame.channelCount > in.left() / kMinEntrySize)
+            return ReadFault{ReadStatus::ImpossibleCount, kChannelCountOffset, "channel count"};
+        std::vector<CacheChannel> channels(frame.channelCount);
+        std::vector<std::uint64_t> sizeOffsets(frame.channelCount);
+        ParticleDemand demand{frame.count, 0, kCountOffset};
+        for (std::size_t i = 0; i < channels.size(); ++i) {
+            if (!readEntry(in, frame.count, channels[i], sizeOffsets[i]))
+                return in.fault();
+            demand.bytesPerParticle += channels[i].elementSize;
+        }
+        if (const ReadFault blocks = checkBlocks(channels, sizeOffsets, in.left()); !blocks.ok())
+            return blocks;
+        return demand;
+    } catch (const std::exception &) {  // out of memory
+        return ReadFault{ReadStatus::OutOfMemory, 0, "channel table"};
+    }
+}
+
 core::ReadResult<ParticleCacheFrame> readParticleCache(const std::string &path, std::int32_t levelOfDetail) {
     core::ReadResult<core::InputFile> file = core::InputFile::open(path);
     if (!file)

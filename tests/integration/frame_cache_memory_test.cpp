@@ -1,7 +1,7 @@
 // "All Frames" on a sequence whose file name has no frame digits: every frame
 // of the range (0 ... 9,999,999, cut to the cache's 10,000 slots) names the
-// same file. Measured in a process of its own, so that the peak before the
-// cache fills is this test's own.
+// same file; and a cache frame whose count no memory could hold. Each is
+// measured in a process of its own, so that the peak is the test's own.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include "headless/host.h"
 #include "headless/peak_memory.h"
 #include "sequence/particle_bin.h"
+#include "tests/support/particle_cache_fixture.h"
 #include "tests/support/temp_folder.h"
 
 namespace kestrano {
@@ -67,6 +68,59 @@ TEST(FrameCacheMemory, AllFramesOfOneFileHoldItOnce) {
     EXPECT_LT(growth, 100 * frameBytes) << "peak grew by " << growth << " bytes for a frame of " << frameBytes;
     std::printf("All Frames of one %llu-byte frame: peak memory grew by %llu bytes\n",
                 static_cast<unsigned long long>(frameBytes), static_cast<unsigned long long>(growth));
+}
+
+// A genuine 1.9 MB frame of one byte-sized channel whose block inflates to
+// two thousand million particles: 2 GB inflated, and the host's buffers for
+// as many particles, before anything could be shown.
+TEST(FrameCacheMemory, ACountNoBudgetHoldsIsRefusedBeforeItInflates) {
+    if (peakMemoryBytes() == 0)
+        GTEST_SKIP() << "the system does not report peak memory";
+    constexpr std::uint32_t kCount = 2000000000;
+    const fs::path folder = testing::freshTestFolder();
+    const fs::path file = folder / "bomb0000.vpc";
+    testing::CacheFixture bomb;
+    bomb.count = kCount;
+    testing::CacheFixtureChannel density = testing::cacheChannel("density", 6, {});
+    density.block = testing::zeroCacheBlock(kCount);
+    ASSERT_FALSE(density.block->empty());
+    bomb.channels.push_back(std::move(density));
+    {
+        const std::vector<unsigned char> bytes = testing::cacheFixtureFile(bomb);
+        std::FILE *out = std::fopen(file.string().c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), out), bytes.size());
+        std::fclose(out);
+    }
+
+    auto host = std::make_unique<Host>();
+    host->loadModule(KESTRANO_MODULE_PATH);
+    ASSERT_EQ(host->runCommand("AddNull Null"), KH_COMMAND_OK);
+    const SceneItem *item = host->scene().findByName("Null");
+    ASSERT_NE(item, nullptr);
+    ASSERT_EQ(host->runCommand("ApplyServer DisplacementHandler VX_ParticleImport"), KH_COMMAND_OK);
+    ASSERT_TRUE(host->scene().select(item->id));
+    ASSERT_EQ(host->runCommand("EditServer DisplacementHandler 1"), KH_COMMAND_OK);
+    FormPanelModel *panel = host->openPanel("Voluxa Particle Import");
+    ASSERT_NE(panel, nullptr);
+    const std::uint64_t before = peakMemoryBytes();
+    ASSERT_EQ(panel->set("File Path", file.generic_string()), PanelAction::Applied);
+    host->goToFrame(1);
+    host->goToFrame(0);
+    const std::uint64_t growth = peakMemoryBytes() - before;
+
+    const auto systems = host->particles().systemsOf(item->id);
+    ASSERT_FALSE(systems.empty());
+    EXPECT_EQ(systems.front()->count, 0);
+    const std::string said = "bomb0000.vpc: too large for the memory budget at byte 8 (particle count)";
+    EXPECT_EQ(panel->stringValue("Damaged Frame"), said);
+    EXPECT_NE(host->instances().describe(item->id).find("(Particles: 0) Damaged frame: " + said), std::string::npos)
+        << host->instances().describe(item->id);
+    EXPECT_TRUE(host->messages().entries().empty()) << "no box to close: " << host->messages().print();
+    // The inflated channel alone would be 2 GB.
+    EXPECT_LT(growth, std::uint64_t{64} << 20) << "peak grew by " << growth << " bytes";
+    std::printf("A count of %u in a %llu-byte frame: peak memory grew by %llu bytes\n", kCount,
+                static_cast<unsigned long long>(fs::file_size(file)), static_cast<unsigned long long>(growth));
 }
 
 }  // namespace

@@ -55,14 +55,23 @@ TEST(MeshImportPanel, OffersItsControlsOnTwoTabs) {
         const char *type;
         const char *tab;
     } rows[] = {
-        {39772, "File Path", "sFileName", "Setup"},         {39773, "Name", "sInfo", "Setup"},
-        {39774, "Padding", "iSliderText", "Setup"},         {39775, "Object Folder", "sFileName", "Setup"},
-        {39785, "Custom Surface", "iBoolean", "Setup"},     {39786, "Surface File", "sFileName", "Setup"},
-        {39776, "Blur Length", "float", "Setup"},           {39780, "Start frame", "integer", "Setup"},
-        {39781, "End frame", "integer", "Setup"},           {39782, "Offset", "integer", "Setup"},
-        {39784, "Lock Current Frame", "iBoolean", "Setup"}, {39783, "Invert Sequence", "iBoolean", "Setup"},
-        {39787, "Velocity", "iPopChoice", "Vertices"},      {39788, "", "float3", "Vertices"},
-        {39789, "Texture", "iPopChoice", "Vertices"},       {39790, "", "float3", "Vertices"},
+        {39772, "File Path", "sFileName", "Setup"},
+        {39773, "Name", "sInfo", "Setup"},
+        {39774, "Padding", "iSliderText", "Setup"},
+        {39775, "Object Folder", "sFileName", "Setup"},
+        {39785, "Custom Surface", "iBoolean", "Setup"},
+        {39786, "Surface File", "sFileName", "Setup"},
+        {39776, "Blur Length", "float", "Setup"},
+        {39780, "Start frame", "integer", "Setup"},
+        {39781, "End frame", "integer", "Setup"},
+        {39782, "Offset", "integer", "Setup"},
+        {39784, "Lock Current Frame", "iBoolean", "Setup"},
+        {39783, "Invert Sequence", "iBoolean", "Setup"},
+        {39791, "Damaged Frame", "sInfo", "Setup"},
+        {39787, "Velocity", "iPopChoice", "Vertices"},
+        {39788, "", "float3", "Vertices"},
+        {39789, "Texture", "iPopChoice", "Vertices"},
+        {39790, "", "float3", "Vertices"},
     };
     const std::vector<FormControl> &controls = s.panel->controls();
     ASSERT_EQ(controls.size(), std::size(rows));

@@ -170,6 +170,62 @@ TEST(MeshImport, ARunOfMissingFramesBecomesANullOnce) {
     }
 }
 
+TEST(MeshImport, DamagedFramesShowNoMeshAndSayWhyWithoutABox) {
+    TempFolder folder;
+    const std::vector<std::string> frames = testing::writeDamagedMeshSequence(folder, "fluid");
+    MeshScene s;
+    s.loadSequence(folder, "fluid", 1, 4);
+    ASSERT_EQ(s.host.instances().edit(s.object, kHandler, 1), KH_COMMAND_OK);
+    FormPanelModel *panel = s.host.openPanel("Voluxa Mesh Import");
+    ASSERT_NE(panel, nullptr);
+    const std::string zeroed = std::string("fluid0002.bin: ") + testing::kZeroedIdentifierReason;
+    const std::string cut = std::string("fluid0003.bin: ") + testing::kCutAt40Reason;
+    const std::string null = "ReplaceWithNull fluid";
+    struct Step {
+        int frame;
+        int shownX;  // 0: no mesh
+        std::string damaged;
+        std::vector<std::string> replacements;
+    } steps[] = {
+        {1, 1, "", {"ReplaceWithObject " + frames[0]}},
+        // Never asked to load: a host keeps the last mesh when a load fails.
+        {2, 0, zeroed, {null}},
+        {3, 0, cut, {}},
+        // Scrubbed back, the damaged frame shows no neighbour's mesh either.
+        {2, 0, zeroed, {}},
+        {4, 4, zeroed, {"ReplaceWithObject " + frames[3]}},
+        {3, 0, cut, {null}},
+        {1, 1, cut, {"ReplaceWithObject " + frames[0]}},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.frame);
+        s.host.goToFrame(step.frame);
+        std::vector<std::string> replacements;
+        for (const std::string &command : s.commands())
+            if (command.rfind("Replace", 0) == 0)
+                replacements.push_back(command);
+        EXPECT_EQ(replacements, step.replacements);
+        if (step.shownX == 0) {
+            EXPECT_EQ(s.geometry(), nullptr);
+        } else {
+            ASSERT_NE(s.geometry(), nullptr);
+            EXPECT_EQ(s.firstX(), static_cast<float>(step.shownX));
+        }
+        const std::string line = step.damaged.empty() ? "" : " Damaged frame: " + step.damaged;
+        EXPECT_EQ(s.host.instances().describe(s.object),
+                  "DisplacementHandler 1 VX_MeshImport: VX Mesh Importer" + line + "\n");
+        EXPECT_EQ(panel->stringValue("Damaged Frame"), step.damaged);
+    }
+    // Layout keeps no log that needs no closing: the line and the panel say it.
+    EXPECT_TRUE(s.host.messages().entries().empty()) << s.host.messages().print();
+
+    // Another sequence starts with nothing damaged.
+    writeMeshSequence(folder, "other", {1});
+    ASSERT_EQ(panel->set("File Path", meshFramePath(folder, "other", 1)), PanelAction::Applied);
+    EXPECT_EQ(panel->stringValue("Damaged Frame"), "");
+    EXPECT_EQ(s.host.instances().describe(s.object), "DisplacementHandler 1 VX_MeshImport: VX Mesh Importer\n");
+}
+
 #if !defined(_WIN32)
 TEST(MeshImport, AFifoNamedLikeAFrameIsAMissingFrameAndNeverBlocks) {
     TempFolder folder;
@@ -522,8 +578,9 @@ TEST(MeshImport, SavedBlocksKeepEverySetting) {
 
 TEST(MeshImport, BlocksOfMdSequencesLoadWithTheirType) {
     TempFolder folder;
-    // Frame 1 of an .md sequence: only its name matters, since showing a frame opens it without reading.
-    folder.write("fluid0001.md", "x");
+    // Frame 1 of an .md sequence: an empty frame (identifier 0xDABAFADA, format 1, nothing in it).
+    const unsigned char empty[] = {0xDA, 0xFA, 0xBA, 0xDA, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    folder.write("fluid0001.md", std::string_view(reinterpret_cast<const char *>(empty), sizeof empty));
     MeshScene s;
     s.loadSequence(folder, "fluid", 1, 1, {}, "md");
     s.host.goToFrame(1);

@@ -253,6 +253,8 @@ TEST(MeshLoader, FilesItCannotLoadAreNeverAnEmptyObjectReportedAsLoaded) {
     const std::vector<unsigned char> meshBin = mesh::meshBinBytes(quad(true, true, 3));
     const std::vector<unsigned char> cut(meshBin.begin(), meshBin.begin() + 40);
     const std::vector<unsigned char> particle = {0x1C, 0x7C, 0xBF, 0xFA, 0, 0, 0, 0};
+    const std::vector<unsigned char> md = mdQuad();
+    const std::vector<unsigned char> cutMd(md.begin(), md.end() - 8);
     struct Case {
         const char *label;
         std::string path;
@@ -261,8 +263,11 @@ TEST(MeshLoader, FilesItCannotLoadAreNeverAnEmptyObjectReportedAsLoaded) {
     } cases[] = {
         {"not a mesh name", folder.write("notes.txt", "text"), KH_OBJECT_NOT_RECOGNISED, ""},
         {"a particle .bin", writeBytes(folder, "particles.bin", particle), KH_OBJECT_NOT_RECOGNISED, ""},
-        {"a mesh .bin cut short", writeBytes(folder, "cut.bin", cut), KH_OBJECT_NOT_RECOGNISED, ""},
+        // A damaged frame of the loader's own format is no other loader's file.
+        {"a mesh .bin cut short", writeBytes(folder, "cut.bin", cut), KH_OBJECT_FAILED,
+         "cut short at byte 16 (vertex positions)"},
         {"a .md that is not one", folder.write("bad.md", "not a frame at all"), KH_OBJECT_NOT_RECOGNISED, ""},
+        {"a .md cut short", writeBytes(folder, "cut.md", cutMd), KH_OBJECT_FAILED, "cut short at byte "},
         {"a missing .md", folder.file("missing.md"), KH_OBJECT_BAD_FILE, "Could not open "},
         {"a missing object", folder.file("missing.lwo"), KH_OBJECT_BAD_FILE, "Could not open "},
     };

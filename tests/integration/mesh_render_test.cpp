@@ -152,6 +152,43 @@ TEST(MeshRender, MissingFramesRenderAsANullAndTheNextFrameBringsTheMeshBack) {
     expectFramesRendered(host, folder, {1, 2, 3, 4}, 1, 1.0, {2, 3});
 }
 
+TEST(MeshRender, DamagedFramesRenderNoMeshAndNoBlurAndOpenNoBox) {
+    struct Case {
+        const char *label;
+        HostKind kind;
+        bool replacement;
+    } cases[] = {
+        {"Layout with the replacement handler", HostKind::Layout, true},
+        {"Layout, the importer alone", HostKind::Layout, false},
+        {"a render node", HostKind::ScreamerNet, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        TempFolder folder;
+        const std::vector<std::string> frames = testing::writeDamagedMeshSequence(folder, "fluid");
+        Host host(c.kind);
+        setUp(host, folder, 1, 4, c.replacement, {"BlurLength 0.5"});
+        host.render(1, 4, 3);
+        expectFramesRendered(host, folder, {1, 2, 3, 4}, 3, 0.5, {2, 3});
+        const KhItemId object = host.scene().findByName("fluid")->id;
+        const std::string line = std::string("DisplacementHandler 1 VX_MeshImport: VX Mesh Importer Damaged frame: "
+                                             "fluid0003.bin: ") +
+                                 testing::kCutAt40Reason + "\n";
+        EXPECT_NE(host.instances().describe(object).find(line), std::string::npos) << host.instances().describe(object);
+        // Only a render node keeps notes that need no closing: one per damaged file.
+        std::vector<std::string> said;
+        for (const Message &m : host.messages().entries()) {
+            EXPECT_EQ(m.kind, MessageKind::Warning) << m.first;
+            said.push_back(m.first);
+        }
+        const std::vector<std::string> notes = {"VX Mesh Importer: frame file \"" + frames[1] + "\" is damaged (" +
+                                                    testing::kZeroedIdentifierReason + "); the frame shows no mesh.",
+                                                "VX Mesh Importer: frame file \"" + frames[2] + "\" is damaged (" +
+                                                    testing::kCutAt40Reason + "); the frame shows no mesh."};
+        EXPECT_EQ(said, c.kind == HostKind::ScreamerNet ? notes : std::vector<std::string>{});
+    }
+}
+
 TEST(MeshRender, TheReplacementNamesTheMappedFileOnlyWhileRendering) {
     TempFolder folder;
     const std::vector<std::string> frames = writeMeshSequence(folder, "fluid", {10});

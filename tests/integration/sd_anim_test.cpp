@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,7 @@
 
 #include "headless/host.h"
 #include "headless/item_numbers.h"
+#include "headless/states.h"
 #include "tests/support/sd_anim_files.h"
 #include "tests/support/temp_folder.h"
 
@@ -215,6 +217,70 @@ TEST_F(AnimatedBox, TheSavedBlockBringsTheFileBack) {
     const KhItemId reloaded = host.scene().findByName("box")->id;
     ASSERT_EQ(host.instances().edit(reloaded, "DisplacementHandler", 1), KH_COMMAND_OK);
     EXPECT_EQ(host.openPanel(kTitle)->intValue("End Frame"), 3);
+}
+
+// Every frame read finds the file gone: scrubbing says so in one box, a
+// render in none (a render node writes one line to its log), and the
+// description line says it until the file is back.
+TEST(SdAnimFileGone, IsReportedOnceAndNeverInABoxWhileRendering) {
+    struct Said {
+        MessageKind kind;
+        std::string first;
+        std::string second;
+    };
+    struct Case {
+        const char *label;
+        HostKind kind;
+        bool render;
+        std::vector<Said> said;
+    };
+    const fs::path dir = testing::freshTestFolder();
+    const std::string path = writeTurningBox(dir);
+    const Case cases[] = {
+        {"scrubbed in Layout", HostKind::Layout, false, {{MessageKind::Error, "Could not open file to read", path}}},
+        {"rendered in Layout", HostKind::Layout, true, {}},
+        {"rendered on a render node",
+         HostKind::ScreamerNet,
+         true,
+         {{MessageKind::Error, "Could not open file to read: " + path, ""}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_EQ(writeTurningBox(dir), path);
+        Host host(c.kind);
+        host.loadModule(KESTRANO_MODULE_PATH);
+        const KhItemId box = host.scene().addObject("box");
+        host.scene().select(box);
+        ASSERT_EQ(host.runCommand("ApplyServer DisplacementHandler VX_SDAnim"), KH_COMMAND_OK);
+        AppliedServer *anim = host.scene().server(box, "DisplacementHandler", 1);
+        ASSERT_NE(anim, nullptr);
+        LineLoadState block({"VX_SDAnim", "File " + path, "End"});
+        anim->funcs.inst->load(anim->instance, block.state());
+        ASSERT_TRUE(host.messages().entries().empty()) << host.messages().print();
+
+        fs::remove(path);
+        if (c.render) {
+            host.render(1, 5, 3);
+        } else {
+            for (int frame : {2, 3, 4, 5})
+                host.goToFrame(frame);
+        }
+        const std::vector<Message> &said = host.messages().entries();
+        EXPECT_EQ(said.size(), c.said.size()) << host.messages().print();
+        for (std::size_t i = 0; i < std::min(said.size(), c.said.size()); ++i) {
+            EXPECT_EQ(said[i].kind, c.said[i].kind);
+            EXPECT_EQ(said[i].first, c.said[i].first);
+            EXPECT_EQ(said[i].second, c.said[i].second);
+        }
+        EXPECT_EQ(host.instances().describe(box),
+                  "DisplacementHandler 1 VX_SDAnim: VX SD Animation Could not open file to read: " + path + "\n");
+
+        // Back again, the file reads and the line no longer says it.
+        ASSERT_EQ(writeTurningBox(dir), path);
+        host.goToFrame(2);
+        EXPECT_EQ(host.instances().describe(box), "DisplacementHandler 1 VX_SDAnim: VX SD Animation\n");
+        EXPECT_EQ(host.messages().entries().size(), c.said.size());
+    }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // strip whose points and velocities tell each frame apart.
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,22 @@ inline std::vector<std::string> writeMeshSequence(const TempFolder &folder, cons
         paths.push_back(meshFramePath(folder, name, frame));
         mesh::writeMeshBin(meshSequenceFrame(frame), paths.back());
     }
+    return paths;
+}
+
+/// What the reader says of the two damaged frames of writeDamagedMeshSequence.
+inline constexpr const char *kZeroedIdentifierReason = "wrong identifier at byte 0 (identifier)";
+inline constexpr const char *kCutAt40Reason = "cut short at byte 16 (vertex positions)";
+
+/// Frames 1 to 4 of the sequence NAME, frame 2 with its identifier zeroed and
+/// frame 3 cut at byte 40; returns their paths.
+inline std::vector<std::string> writeDamagedMeshSequence(const TempFolder &folder, const std::string &name) {
+    const std::vector<std::string> paths = writeMeshSequence(folder, name, {1, 2, 3, 4});
+    {
+        std::fstream zeroed(paths[1], std::ios::binary | std::ios::in | std::ios::out);
+        zeroed.write("\0\0\0\0", 4);
+    }
+    std::filesystem::resize_file(paths[2], 40);
     return paths;
 }
 

@@ -40,6 +40,50 @@ inline std::vector<unsigned char> compressCacheBlock(const std::vector<unsigned 
     return out;
 }
 
+/// A zlib stream inflating to `bytes` zero bytes, made without ever holding
+/// them: after a full flush deflate starts afresh, so the output of one more
+/// chunk of zeros repeats and is copied; the trailer's checksum is then
+/// written for the whole. Empty if deflate does not repeat itself.
+inline std::vector<unsigned char> zeroCacheBlock(std::uint64_t bytes) {
+    constexpr std::size_t kChunk = std::size_t{1} << 20;
+    const std::vector<unsigned char> zeros(kChunk, 0);
+    z_stream z{};
+    if (deflateInit(&z, Z_BEST_COMPRESSION) != Z_OK)
+        return {};
+    const auto pass = [&](std::size_t n, int flush) {
+        std::vector<unsigned char> out(deflateBound(&z, static_cast<uLong>(n)) + 64);
+        z.next_in = const_cast<Bytef *>(zeros.data());
+        z.avail_in = static_cast<uInt>(n);
+        z.next_out = out.data();
+        z.avail_out = static_cast<uInt>(out.size());
+        deflate(&z, flush);
+        out.resize(out.size() - z.avail_out);
+        return out;
+    };
+    const std::uint64_t chunks = bytes / kChunk;
+    std::vector<unsigned char> out;
+    std::vector<unsigned char> repeated;
+    for (std::uint64_t k = 0; k < chunks; ++k) {
+        if (k < 3) {
+            std::vector<unsigned char> part = pass(kChunk, Z_FULL_FLUSH);
+            if (k == 2 && part != repeated) {
+                deflateEnd(&z);
+                return {};
+            }
+            repeated = part;
+        }
+        out.insert(out.end(), repeated.begin(), repeated.end());
+    }
+    std::vector<unsigned char> last = pass(static_cast<std::size_t>(bytes % kChunk), Z_FINISH);
+    deflateEnd(&z);
+    // Of n zero bytes: the sum of bytes stays 1, the sum of sums is n.
+    const std::uint32_t adler = static_cast<std::uint32_t>(bytes % 65521u) << 16 | 1u;
+    for (int i = 0; i < 4; ++i)
+        last[last.size() - 4 + static_cast<std::size_t>(i)] = static_cast<unsigned char>(adler >> (24 - 8 * i));
+    out.insert(out.end(), last.begin(), last.end());
+    return out;
+}
+
 inline std::uint32_t fixtureElementSize(std::uint32_t type) {
     static const std::uint32_t sizes[] = {0, 12, 24, 8, 8, 2, 1, 4, 1, 4, 8, 16};
     return type < 12 ? sizes[type] : 4;

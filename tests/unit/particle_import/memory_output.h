@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,8 @@ public:
     }
     int addParticle() override {
         ++adds;
+        if (count >= capacity)
+            return -1;
         enabled.push_back(0);
         for (Row &r : rows)
             r.values.emplace_back();
@@ -81,6 +84,8 @@ public:
     }
 
     int count = 0;
+    /// Particles the system takes; adds past it answer -1.
+    int capacity = std::numeric_limits<int>::max();
     int clears = 0;
     int adds = 0;
     int addedRows = 0;

@@ -178,6 +178,41 @@ TEST_F(ParticleEvaluation, FewerParticlesRefillMoreParticlesRewriteAndAdd) {
     EXPECT_EQ(out.count, 0);
 }
 
+TEST_F(ParticleEvaluation, ASystemThatTakesPartOfAFrameIsEmptiedNeverLeftPartial) {
+    std::vector<sequence::ParticleRecord> p5, p10;
+    for (int j = 0; j < 10; ++j) {
+        p10.push_back(binParticle(j, 0, 0, 0));
+        if (j < 5)
+            p5.push_back(binParticle(j, 0, 0, 0));
+    }
+    const auto five = bin("five.bin", p5), ten = bin("ten.bin", p10);
+    const struct {
+        const char *label;
+        const CachedFrame *shown;  // what the system holds first
+        const CachedFrame *frame;
+        int capacity;
+        bool whole;
+        int count;
+    } cases[] = {
+        {"room for all", five.get(), ten.get(), 10, true, 10},
+        {"full while adding to the shown frame's", five.get(), ten.get(), 7, false, 0},
+        {"full while refilling", ten.get(), five.get(), 3, false, 0},
+        {"no room at all", nullptr, five.get(), 0, false, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        MemoryOutput out;
+        if (c.shown) {
+            ASSERT_TRUE(applyFrame(c.shown->frame(), nullptr, 0, keep, identity, out));
+        }
+        out.capacity = c.capacity;
+        EXPECT_EQ(applyFrame(c.frame->frame(), nullptr, 0, keep, identity, out), c.whole);
+        EXPECT_EQ(out.count, c.count);
+        for (const MemoryOutput::Row &row : out.rows)
+            EXPECT_EQ(row.values.size(), static_cast<std::size_t>(c.count)) << row.name;
+    }
+}
+
 TEST_F(ParticleEvaluation, ProxyFramesWriteOnlyPositionVelocityAndId) {
     auto particles = testing::proxyFixtureParticles(2);
     testing::writeBytes(folder.file("a.pxy"), testing::proxyFixtureFile(3.0f, 2, particles));

@@ -23,6 +23,7 @@
 #include "particle_import/pending_import.h"
 #include "sequence/particle_bin.h"
 #include "sequence/sequence_path.h"
+#include "tests/support/particle_cache_fixture.h"
 #include "tests/support/temp_folder.h"
 
 namespace kestrano::particle_import {
@@ -218,6 +219,49 @@ TEST_F(ImporterInHost, AllFramesPastTheBudgetLoadOnDemandWithoutABox) {
     }
     // Layout keeps no log that needs no closing, and a box would stop the scrub.
     EXPECT_TRUE(host->messages().entries().empty()) << host->messages().print();
+}
+
+// A frame is refused, before any block inflates, once its particles would
+// take more than the budget: their channels' bytes and the system's buffers.
+TEST_F(ImporterInHost, AFrameWhoseParticlesPassTheBudgetIsRefusedBeforeItIsRead) {
+    constexpr std::uint32_t kFits = 1000;
+    const auto vpc = [&](int f) {
+        char name[32];
+        std::snprintf(name, sizeof name, "fluid%04d.vpc", f);
+        return (folder / name).string();
+    };
+    for (int f = 0; f <= 2; ++f) {
+        testing::CacheFixture frame;
+        frame.count = kFits + (f == 1 ? 1 : 0);
+        frame.channels.push_back(testing::cacheChannel(
+            "density", 6, std::vector<unsigned char>(frame.count, static_cast<unsigned char>(f))));
+        const std::vector<unsigned char> bytes = testing::cacheFixtureFile(frame);
+        std::ofstream(vpc(f), std::ios::binary)
+            .write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    setPendingImportPath(vpc(0));
+    const std::unique_ptr<ParticleImportInstance> instance = ParticleImportInstance::create(items[0]);
+    ASSERT_EQ(instance->settings().sequence.EndFrame, 2);
+    const std::uint64_t perParticle = 1 + instance->record().bytesPerParticle();
+    ASSERT_GT(perParticle, 100u) << "the system's eighteen buffers";
+    setFrameCacheBudget(kFits * perParticle);
+    const struct {
+        int frame;
+        int count;
+        const char *damaged;
+    } steps[] = {
+        {0, kFits, ""},
+        {1, 0, "fluid0001.vpc: too large for the memory budget at byte 8 (particle count)"},
+        {2, kFits, "fluid0001.vpc: too large for the memory budget at byte 8 (particle count)"},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.frame);
+        instance->newTime(step.frame, step.frame / 24.0);
+        EXPECT_EQ(instance->record().particleCount(), step.count);
+        EXPECT_EQ(instance->record().currentFrame != nullptr, step.count > 0);
+        EXPECT_EQ(instance->lastDamagedText(), step.damaged);
+    }
+    setFrameCacheBudget(0);
 }
 
 // A render node writes what its message functions are told to its output:
