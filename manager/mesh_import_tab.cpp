@@ -260,7 +260,7 @@ void MeshImportTab::pick(const std::string &text) {
     }
     sequence::SequenceDescriptor probe;
     probe.Type = sequence_.Type;
-    if (!sequence::detectMeshSequenceType(text, probe, host::hostMessages())) {
+    if (!sequence::detectMeshSequenceType(host::resolveContentPath(text), probe, host::hostMessages())) {
         restore();
         return;
     }

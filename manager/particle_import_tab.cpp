@@ -193,7 +193,7 @@ bool ParticleImportTab::pick(const std::string &text) {
     }
     sequence::SequenceDescriptor probe;
     probe.Type = sequence_.Type;
-    if (!sequence::detectParticleSequenceType(text, probe, host::hostMessages())) {
+    if (!sequence::detectParticleSequenceType(host::resolveContentPath(text), probe, host::hostMessages())) {
         form_->setString(FilePath, sequence_.File.view());
         return false;
     }

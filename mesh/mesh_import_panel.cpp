@@ -152,7 +152,7 @@ void MeshImportPanel::pickFile(const std::string &text) {
     sequence::SequenceDescriptor probe;
     probe.Type = d.Type;
     const std::optional<std::string> path = text.empty() ? std::nullopt : storedPath(text);
-    if (!path || !sequence::detectMeshSequenceType(text, probe, host::hostMessages())) {
+    if (!path || !sequence::detectMeshSequenceType(host::resolveContentPath(text), probe, host::hostMessages())) {
         // The previous sequence stays, and so does what the panel shows of it.
         p.setString(FilePath, d.File.view());
         return;
