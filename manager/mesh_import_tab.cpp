@@ -207,6 +207,14 @@ void MeshImportTab::rebuildObjectList() {
     }
 }
 
+void MeshImportTab::itemRemoved(KhItemId item) {
+    std::erase_if(objects_, [item](const MeshObjectEntry &entry) { return entry.item == item; });
+    if (selected_ == item) {
+        selected_ = KH_NO_ITEM;
+        selectedRow_ = -1;
+    }
+}
+
 void MeshImportTab::saveMeshObjects() {
     rebuildObjectList();
     for (const MeshObjectEntry &entry : objects_) {

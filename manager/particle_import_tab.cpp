@@ -157,6 +157,13 @@ void ParticleImportTab::rowSelected(int row) {
     selected_ = record ? record->item : KH_NO_ITEM;
 }
 
+void ParticleImportTab::itemRemoved(KhItemId item) {
+    if (selected_ != item)
+        return;
+    selected_ = KH_NO_ITEM;
+    selectedRow_ = -1;
+}
+
 void ParticleImportTab::redrawList() {
     if (panel_)
         panel_->redraw(list_);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -22,6 +23,7 @@
 #include "tests/support/counted_meshes.h"
 #include "tests/support/mesh_sequence_fixture.h"
 #include "tests/support/scene_lines.h"
+#include "tests/support/sd_anim_files.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/working_directory.h"
 
@@ -385,6 +387,83 @@ TEST_F(Manager, AnUnreadablePickIsToldOnceWithItsPathAndReason) {
         ASSERT_EQ(shown.size(), 1u) << c.tab << " " << c.file;
         EXPECT_EQ(shown[0].first, c.first);
         EXPECT_EQ(shown[0].second, path + ": " + c.reason);
+    }
+}
+
+// Every list of the manager that names scene items follows the scene while
+// its tab is shown: a removed item leaves it at once, a renamed one shows its
+// new name.
+TEST_F(Manager, EveryTabsListFollowsRemovalAndRenaming) {
+    const fs::path sdFile = folder / "anim.sd";
+    {
+        std::vector<testing::AnimObject> objects;
+        for (const char *name : {"Keep", "Gone"})
+            objects.push_back({name, false, 3, [](int) { return testing::scaledAt(1, 0, 0, 0); }, {}});
+        ASSERT_TRUE(testing::writeAnimFile(sdFile.generic_string(), objects, 1, 2));
+    }
+    const auto apply = [&](const char *server) {
+        return [this, server](KhItemId item) {
+            host->scene().select(item);
+            ASSERT_EQ(host->runCommand(std::string("ApplyServer DisplacementHandler ") + server), KH_COMMAND_OK);
+        };
+    };
+    // The SD export lists only objects with polygons.
+    const auto triangle = [this](KhItemId item) {
+        ObjectGeometry g;
+        g.points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+        const std::uint32_t corners[] = {0, 1, 2};
+        g.polygons.add(fourccCode("FACE"), corners, 3);
+        host->objects().setGeometry(item, std::move(g));
+    };
+    const auto rowsOf = [this](const char *list, std::size_t column) {
+        std::vector<std::string> names;
+        for (const std::vector<std::string> &row : panel->rows(*panel->control(list)))
+            names.push_back(row.at(column));
+        return names;
+    };
+    const auto choicesOf = [this](const char *label) {
+        FormPanelModel *form = panel->formInViewWith(label);
+        return form ? form->control(label)->choices : std::vector<std::string>{"(no form)"};
+    };
+    struct Case {
+        const char *tab;
+        std::function<void(KhItemId)> setUp;
+        std::function<std::vector<std::string>()> names;
+    };
+    const Case cases[] = {
+        {"Particle Import", apply("VX_ParticleImport"), [&] { return rowsOf("VX Particle Systems", 0); }},
+        {"Particle Export", apply("VX_ParticleImport"), [&] { return choicesOf("Item"); }},
+        {"SD Import",
+         [&](KhItemId item) {
+             apply("VX_SDAnim")(item);
+             ASSERT_EQ(host->instances().edit(item, "DisplacementHandler", 1), KH_COMMAND_OK);
+             FormPanelModel *anim = host->openPanel("Voluxa SD Anim");
+             ASSERT_NE(anim, nullptr);
+             ASSERT_EQ(anim->set("SD File...", sdFile.generic_string()), PanelAction::Applied);
+             anim->close();
+         },
+         [&] { return rowsOf("Imported Objects", 1); }},
+        {"SD Export", triangle, [&] { return rowsOf("Objects", 1); }},
+        {"SD Export", triangle, [&] { return choicesOf("Object"); }},
+        {"Mesh Import", apply("VX_MeshImport"), [&] { return rowsOf("VX Mesh Objects", 0); }},
+        {"Mesh Export", [](KhItemId) {}, [&] { return choicesOf("Item"); }},
+    };
+    for (const Case &c : cases) {
+        startHost();
+        const KhItemId keep = host->scene().addObject("Keep");
+        const KhItemId gone = host->scene().addObject("Gone");
+        c.setUp(keep);
+        c.setUp(gone);
+        openManager();
+        ASSERT_EQ(panel->chooseTab(c.tab), ClickResult::Applied) << c.tab;
+        if (std::string_view(c.tab) == "SD Export") {
+            ASSERT_EQ(panel->press("Add All"), ClickResult::Applied);
+        }
+        ASSERT_EQ(c.names(), (std::vector<std::string>{"Keep", "Gone"})) << c.tab;
+        ASSERT_TRUE(host->removeItem(gone));
+        EXPECT_EQ(c.names(), std::vector<std::string>{"Keep"}) << c.tab << " after the removal";
+        ASSERT_TRUE(host->scene().rename(keep, "Kept"));
+        EXPECT_EQ(c.names(), std::vector<std::string>{"Kept"}) << c.tab << " after the renaming";
     }
 }
 
