@@ -9,9 +9,7 @@
 #include <cerrno>
 #include <system_error>
 
-#if defined(_WIN32)
-#include <io.h>
-#else
+#if !defined(_WIN32)
 #include <unistd.h>
 #endif
 
@@ -24,8 +22,9 @@ namespace {
 #if defined(_WIN32)
 using FileStatus = struct _stat64;
 int statusOf(const std::string &path, FileStatus &out) { return _stat64(path.c_str(), &out); }
-// Windows knows no execute right on folders; a read-only attribute is what stops writes.
-int writable(const std::string &folder) { return _access(folder.c_str(), 2); }
+// A folder's read-only attribute does not stop new files there (the shell
+// marks customised folders with it), so only a file's own creation can tell.
+int writable(const std::string &) { return 0; }
 #else
 using FileStatus = struct stat;
 int statusOf(const std::string &path, FileStatus &out) { return stat(path.c_str(), &out); }
