@@ -285,7 +285,7 @@ void MeshImportInstance::applyFrame(const std::string &path) {
             if (firstApply_)
                 firstApply_ = false;
             else
-                saveObjectSurface(item_, surface);
+                saveObjectSurface(item_, host::resolveContentPath(surface));
         }
         SurfaceHandOver &handOver = surfaceHandOver();
         handOver.offer(item_, host::resolveContentPath(surface));

@@ -353,6 +353,15 @@ TEST_F(Manager, ContentRelativeSequencesAddEditAndLoadWithTheWorkingFolderElsewh
         EXPECT_EQ(fs::path(geometry->file).filename(), name);
     };
     playsFrame(2);
+    playsFrame(3);
+    // The mesh object's surface goes beside the sequence, in its object folder "sim/".
+    std::vector<std::string> surfaceSaves;
+    for (const std::string &text : host->commands().texts())
+        if (text.rfind("Surf_Save", 0) == 0)
+            surfaceSaves.push_back(text);
+    ASSERT_FALSE(surfaceSaves.empty());
+    for (const std::string &text : surfaceSaves)
+        EXPECT_EQ(text, "Surf_Save \"" + (content / "sim" / "wave.srf").generic_string() + "\"");
 
     const fs::path scene = folder / "relative.kscene";
     host->saveScene(scene.generic_string());
