@@ -24,15 +24,25 @@ constexpr const char *kVersion = "1.5.1";
 
 int itemType(KhItemId item) { return host::itemType(item); }
 
-// Registry records keep their item's name for the lists: a rename must reach them.
-void renameRegistered(KhItemId item) {
-    for (std::size_t i = 0; i < particle_system::particleSystemCount(); ++i)
-        if (particle_system::ParticleSystemRecord *record = particle_system::particleSystemAt(i);
-            record && record->item == item)
-            record->refreshItemName();
+// Registry records keep their item's name for the lists: a rename must reach
+// them. True when a name they keep changed.
+bool renameRegistered(KhItemId item) {
+    bool renamed = false;
+    for (std::size_t i = 0; i < particle_system::particleSystemCount(); ++i) {
+        particle_system::ParticleSystemRecord *record = particle_system::particleSystemAt(i);
+        if (!record || record->item != item)
+            continue;
+        const std::string before = record->itemName;
+        record->refreshItemName();
+        renamed = renamed || record->itemName != before;
+    }
     const char *name = host::itemName(item);
-    if (sd::SdAnimEntry *entry = sd::findSdAnimEntry(item); entry && name)
+    if (sd::SdAnimEntry *entry = sd::findSdAnimEntry(item); entry && name) {
+        const std::string before(entry->itemName.view());
         entry->itemName.assign(name);
+        renamed = renamed || before != entry->itemName.view();
+    }
+    return renamed;
 }
 
 }  // namespace
@@ -157,8 +167,7 @@ void ManagerInstance::event(const host::MasterEvent &event) {
             particleExport.shown();
         }
     }
-    if (event.code == KH_MASTER_EVENT_ITEM_CHANGED)
-        renameRegistered(event.item);
+    const bool renamed = event.code == KH_MASTER_EVENT_ITEM_CHANGED && renameRegistered(event.item);
     // Whatever tab is shown, an export must not go on listing an item that is gone.
     if (event.code == KH_MASTER_EVENT_ITEM_REMOVED && sd::removeObject(sdExport.settings, event.item) && panel_)
         sdExport.redrawList();
@@ -193,8 +202,10 @@ void ManagerInstance::event(const host::MasterEvent &event) {
         break;
     case KH_MASTER_EVENT_ITEM_CHANGED:
         // A renamed item shows its new name in the list of the tab shown; the
-        // other tabs rebuild theirs when they are shown.
-        if (onParticleImport || onSdImport)
+        // other tabs rebuild theirs when they are shown. Motion changes the
+        // item too, key after key while the SD import runs: those leave the
+        // registries' lists as they are.
+        if (renamed && (onParticleImport || onSdImport))
             panel.redrawAll();
         if (onParticleExport) {
             refreshParticleExportLists(true);
