@@ -9,4 +9,6 @@ target_sources(kestrano_formats PRIVATE
     ${PROJECT_SOURCE_DIR}/core/large_buffer.cpp
     ${PROJECT_SOURCE_DIR}/core/read_result.cpp
     ${PROJECT_SOURCE_DIR}/core/input_file.cpp
+    ${PROJECT_SOURCE_DIR}/core/path_problem.cpp
+    ${PROJECT_SOURCE_DIR}/core/export_outcome.cpp
     ${PROJECT_SOURCE_DIR}/core/physical_memory.cpp)

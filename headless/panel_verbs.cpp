@@ -25,9 +25,12 @@ FormPanelModel &panelFor(Host &host, std::string_view &label) {
         }
     }
     FormPanelModel *panel = host.openPanel();
-    if (!panel)
-        throw HostError("no panel is open");
-    return *panel;
+    if (panel)
+        return *panel;
+    // A classic panel is open, only without that control (classicFor found none).
+    if (host.classicPanels().openPanel())
+        throw HostError("\"" + std::string(label) + "\": " + clickResultName(ClickResult::NoSuchControl));
+    throw HostError("no panel is open");
 }
 
 // The classic panel in front reaches a label when it (or a form embedded in

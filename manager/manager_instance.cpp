@@ -8,6 +8,9 @@
 #include "host/item_info.h"
 #include "manager/item_tables.h"
 #include "manager/manager_panel.h"
+#include "particle_system/particle_system_registry.h"
+#include "sd/sd_anim_registry.h"
+#include "sd/sd_export_list.h"
 
 namespace kestrano::manager {
 
@@ -20,6 +23,27 @@ constexpr const char *kSdExportWrapper = "VX_SDExport";
 constexpr const char *kVersion = "1.5.1";
 
 int itemType(KhItemId item) { return host::itemType(item); }
+
+// Registry records keep their item's name for the lists: a rename must reach
+// them. True when a name they keep changed.
+bool renameRegistered(KhItemId item) {
+    bool renamed = false;
+    for (std::size_t i = 0; i < particle_system::particleSystemCount(); ++i) {
+        particle_system::ParticleSystemRecord *record = particle_system::particleSystemAt(i);
+        if (!record || record->item != item)
+            continue;
+        const std::string before = record->itemName;
+        record->refreshItemName();
+        renamed = renamed || record->itemName != before;
+    }
+    const char *name = host::itemName(item);
+    if (sd::SdAnimEntry *entry = sd::findSdAnimEntry(item); entry && name) {
+        const std::string before(entry->itemName.view());
+        entry->itemName.assign(name);
+        renamed = renamed || before != entry->itemName.view();
+    }
+    return renamed;
+}
 
 }  // namespace
 
@@ -143,13 +167,19 @@ void ManagerInstance::event(const host::MasterEvent &event) {
             particleExport.shown();
         }
     }
+    const bool renamed = event.code == KH_MASTER_EVENT_ITEM_CHANGED && renameRegistered(event.item);
+    // Whatever tab is shown, an export must not go on listing an item that is gone.
+    if (event.code == KH_MASTER_EVENT_ITEM_REMOVED && sd::removeObject(sdExport.settings, event.item) && panel_)
+        sdExport.redrawList();
     if (!panel_)
         return;
     ManagerPanel &panel = *panel_;
     const bool onParticleImport = currentTab == ParticleImportTabIndex;
     const bool onParticleExport = currentTab == ParticleExportTabIndex;
+    const bool onSdImport = currentTab == SdImportTabIndex;
     const bool onSdExport = currentTab == SdExportTabIndex;
     const bool onMeshImport = currentTab == MeshImportTabIndex;
+    const bool onMeshExport = currentTab == MeshExportTabIndex;
     switch (event.code) {
     case KH_MASTER_EVENT_TIME_CHANGED: panel.redrawCurrentList(); break;
     case KH_MASTER_EVENT_SELECTION_CHANGED:
@@ -160,6 +190,10 @@ void ManagerInstance::event(const host::MasterEvent &event) {
                 rebuildObjectTable();
             if (onMeshImport)
                 meshTab.rebuildObjectList();
+            if (onMeshExport) {
+                rebuildObjectTable();
+                meshExport.shown();
+            }
         } else if (pendingRefresh == kCameraRemoved) {
             rebuildCameraTable();
         }
@@ -167,14 +201,31 @@ void ManagerInstance::event(const host::MasterEvent &event) {
             panel.redrawAll();
         break;
     case KH_MASTER_EVENT_ITEM_CHANGED:
+        // A renamed item shows its new name in the list of the tab shown; the
+        // other tabs rebuild theirs when they are shown. Motion changes the
+        // item too, key after key while the SD import runs: those leave the
+        // registries' lists as they are.
+        if (renamed && (onParticleImport || onSdImport))
+            panel.redrawAll();
         if (onParticleExport) {
-            rebuildGeometryTable();
-            refreshParticleExportLists(false);
+            refreshParticleExportLists(true);
             panel.redrawAll();
         }
         if (onSdExport) {
             sdExport.itemChanged(event.item);
+            if (itemType(event.item) == KH_ITEM_CAMERA)
+                rebuildCameraTable();
             rebuildObjectTable();
+            sdExport.showForm();
+            panel.redrawAll();
+        }
+        if (onMeshImport) {
+            meshTab.rebuildObjectList();
+            panel.redrawAll();
+        }
+        if (onMeshExport) {
+            rebuildObjectTable();
+            meshExport.shown();
             panel.redrawAll();
         }
         break;
@@ -213,6 +264,19 @@ void ManagerInstance::event(const host::MasterEvent &event) {
             itemTables().objects.remove(event.item);
             sdExport.itemRemoved(event.item, type);
             panel.redrawAll();
+        } else if (onMeshImport && type == KH_ITEM_OBJECT) {
+            pendingRefresh = kObjectRemoved;
+            meshTab.itemRemoved(event.item);
+            panel.redrawAll();
+        } else if (onMeshExport && type == KH_ITEM_OBJECT) {
+            pendingRefresh = kObjectRemoved;
+            meshExport.itemRemoved(event.item);
+            panel.redrawAll();
+        } else if ((onParticleImport || onSdImport) && type == KH_ITEM_OBJECT) {
+            // Their rows go with the item's importer, after this event: the
+            // next selection event draws the list without them.
+            pendingRefresh = kObjectRemoved;
+            particleTab.itemRemoved(event.item);
         }
         break;
     }

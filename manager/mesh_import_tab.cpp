@@ -211,6 +211,14 @@ void MeshImportTab::rebuildObjectList() {
     }
 }
 
+void MeshImportTab::itemRemoved(KhItemId item) {
+    std::erase_if(objects_, [item](const MeshObjectEntry &entry) { return entry.item == item; });
+    if (selected_ == item) {
+        selected_ = KH_NO_ITEM;
+        selectedRow_ = -1;
+    }
+}
+
 void MeshImportTab::saveMeshObjects() {
     rebuildObjectList();
     for (const MeshObjectEntry &entry : objects_) {
@@ -270,7 +278,7 @@ void MeshImportTab::pick(const std::string &text) {
     }
     sequence::SequenceDescriptor probe;
     probe.Type = sequence_.Type;
-    if (!sequence::detectMeshSequenceType(text, probe, host::hostMessages())) {
+    if (!sequence::detectMeshSequenceType(host::resolveContentPath(text), probe, host::hostMessages())) {
         restore();
         return;
     }

@@ -54,6 +54,9 @@ public:
 
     /// Walks the scene's objects again for those carrying the mesh importer.
     void rebuildObjectList();
+    /// Takes a removed item out of the list (the host still lists it while
+    /// it tells of the removal, so a rebuild would keep it).
+    void itemRemoved(KhItemId item);
     const std::vector<MeshObjectEntry> &objects() const { return objects_; }
     KhItemId selectedObject() const { return selected_; }
 

@@ -158,6 +158,13 @@ void ParticleImportTab::rowSelected(int row) {
     selected_ = record ? record->item : KH_NO_ITEM;
 }
 
+void ParticleImportTab::itemRemoved(KhItemId item) {
+    if (selected_ != item)
+        return;
+    selected_ = KH_NO_ITEM;
+    selectedRow_ = -1;
+}
+
 void ParticleImportTab::redrawList() {
     if (panel_)
         panel_->redraw(list_);
@@ -199,7 +206,7 @@ bool ParticleImportTab::pick(const std::string &text) {
     }
     sequence::SequenceDescriptor probe;
     probe.Type = sequence_.Type;
-    if (!sequence::detectParticleSequenceType(text, probe, host::hostMessages())) {
+    if (!sequence::detectParticleSequenceType(host::resolveContentPath(text), probe, host::hostMessages())) {
         form_->setString(FilePath, sequence_.File.view());
         return false;
     }

@@ -46,6 +46,8 @@ public:
     void redrawList();
 
     KhItemId selectedItem() const { return selected_; }
+    /// A removed item is no longer the selected one.
+    void itemRemoved(KhItemId item);
 
     // host::FormPanelListener
     int changed(unsigned int controlId, int event) override;

@@ -1,10 +1,12 @@
 #include "mesh/mesh_export_run.h"
 
+#include <cerrno>
 #include <climits>
 #include <exception>
 #include <new>
 #include <string>
 
+#include "core/export_outcome.h"
 #include "core/string_setting.h"
 #include "core/whole_file_commit.h"
 #include "host/host_commands.h"
@@ -104,13 +106,14 @@ int runMeshExport(const MeshExportSettings &s, const AnalyseObject &analyse) {
     if (!checksPass(s))
         return 0;
     core::MessageSink &messages = host::hostMessages();
+    if (!core::exportFolderTakesFiles(s.Dir.view(), messages))
+        return 0;
     const int shown = currentFrame();
     const double fps = framesPerSecond();
     const std::int64_t steps =
         s.EndFrame >= s.StartFrame ? (static_cast<std::int64_t>(s.EndFrame) - s.StartFrame) / s.IncFrame + 1 : 0;
     host::ProgressMonitor monitor(kProgressTitle, steps > INT_MAX ? INT_MAX : static_cast<int>(steps));
-    std::string failedPath;
-    int written = 0;
+    core::ExportOutcome outcome(steps);
     // Each distinct remark once a run, not once a frame: a box per frame of a
     // long range would bury the artist in boxes.
     std::uint32_t lastRemarks = 0;
@@ -127,9 +130,10 @@ int runMeshExport(const MeshExportSettings &s, const AnalyseObject &analyse) {
             }
             goToFrame(f);
             const std::string path = meshExportFramePath(s, f);
+            errno = 0;
             std::optional<core::PendingFile> file = core::PendingFile::create(path);
             if (!file) {
-                failedPath = path;
+                outcome.failed(path, errno);
             } else {
                 const host::MeshAccess mesh = host::MeshAccess::ofObject(s.Item, true);
                 const ExportAnalysis analysis = analyse(s.Item, mesh ? &mesh : nullptr);
@@ -156,10 +160,11 @@ int runMeshExport(const MeshExportSettings &s, const AnalyseObject &analyse) {
                     frame.velocityMarker = s.VelocityExport != 0 ? kVelocityMarker : 0;
                     frame.fluidCount = s.NumFluids;
                 }
+                errno = 0;
                 if (file->commit(meshBinBytes(frame)))
-                    ++written;
+                    outcome.written();
                 else
-                    failedPath = path;
+                    outcome.failed(path, errno);
             }
         } catch (const std::bad_alloc &) {
             outOfMemory = true;
@@ -171,14 +176,11 @@ int runMeshExport(const MeshExportSettings &s, const AnalyseObject &analyse) {
     }
     goToFrame(shown);
     if (outOfMemory)
-        messages.error("Couldn't allocate memory!");
-    if (!failedPath.empty())
-        messages.warning("Could not open file to write frame: ", failedPath);
-    if (monitor.cancelled()) {
-        messages.info("Mesh export cancelled: " + std::to_string(written) + " of " + std::to_string(steps) +
-                      " frames written.");
-    }
-    return written;
+        outcome.outOfMemory();
+    if (monitor.cancelled())
+        outcome.cancelled();
+    outcome.tell("Mesh export", s.Dir.view(), messages);
+    return static_cast<int>(outcome.writtenCount());
 }
 
 }  // namespace kestrano::mesh

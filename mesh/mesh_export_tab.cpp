@@ -108,6 +108,16 @@ void MeshExportTab::shown() {
     showFields();
 }
 
+void MeshExportTab::itemRemoved(KhItemId item) {
+    // The host still lists the item while it tells of the removal: no rebuild here.
+    itemTables().objects.remove(item);
+    if (settings.Item == item) {
+        settings.Item = itemTables().objects.first();
+        itemChanged();
+    }
+    showValues();
+}
+
 void MeshExportTab::defaultSelection() {
     rebuildObjectTable();
     const KhItemId first = itemTables().objects.first();
@@ -140,6 +150,12 @@ void MeshExportTab::showFields() {
         return;
     if (settings.Item == KH_NO_ITEM)
         defaultSelection();
+    showValues();
+}
+
+void MeshExportTab::showValues() {
+    if (!form_)
+        return;
     choices_.clear();
     std::vector<const char *> names;
     for (const ItemSlot &slot : itemTables().objects.slots()) {

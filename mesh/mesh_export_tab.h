@@ -31,6 +31,9 @@ public:
     /// The tab became current (the object table is fresh): an item that is
     /// gone gives way to the default selection; the controls show the fields.
     void shown();
+    /// A removed object leaves the pick list; when it was the chosen one, the
+    /// first object left takes its place.
+    void itemRemoved(KhItemId item);
 
     /// The run the "Export" button starts.
     void exportFrames();
@@ -41,6 +44,8 @@ public:
 private:
     void defaultSelection();
     void itemChanged();
+    /// The controls show the pick list and the fields as they are.
+    void showValues();
     void showFields();
 
     host::ClassicPanel *panel_ = nullptr;

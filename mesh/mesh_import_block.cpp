@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/message_sink.h"
+#include "host/content_path.h"
 #include "host/saved_block.h"
 #include "sequence/sequence_type.h"
 
@@ -30,7 +31,7 @@ void deriveType(MeshImportSettings &s) {
     if (!s.sequence.File.nonEmpty())
         return;
     core::RecordingMessageSink quiet;
-    sequence::detectMeshSequenceType(std::string(s.sequence.File.view()), s.sequence, quiet);
+    sequence::detectMeshSequenceType(host::resolveContentPath(s.sequence.File.view()), s.sequence, quiet);
 }
 
 // A text setting whose empty value empties it.

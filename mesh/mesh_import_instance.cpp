@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/file_bytes.h"
+#include "core/message_sink.h"
 #include "core/path_text.h"
 #include "host/content_path.h"
 #include "host/host_commands.h"
@@ -118,7 +119,9 @@ void MeshImportInstance::takePendingValues() {
     if (const std::optional<std::string> file = takePendingMeshFile()) {
         sequence::SequenceDescriptor &d = settings_.sequence;
         d.File.assign(*file);
-        sequence::detectMeshSequenceType(std::string(d.File.view()), d, host::hostMessages());
+        // The tab that set the file has shown what its pick found: once is enough.
+        core::RecordingMessageSink told;
+        sequence::detectMeshSequenceType(host::resolveContentPath(d.File.view()), d, told);
         d.Padding = sequence::countFrameDigits(d.File.view());
         sequence::splitSequencePath(d);
         scanMeshSequenceRange(d);
@@ -303,7 +306,7 @@ void MeshImportInstance::applyFrame(const std::string &path) {
             if (firstApply_)
                 firstApply_ = false;
             else
-                saveObjectSurface(item_, surface, commands_);
+                saveObjectSurface(item_, host::resolveContentPath(surface), commands_);
         }
         SurfaceHandOver &handOver = surfaceHandOver();
         handOver.offer(item_, host::resolveContentPath(surface));

@@ -164,7 +164,7 @@ void MeshImportPanel::pickFile(const std::string &text) {
     const std::optional<std::string> path = text.empty() ? std::nullopt : storedPath(text);
     // Its frames are shown by naming them in commands.
     if (!path || !host::pickedPathFitsCommand("ReplaceWithObject %s", text) ||
-        !sequence::detectMeshSequenceType(text, probe, host::hostMessages())) {
+        !sequence::detectMeshSequenceType(host::resolveContentPath(text), probe, host::hostMessages())) {
         // The previous sequence stays, and so does what the panel shows of it.
         p.setString(FilePath, d.File.view());
         return;

@@ -1,6 +1,7 @@
 #include "particle_export/particle_export_run.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/export_outcome.h"
 #include "core/whole_file_commit.h"
 #include "host/host_commands.h"
 #include "host/host_messages.h"
@@ -277,17 +279,15 @@ void runParticleExport(ParticleExportSetup &setup) {
                                    "Choose a shorter folder, name or padding.");
         return;
     }
+    if (!core::exportFolderTakesFiles(setup.Dir.view(), host::hostMessages()))
+        return;
     const int remembered = currentFrame();
     // A step below 1 would never reach the end frame.
     const std::int64_t step = std::max<std::int32_t>(setup.IncFrame, 1);
     const std::int64_t first = setup.StartFrame, last = setup.EndFrame;
     const std::int64_t frames = first <= last ? (last - first) / step + 1 : 0;
 
-    std::string failedPath;
-    bool failedToOpen = false;
-    int written = 0;
-    bool cancelled = false;
-    bool outOfMemory = false;
+    core::ExportOutcome outcome(frames);
     {
         // No monitor for a run without frames: there is nothing to show or cancel.
         std::optional<host::ProgressMonitor> monitor;
@@ -296,7 +296,7 @@ void runParticleExport(ParticleExportSetup &setup) {
         for (std::int64_t f = first; f <= last; f += step) {
             const std::int32_t frame = static_cast<std::int32_t>(f);
             if (!monitor->step("Frame " + std::to_string(frame))) {
-                cancelled = true;
+                outcome.cancelled();
                 break;
             }
             host::issueCommand("GoToFrame %d", frame);
@@ -310,33 +310,23 @@ void runParticleExport(ParticleExportSetup &setup) {
                                          ? appendVertices(setup.selectedItem, *current, frame, bytes)
                                          : appendParticleSystems(setup.selectedItem, *current, frame, bytes);
                 if (!encoded) {
-                    outOfMemory = true;
+                    outcome.outOfMemory();
                     break;
                 }
             } catch (const std::bad_alloc &) {
-                outOfMemory = true;
+                outcome.outOfMemory();
                 break;
             }
+            errno = 0;
             std::optional<core::PendingFile> file = core::PendingFile::create(*path);
-            if (file && file->commit(bytes)) {
-                ++written;
-            } else {
-                failedPath = *path;
-                failedToOpen = !file.has_value();
-            }
+            if (file && file->commit(bytes))
+                outcome.written();
+            else
+                outcome.failed(*path, errno);
         }
     }
     host::issueCommand("GoToFrame %d", remembered);
-    core::MessageSink &messages = host::hostMessages();
-    if (outOfMemory)
-        messages.error("Couldn't allocate memory!");
-    if (!failedPath.empty())
-        messages.warning(
-            failedToOpen ? "Could not open file to write frame: " : "Could not write the whole frame file: ",
-            failedPath);
-    if (cancelled)
-        messages.info("Particle export cancelled: " + std::to_string(written) + " of " + std::to_string(frames) +
-                      " frames were written.");
+    outcome.tell("Particle export", setup.Dir.view(), host::hostMessages());
 }
 
 }  // namespace kestrano::particle_export

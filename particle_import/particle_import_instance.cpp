@@ -3,6 +3,8 @@
 #include <climits>
 #include <cstdio>
 
+#include "core/message_sink.h"
+#include "host/content_path.h"
 #include "host/envelopes.h"
 #include "host/host_commands.h"
 #include "host/host_messages.h"
@@ -99,7 +101,9 @@ void ParticleImportInstance::takePendingPath() {
     d.File.assign(*path);
     d.Padding = sequence::countFrameDigits(d.File.view());
     sequence::splitSequencePath(d);
-    sequence::detectParticleSequenceType(*path, d, host::hostMessages());
+    // The tab that set the path has shown what its pick found: once is enough.
+    core::RecordingMessageSink told;
+    sequence::detectParticleSequenceType(host::resolveContentPath(*path), d, told);
     scanSequenceRange(d);
 }
 

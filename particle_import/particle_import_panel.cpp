@@ -315,7 +315,7 @@ bool ParticleImportPanel::pick(const std::string &text) {
     }
     sequence::SequenceDescriptor probe;
     probe.Type = d.Type;
-    if (!sequence::detectParticleSequenceType(text, probe, host::hostMessages())) {
+    if (!sequence::detectParticleSequenceType(host::resolveContentPath(text), probe, host::hostMessages())) {
         p.setString(FilePath, d.File.view());
         return false;
     }

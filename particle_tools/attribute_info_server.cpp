@@ -1,9 +1,12 @@
 #include "particle_tools/attribute_info_server.h"
 
 #include <array>
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "core/path_problem.h"
 #include "core/path_text.h"
 #include "core/string_setting.h"
 #include "host/form_panel.h"
@@ -16,6 +19,7 @@
 #include "sequence/frame_file_type.h"
 #include "sequence/frame_format.h"
 #include "sequence/frame_range.h"
+#include "sequence/particle_bin.h"
 #include "sequence/sequence_descriptor.h"
 #include "sequence/sequence_path.h"
 
@@ -85,8 +89,12 @@ private:
     void exportReport();
     void showSequence();
     void showResults();
+    /// "path: reason" when the picked frame cannot be read as a particle frame.
+    std::optional<std::string> sequenceProblem() const;
 
     ParticleAttributeStats stats_;
+    /// Whether a calculation has read a frame of the sequence picked now.
+    bool readAny_ = false;
     std::int32_t startFrame_;
     std::int32_t endFrame_;
     core::StringSetting reportPath_;
@@ -198,6 +206,7 @@ void AttributeInfoTool::pickFile(const std::string &path) {
 }
 
 void AttributeInfoTool::rescan() {
+    readAny_ = false;
     sequence::splitSequencePath(sequence_);
     sequence::scanFrameRange(sequence_);
     startFrame_ = sequence_.StartFrame;
@@ -213,8 +222,26 @@ void AttributeInfoTool::showSequence() {
 }
 
 void AttributeInfoTool::calculate() {
-    calculateAttributeStats(sequence_, startFrame_, endFrame_, stats_);
+    if (calculateAttributeStats(sequence_, startFrame_, endFrame_, stats_) > 0)
+        readAny_ = true;
+    else if (const std::optional<std::string> problem = sequenceProblem())
+        host::hostMessages().error("No frame of the sequence could be read.", *problem);
     showResults();
+}
+
+std::optional<std::string> AttributeInfoTool::sequenceProblem() const {
+    if (!sequence_.File.nonEmpty())
+        return std::nullopt;
+    const std::string picked(sequence_.File.view());
+    std::string reason = core::fileReadProblem(picked);
+    if (reason.empty()) {
+        const auto header =
+            sequence::scanParticleBinRecords(picked, [](const unsigned char *, std::size_t, std::size_t) {});
+        if (header)
+            return std::nullopt;
+        reason = header.fault().describe();
+    }
+    return picked + ": " + reason;
 }
 
 void AttributeInfoTool::showResults() {
@@ -242,6 +269,13 @@ void AttributeInfoTool::showResults() {
 }
 
 void AttributeInfoTool::exportReport() {
+    // A report of a sequence that could not be read would give zeros as its extremes.
+    if (!readAny_) {
+        if (const std::optional<std::string> problem = sequenceProblem()) {
+            host::hostMessages().error("No report was written: the sequence could not be read.", *problem);
+            return;
+        }
+    }
     const std::string path(reportPath_.view());
     const std::string text = formatAttributeReport(sequence_.Name.view(), startFrame_, endFrame_, stats_);
     if (!writeAttributeReport(path, text))

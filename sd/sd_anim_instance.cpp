@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "host/content_path.h"
 #include "host/host_commands.h"
 #include "host/host_messages.h"
 #include "host/host_services.h"
@@ -66,7 +67,7 @@ void SdAnimInstance::setFile(std::string_view path) {
     anim_.settings.File = core::StringSetting{};
     anim_.settings.File.assign(path);
     const std::string name = itemName();
-    anim_.openFile(name, host::hostMessages());
+    anim_.openFile(name, host::resolveContentPath(anim_.settings.File.view()), host::hostMessages());
     registerSdAnimFile(item_, name, anim_.settings.File.view());
 }
 

@@ -44,9 +44,9 @@ void SdAnimation::releaseFile() {
     openFailureReported_ = false;
 }
 
-bool SdAnimation::openFile(std::string_view itemName, core::MessageSink &messages) {
+bool SdAnimation::openFile(std::string_view itemName, const std::string &onDisk, core::MessageSink &messages) {
     releaseFile();
-    const std::string path(settings.File.view());
+    const std::string &path = onDisk;
     std::unique_ptr<SdFile> file = SdFile::open(path, false);
     if (!file) {
         messages.error(kCouldNotOpen, path);

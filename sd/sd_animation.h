@@ -39,7 +39,11 @@ public:
     /// open, and a damaged file in words of its own; either leaves the
     /// animation without a file. A file with fewer frames than it promises is
     /// kept, reported once, and EndFrame is its last whole frame.
-    bool openFile(std::string_view itemName, core::MessageSink &messages);
+    /// `onDisk` is where settings.File is found (a relative File resolved by the caller).
+    bool openFile(std::string_view itemName, const std::string &onDisk, core::MessageSink &messages);
+    bool openFile(std::string_view itemName, core::MessageSink &messages) {
+        return openFile(itemName, std::string(settings.File.view()), messages);
+    }
     /// Drops the file and everything read from it.
     void releaseFile();
 

@@ -123,6 +123,13 @@ void deleteAllObjects(SdExportSettings &settings) {
     settings.selectedObject = nullptr;
 }
 
+bool removeObject(SdExportSettings &settings, KhItemId item) {
+    if (settings.selectedObject != nullptr && settings.selectedObject->item == item)
+        settings.selectedObject = nullptr;
+    return std::erase_if(settings.objects,
+                         [item](const std::unique_ptr<SdExportObject> &r) { return r->item == item; }) > 0;
+}
+
 bool checkBeforeExport(const SdExportSettings &settings) {
     if (settings.IncFrame < 1) {
         host::hostMessages().error(kIncFrame);

@@ -26,6 +26,8 @@ void clickObjectRow(SdExportSettings &settings, int row, int column);
 /// "Delete" (the selected row) and "Delete All".
 void deleteSelectedObject(SdExportSettings &settings);
 void deleteAllObjects(SdExportSettings &settings);
+/// Takes a removed scene item off the list; false when it was not listed.
+bool removeObject(SdExportSettings &settings, KhItemId item);
 
 /// The checks before "Export": the frame step, and the yes/no/all question
 /// for every Matrix object with bones. True when the run may go on.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/export_outcome.h"
 #include "core/whole_file_commit.h"
 #include "host/camera_info.h"
 #include "host/content_path.h"
@@ -287,6 +288,17 @@ int currentFrame() { return host::currentFrame(); }
 
 bool cameraExists(KhItemId camera) { return camera != KH_NO_ITEM && host::itemType(camera) == KH_ITEM_CAMERA; }
 
+// The folder a file is written in: up to its last separator; the working
+// folder for a bare name.
+std::string folderOf(const std::string &path) {
+    const std::size_t separator = path.find_last_of("/\\");
+    if (separator == std::string::npos)
+        return ".";
+    // A root ("/", "C:\\") stays a root.
+    const bool root = separator == 0 || (separator == 2 && path[1] == ':');
+    return path.substr(0, root ? separator + 1 : separator);
+}
+
 // The same narrow names the file streams open, so that both see one file.
 void removeQuietly(const std::string &path) { std::remove(path.c_str()); }
 
@@ -295,6 +307,8 @@ void removeQuietly(const std::string &path) { std::remove(path.c_str()); }
 int runSdExport(SdExportSettings &settings) {
     core::MessageSink &messages = host::hostMessages();
     const std::string path = host::resolveContentPath(settings.File.view());
+    if (!path.empty() && !core::exportFolderTakesFiles(folderOf(path), messages))
+        return -1;
     const std::string partial = core::temporaryNameFor(path);
     std::unique_ptr<SdFile> file = path.empty() ? nullptr : SdFile::open(partial, true);
     if (!file) {
@@ -405,10 +419,11 @@ int runSdExport(SdExportSettings &settings) {
         messages.error("Could not write the SD file: " + path, "The whole file could not take its name.");
         return -1;
     }
+    core::ExportOutcome outcome(frames);
+    outcome.written(written);
     if (cancelled)
-        messages.info("SD export cancelled: " + std::to_string(written) + " of " + std::to_string(frames) +
-                          " frames were written.",
-                      path);
+        outcome.cancelled();
+    outcome.tell("SD export", path, messages);
     return static_cast<int>(written);
 }
 

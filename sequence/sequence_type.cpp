@@ -1,7 +1,9 @@
 #include "sequence/sequence_type.h"
 
+#include <string>
 #include <string_view>
 
+#include "core/path_problem.h"
 #include "sequence/frame_file_type.h"
 #include "sequence/frame_format.h"
 
@@ -74,8 +76,12 @@ Pick pickType(const std::string &path, FrameFamily family, core::MessageSink *si
         }
         return Pick{};
     }
-    if (sink)
-        sink->error(texts.invalid);
+    if (sink) {
+        std::string reason = core::fileReadProblem(path);
+        if (reason.empty())
+            reason = "its first bytes are not those of a " + std::string(texts.word) + " frame";
+        sink->error(texts.invalid, path + ": " + reason);
+    }
     return Pick{true, -1};
 }
 

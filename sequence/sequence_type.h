@@ -23,7 +23,8 @@ bool isMeshBinFile(const std::string &path);
 /// Sets `d.Type` to ParticleBin, ParticleProxy or ParticleCache from the
 /// extension (and, for ".bin", the magic). False when the pick is rejected
 /// (a mesh ".bin", or another extension); a ".bin" of neither kind is
-/// reported but accepted with Type unchanged. Messages go to `sink`.
+/// reported, with its path and why, but accepted with Type unchanged.
+/// Messages go to `sink`.
 bool detectParticleSequenceType(const std::string &path, SequenceDescriptor &d, core::MessageSink &sink);
 
 /// Sets `d.Type` to MeshBin, MeshLwo or MeshMd; same rules as the particle pick.

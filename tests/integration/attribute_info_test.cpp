@@ -224,6 +224,45 @@ TEST_F(AttributeInfo, ReportPathGetsTxtAndExportWritesTheReport) {
     EXPECT_FALSE(panel->enabled("Export to TXT"));
 }
 
+// A picked frame that cannot be read is told with its path and why, and no
+// report of zeros is written for it.
+TEST_F(AttributeInfo, AnUnreadableSequenceIsToldAndGivesNoReport) {
+    fs::create_directories(folder / "folder0001.bin");
+    std::ofstream(folder / "junk0001.bin", std::ios::binary) << "junk";
+    struct Case {
+        const char *picked, *reason;
+    };
+    const Case cases[] = {
+        {"absent0001.bin", "no such file or folder"},
+        {"folder0001.bin", "it is a folder"},
+        {"junk0001.bin", "wrong identifier at byte 0"},
+    };
+    const fs::path report = folder / "report.txt";
+    for (const Case &c : cases) {
+        host.messages().clear();
+        ASSERT_EQ(panel->set("File Path", path(c.picked)), PanelAction::Applied);
+        ASSERT_EQ(panel->press("Calculate Min / Max"), PanelAction::Applied);
+        ASSERT_EQ(panel->set("TXT File Path", report.string()), PanelAction::Applied);
+        ASSERT_EQ(panel->press("Export to TXT"), PanelAction::Applied);
+        const auto errors = host.messages().ofKind(MessageKind::Error);
+        ASSERT_EQ(errors.size(), 2u) << c.picked;
+        EXPECT_EQ(errors[0].first, "No frame of the sequence could be read.") << c.picked;
+        EXPECT_EQ(errors[1].first, "No report was written: the sequence could not be read.") << c.picked;
+        for (const auto &error : errors)
+            EXPECT_EQ(error.second.rfind(path(c.picked) + ": " + c.reason, 0), 0u) << error.second;
+        EXPECT_FALSE(fs::exists(report)) << c.picked;
+    }
+
+    // Once a frame of it is there, the same pick calculates and reports.
+    writeFrame(folder / "absent0001.bin", {particle(3, 4, 0, 2)});
+    host.messages().clear();
+    ASSERT_EQ(panel->set("File Path", path("absent0001.bin")), PanelAction::Applied);
+    ASSERT_EQ(panel->press("Calculate Min / Max"), PanelAction::Applied);
+    ASSERT_EQ(panel->press("Export to TXT"), PanelAction::Applied);
+    EXPECT_TRUE(host.messages().entries().empty());
+    EXPECT_NE(readText(report).find("pressure max: 2.000000"), std::string::npos);
+}
+
 TEST_F(AttributeInfo, AReportThatCannotBeOpenedIsAnError) {
     const std::string missing = path("no-such-folder/report.txt");
     ASSERT_EQ(panel->set("TXT File Path", missing), PanelAction::Applied);

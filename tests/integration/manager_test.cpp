@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -17,10 +18,14 @@
 #include "headless/host_error.h"
 #include "headless/item_numbers.h"
 #include "headless/script.h"
+#include "mesh/mesh_bin.h"
 #include "sequence/particle_bin.h"
 #include "tests/support/counted_meshes.h"
+#include "tests/support/mesh_sequence_fixture.h"
 #include "tests/support/scene_lines.h"
+#include "tests/support/sd_anim_files.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/working_directory.h"
 
 namespace kestrano::headless {
 namespace {
@@ -276,6 +281,198 @@ TEST_F(Manager, ParticleAddMakesTheItemAndTheImporterThatStepsFrames) {
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0][0], "VX_fluid (bin)");
         EXPECT_NE(rows[0][1].find(std::to_string(4 + frame)), std::string::npos) << rows[0][1];
+    }
+}
+
+// Artists keep the working folder outside the content folder: the tabs store
+// picks there relative to it, and every later opening of such a path (the
+// importer taking it on Add, its panel on Edit, a scene load) must look in the
+// content folder, not in the working one.
+TEST_F(Manager, ContentRelativeSequencesAddEditAndLoadWithTheWorkingFolderElsewhere) {
+    const fs::path content = folder / "content";
+    const fs::path elsewhere = folder / "elsewhere";
+    fs::create_directories(content / "sim");
+    fs::create_directories(elsewhere);
+    for (int frame = 1; frame <= 3; ++frame) {
+        char particles[32], meshes[32];
+        std::snprintf(particles, sizeof particles, "fluid%04d.bin", frame);
+        std::snprintf(meshes, sizeof meshes, "wave%04d.bin", frame);
+        writeFrame(content / "sim" / particles, 4 + frame);
+        ASSERT_TRUE(mesh::writeMeshBin(testing::meshSequenceFrame(frame), (content / "sim" / meshes).generic_string()));
+    }
+    testing::WorkingDirectory cwd(elsewhere);
+    host->scene().setContentDirectory(content.generic_string());
+    openManager();
+
+    struct Case {
+        const char *tab, *formLabel, *picked, *item, *importer, *list;
+    };
+    const Case cases[] = {
+        {"Particle Import", "File path", "fluid0001.bin", "VX_fluid", "Voluxa Particle Import", "VX Particle Systems"},
+        {"Mesh Import", "File Path", "wave0001.bin", "wave", "Voluxa Mesh Import", "VX Mesh Objects"},
+    };
+    for (const Case &c : cases) {
+        const std::string stored = std::string("sim/") + c.picked;
+        ASSERT_EQ(panel->chooseTab(c.tab), ClickResult::Applied) << c.tab;
+        FormPanelModel *form = panel->formWith(c.formLabel);
+        ASSERT_NE(form, nullptr) << c.tab;
+        ASSERT_EQ(form->set(c.formLabel, (content / "sim" / c.picked).generic_string()), PanelAction::Applied);
+        EXPECT_EQ(form->stringValue(c.formLabel), stored) << c.tab;
+        ASSERT_EQ(panel->press("Add"), ClickResult::Applied) << c.tab;
+        EXPECT_EQ(errors(), std::vector<std::string>{}) << c.tab << ": Add";
+        FormPanelModel *importer = host->openPanel(c.importer);
+        ASSERT_NE(importer, nullptr) << c.tab;
+        EXPECT_EQ(importer->intValue("End frame"), 3) << c.tab;
+        importer->close();
+
+        // Edit opens the importer's panel again, which takes the path back as it shows it.
+        ASSERT_EQ(panel->clickList(c.list, 0, 0), ClickResult::Applied) << c.tab;
+        ASSERT_EQ(panel->press("Edit"), ClickResult::Applied) << c.tab;
+        importer = host->openPanel(c.importer);
+        ASSERT_NE(importer, nullptr) << c.tab;
+        EXPECT_EQ(importer->stringValue("File Path"), stored) << c.tab;
+        ASSERT_EQ(importer->set("File Path", stored), PanelAction::Applied) << c.tab;
+        EXPECT_EQ(errors(), std::vector<std::string>{}) << c.tab << ": Edit";
+        EXPECT_EQ(importer->stringValue("File Path"), stored) << c.tab;
+        EXPECT_EQ(importer->intValue("End frame"), 3) << c.tab;
+        importer->close();
+    }
+
+    const auto playsFrame = [&](int frame) {
+        host->goToFrame(frame);
+        const SceneItem *particles = host->scene().findByName("VX_fluid");
+        const SceneItem *meshes = host->scene().findByName("wave");
+        ASSERT_TRUE(particles && meshes);
+        const auto systems = host->particles().systemsOf(particles->id);
+        ASSERT_EQ(systems.size(), 1u);
+        EXPECT_EQ(systems[0]->count, 4 + frame) << "frame " << frame;
+        const ObjectGeometry *geometry = host->objects().geometry(meshes->id);
+        ASSERT_NE(geometry, nullptr) << "frame " << frame;
+        char name[32];
+        std::snprintf(name, sizeof name, "wave%04d.bin", frame);
+        EXPECT_EQ(fs::path(geometry->file).filename(), name);
+    };
+    playsFrame(2);
+    playsFrame(3);
+    // The mesh object's surface goes beside the sequence, in its object folder "sim/".
+    std::vector<std::string> surfaceSaves;
+    for (const std::string &text : host->commands().texts())
+        if (text.rfind("Surf_Save", 0) == 0)
+            surfaceSaves.push_back(text);
+    ASSERT_FALSE(surfaceSaves.empty());
+    for (const std::string &text : surfaceSaves)
+        EXPECT_EQ(text, "Surf_Save \"" + (content / "sim" / "wave.srf").generic_string() + "\"");
+
+    const fs::path scene = folder / "relative.kscene";
+    host->saveScene(scene.generic_string());
+    startHost();
+    host->scene().setContentDirectory(content.generic_string());
+    host->loadScene(scene.generic_string());
+    playsFrame(3);
+    EXPECT_EQ(errors(), std::vector<std::string>{}) << "load";
+}
+
+// A pick the tab cannot read is told once, when it is picked, with the path
+// and why; the importer that takes it on Add does not tell it again.
+TEST_F(Manager, AnUnreadablePickIsToldOnceWithItsPathAndReason) {
+    fs::create_directories(folder / "folder0001.bin");
+    struct Case {
+        const char *tab, *formLabel, *file, *first, *reason;
+    };
+    const Case cases[] = {
+        {"Particle Import", "File path", "absent0001.bin", "Invalid particle file.", "no such file or folder"},
+        {"Particle Import", "File path", "folder0001.bin", "Invalid particle file.", "it is a folder"},
+        {"Mesh Import", "File Path", "absent0001.bin", "Invalid mesh file.", "no such file or folder"},
+        {"Mesh Import", "File Path", "folder0001.bin", "Invalid mesh file.", "it is a folder"},
+    };
+    for (const Case &c : cases) {
+        startHost();
+        openManager();
+        ASSERT_EQ(panel->chooseTab(c.tab), ClickResult::Applied);
+        const std::string path = (folder / c.file).generic_string();
+        ASSERT_EQ(panel->formWith(c.formLabel)->set(c.formLabel, path), PanelAction::Applied);
+        ASSERT_EQ(panel->press("Add"), ClickResult::Applied);
+        const std::vector<Message> shown = host->messages().ofKind(MessageKind::Error);
+        ASSERT_EQ(shown.size(), 1u) << c.tab << " " << c.file;
+        EXPECT_EQ(shown[0].first, c.first);
+        EXPECT_EQ(shown[0].second, path + ": " + c.reason);
+    }
+}
+
+// Every list of the manager that names scene items follows the scene while
+// its tab is shown: a removed item leaves it at once, a renamed one shows its
+// new name.
+TEST_F(Manager, EveryTabsListFollowsRemovalAndRenaming) {
+    const fs::path sdFile = folder / "anim.sd";
+    {
+        std::vector<testing::AnimObject> objects;
+        for (const char *name : {"Keep", "Gone"})
+            objects.push_back({name, false, 3, [](int) { return testing::scaledAt(1, 0, 0, 0); }, {}});
+        ASSERT_TRUE(testing::writeAnimFile(sdFile.generic_string(), objects, 1, 2));
+    }
+    const auto apply = [&](const char *server) {
+        return [this, server](KhItemId item) {
+            host->scene().select(item);
+            ASSERT_EQ(host->runCommand(std::string("ApplyServer DisplacementHandler ") + server), KH_COMMAND_OK);
+        };
+    };
+    // The SD export lists only objects with polygons.
+    const auto triangle = [this](KhItemId item) {
+        ObjectGeometry g;
+        g.points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+        const std::uint32_t corners[] = {0, 1, 2};
+        g.polygons.add(fourccCode("FACE"), corners, 3);
+        host->objects().setGeometry(item, std::move(g));
+    };
+    const auto rowsOf = [this](const char *list, std::size_t column) {
+        std::vector<std::string> names;
+        for (const std::vector<std::string> &row : panel->rows(*panel->control(list)))
+            names.push_back(row.at(column));
+        return names;
+    };
+    const auto choicesOf = [this](const char *label) {
+        FormPanelModel *form = panel->formInViewWith(label);
+        return form ? form->control(label)->choices : std::vector<std::string>{"(no form)"};
+    };
+    struct Case {
+        const char *tab;
+        std::function<void(KhItemId)> setUp;
+        std::function<std::vector<std::string>()> names;
+    };
+    const Case cases[] = {
+        {"Particle Import", apply("VX_ParticleImport"), [&] { return rowsOf("VX Particle Systems", 0); }},
+        {"Particle Export", apply("VX_ParticleImport"), [&] { return choicesOf("Item"); }},
+        {"SD Import",
+         [&](KhItemId item) {
+             apply("VX_SDAnim")(item);
+             ASSERT_EQ(host->instances().edit(item, "DisplacementHandler", 1), KH_COMMAND_OK);
+             FormPanelModel *anim = host->openPanel("Voluxa SD Anim");
+             ASSERT_NE(anim, nullptr);
+             ASSERT_EQ(anim->set("SD File...", sdFile.generic_string()), PanelAction::Applied);
+             anim->close();
+         },
+         [&] { return rowsOf("Imported Objects", 1); }},
+        {"SD Export", triangle, [&] { return rowsOf("Objects", 1); }},
+        {"SD Export", triangle, [&] { return choicesOf("Object"); }},
+        {"Mesh Import", apply("VX_MeshImport"), [&] { return rowsOf("VX Mesh Objects", 0); }},
+        {"Mesh Export", [](KhItemId) {}, [&] { return choicesOf("Item"); }},
+    };
+    for (const Case &c : cases) {
+        startHost();
+        const KhItemId keep = host->scene().addObject("Keep");
+        const KhItemId gone = host->scene().addObject("Gone");
+        c.setUp(keep);
+        c.setUp(gone);
+        openManager();
+        ASSERT_EQ(panel->chooseTab(c.tab), ClickResult::Applied) << c.tab;
+        if (std::string_view(c.tab) == "SD Export") {
+            ASSERT_EQ(panel->press("Add All"), ClickResult::Applied);
+        }
+        ASSERT_EQ(c.names(), (std::vector<std::string>{"Keep", "Gone"})) << c.tab;
+        ASSERT_TRUE(host->removeItem(gone));
+        EXPECT_EQ(c.names(), std::vector<std::string>{"Keep"}) << c.tab << " after the removal";
+        ASSERT_TRUE(host->scene().rename(keep, "Kept"));
+        EXPECT_EQ(c.names(), std::vector<std::string>{"Kept"}) << c.tab << " after the renaming";
     }
 }
 
@@ -840,6 +1037,10 @@ TEST(ManagerScript, VerbsReachTheClassicPanelItsFormsAndItsLists) {
         {"list-click VX Particle Systems", "LABEL ROW"},
         {"list-click Missing List 0", "no such control"},
         {"press Kestrano Plug-in Manager: Missing", "no such control"},
+        // Without a title, a wrong label on the manager is still about the manager's controls.
+        {"press Missing", "\"Missing\": no such control"},
+        {"set Missing = 3", "\"Missing\": no such control"},
+        {"track Missing = 3", "\"Missing\": no such control"},
     };
     for (const Case &c : refused) {
         try {

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <span>
 #include <string>
@@ -127,13 +129,12 @@ public:
 
     std::vector<Message> messagesOf(MessageKind kind) const { return host->messages().ofKind(kind); }
 
-    /// The warnings naming a frame that could not be written.
-    std::vector<Message> frameWarnings() const {
-        std::vector<Message> found;
-        for (const Message &m : messagesOf(MessageKind::Warning))
-            if (m.first == "Could not open file to write frame: ")
-                found.push_back(m);
-        return found;
+    /// The first line of every message shown, in order.
+    std::vector<std::string> firstLines() const {
+        std::vector<std::string> lines;
+        for (const Message &m : host->messages().entries())
+            lines.push_back(m.first);
+        return lines;
     }
 
     std::vector<std::string> goToFrames() const {
@@ -383,12 +384,14 @@ TEST_F(MeshExport, FramesGoToTheirPathsAndTheSceneReturnsToItsFrame) {
     EXPECT_EQ(goToFrames(), (std::vector<std::string>{"GoToFrame 0", "GoToFrame 5", "GoToFrame 10", "GoToFrame 3"}));
     EXPECT_EQ(filesIn(out), (std::vector<std::string>{"fluid00000.bin", "fluid00005.bin", "fluid00010.bin"}));
     EXPECT_EQ(host->scene().frame(), 3);
-    // The analysis's remark, once for the run rather than once a frame.
-    std::vector<std::string> shown;
-    for (const Message &m : host->messages().entries())
-        shown.push_back(m.first);
-    EXPECT_EQ(shown,
-              (std::vector<std::string>{"Non-triangulated polygons will be triangulated for export to Voluxa."}));
+    // The analysis's remark, once for the run rather than once a frame, and
+    // the run's count.
+    EXPECT_EQ(firstLines(),
+              (std::vector<std::string>{"Non-triangulated polygons will be triangulated for export to Voluxa.",
+                                        "Mesh export: 3 of 3 frames were written."}));
+    const std::vector<Message> infos = messagesOf(MessageKind::Info);
+    ASSERT_EQ(infos.size(), 1u);
+    EXPECT_EQ(infos[0].second, out.generic_string());
     // Four quads give eight triangles, fans from each quad's first corner.
     const mesh::MeshFrame frame = readBack("fluid00005.bin");
     EXPECT_EQ(frame.vertices.size(), 10u);
@@ -435,11 +438,10 @@ TEST_F(MeshExport, FacePolygonsGiveTrianglesAndAPatchGoesAsTheFrozenMeshGivesIt)
     EXPECT_EQ(faces, (std::vector<std::vector<std::int32_t>>{
                          {0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {6, 7, 9}, {7, 8, 9}, {8, 6, 9}, {4, 5, 7}}));
     // The remarks of the analysis, once for the run.
-    std::vector<std::string> shown;
-    for (const Message &m : host->messages().entries())
-        shown.push_back(m.first);
-    EXPECT_EQ(shown, (std::vector<std::string>{"Non-triangulated polygons will be triangulated for export to Voluxa.",
-                                               "The object mixed contains curve polygons."}));
+    EXPECT_EQ(firstLines(),
+              (std::vector<std::string>{"Non-triangulated polygons will be triangulated for export to Voluxa.",
+                                        "The object mixed contains curve polygons.",
+                                        "Mesh export: 1 of 1 frames were written."}));
 }
 
 TEST_F(MeshExport, TextureWeightsAndVelocitiesComeFromTheObjectsMaps) {
@@ -563,16 +565,36 @@ TEST_F(MeshExport, TextureCoordinatesComeFromTheFirstImageLayer) {
     }
 }
 
+// A folder that cannot take files is refused before the first frame; a frame
+// that still fails is named, with why, in the run's one closing message.
 TEST_F(MeshExport, FrameFilesThatCannotBeWrittenAreReportedOnceAfterTheRun) {
+    std::ofstream((out / "plain").string()) << "a file, not a folder";
     struct Case {
         const char *what;
         std::string dir;
         std::vector<std::string> written;
-        std::string lastFailed;
+        MessageKind kind;
+        std::string first, second;  // `second` starts the second line
     } cases[] = {
-        {"missing folder", (out / "missing").generic_string(), {}, (out / "missing").generic_string() + "/f00003.bin"},
+        {"missing folder",
+         (out / "missing").generic_string(),
+         {},
+         MessageKind::Error,
+         "Nothing was exported: the folder cannot take files.",
+         (out / "missing").generic_string() + ": no such folder"},
+        {"a file for a folder",
+         (out / "plain").generic_string(),
+         {},
+         MessageKind::Error,
+         "Nothing was exported: the folder cannot take files.",
+         (out / "plain").generic_string() + ": it is not a folder"},
         // A folder standing where a frame file would go: that frame only.
-        {"frame name taken", out.generic_string(), {"f00001.bin", "f00003.bin"}, out.generic_string() + "/f00002.bin"},
+        {"frame name taken",
+         out.generic_string(),
+         {"f00001.bin", "f00003.bin"},
+         MessageKind::Warning,
+         "Mesh export: 2 of 3 frames were written.",
+         "Could not write " + out.generic_string() + "/f00002.bin: "},
     };
     addObject("drops", quadStrip(1));
     fs::create_directories(out / "f00002.bin");
@@ -583,11 +605,16 @@ TEST_F(MeshExport, FrameFilesThatCannotBeWrittenAreReportedOnceAfterTheRun) {
         setRun("f", 1, 3);
         EXPECT_EQ(form().set("Directory", c.dir), PanelAction::Applied);
         press();
-        const std::vector<Message> warnings = frameWarnings();
-        ASSERT_EQ(warnings.size(), 1u);
-        EXPECT_EQ(warnings[0].second, c.lastFailed);
+        // The strip's quads give the analysis's remark too; the run's own message is the rest.
+        std::vector<Message> shown = host->messages().entries();
+        std::erase_if(shown, [](const Message &m) { return m.first.rfind("Non-triangulated", 0) == 0; });
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].kind, c.kind);
+        EXPECT_EQ(shown[0].first, c.first);
+        EXPECT_EQ(shown[0].second.substr(0, c.second.size()), c.second);
         std::vector<std::string> files = filesIn(out);
         files.erase(std::remove(files.begin(), files.end(), "f00002.bin"), files.end());
+        files.erase(std::remove(files.begin(), files.end(), "plain"), files.end());
         std::vector<std::string> expected = c.written;
         expected.erase(std::remove(expected.begin(), expected.end(), "f00002.bin"), expected.end());
         EXPECT_EQ(files, expected);
@@ -608,9 +635,10 @@ TEST_F(MeshExport, UnwritableFolderWritesNothing) {
     EXPECT_EQ(form().set("Directory", locked.generic_string()), PanelAction::Applied);
     press();
     ::chmod(locked.c_str(), 0700);
-    const std::vector<Message> warnings = frameWarnings();
-    ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_EQ(warnings[0].second, locked.generic_string() + "/f00001.bin");
+    const std::vector<Message> errors = messagesOf(MessageKind::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].first, "Nothing was exported: the folder cannot take files.");
+    EXPECT_EQ(errors[0].second, locked.generic_string() + ": permission denied");
     EXPECT_TRUE(filesIn(locked).empty());
 }
 
@@ -667,7 +695,8 @@ TEST_F(MeshExport, DiskThatFillsLeavesNoPartialFrameAndIsReportedOnce) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(report, "Could not open file to write frame: |" + out.generic_string() + "/g00002.bin\n");
+    EXPECT_EQ(report, "Mesh export: 2 of 3 frames were written.|Could not write " + out.generic_string() +
+                          "/g00002.bin: " + std::strerror(EFBIG) + "\n");
     EXPECT_EQ(filesIn(out), (std::vector<std::string>{"g00001.bin", "g00003.bin"}));
     for (const char *leaf : {"g00001.bin", "g00003.bin"}) {
         SCOPED_TRACE(leaf);
@@ -689,7 +718,7 @@ TEST_F(MeshExport, CancelledRunLeavesCompleteFilesAndSaysHowManyWereWritten) {
     EXPECT_EQ(goToFrames(), (std::vector<std::string>{"GoToFrame 1", "GoToFrame 2", "GoToFrame 7"}));
     const std::vector<Message> infos = messagesOf(MessageKind::Info);
     ASSERT_EQ(infos.size(), 1u);
-    EXPECT_EQ(infos[0].first, "Mesh export cancelled: 2 of 5 frames written.");
+    EXPECT_EQ(infos[0].first, "Mesh export cancelled: 2 of 5 frames were written.");
     EXPECT_EQ(host->progress().openCount(), 0u);
 }
 
@@ -733,7 +762,7 @@ TEST_F(MeshExport, ImportedSequenceExportsAsTheSameMeshes) {
     for (const char *flag : {"Export Texture", "Export Velocity"})
         EXPECT_EQ(f.set(flag, 1), PanelAction::Applied);
     press();
-    EXPECT_TRUE(host->messages().entries().empty());
+    EXPECT_EQ(firstLines(), std::vector<std::string>{"Mesh export: 3 of 3 frames were written."});
 
     for (int frame = 1; frame <= 3; ++frame) {
         SCOPED_TRACE(frame);

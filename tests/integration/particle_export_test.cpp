@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +30,7 @@
 #include "headless/object_geometry.h"
 #include "sequence/particle_bin.h"
 #include "tests/support/item_names_with_separators.h"
+#include "tests/support/permission_bits.h"
 #include "tests/support/scene_lines.h"
 #include "tests/support/temp_folder.h"
 
@@ -202,6 +204,13 @@ public:
     void exportNow() { ASSERT_EQ(form->press("Export"), PanelAction::Applied); }
 
     std::vector<Message> messagesOf(MessageKind kind) const { return host->messages().ofKind(kind); }
+    /// The first line of every message shown, in order.
+    std::vector<std::string> firstLines() const {
+        std::vector<std::string> lines;
+        for (const Message &m : host->messages().entries())
+            lines.push_back(m.first);
+        return lines;
+    }
 
     fs::path folder, out;
     std::unique_ptr<Host> host;
@@ -525,7 +534,11 @@ TEST_F(ParticleExport, RunWritesEachStepsFrameAndReturnsToTheFrameShown) {
     exportNow();
     EXPECT_EQ(filesIn(out), (std::vector<std::string>{"rain00000.bin", "rain00005.bin", "rain00010.bin"}));
     EXPECT_EQ(host->scene().frame(), 7);
-    EXPECT_TRUE(host->messages().entries().empty());
+    const auto infos = messagesOf(MessageKind::Info);
+    ASSERT_EQ(host->messages().entries().size(), 1u);
+    ASSERT_EQ(infos.size(), 1u);
+    EXPECT_EQ(infos[0].first, "Particle export: 3 of 3 frames were written.");
+    EXPECT_EQ(infos[0].second, out.generic_string());
     std::vector<std::string> goTo;
     for (const std::string &text : host->commands().texts())
         if (text.rfind("GoToFrame", 0) == 0)
@@ -661,7 +674,7 @@ TEST_F(ParticleExport, VertexExportWritesThePointsAndPassesOverPatchPoints) {
     set(kMeshPopup, "Patched");
     set("Name", "patched");
     exportNow();
-    EXPECT_TRUE(host->messages().entries().empty());
+    EXPECT_EQ(firstLines(), std::vector<std::string>(2, "Particle export: 1 of 1 frames were written."));
     for (const char *file : {"box00001.bin", "patched00001.bin"}) {
         const bool isPatched = file[0] == 'p';
         const ParticleBinFrame frame = readFrame(out / file);
@@ -753,19 +766,52 @@ TEST_F(ParticleExport, BadSettingsFromASavedBlockNeitherHangNorWriteWhatWasNotAs
 
 // ---- faults of the output
 
-TEST_F(ParticleExport, MissingFolderIsReportedOnceAfterTheRun) {
+// A folder that cannot take files is refused before the first frame, with
+// the folder and why; the scene does not move and nothing is written.
+TEST_F(ParticleExport, AFolderThatCannotTakeFilesIsRefusedBeforeTheFirstFrame) {
+    std::ofstream(folder / "plain") << "a file, not a folder";
+    fs::create_directories(folder / "locked");
+    fs::permissions(folder / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    struct Case {
+        fs::path dir;
+        const char *reason;
+        bool permissionBits;  // only a user the bits bind is refused
+    };
+    const Case cases[] = {
+        {folder / "nowhere", "no such folder", false},
+#if defined(_WIN32)
+        {folder / "plain" / "below", "no such folder", false},  // the system tells no more there
+#else
+        {folder / "plain" / "below", "a part of the path is not a folder", false},
+#endif
+        {folder / "plain", "it is not a folder", false},
+        {folder / "locked", "permission denied", true},
+    };
     particleObject("Rain", 2);
     openTab();
     host->goToFrame(4);
     target("rain", 1, 3);
-    set("Directory", (folder / "nowhere").generic_string());
-    exportNow();
-    const auto warnings = messagesOf(MessageKind::Warning);
-    ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_EQ(warnings[0].first, "Could not open file to write frame: ");
-    EXPECT_EQ(warnings[0].second, (folder / "nowhere" / "rain00003.bin").generic_string());
+    for (const Case &c : cases) {
+        if (c.permissionBits && testing::permissionBitsDoNotBind()) {
+            std::printf("skipped %s: permission bits do not stop this user\n", c.dir.generic_string().c_str());
+            continue;
+        }
+        host->messages().clear();
+        const std::size_t commandsBefore = host->commands().texts().size();
+        set("Directory", c.dir.generic_string());
+        exportNow();
+        const auto errors = messagesOf(MessageKind::Error);
+        ASSERT_EQ(host->messages().entries().size(), 1u) << c.dir;
+        ASSERT_EQ(errors.size(), 1u) << c.dir;
+        EXPECT_EQ(errors[0].first, "Nothing was exported: the folder cannot take files.");
+        EXPECT_EQ(errors[0].second, c.dir.generic_string() + ": " + c.reason);
+        EXPECT_EQ(host->commands().texts().size(), commandsBefore) << "no frame was visited for " << c.dir;
+        EXPECT_EQ(host->progress().openCount(), 0u);
+        EXPECT_EQ(host->scene().frame(), 4);
+    }
     EXPECT_FALSE(fs::exists(folder / "nowhere"));
-    EXPECT_EQ(host->scene().frame(), 4);
+    EXPECT_TRUE(fs::is_empty(folder / "locked"));
+    fs::permissions(folder / "locked", fs::perms::owner_all);
 }
 
 TEST_F(ParticleExport, CancelledRunLeavesCompleteFramesOnlyAndSaysHowMany) {
@@ -877,7 +923,7 @@ TEST_F(ParticleExport, ImportedSequenceExportsAndImportsAgainAsTheSameParticles)
     set("Item", "VX_fluid");  // the importer names its item after the sequence
     target("again", 1, 3);
     exportNow();
-    EXPECT_TRUE(host->messages().entries().empty());
+    EXPECT_EQ(firstLines(), std::vector<std::string>{"Particle export: 3 of 3 frames were written."});
 
     for (int f = 1; f <= 3; ++f) {
         char name[32];
@@ -924,16 +970,19 @@ TEST_F(ParticleExport, FullDiskLeavesNoPartialFrameAndIsReportedOnce) {
         limit.rlim_cur = limit.rlim_max = 4096;
         setrlimit(RLIMIT_FSIZE, &limit);
         form->press("Export");
-        const auto warnings = host->messages().ofKind(MessageKind::Warning);
-        const bool once = warnings.size() == 1 && warnings[0].first == "Could not write the whole frame file: " &&
-                          warnings[0].second == (out / "rain00003.bin").generic_string() && host->scene().frame() == 0;
+        const auto &shown = host->messages().entries();
+        const bool once = shown.size() == 1 && shown[0].kind == MessageKind::Warning &&
+                          shown[0].first == "Particle export: 0 of 3 frames were written." &&
+                          shown[0].second == "Could not write " + (out / "rain00001.bin").generic_string() + ": " +
+                                                 std::strerror(EFBIG) + " (and 2 more)" &&
+                          host->scene().frame() == 0;
         std::fflush(nullptr);
         _exit(once ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "one warning naming the last frame, the scene back at its frame";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "one warning naming the first frame that failed, the scene back at its frame";
     // The frame that was there before stays as it was.
     EXPECT_EQ(filesIn(out), std::vector<std::string>{"rain00002.bin"});
     EXPECT_EQ(fs::file_size(out / "rain00002.bin"), 4u);
@@ -949,7 +998,8 @@ TEST_F(ParticleExport, FullDiskLeavesNoPartialFrameAndIsReportedOnce) {
         limit.rlim_cur = limit.rlim_max = 4096;
         setrlimit(RLIMIT_FSIZE, &limit);
         form->press("Export");
-        _exit(host->messages().entries().empty() ? 0 : 1);
+        const auto &shown = host->messages().entries();
+        _exit(shown.size() == 1 && shown[0].first == "Particle export: 3 of 3 frames were written." ? 0 : 1);
     }
     ASSERT_EQ(waitpid(second, &status, 0), second);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);

@@ -24,6 +24,7 @@
 #include "tests/support/particle_proxy_fixture.h"
 #include "tests/support/scene_lines.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/working_directory.h"
 
 namespace kestrano::headless {
 namespace {
@@ -1274,17 +1275,7 @@ TEST_F(ParticleImport, AnEmptyBlockLoadsTheDefaults) {
 // ---------------------------------------------------------------------------
 // Content-relative paths.
 
-/// Restores the working directory the test started in.
-class WorkingDirectory {
-public:
-    explicit WorkingDirectory(const fs::path &to) : before_(fs::current_path()) { fs::current_path(to); }
-    ~WorkingDirectory() { fs::current_path(before_); }
-    WorkingDirectory(const WorkingDirectory &) = delete;
-    WorkingDirectory &operator=(const WorkingDirectory &) = delete;
-
-private:
-    fs::path before_;
-};
+using testing::WorkingDirectory;
 
 TEST_F(ParticleImport, AContentRelativePathReadsFramesFromTheContentDirectory) {
     const fs::path content = folder / "content";

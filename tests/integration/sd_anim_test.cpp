@@ -15,6 +15,7 @@
 #include "headless/states.h"
 #include "tests/support/sd_anim_files.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/working_directory.h"
 
 namespace kestrano::headless {
 namespace {
@@ -102,6 +103,31 @@ TEST_F(AnimatedBox, ThePanelShowsTheDefaultsAndThenTheFilesRange) {
     EXPECT_EQ(panel->intValue("End Frame"), 4);
     EXPECT_TRUE(host.messages().entries().empty()) << host.messages().print();
     EXPECT_EQ(host.instances().describe(box), "DisplacementHandler 1 VX_SDAnim: VX SD Animation\n");
+}
+
+// The panel stores a pick inside the content folder relative to it; the file
+// is opened through the content folder, wherever the working folder is, on
+// the pick and on a scene load.
+TEST_F(AnimatedBox, AContentRelativeFileOpensWithTheWorkingFolderElsewhere) {
+    const fs::path elsewhere = dir / "elsewhere";
+    fs::create_directories(elsewhere);
+    testing::WorkingDirectory cwd(elsewhere);
+    host.scene().setContentDirectory(dir.generic_string());
+    pick(path);
+    EXPECT_EQ(panel->stringValue("SD File..."), "turn.sd");
+    EXPECT_EQ(panel->intValue("End Frame"), 4);
+    EXPECT_TRUE(host.messages().entries().empty()) << host.messages().print();
+
+    const std::string scene = (dir / "relative.kscene").generic_string();
+    panel->close();
+    host.saveScene(scene);
+    host.loadScene(scene);
+    EXPECT_TRUE(host.messages().entries().empty()) << host.messages().print();
+    const KhItemId loaded = host.scene().findByName("box")->id;
+    ASSERT_EQ(host.instances().edit(loaded, "DisplacementHandler", 1), KH_COMMAND_OK);
+    panel = host.openPanel(kTitle);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->intValue("End Frame"), 4);
 }
 
 TEST_F(AnimatedBox, AFileThatDoesNotOpenIsReported) {

@@ -124,7 +124,9 @@ TEST_F(ItemTablesInHost, RemovalEventsTakeTheItemOutWhileItsTabIsShown) {
     };
     const Case cases[] = {
         {"no panel yet: nothing", SdExportTabIndex, false, objects[1], 0, 3, 2},
-        {"another tab: nothing", ParticleImportTabIndex, true, objects[1], 0, 3, 2},
+        {"camera on a tab that lists no cameras: nothing", MeshImportTabIndex, true, cameras[1], 0, 3, 2},
+        // The importer's row goes after the event: the next selection event draws the list again.
+        {"object on Particle Import", ParticleImportTabIndex, true, objects[1], kObjectRemoved, 3, 2},
         {"object on SD Export", SdExportTabIndex, true, objects[1], kObjectRemoved, 2, 2},
         {"camera on SD Export", SdExportTabIndex, true, cameras[0], kCameraRemoved, 3, 1},
         {"object on Particle Export", ParticleExportTabIndex, true, objects[0], kObjectRemoved, 2, 2},

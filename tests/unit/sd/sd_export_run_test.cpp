@@ -203,7 +203,8 @@ TEST_F(SdExportRun, RestGeometryLeavesOutCagePointsAndSplitsPolygonsIntoFans) {
     EXPECT_EQ(corners, expected);
     EXPECT_EQ(h.faceCount, 6);
     EXPECT_EQ(std::string(settings.objects[0]->description.view()), "Vertices: 5, Faces: 6");
-    EXPECT_TRUE(host->messages().entries().empty());
+    EXPECT_EQ(host->messages().entries().size(), 1u);
+    EXPECT_EQ(boxes(MessageKind::Info), std::vector<std::string>{"SD export: 1 of 1 frames were written. | " + path});
 }
 
 TEST_F(SdExportRun, SceneScaleScalesLengthsButNotRestVerticesPivotsOrAngles) {
@@ -398,16 +399,33 @@ TEST_F(SdExportRun, TexturesNameTheirImageAndGiveTheCornersTheirUvs) {
     }
 }
 
+// A folder that cannot take the file is refused with the folder and why,
+// before any frame; the scene stays put.
 TEST_F(SdExportRun, AFileThatCannotBeOpenedIsReportedAndTheSceneStaysPut) {
-    SdExportSettings settings = settingsFor(0, 3, 1, false);
-    const std::string missing = (folder / "no such folder" / "out.sd").generic_string();
-    settings.File.assign(missing);
-    host->goToFrame(2);
-    const std::size_t before = host->commandLog().size();
-    EXPECT_EQ(runSdExport(settings), -1);
-    EXPECT_EQ(boxes(MessageKind::Error), std::vector<std::string>{"Could not open file to write: " + missing});
-    EXPECT_TRUE(commandsSince(before).empty());
-    EXPECT_FALSE(fs::exists(fs::u8path(missing)));
+    std::ofstream(folder / "plain") << "a file, not a folder";
+    struct Case {
+        fs::path folder;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {folder / "no such folder", "no such folder"},
+        {folder / "plain", "it is not a folder"},
+    };
+    for (const Case &c : cases) {
+        host->messages().clear();
+        SdExportSettings settings = settingsFor(0, 3, 1, false);
+        const std::string missing = (c.folder / "out.sd").generic_string();
+        settings.File.assign(missing);
+        host->goToFrame(2);
+        const std::size_t before = host->commandLog().size();
+        EXPECT_EQ(runSdExport(settings), -1);
+        EXPECT_EQ(boxes(MessageKind::Error),
+                  std::vector<std::string>{"Nothing was exported: the folder cannot take files. | " +
+                                           c.folder.generic_string() + ": " + c.reason});
+        EXPECT_EQ(host->messages().entries().size(), 1u);
+        EXPECT_TRUE(commandsSince(before).empty());
+        EXPECT_FALSE(fs::exists(fs::u8path(missing)));
+    }
 }
 
 TEST_F(SdExportRun, AContentRelativeFileIsWrittenInTheContentFolder) {
@@ -447,7 +465,7 @@ TEST_F(SdExportRun, ACancelledRunLeavesOnlyAWholeFileOfTheFramesWritten) {
     const Case cases[] = {
         {3, 2, true, {"SD export cancelled: 2 of 5 frames were written. | " + path}},
         {1, -1, false, {"SD export cancelled before its first frame: no file was written."}},
-        {0, 5, true, {}},
+        {0, 5, true, {"SD export: 5 of 5 frames were written. | " + path}},
     };
     for (const Case &c : cases) {
         { std::ofstream(path) << "earlier"; }

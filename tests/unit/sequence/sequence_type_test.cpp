@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "core/message_sink.h"
@@ -21,6 +22,11 @@ std::string magicBytes(std::uint32_t magic) {
     for (int i = 0; i < 4; ++i)
         bytes[static_cast<std::size_t>(i)] = static_cast<char>((magic >> (8 * i)) & 0xFF);
     return bytes + "rest of the frame";
+}
+
+// A second line; one starting with '@' names the picked file before its reason.
+std::string expectedSecond(const TempFolder &tmp, const char *file, const char *second) {
+    return second[0] == '@' ? tmp.file(file) + ": " + (second + 1) : std::string(second);
 }
 
 }  // namespace
@@ -47,20 +53,22 @@ TEST(SequenceType, DetectParticleSequenceType) {
     tmp.write("FLUID0001.BIN", magicBytes(kParticleBinMagic));
     tmp.write("mesh0001.bin", magicBytes(kMeshBinMagic));
     tmp.write("junk0001.bin", "junk");
+    std::filesystem::create_directory(tmp.file("folder0001.bin"));
     struct Case {
         const char *file;
         bool accepted;
         std::int32_t type;  // 77: unchanged
         const char *first;
-        const char *second;
+        const char *second;  // after the path and ": " when it starts with '@'
     };
     const Case cases[] = {
         {"fluid0001.bin", true, ParticleBin, nullptr, nullptr},
         {"FLUID0001.BIN", true, ParticleBin, nullptr, nullptr},
         {"mesh0001.bin", false, 77, "The selected .bin file belongs to a mesh sequence.",
          "Please select a particle .bin sequence!"},
-        {"junk0001.bin", true, 77, "Invalid particle file.", ""},
-        {"absent0001.bin", true, 77, "Invalid particle file.", ""},
+        {"junk0001.bin", true, 77, "Invalid particle file.", "@its first bytes are not those of a particle frame"},
+        {"absent0001.bin", true, 77, "Invalid particle file.", "@no such file or folder"},
+        {"folder0001.bin", true, 77, "Invalid particle file.", "@it is a folder"},
         {"fluid0001.pxy", true, ParticleProxy, nullptr, nullptr},  // content not examined
         {"fluid0001.VPC", true, ParticleCache, nullptr, nullptr},
         {"fluid0001.md", false, 77, "Only .bin, .pxy or .vpc extension is accepted as particle file.", ""},
@@ -79,7 +87,7 @@ TEST(SequenceType, DetectParticleSequenceType) {
         ASSERT_EQ(sink.messages.size(), 1u) << c.file;
         EXPECT_EQ(sink.messages[0].kind, MessageKind::Error);
         EXPECT_EQ(sink.messages[0].first, c.first);
-        EXPECT_EQ(sink.messages[0].second, c.second);
+        EXPECT_EQ(sink.messages[0].second, expectedSecond(tmp, c.file, c.second)) << c.file;
     }
 }
 
@@ -99,7 +107,8 @@ TEST(SequenceType, DetectMeshSequenceType) {
         {"mesh0001.bin", true, MeshBin, nullptr, nullptr},
         {"fluid0001.bin", false, 77, "The selected .bin file belongs to a particle sequence.",
          "Please select a mesh .bin sequence!"},
-        {"junk0001.bin", true, 77, "Invalid mesh file.", ""},
+        {"junk0001.bin", true, 77, "Invalid mesh file.", "@its first bytes are not those of a mesh frame"},
+        {"absent0001.bin", true, 77, "Invalid mesh file.", "@no such file or folder"},
         {"mesh0001.LWO", true, MeshLwo, nullptr, nullptr},
         {"mesh0001.md", true, MeshMd, nullptr, nullptr},
         {"mesh0001.pxy", false, 77, "Only .bin, .md or .lwo extension is accepted as mesh file.", ""},
@@ -116,7 +125,7 @@ TEST(SequenceType, DetectMeshSequenceType) {
         }
         ASSERT_EQ(sink.messages.size(), 1u) << c.file;
         EXPECT_EQ(sink.messages[0].first, c.first);
-        EXPECT_EQ(sink.messages[0].second, c.second);
+        EXPECT_EQ(sink.messages[0].second, expectedSecond(tmp, c.file, c.second)) << c.file;
     }
 }
 
