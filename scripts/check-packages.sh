@@ -110,7 +110,7 @@ check_install_text() {
             fail "$archive" "INSTALL.txt says $server opens a panel"; return 1
         fi
     done <<<"$table"
-    [ "$(grep -c -E '^  "' <<<"$text")" -eq "$listed" ] ||
+    [ "$(grep -c -E '^  "[^"]*" +[A-Za-z_]+ +\(' <<<"$text")" -eq "$listed" ] ||
         { fail "$archive" "INSTALL.txt lists other servers than the module's $listed"; return 1; }
     case "$tree" in
     linux*)

@@ -121,7 +121,11 @@ for tree in "${trees[@]}"; do
             gsub(/@HANDLERCOUNT@/, handlers); gsub(/@INTERFACECOUNT@/, interfaces)
             gsub(/@GLIBC@/, glibc); gsub(/@GLIBCXX@/, glibcxx); gsub(/@HOSTLIBRARIES@/, hostlibs)
             if ($0 ~ /@SERVERS@/) { print servers; next }
-            line = $0; gsub(/@MODULE@/, module, line); print line
+            line = $0
+            # A column after the name stays a column whatever the name'"'"'s length.
+            if (match(line, /@MODULE@  +/) && RLENGTH > length(module))
+                line = substr(line, 1, RSTART - 1) sprintf("%-" RLENGTH "s", module) substr(line, RSTART + RLENGTH)
+            gsub(/@MODULE@/, module, line); print line
         }' packaging/INSTALL.txt.in >"$stage/INSTALL.txt"
 
     case "$tree" in
