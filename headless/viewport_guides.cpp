@@ -84,6 +84,11 @@ void addGrid(ViewportGuides &guides, const ViewFraming &framing, ViewDirection d
     if (!std::isfinite(step) || step <= 0.0 || (uMax - uMin) / step > kMaxGridLines ||
         (vMax - vMin) / step > kMaxGridLines)
         return;
+    // Far from the origin the line numbers would not fit a long, nor the lines a double's precision.
+    constexpr double kFarthestLine = 1e15;
+    for (double bound : {uMin, uMax, vMin, vMax})
+        if (std::abs(bound / step) > kFarthestLine)
+            return;
 
     auto project = [&](double u, double v) { return framing.project(plus(scaled(a, u), scaled(b, v))); };
     std::vector<GuideLine> axisLines;

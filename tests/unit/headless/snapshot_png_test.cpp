@@ -386,6 +386,33 @@ TEST(ViewportGuides, EachViewLaysItsGridInTheHostsPlaneAndShowsItsAxesInTheCorne
     }
 }
 
+TEST(ViewportGuides, DrawingsFarFromTheOriginOrOfNoExtentStillGiveAnImage) {
+    const std::array<float, 4> unseen{0, 0, 0, 0};
+    struct Row {
+        const char *what;
+        std::vector<DrawCall> calls;
+        bool grid;  // whether grid lines cross the image's middle row
+    };
+    const Row rows[] = {
+        {"nothing drawn", {}, true},
+        {"one spot", {point(3, 4, 5, unseen)}, true},
+        // A step of 0.1 near 1e30 is finer than a double there: no grid, rather than lines that cannot be placed.
+        {"far out, small", {point(1e30, 0, 0, unseen), point(1e30, 1, 0, unseen)}, false},
+        {"beyond doubles", {point(-1.7e308, 0, 0, unseen), point(1.7e308, 0, 0, unseen)}, false},
+    };
+    for (const Row &row : rows) {
+        RasterOptions options;
+        options.direction = ViewDirection::Front;
+        options.guides = true;
+        RasterImage image = rasterise(row.calls, options);
+        ASSERT_EQ(image.width, 640) << row.what;
+        bool crossed = false;
+        for (int x = 0; x < image.width; ++x)
+            crossed = crossed || image.pixel(x, 240) != kBackground;
+        EXPECT_EQ(crossed, row.grid) << row.what;
+    }
+}
+
 TEST(ViewportGuides, TheFontDrawsEveryLetterAndDigitOfItsOwn) {
     // A glyph left out, or two drawn alike, would misread a label.
     const std::string known = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-.:";
