@@ -1,5 +1,6 @@
 # Custom-object drawing with PNG snapshots, surfaces and shading nodes.
 target_sources(kestrano_headless PRIVATE
+    ${PROJECT_SOURCE_DIR}/headless/bitmap_font.cpp
     ${PROJECT_SOURCE_DIR}/headless/draw_recorder.cpp
     ${PROJECT_SOURCE_DIR}/headless/drawing_verbs.cpp
     ${PROJECT_SOURCE_DIR}/headless/node_editor.cpp
@@ -7,6 +8,7 @@ target_sources(kestrano_headless PRIVATE
     ${PROJECT_SOURCE_DIR}/headless/snapshot_png.cpp
     ${PROJECT_SOURCE_DIR}/headless/surfaces.cpp
     ${PROJECT_SOURCE_DIR}/headless/viewport_drawing.cpp
+    ${PROJECT_SOURCE_DIR}/headless/viewport_guides.cpp
     ${PROJECT_SOURCE_DIR}/headless/viewport_raster.cpp)
 # The default tree must have the PNG library (scripts/install-deps.sh installs
 # it); trees for another word size or system may lack it: their host still

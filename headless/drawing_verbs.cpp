@@ -38,6 +38,7 @@ void viewports(ScriptRunner &script, std::string_view rest) {
 void snapshot(ScriptRunner &script, std::string_view rest) {
     std::string path = requiredWord(rest, "PNG file");
     RasterOptions options;
+    options.guides = true;
     int viewport = 0;
     if (!rest.empty()) {
         std::string view = nextWordOrQuoted(rest);

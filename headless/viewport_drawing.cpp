@@ -66,7 +66,9 @@ void ViewportDrawing::snapshot(const std::string &path, const RasterOptions &opt
         call.view = view;
     const std::vector<DrawCall> drawn = drawing_.callsOfView(view);
     calls.insert(calls.end(), drawn.begin(), drawn.end());
-    writeSnapshot(calls, path, options);
+    RasterOptions shown = options;
+    shown.frame = scene_.frame();
+    writeSnapshot(calls, path, shown);
 }
 
 }  // namespace kestrano::headless

@@ -42,7 +42,8 @@ public:
     void setEdgeSource(std::function<std::vector<DrawCall>()> source) { edges_ = std::move(source); }
 
     /// Runs a redraw and writes one viewport's drawing as a PNG image, the
-    /// objects' edges first; throws HostError for a viewport the host lacks
+    /// objects' edges first, the guides (when asked) labelled with the
+    /// scene's frame; throws HostError for a viewport the host lacks
     /// or a file that cannot be written.
     void snapshot(const std::string &path, const RasterOptions &options = {}, int viewport = 0);
 

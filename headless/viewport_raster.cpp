@@ -5,6 +5,9 @@
 #include <limits>
 #include <numbers>
 
+#include "headless/bitmap_font.h"
+#include "headless/viewport_guides.h"
+
 namespace kestrano::headless {
 
 namespace {
@@ -110,9 +113,11 @@ struct Canvas {
         long steps = static_cast<long>(std::ceil(std::max(std::abs(bx - ax), std::abs(by - ay))));
         long lastX = std::numeric_limits<long>::min(), lastY = lastX;
         for (long k = 0; k <= steps; ++k) {
-            double t = steps ? static_cast<double>(k) / static_cast<double>(steps) : 0.0;
-            long px = static_cast<long>(std::floor(ax + (bx - ax) * t));
-            long py = static_cast<long>(std::floor(ay + (by - ay) * t));
+            // Multiplied before divided: k / steps rounded first put 116 of 0..200 at
+            // 115.99..., leaving a hole in the line.
+            const double along = static_cast<double>(k), count = static_cast<double>(steps ? steps : 1);
+            long px = static_cast<long>(std::floor(ax + (bx - ax) * along / count));
+            long py = static_cast<long>(std::floor(ay + (by - ay) * along / count));
             if (px == lastX && py == lastY)
                 continue;
             blend(px, py, color);
@@ -234,6 +239,11 @@ RasterImage rasterise(const std::vector<DrawCall> &calls, const RasterOptions &o
 
     ViewFraming framing = frameCalls(calls, options);
     Canvas canvas{image};
+    ViewportGuides guides;
+    if (options.guides)
+        guides = viewportGuides(framing, options, image.width, image.height, options.frame);
+    for (const GuideLine &line : guides.under)
+        canvas.line(line.from[0], line.from[1], line.to[0], line.to[1], line.color);
     int pointSize = std::clamp(options.pointSize, 1, 64);
     for (const DrawCall &call : calls) {
         if (!drawable(call))
@@ -259,6 +269,11 @@ RasterImage rasterise(const std::vector<DrawCall> &calls, const RasterOptions &o
         case DrawKind::Color: break;
         }
     }
+    for (const GuideLine &line : guides.over)
+        canvas.line(line.from[0], line.from[1], line.to[0], line.to[1], line.color);
+    for (const GuideText &text : guides.text)
+        for (const auto &[x, y] : bitmap_font::litPixels(text.text, text.x, text.y, text.scale))
+            canvas.blend(x, y, text.color);
     return image;
 }
 

@@ -33,6 +33,10 @@ struct RasterOptions {
     /// Points are square dots of this side in pixels.
     int pointSize = 3;
     std::array<std::uint8_t, 3> background{48, 48, 48};
+    /// The host viewport's guides (viewport_guides.h) around the drawing, the
+    /// label giving `frame`; off, the drawing stands alone.
+    bool guides = false;
+    int frame = 0;
 };
 
 /// Eight-bit RGB pixels, rows top to bottom.

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "core/version.h"
 #include "host/host_services.h"
 #include "host/item_info.h"
 #include "manager/item_tables.h"
@@ -20,7 +21,6 @@ constexpr const char *kBlockName = "RERevezuv";
 constexpr const char *kParticleImportWrapper = "VX_ParticleImport";
 constexpr const char *kMeshImportWrapper = "VX_MeshImport";
 constexpr const char *kSdExportWrapper = "VX_SDExport";
-constexpr const char *kVersion = "1.5.1";
 
 int itemType(KhItemId item) { return host::itemType(item); }
 

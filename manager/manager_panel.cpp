@@ -6,13 +6,23 @@
 
 namespace kestrano::manager {
 
+namespace {
+
+// The largest tab decides: the SD Export tab's buttons reach x 470 and its
+// "Export" button y 485, past the 450 x 440 the other tabs fit in. A host that
+// keeps the panel's size could not show or click them otherwise.
+constexpr int kPanelWidth = 480;
+constexpr int kPanelHeight = 495;
+
+}  // namespace
+
 std::unique_ptr<ManagerPanel> ManagerPanel::create(ManagerInstance &manager) {
     std::unique_ptr<ManagerPanel> self(new ManagerPanel(manager));
     self->panel_ = host::ClassicPanel::create("Kestrano Plug-in Manager", *self);
     if (!self->panel_)
         return nullptr;
     host::ClassicPanel &panel = *self->panel_;
-    panel.setSize(450, 440);
+    panel.setSize(kPanelWidth, kPanelHeight);
     self->tabs_ = panel.tabChoice("Plug-ins", kTabNames);
     panel.setInt(self->tabs_, manager.currentTab);
     manager.particleTab.build(panel, self->sets_[ParticleImportTabIndex]);

@@ -1,5 +1,5 @@
 // The manager's panel as the artist sees it: on every tab the drawn controls
-// stand apart, and `panel-snapshot` pictures the panel in front (or, in a
+// stand apart inside the panel, and `panel-snapshot` pictures the panel in front (or, in a
 // build without pictures, says that it cannot).
 
 #include <gtest/gtest.h>
@@ -53,7 +53,7 @@ bool placedOver(const std::string &tab, const ClassicControl &a, const ClassicCo
     return false;
 }
 
-TEST(ManagerLayout, DrawnControlsOfEveryTabStandApartButWhereTheModulePlacesThemOver) {
+TEST(ManagerLayout, DrawnControlsOfEveryTabStandApartInsideThePanelButWhereTheModulePlacesThemOver) {
     Host host;
     host.loadModule(KESTRANO_MODULE_PATH);
     ASSERT_EQ(host.runCommand("ApplyServer MasterHandler RERevezuv"), KH_COMMAND_OK);
@@ -71,6 +71,12 @@ TEST(ManagerLayout, DrawnControlsOfEveryTabStandApartButWhereTheModulePlacesThem
             if (control->drawn)
                 drawn.push_back(control.get());
         EXPECT_TRUE(tabs->drawn) << tab;
+        // A host that keeps the panel's size cannot show, nor click, what lies past its edges.
+        for (const ClassicControl *control : drawn)
+            EXPECT_TRUE(control->x >= 0 && control->y >= 0 && control->x + control->width <= panel->width() &&
+                        control->y + control->height <= panel->height())
+                << tab << ": " << placeOf(*control) << " is not inside the " << panel->width() << " x "
+                << panel->height() << " panel";
         for (std::size_t i = 0; i < drawn.size(); ++i)
             for (std::size_t j = i + 1; j < drawn.size(); ++j)
                 if (overlap(*drawn[i], *drawn[j])) {
@@ -179,8 +185,8 @@ TEST_F(PanelSnapshot, PicturesThePanelInFrontOrSaysThisBuildCannot) {
         PngSize size = pngSize(picture(step.file));
         ASSERT_TRUE(size.png) << step.file;
         if (std::string(step.title) == kManagerTitle) {
-            EXPECT_EQ(size.width, 450) << step.file;
-            EXPECT_EQ(size.height, 440 + kPictureTitleHeight) << step.file;
+            EXPECT_EQ(size.width, 480) << step.file;
+            EXPECT_EQ(size.height, 495 + kPictureTitleHeight) << step.file;
         } else {
             FormPanelModel *form = runner->host().panels().openPanel(step.title);
             ASSERT_NE(form, nullptr);

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/version.h"
 #include "headless/host.h"
 #include "headless/host_error.h"
 #include "headless/item_numbers.h"
@@ -133,10 +134,11 @@ public:
 
 TEST_F(Manager, NewManagerShowsItsTitleAndTheParticleImportTabAtItsPlaces) {
     ASSERT_EQ(host->runCommand("ApplyServer MasterHandler RERevezuv"), KH_COMMAND_OK);
-    EXPECT_EQ(host->masters().describe(), "MasterHandler 1 RERevezuv: Kestrano Plug-in Manager v1.5.1\n");
+    EXPECT_EQ(host->masters().describe(),
+              std::string("MasterHandler 1 RERevezuv: Kestrano Plug-in Manager v") + kVersion + "\n");
     openManager(false);
-    EXPECT_EQ(panel->width(), 450);
-    EXPECT_EQ(panel->height(), 440);
+    EXPECT_EQ(panel->width(), 480);
+    EXPECT_EQ(panel->height(), 495);
     const ClassicControl *tabs = panel->control("Plug-ins", "TabChoiceControl");
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(tabs->choices, (std::vector<std::string>{"Particle Import", "Particle Export", "SD Import", "SD Export",
@@ -241,7 +243,8 @@ TEST_F(Manager, RenderNodeWithoutPanelServicesShowsNoPanel) {
     ASSERT_EQ(host->runCommand("ApplyServer MasterHandler RERevezuv"), KH_COMMAND_OK);
     EXPECT_EQ(host->runCommand("EditServer MasterHandler 1"), KH_COMMAND_OK);
     EXPECT_EQ(host->classicPanels().openPanel(), nullptr);
-    EXPECT_EQ(host->masters().describe(), "MasterHandler 1 RERevezuv: Kestrano Plug-in Manager v1.5.1\n");
+    EXPECT_EQ(host->masters().describe(),
+              std::string("MasterHandler 1 RERevezuv: Kestrano Plug-in Manager v") + kVersion + "\n");
 }
 
 // The road of one particle import, from the tab to frames in the host.

@@ -2,14 +2,17 @@
 
 #include <png.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
+#include "headless/bitmap_font.h"
 #include "headless/host.h"
 #include "headless/host_error.h"
 #include "headless/script.h"
 #include "headless/snapshot_png.h"
+#include "headless/viewport_guides.h"
 #include "hostapi/commands.h"
 #include "hostapi/services.h"
 
@@ -136,6 +139,44 @@ TEST_F(DrawingHost, ASnapshotWritesTheRedrawOfOneViewport) {
     EXPECT_TRUE(ringAtTop);
     EXPECT_EQ(image.pixel(cx, cy - 60), (Rgb{48, 48, 48}));
     EXPECT_THROW(host.viewport().snapshot(path, options, 3), HostError);
+}
+
+// The label's text where it stands, read back letter by letter against the font.
+bool labelReads(const RasterImage &image, const std::string &text, int scale) {
+    const GuideColor c = kLabelColor;
+    const std::array<std::uint8_t, 3> label{static_cast<std::uint8_t>(std::lround(c[0] * 255)),
+                                            static_cast<std::uint8_t>(std::lround(c[1] * 255)),
+                                            static_cast<std::uint8_t>(std::lround(c[2] * 255))};
+    for (const auto &[x, y] : bitmap_font::litPixels(text, 6, 6, scale))
+        if (image.pixel(x, y) != label)
+            return false;
+    return true;
+}
+
+TEST_F(DrawingHost, ASnapshotWithGuidesIsLabelledWithTheViewAndTheScenesFrame) {
+    addObject("Drop");
+    ASSERT_EQ(host.runCommand("ApplyServer CustomObjHandler TestDraw"), KH_COMMAND_OK);
+    std::string path = tempPath("drawing-guides.png");
+    RasterOptions options;
+    options.direction = ViewDirection::Top;
+    options.guides = true;
+    for (int frame : {7, 42}) {
+        ASSERT_EQ(host.runCommand("GoToFrame " + std::to_string(frame)), KH_COMMAND_OK);
+        host.viewport().snapshot(path, options, 0);
+        RasterImage image = readPng(path);
+        EXPECT_TRUE(labelReads(image, "Top  Frame " + std::to_string(frame), 2)) << frame;
+        EXPECT_FALSE(labelReads(image, "Top  Frame " + std::to_string(frame + 1), 2)) << frame;
+    }
+}
+
+TEST(DrawingScript, TheSnapshotVerbShowsTheViewportsGuides) {
+    std::ostringstream out;
+    ScriptRunner script(HostKind::Layout, out);
+    std::string png = tempPath("drawing-script-guides.png");
+    std::istringstream lines(std::string("module ") + DRAWING_TEST_MODULE + "\nadd-null Drop\nselect Drop\n" +
+                             "command ApplyServer CustomObjHandler TestDraw\ngoto 5\nsnapshot " + png + " front\n");
+    script.run(lines, "guides");
+    EXPECT_TRUE(labelReads(readPng(png), "Front  Frame 5", 2));
 }
 
 TEST_F(DrawingHost, NodesFindTheirObjectThroughTheSurfaceAndShadeAtWorldPositions) {

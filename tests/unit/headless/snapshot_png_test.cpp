@@ -9,8 +9,10 @@
 #include <iterator>
 #include <limits>
 
+#include "headless/bitmap_font.h"
 #include "headless/host_error.h"
 #include "headless/snapshot_png.h"
+#include "headless/viewport_guides.h"
 
 using namespace kestrano::headless;
 
@@ -73,6 +75,31 @@ DrawCall circle(std::array<double, 3> centre, double radius, std::array<float, 4
 }
 
 const Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBackground{48, 48, 48};
+
+Rgb rgbOf(const GuideColor &color) {
+    return {static_cast<std::uint8_t>(std::lround(color[0] * 255)),
+            static_cast<std::uint8_t>(std::lround(color[1] * 255)),
+            static_cast<std::uint8_t>(std::lround(color[2] * 255))};
+}
+
+// Whether a colour shows within a pixel of a spot: a slanted one-pixel line may pass beside its exact point.
+bool colourNear(const RasterImage &image, std::array<double, 2> at, const Rgb &color) {
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (image.pixel(static_cast<int>(at[0]) + dx, static_cast<int>(at[1]) + dy) == color)
+                return true;
+    return false;
+}
+
+// The pixels where two images of one size differ.
+std::vector<std::array<int, 2>> differences(const RasterImage &a, const RasterImage &b) {
+    std::vector<std::array<int, 2>> out;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                out.push_back({x, y});
+    return out;
+}
 
 }  // namespace
 
@@ -259,4 +286,144 @@ TEST(SnapshotPng, SameDrawingSameBytesAndAMissingFolderIsACleanError) {
     broken.height = 4;
     broken.rgb.resize(5);
     EXPECT_THROW(writePng(broken, tempPath("snapshot-broken.png")), HostError);
+}
+
+// Two points frame a front view 200 x 160: the origin at the centre, 53.5 pixels
+// to a unit, so the grid's step is 0.5 (26.75 pixels; 0.2 would be under 24).
+TEST(ViewportGuides, TheFrontViewShowsItsGridAxesAndLabelUnderAndAroundTheDrawing) {
+    const Rgb kWhite{255, 255, 255};
+    std::vector<DrawCall> calls{point(-1, -1, 0), point(1, 1, 0), point(0, 0.6, 0, {1, 0, 0, 1})};
+    RasterOptions options;
+    options.width = 200;
+    options.height = 160;
+    options.direction = ViewDirection::Front;
+    options.guides = true;
+    options.frame = 12;
+    const ViewFraming framing = frameCalls(calls, options);
+    ASSERT_NEAR(framing.scale, 53.5, 1e-9);
+    const RasterImage image = rasterise(calls, options);
+    auto at = [&](double x, double y) {
+        auto p = framing.project({x, y, 0});
+        return image.pixel(static_cast<int>(std::floor(p[0])), static_cast<int>(std::floor(p[1])));
+    };
+
+    EXPECT_EQ(at(0, -0.3), rgbOf(kAxisYColor)) << "the y axis runs up the middle";
+    // The x axis across the whole image, not a pixel missed where a step lands on a pixel's edge.
+    for (int x = 0; x < options.width; ++x)
+        ASSERT_EQ(image.pixel(x, 80), rgbOf(kAxisXColor)) << "the x axis at " << x;
+    EXPECT_EQ(at(0.5, -0.3), rgbOf(kGridColor));
+    EXPECT_EQ(at(-0.5, 0.3), rgbOf(kGridColor));
+    EXPECT_EQ(at(0.3, -0.5), rgbOf(kGridColor));
+    EXPECT_EQ(at(0.25, 0.25), kBackground) << "between the grid's lines";
+    EXPECT_EQ(at(0.75, -0.25), kBackground);
+    EXPECT_EQ(at(0, 0.6), kRed) << "the drawing goes over the axis";
+    EXPECT_EQ(at(1, 1), kWhite);
+
+    // The label's first letter, at its corner, glyph for glyph.
+    const auto f = bitmap_font::glyph('F');
+    for (int row = 0; row < bitmap_font::kGlyphHeight; ++row)
+        for (int column = 0; column < bitmap_font::kGlyphWidth; ++column) {
+            bool lit = f[static_cast<std::size_t>(row)] & (0x10 >> column);
+            EXPECT_EQ(image.pixel(6 + column, 6 + row) == rgbOf(kLabelColor), lit) << row << ", " << column;
+        }
+
+    // Another frame changes the label and nothing else; without guides there is no grid.
+    options.frame = 13;
+    const RasterImage later = rasterise(calls, options);
+    const std::vector<std::array<int, 2>> changed = differences(image, later);
+    ASSERT_FALSE(changed.empty());
+    const int labelRight = 6 + bitmap_font::textWidth("Front  Frame 13", 1);
+    for (const auto &[x, y] : changed)
+        ASSERT_TRUE(x >= 6 && x < labelRight && y >= 6 && y < 6 + bitmap_font::kGlyphHeight) << x << ", " << y;
+    options.guides = false;
+    const RasterImage bare = rasterise(calls, options);
+    EXPECT_EQ(bare.pixel(static_cast<int>(framing.project({0.5, -0.3, 0})[0]),
+                         static_cast<int>(framing.project({0.5, -0.3, 0})[1])),
+              kBackground);
+    EXPECT_EQ(bare.pixel(7, 6), kBackground);
+}
+
+TEST(ViewportGuides, EachViewLaysItsGridInTheHostsPlaneAndShowsItsAxesInTheCorner) {
+    // A grid line through the origin runs along each of these axes; the triad shows the ones not end-on.
+    struct Row {
+        ViewDirection direction;
+        const char *title;
+        std::array<int, 2> gridAxes;
+        std::vector<int> triad;
+    };
+    const std::array<double, 3> kUnits[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const GuideColor kColors[3] = {kAxisXColor, kAxisYColor, kAxisZColor};
+    const Row rows[] = {
+        {ViewDirection::Front, "Front", {0, 1}, {0, 1}},
+        {ViewDirection::Top, "Top", {0, 2}, {0, 2}},
+        {ViewDirection::Right, "Right", {2, 1}, {1, 2}},
+        {ViewDirection::Perspective, "Perspective", {0, 2}, {0, 1, 2}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.title);
+        std::vector<DrawCall> calls{point(-1, -1, -1, {0, 0, 0, 0}), point(1, 1, 1, {0, 0, 0, 0})};
+        RasterOptions options;
+        options.direction = row.direction;
+        options.guides = true;
+        const ViewFraming framing = frameCalls(calls, options);
+        const RasterImage image = rasterise(calls, options);
+        for (int axis : row.gridAxes) {
+            std::array<double, 3> along = kUnits[axis];
+            for (double &c : along)
+                c *= 0.7;
+            EXPECT_TRUE(colourNear(image, framing.project(along), rgbOf(kColors[axis]))) << "axis " << axis;
+        }
+        EXPECT_EQ(viewTitle(row.direction), row.title);
+        // The triad sits in the bottom-left corner, clear of the grid's own axes here.
+        for (int axis = 0; axis < 3; ++axis) {
+            bool shown = false;
+            for (int y = options.height - 60; y < options.height && !shown; ++y)
+                for (int x = 0; x < 60 && !shown; ++x)
+                    shown = image.pixel(x, y) == rgbOf(kColors[axis]);
+            bool expected = std::find(row.triad.begin(), row.triad.end(), axis) != row.triad.end();
+            EXPECT_EQ(shown, expected) << "triad axis " << axis;
+        }
+    }
+}
+
+TEST(ViewportGuides, DrawingsFarFromTheOriginOrOfNoExtentStillGiveAnImage) {
+    const std::array<float, 4> unseen{0, 0, 0, 0};
+    struct Row {
+        const char *what;
+        std::vector<DrawCall> calls;
+        bool grid;  // whether grid lines cross the image's middle row
+    };
+    const Row rows[] = {
+        {"nothing drawn", {}, true},
+        {"one spot", {point(3, 4, 5, unseen)}, true},
+        // A step of 0.1 near 1e30 is finer than a double there: no grid, rather than lines that cannot be placed.
+        {"far out, small", {point(1e30, 0, 0, unseen), point(1e30, 1, 0, unseen)}, false},
+        {"beyond doubles", {point(-1.7e308, 0, 0, unseen), point(1.7e308, 0, 0, unseen)}, false},
+    };
+    for (const Row &row : rows) {
+        RasterOptions options;
+        options.direction = ViewDirection::Front;
+        options.guides = true;
+        RasterImage image = rasterise(row.calls, options);
+        ASSERT_EQ(image.width, 640) << row.what;
+        bool crossed = false;
+        for (int x = 0; x < image.width; ++x)
+            crossed = crossed || image.pixel(x, 240) != kBackground;
+        EXPECT_EQ(crossed, row.grid) << row.what;
+    }
+}
+
+TEST(ViewportGuides, TheFontDrawsEveryLetterAndDigitOfItsOwn) {
+    // A glyph left out, or two drawn alike, would misread a label.
+    const std::string known = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-.:";
+    const auto missing = bitmap_font::glyph('#');
+    for (std::size_t i = 0; i < known.size(); ++i) {
+        EXPECT_NE(bitmap_font::glyph(known[i]), missing) << known[i];
+        for (std::size_t j = i + 1; j < known.size(); ++j)
+            EXPECT_NE(bitmap_font::glyph(known[i]), bitmap_font::glyph(known[j])) << known[i] << known[j];
+    }
+    EXPECT_EQ(bitmap_font::glyph('e'), bitmap_font::glyph('E'));
+    EXPECT_EQ(bitmap_font::textWidth("AB", 2), 22);
+    EXPECT_TRUE(bitmap_font::litPixels(" ", 0, 0, 3).empty());
+    EXPECT_EQ(bitmap_font::litPixels("-", 10, 20, 2).front(), (std::array<int, 2>{10, 26}));
 }
