@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/version.h"
 #include "headless/dump_options.h"
 #include "headless/exit_status.h"
 #include "headless/frame_dump.h"
@@ -20,10 +21,6 @@
 #include "headless/script.h"
 #include "headless/sequence_check.h"
 #include "hostapi/module.h"
-
-#ifndef KESTRANO_VERSION
-#error "KESTRANO_VERSION is defined by the build from the project's version"
-#endif
 
 namespace kestrano::headless {
 
@@ -109,7 +106,7 @@ std::string hostVersionText() {
                   "module interface: the host's 11.x plug-in records, descriptor version %u, sync code 0x%08X, "
                   "machine id 0x%X",
                   KH_DESCRIPTOR_VERSION, KH_SYNC_CODE, KH_MACHINE_ID);
-    return std::string("kestrano-host " KESTRANO_VERSION "\n") + interface;
+    return std::string("kestrano-host ") + kVersion + "\n" + interface;
 }
 
 int runHostCommandLine(int argc, char **argv, std::ostream &out, std::ostream &err) {

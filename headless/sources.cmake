@@ -62,7 +62,6 @@ add_executable(kestrano-host
 find_package(Threads REQUIRED)
 target_link_libraries(kestrano-host PRIVATE kestrano_headless kestrano_formats Threads::Threads)
 target_compile_options(kestrano-host PRIVATE ${KESTRANO_OUTSIDE_MODULE_OPTIONS})
-target_compile_definitions(kestrano-host PRIVATE KESTRANO_VERSION="${PROJECT_VERSION}")
 include(${PROJECT_SOURCE_DIR}/headless/cli11.cmake)
 target_link_libraries(kestrano-host PRIVATE kestrano_cli11)
 include(${PROJECT_SOURCE_DIR}/headless/drawing.cmake)

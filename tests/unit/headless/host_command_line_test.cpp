@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/version.h"
 #include "headless/nearest_name.h"
 #include "tests/support/temp_folder.h"
 #include "tests/unit/headless/host_program.h"
@@ -21,7 +22,7 @@ TEST(HostCommandLine, EachLineGivesItsStatusAndFirstLine) {
     TempFolder folder;
     const std::string missing = "\"" + folder.file("nope.bin") + "\"";
     const std::string script = folder.write("typo.script", "fps 24\ngotoo 3\n");
-    const std::string version = "kestrano-host " KESTRANO_VERSION;
+    const std::string version = std::string("kestrano-host ") + kVersion;
     struct Case {
         std::string arguments;
         int status;
