@@ -1,7 +1,7 @@
 """Every JSON output of kestrano-host against the schema docs/schemas gives
-it: inspect for each file kind, check --json, and the script verbs panel-json
-and rendered, geometry, keys and transform. A schema that lets a dropped key or a wrong type through shows
-nothing, so each is also shown to refuse such an output."""
+it: inspect for each file kind, check --json, and the script verbs panel-json,
+rendered, geometry, keys and transform. A schema that lets a dropped key or a
+wrong type through shows nothing, so each is also shown to refuse such an output."""
 import copy
 import json
 import os
