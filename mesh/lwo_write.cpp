@@ -2,7 +2,7 @@
 #include <exception>
 #include <limits>
 
-#include "core/file_bytes.h"
+#include "core/block_writer.h"
 #include "mesh/lwo_primitives.h"
 #include "mesh/lwo_writer.h"
 
@@ -39,13 +39,15 @@ std::uint64_t formSize(std::uint64_t pointCount, std::optional<std::uint64_t> uv
     return size + kChunkHeader + faceChunkSize(triangles);
 }
 
-void writeFormHeader(core::BigEndianWriter &out, std::uint32_t size) {
+template <typename Out>
+void writeFormHeader(Out &out, std::uint32_t size) {
     writeTag(out, lwoTag("FORM"));
     out.u32(size);
     writeTag(out, lwoTag("LWO2"));
 }
 
-void writeLayerChunk(core::BigEndianWriter &out) {
+template <typename Out>
+void writeLayerChunk(Out &out) {
     writeTag(out, lwoTag("LAYR"));
     out.u32(kLayerChunkSize);
     out.u16(0);  // layer number
@@ -56,7 +58,8 @@ void writeLayerChunk(core::BigEndianWriter &out) {
     out.u16(0xFFFF);  // no parent
 }
 
-void writePointsChunk(core::BigEndianWriter &out, std::span<const float> points) {
+template <typename Out>
+void writePointsChunk(Out &out, std::span<const float> points) {
     const std::size_t count = points.size() / 3;
     writeTag(out, lwoTag("PNTS"));
     out.u32(static_cast<std::uint32_t>(12 * static_cast<std::uint64_t>(count)));
@@ -64,7 +67,8 @@ void writePointsChunk(core::BigEndianWriter &out, std::span<const float> points)
         out.f32(points[i]);
 }
 
-void writeUvMapChunk(core::BigEndianWriter &out, std::string_view name, std::span<const float> uv) {
+template <typename Out>
+void writeUvMapChunk(Out &out, std::string_view name, std::span<const float> uv) {
     const std::size_t count = uv.size() / 2;
     writeTag(out, lwoTag("VMAP"));
     out.u32(static_cast<std::uint32_t>(uvMapChunkSize(name.size(), count)));
@@ -78,7 +82,8 @@ void writeUvMapChunk(core::BigEndianWriter &out, std::string_view name, std::spa
     }
 }
 
-void writeFaceChunk(core::BigEndianWriter &out, std::span<const MeshFace> triangles) {
+template <typename Out>
+void writeFaceChunk(Out &out, std::span<const MeshFace> triangles) {
     writeTag(out, lwoTag("POLS"));
     out.u32(static_cast<std::uint32_t>(faceChunkSize(triangles)));
     writeTag(out, lwoTag("FACE"));
@@ -89,10 +94,12 @@ void writeFaceChunk(core::BigEndianWriter &out, std::span<const MeshFace> triang
     }
 }
 
-std::optional<std::vector<unsigned char>> objectFileBytes(std::span<const float> points,
-                                                          std::optional<std::string_view> uvName,
-                                                          std::span<const float> uv,
-                                                          std::span<const MeshFace> triangles) {
+namespace {
+
+/// The "FORM" size of the object, or none when it is too large for the
+/// format's 32-bit sizes.
+std::optional<std::uint32_t> objectFormSize(std::span<const float> points, std::optional<std::string_view> uvName,
+                                            std::span<const float> uv, std::span<const MeshFace> triangles) {
     const std::uint64_t pointCount = points.size() / 3;
     const std::uint64_t uvCount = uv.size() / 2;
     const std::optional<std::uint64_t> nameLength =
@@ -103,23 +110,62 @@ std::optional<std::vector<unsigned char>> objectFileBytes(std::span<const float>
         (uvName ? uvMapChunkSize(uvName->size(), uvCount) - uvMapChunkSize(uvName->size(), pointCount) : 0);
     if (size > std::numeric_limits<std::uint32_t>::max() || size + 8 > std::numeric_limits<std::size_t>::max())
         return std::nullopt;
-    std::vector<unsigned char> bytes;
-    bytes.reserve(static_cast<std::size_t>(size + 8));
-    core::BigEndianWriter out(bytes);
-    writeFormHeader(out, static_cast<std::uint32_t>(size));
+    return static_cast<std::uint32_t>(size);
+}
+
+template <typename Out>
+void encodeObjectFile(Out &out, std::uint32_t size, std::span<const float> points,
+                      std::optional<std::string_view> uvName, std::span<const float> uv,
+                      std::span<const MeshFace> triangles) {
+    writeFormHeader(out, size);
     writeLayerChunk(out);
     writePointsChunk(out, points);
     if (uvName)
         writeUvMapChunk(out, *uvName, uv);
     writeFaceChunk(out, triangles);
+}
+
+}  // namespace
+
+template void writeFormHeader(core::BigEndianWriter &, std::uint32_t);
+template void writeLayerChunk(core::BigEndianWriter &);
+template void writePointsChunk(core::BigEndianWriter &, std::span<const float>);
+template void writeUvMapChunk(core::BigEndianWriter &, std::string_view, std::span<const float>);
+template void writeFaceChunk(core::BigEndianWriter &, std::span<const MeshFace>);
+
+std::optional<std::vector<unsigned char>> objectFileBytes(std::span<const float> points,
+                                                          std::optional<std::string_view> uvName,
+                                                          std::span<const float> uv,
+                                                          std::span<const MeshFace> triangles) {
+    const std::optional<std::uint32_t> size = objectFormSize(points, uvName, uv, triangles);
+    if (!size)
+        return std::nullopt;
+    std::vector<unsigned char> bytes;
+    bytes.reserve(static_cast<std::size_t>(std::uint64_t{*size} + 8));
+    core::BigEndianWriter out(bytes);
+    encodeObjectFile(out, *size, points, uvName, uv, triangles);
     return bytes;
 }
 
 bool writeObjectFile(const std::string &path, std::span<const float> points, std::optional<std::string_view> uvName,
-                     std::span<const float> uv, std::span<const MeshFace> triangles) {
+                     std::span<const float> uv, std::span<const MeshFace> triangles, core::WriteStatus *why) {
     try {
-        const auto bytes = objectFileBytes(points, uvName, uv, triangles);
-        return bytes && core::writeWholeFile(path, *bytes);
+        const std::optional<std::uint32_t> size = objectFormSize(points, uvName, uv, triangles);
+        if (!size) {
+            if (why)
+                *why = core::WriteStatus::TooLarge;
+            return false;
+        }
+        std::optional<core::PendingFile> file = core::PendingFile::create(path, why);
+        if (!file)
+            return false;
+        core::BigEndianBlockWriter out(*file);
+        encodeObjectFile(out, *size, points, uvName, uv, triangles);
+        const bool finished = out.finish();
+        const bool committed = file->commit() && finished;
+        if (why)
+            *why = file->status();
+        return committed;
     } catch (const std::exception &) {  // out of memory
         return false;
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/read_result.h"
+#include "core/write_status.h"
 #include "mesh/mesh_frame.h"
 
 namespace kestrano::mesh {
@@ -35,8 +36,9 @@ core::ReadResult<MeshFrame> parseMeshBin(std::span<const unsigned char> bytes, s
 /// written as 0); the velocity section when announced; the end marker.
 std::vector<unsigned char> meshBinBytes(const MeshFrame &frame);
 
-/// Writes meshBinBytes(frame) to `path` in one go; false when the file cannot
-/// be created or any byte fails to reach it.
-bool writeMeshBin(const MeshFrame &frame, const std::string &path);
+/// Writes meshBinBytes(frame) to `path` through a pending file, so that a
+/// failure keeps what `path` held; false, with the reason in `why`, when the
+/// file cannot be created or any byte fails to reach it.
+bool writeMeshBin(const MeshFrame &frame, const std::string &path, core::WriteStatus *why = nullptr);
 
 }  // namespace kestrano::mesh

@@ -1,7 +1,8 @@
 #include <exception>
+#include <optional>
 
+#include "core/block_writer.h"
 #include "core/byte_writer.h"
-#include "core/file_bytes.h"
 #include "mesh/mesh_bin.h"
 #include "mesh/mesh_bin_layout.h"
 
@@ -11,25 +12,23 @@ namespace {
 
 namespace layout = mesh_bin_layout;
 
-void writeTriple(core::ByteWriter &out, const float (&values)[3]) {
+template <typename Out>
+void writeTriple(Out &out, const float (&values)[3]) {
     for (const float v : values)
         out.f32(v);
 }
 
-}  // namespace
+std::size_t storedWeights(const MeshFrame &frame) {
+    return frame.hasTexture() && frame.fluidCount > 1 ? static_cast<std::size_t>(frame.fluidCount) - 1 : 0;
+}
 
-std::vector<unsigned char> meshBinBytes(const MeshFrame &frame) {
+template <typename Out>
+void encodeMeshBin(Out &out, const MeshFrame &frame) {
     const std::size_t v = frame.vertices.size();
     const std::size_t f = frame.faces.size();
     const bool texture = frame.hasTexture();
     const bool velocity = frame.hasVelocity();
-    const std::size_t stored = texture && frame.fluidCount > 1 ? static_cast<std::size_t>(frame.fluidCount) - 1 : 0;
-
-    std::vector<unsigned char> bytes;
-    bytes.reserve(layout::plainFileSize(v, f) +
-                  (texture ? 4 + v * (stored * layout::kWeightSize + layout::kTextureSize) : 0) +
-                  (velocity ? v * layout::kVelocitySize : 0));
-    core::ByteWriter out(bytes);
+    const std::size_t stored = storedWeights(frame);
     out.u32(frame.identifier);
     out.u32(frame.version);
     out.u32(frame.reserved);
@@ -60,12 +59,34 @@ std::vector<unsigned char> meshBinBytes(const MeshFrame &frame) {
         for (const MeshVertex &vertex : frame.vertices)
             writeTriple(out, vertex.velocity);
     out.u32(kMeshBinEndMarker);
+}
+
+}  // namespace
+
+std::vector<unsigned char> meshBinBytes(const MeshFrame &frame) {
+    const std::size_t v = frame.vertices.size();
+    const std::size_t stored = storedWeights(frame);
+    std::vector<unsigned char> bytes;
+    bytes.reserve(layout::plainFileSize(v, frame.faces.size()) +
+                  (frame.hasTexture() ? 4 + v * (stored * layout::kWeightSize + layout::kTextureSize) : 0) +
+                  (frame.hasVelocity() ? v * layout::kVelocitySize : 0));
+    core::ByteWriter out(bytes);
+    encodeMeshBin(out, frame);
     return bytes;
 }
 
-bool writeMeshBin(const MeshFrame &frame, const std::string &path) {
+bool writeMeshBin(const MeshFrame &frame, const std::string &path, core::WriteStatus *why) {
     try {
-        return core::writeWholeFile(path, meshBinBytes(frame));
+        std::optional<core::PendingFile> file = core::PendingFile::create(path, why);
+        if (!file)
+            return false;
+        core::BlockWriter out(*file);
+        encodeMeshBin(out, frame);
+        const bool finished = out.finish();
+        const bool committed = file->commit() && finished;
+        if (why)
+            *why = file->status();
+        return committed;
     } catch (const std::exception &) {  // out of memory
         return false;
     }

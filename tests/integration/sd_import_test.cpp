@@ -587,8 +587,8 @@ TEST_F(SdImport, AnObjectFileThatCannotBeWrittenIsReported) {
     const std::vector<Message> errors = messagesOf(MessageKind::Error);
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[0].first, "Could not write object to ");
-    EXPECT_EQ(errors[0].second, blocked + "/crate.lwo");
-    EXPECT_EQ(errors[1].second, blocked + "/other.lwo");
+    EXPECT_EQ(errors[0].second, blocked + "/crate.lwo (could not be created)");
+    EXPECT_EQ(errors[1].second, blocked + "/other.lwo (could not be created)");
     EXPECT_EQ(item("crate"), KH_NO_ITEM);
 }
 
