@@ -15,11 +15,11 @@
 #include <vector>
 
 #if !defined(_WIN32)
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 #endif
 
 #include "headless/fifo.h"
@@ -679,7 +679,8 @@ TEST_F(SdImport, PlantedObjectFilesNeitherHangTheImportNorAreWrittenThrough) {
         else if (c.atPending == Plant::LinkOut)
             EXPECT_TRUE(fs::is_symlink(pending));
         else if (c.atPending == Plant::Leftover)
-            EXPECT_EQ(bytesOf(pending), (std::vector<char>{'l', 'e', 'f', 't', ' ', 'b', 'y', ' ', 'a', ' ', 'c', 'r', 'a', 's', 'h'}));
+            EXPECT_EQ(bytesOf(pending),
+                      (std::vector<char>{'l', 'e', 'f', 't', ' ', 'b', 'y', ' ', 'a', ' ', 'c', 'r', 'a', 's', 'h'}));
         else
             EXPECT_FALSE(fs::exists(fs::symlink_status(pending)));
     }
