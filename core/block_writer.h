@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/byte_order.h"
+#include "core/byte_writer.h"
 #include "core/whole_file_commit.h"
 
 namespace kestrano::core {
@@ -18,7 +19,7 @@ namespace kestrano::core {
 /// memory.
 class WriteBlock {
 public:
-    static constexpr std::size_t kSize = std::size_t{256} << 10;
+    static constexpr std::size_t kSize = std::size_t{1} << 20;
     WriteBlock();
     ~WriteBlock();
     WriteBlock(const WriteBlock &) = delete;
@@ -35,6 +36,7 @@ private:
 template <ByteOrder Order>
 class BasicBlockWriter {
 public:
+    using Store = BasicByteStore<Order>;
     explicit BasicBlockWriter(PendingFile &file)
         : file_(file), cursor_(block_.data()), end_(block_.data() + WriteBlock::kSize) {}
     BasicBlockWriter(const BasicBlockWriter &) = delete;
@@ -71,6 +73,15 @@ public:
             n -= part;
         }
     }
+
+    /// Room for `n` bytes (at most WriteBlock::kSize), for a Store; used()
+    /// then takes the store's end.
+    unsigned char *room(std::size_t n) {
+        if (static_cast<std::size_t>(end_ - cursor_) < n)
+            drain();
+        return cursor_;
+    }
+    void used(unsigned char *end) { cursor_ = end; }
 
     /// Hands what the block still holds to the file; false when any block
     /// did not reach it.

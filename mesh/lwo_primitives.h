@@ -66,6 +66,15 @@ inline void writeVertexIndex(Out &out, std::uint32_t index) {
         out.u32(0xFF000000u + (index & 0x00FFFFFFu));
 }
 
+/// writeVertexIndex into a store's room, without a branch: a short index
+/// goes into the first two of four bytes stored, so the room must hold two
+/// bytes beyond the index.
+template <typename Store>
+inline void storeVertexIndex(Store &s, std::uint32_t index) {
+    const bool isShort = index < kLongVertexIndex;
+    s.u32Keeping(isShort ? index << 16 : 0xFF000000u + (index & 0x00FFFFFFu), isShort ? 2 : 4);
+}
+
 template <typename Out>
 inline void writeNameString(Out &out, std::string_view name) {
     out.bytes(name.data(), name.size());

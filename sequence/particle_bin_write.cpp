@@ -43,26 +43,28 @@ void encodeHeader(Out &out, const ParticleBinHeader &h) {
 
 template <typename Out>
 void encodeRecord(Out &out, const ParticleRecord &r, std::int16_t version) {
-    writeTriple(out, r.position);
-    writeTriple(out, r.velocity);
-    writeTriple(out, r.force);
+    typename Out::Store s(out.room(layout::kLargestRecord));
+    writeTriple(s, r.position);
+    writeTriple(s, r.velocity);
+    writeTriple(s, r.force);
     if (version > 8)
-        writeTriple(out, r.vorticity);
-    writeTriple(out, r.normal);
-    out.i32(r.neighbors);
-    writeTriple(out, r.texture);
-    out.u16(r.info);
-    out.f32(r.age);
-    out.f32(r.isolation);
-    out.f32(r.viscosity);
-    out.f32(r.density);
-    out.f32(r.pressure);
-    out.f32(r.mass);
-    out.f32(r.temperature);
+        writeTriple(s, r.vorticity);
+    writeTriple(s, r.normal);
+    s.i32(r.neighbors);
+    writeTriple(s, r.texture);
+    s.u16(r.info);
+    s.f32(r.age);
+    s.f32(r.isolation);
+    s.f32(r.viscosity);
+    s.f32(r.density);
+    s.f32(r.pressure);
+    s.f32(r.mass);
+    s.f32(r.temperature);
     if (version > 11)
-        out.i64(r.id);
+        s.i64(r.id);
     else
-        out.i32(static_cast<std::int32_t>(static_cast<std::uint32_t>(r.id)));  // low 4 bytes
+        s.i32(static_cast<std::int32_t>(static_cast<std::uint32_t>(r.id)));  // low 4 bytes
+    out.used(s.end());
 }
 
 template <typename Out>
