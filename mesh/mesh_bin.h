@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/read_result.h"
+#include "core/whole_file_commit.h"
 #include "core/write_status.h"
 #include "mesh/mesh_frame.h"
 
@@ -40,5 +41,10 @@ std::vector<unsigned char> meshBinBytes(const MeshFrame &frame);
 /// failure keeps what `path` held; false, with the reason in `why`, when the
 /// file cannot be created or any byte fails to reach it.
 bool writeMeshBin(const MeshFrame &frame, const std::string &path, core::WriteStatus *why = nullptr);
+
+/// Writes meshBinBytes(frame) into `file` as it encodes, then commits it;
+/// false when a byte did not reach it or the commit failed (file.status()
+/// says why). Throws std::bad_alloc when its block cannot be had.
+bool writeMeshBin(const MeshFrame &frame, core::PendingFile &file);
 
 }  // namespace kestrano::mesh

@@ -129,15 +129,19 @@ std::vector<unsigned char> meshBinBytes(const MeshFrame &frame) {
     return bytes;
 }
 
+bool writeMeshBin(const MeshFrame &frame, core::PendingFile &file) {
+    core::BlockWriter out(file);
+    encodeMeshBin(out, frame);
+    const bool finished = out.finish();
+    return file.commit() && finished;
+}
+
 bool writeMeshBin(const MeshFrame &frame, const std::string &path, core::WriteStatus *why) {
     try {
         std::optional<core::PendingFile> file = core::PendingFile::create(path, why);
         if (!file)
             return false;
-        core::BlockWriter out(*file);
-        encodeMeshBin(out, frame);
-        const bool finished = out.finish();
-        const bool committed = file->commit() && finished;
+        const bool committed = writeMeshBin(frame, *file);
         if (why)
             *why = file->status();
         return committed;

@@ -156,7 +156,7 @@ int runMeshExport(const MeshExportSettings &s, const AnalyseObject &analyse) {
                     frame.velocityMarker = s.VelocityExport != 0 ? kVelocityMarker : 0;
                     frame.fluidCount = s.NumFluids;
                 }
-                if (file->commit(meshBinBytes(frame)))
+                if (writeMeshBin(frame, *file))
                     ++written;
                 else
                     failedPath = path;
