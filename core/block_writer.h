@@ -14,9 +14,9 @@
 
 namespace kestrano::core {
 
-/// A block of kSize bytes lent to one writer at a time; the
-/// thread keeps it between writers, so a frame after frame costs no fresh
-/// memory.
+/// A block of kSize bytes lent to one writer at a time. The thread keeps it
+/// between writers, so frame after frame costs no fresh memory; 1 MiB, as
+/// every write call also pays for the file's time stamp.
 class WriteBlock {
 public:
     static constexpr std::size_t kSize = std::size_t{1} << 20;

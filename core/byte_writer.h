@@ -1,5 +1,6 @@
 #pragma once
-// Writers build a file's bytes in memory and write them in one go.
+// A file's bytes built in memory, value by value or a record at a time
+// (block_writer.h writes them to a file as they go).
 
 #include <cstddef>
 #include <cstdint>

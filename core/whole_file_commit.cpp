@@ -20,7 +20,8 @@ std::string pendingName(const std::string &path, int attempt) {
 std::string temporaryNameFor(const std::string &path) { return path + ".part"; }
 
 std::optional<PendingFile> PendingFile::create(const std::string &path, WriteStatus *why) {
-    WriteStatus status = replaceableStatus(path);
+    // An empty path would make a pending file named ".part" in the working folder.
+    WriteStatus status = path.empty() ? WriteStatus::DidNotCreate : replaceableStatus(path);
     if (status == WriteStatus::Written) {
         // A taken name is passed over rather than removed: it may be another
         // writer's file in progress, and a leftover costs only its space.

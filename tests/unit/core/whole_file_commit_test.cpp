@@ -170,7 +170,7 @@ TEST(WholeFileCommit, EveryPendingNameTakenIsRefusedWithItsReason) {
     EXPECT_EQ(contents(path), "last good");
 }
 
-TEST(WholeFileCommit, AFolderThatRefusesGivesTheReason) {
+TEST(WholeFileCommit, AFolderThatRefusesOrNoPathGivesTheReason) {
     const testing::TempFolder folder;
     // Under a regular file: refused to every user, root included.
     const std::string blocked = folder.write("plain.txt", "a file");
@@ -178,6 +178,10 @@ TEST(WholeFileCommit, AFolderThatRefusesGivesTheReason) {
     EXPECT_FALSE(writeWholeFile(blocked + "/frame.bin", bytesOf("x"), &why));
     EXPECT_EQ(why, WriteStatus::DidNotCreate);
     EXPECT_EQ(contents(blocked), "a file");
+    why = WriteStatus::Written;
+    EXPECT_FALSE(PendingFile::create("", &why).has_value());
+    EXPECT_EQ(why, WriteStatus::DidNotCreate);
+    EXPECT_FALSE(fs::exists(".part"));
 }
 
 #if !defined(_WIN32)
