@@ -24,8 +24,9 @@ namespace kestrano::sd {
 class SdFile {
 public:
     /// A new SdFile on `path`, opened for reading or, when `forWriting`, for
-    /// writing (created or emptied), both binary; none when the stream cannot
-    /// be opened or the path is longer than 511 characters.
+    /// writing in place (created or emptied: for fixtures and tools; a file
+    /// an artist keeps is written with create()), both binary; none when the
+    /// stream cannot be opened or the path is longer than 511 characters.
     static std::unique_ptr<SdFile> open(const std::string &path, bool forWriting);
     /// A new SdFile whose writes go to a pending file beside `path` (see
     /// core::PendingFile), which takes the name only at commit(); none, with
