@@ -161,7 +161,7 @@ int runMeshExport(const MeshExportSettings &s, const AnalyseObject &analyse) {
                     frame.fluidCount = s.NumFluids;
                 }
                 errno = 0;
-                if (file->commit(meshBinBytes(frame)))
+                if (writeMeshBin(frame, *file))
                     outcome.written();
                 else
                     outcome.failed(path, errno);

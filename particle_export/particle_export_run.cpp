@@ -288,6 +288,9 @@ void runParticleExport(ParticleExportSetup &setup) {
     const std::int64_t frames = first <= last ? (last - first) / step + 1 : 0;
 
     core::ExportOutcome outcome(frames);
+    // One buffer for every frame: a fresh one each frame would fault in and
+    // give back the whole frame's pages again.
+    std::vector<unsigned char> bytes;
     {
         // No monitor for a run without frames: there is nothing to show or cancel.
         std::optional<host::ProgressMonitor> monitor;
@@ -304,7 +307,7 @@ void runParticleExport(ParticleExportSetup &setup) {
                 frameFileName(setup.Dir.view(), setup.Name.view(), setup.Padding, frame);
             if (!path)
                 continue;
-            std::vector<unsigned char> bytes;
+            bytes.clear();
             try {
                 const bool encoded = setup.VertexExport == 1
                                          ? appendVertices(setup.selectedItem, *current, frame, bytes)

@@ -25,8 +25,11 @@ core::ReadResult<FrameValue> readObjectFrame(const std::string &path, std::int32
 
 core::ReadFault writeMeshBinFrame(const std::string &path, const FrameValue &frame) {
     const auto *mesh = std::get_if<mesh::MeshFrame>(&frame);
-    if (!mesh || !mesh::writeMeshBin(*mesh, path))
+    if (!mesh)
         return core::ReadFault{core::ReadStatus::WriteFailed, 0, "mesh frame"};
+    core::WriteStatus why = core::WriteStatus::Written;
+    if (!mesh::writeMeshBin(*mesh, path, &why))
+        return core::ReadFault{core::ReadStatus::WriteFailed, 0, core::writeStatusText(why)};
     return {};
 }
 
