@@ -130,10 +130,10 @@ int runMeshExport(const MeshExportSettings &s, const AnalyseObject &analyse) {
             }
             goToFrame(f);
             const std::string path = meshExportFramePath(s, f);
-            errno = 0;
-            std::optional<core::PendingFile> file = core::PendingFile::create(path);
+            core::WriteStatus why = core::WriteStatus::DidNotCreate;
+            std::optional<core::PendingFile> file = core::PendingFile::create(path, &why);
             if (!file) {
-                outcome.failed(path, errno);
+                outcome.failed(path, core::writeStatusText(why));
             } else {
                 const host::MeshAccess mesh = host::MeshAccess::ofObject(s.Item, true);
                 const ExportAnalysis analysis = analyse(s.Item, mesh ? &mesh : nullptr);

@@ -320,9 +320,12 @@ void runParticleExport(ParticleExportSetup &setup) {
                 outcome.outOfMemory();
                 break;
             }
+            core::WriteStatus why = core::WriteStatus::DidNotCreate;
+            std::optional<core::PendingFile> file = core::PendingFile::create(*path, &why);
             errno = 0;
-            std::optional<core::PendingFile> file = core::PendingFile::create(*path);
-            if (file && file->commit(bytes))
+            if (!file)
+                outcome.failed(*path, core::writeStatusText(why));
+            else if (file->commit(bytes))
                 outcome.written();
             else
                 outcome.failed(*path, errno);

@@ -131,6 +131,15 @@ public:
 
     std::vector<Message> messagesOf(MessageKind kind) const { return host->messages().ofKind(kind); }
 
+    /// The run's closing count when it says a frame failed.
+    std::vector<Message> runWarnings() const {
+        std::vector<Message> found;
+        for (const Message &m : messagesOf(MessageKind::Warning))
+            if (m.first.rfind("Mesh export", 0) == 0)
+                found.push_back(m);
+        return found;
+    }
+
     /// The first line of every message shown, in order.
     std::vector<std::string> firstLines() const {
         std::vector<std::string> lines;
@@ -408,11 +417,13 @@ TEST_F(MeshExport, PlantedPendingNamesNeitherHangTheRunNorAreWrittenThrough) {
         host->messages().clear();
         press();
         if (c.atPending) {
-            EXPECT_TRUE(frameWarnings().empty());
+            EXPECT_TRUE(runWarnings().empty());
             EXPECT_EQ(readBack("fluid00001.bin").vertices.size(), 10u);
             EXPECT_TRUE(fs::exists(fs::symlink_status(pending)));
         } else {
-            EXPECT_EQ(frameWarnings().size(), 1u);
+            const std::vector<Message> warnings = runWarnings();
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_EQ(warnings[0].second, "Could not write " + frame.generic_string() + ": not a regular file");
             EXPECT_EQ(fs::status(frame).type(), fs::file_type::fifo);
         }
         std::ifstream in(outside);

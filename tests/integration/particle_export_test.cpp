@@ -877,7 +877,8 @@ TEST_F(ParticleExport, PlantedPendingNamesNeitherHangTheRunNorAreWrittenThrough)
             EXPECT_TRUE(fs::exists(fs::symlink_status(pending)));
         } else {
             ASSERT_EQ(warnings.size(), 1u);
-            EXPECT_EQ(warnings[0].first, "Could not open file to write frame: ");
+            EXPECT_EQ(warnings[0].first, "Particle export: 0 of 1 frames were written.");
+            EXPECT_EQ(warnings[0].second, "Could not write " + frame.generic_string() + ": not a regular file");
             EXPECT_EQ(fs::status(frame).type(), fs::file_type::fifo);
         }
         std::ifstream in(outside);
