@@ -249,7 +249,7 @@ void SdExportTab::runExport() {
 }
 
 const char *SdExportTab::blockTag() const {
-    // Saved in scenes under this tag, not the settings' own.
+    // The manager's wrapper around the settings' own block of the same name.
     return "VX_SDExport";
 }
 
