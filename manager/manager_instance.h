@@ -1,46 +1,27 @@
 #pragma once
-// RERevezuv: the plug-in manager, one per scene. It owns one settings record
-// per tab, wraps their saved blocks in its own, keeps the item tables fresh
-// on host events and shows its tabbed panel.
+// RERevezuv: the plug-in manager, one per scene. It owns its tabs, one per
+// row of its tab list, wraps their saved blocks in its own, hands them the
+// host's events and shows its tabbed panel.
 
-#include <array>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "host/master_event.h"
 #include "hostapi/master.h"
 #include "hostapi/states.h"
-#include "manager/mesh_import_tab.h"
-#include "manager/particle_import_tab.h"
-#include "mesh/mesh_export_tab.h"
-#include "particle_export/particle_export_tab.h"
-#include "sd/sd_export_tab.h"
-#include "sd/sd_import_tab.h"
+#include "manager/manager_tab.h"
 
 namespace kestrano::manager {
 
 class ManagerPanel;
 
-/// The tabs, in the order of the tab control.
-enum ManagerTab : int {
-    ParticleImportTabIndex = 0,
-    ParticleExportTabIndex = 1,
-    SdImportTabIndex = 2,
-    SdExportTabIndex = 3,
-    MeshImportTabIndex = 4,
-    MeshExportTabIndex = 5,
-};
-inline constexpr int kTabCount = 6;
-inline constexpr const char *kTabNames[kTabCount] = {"Particle Import", "Particle Export", "SD Import",
-                                                     "SD Export",       "Mesh Import",     "Mesh Export"};
-
-/// `pendingRefresh` values after a removal.
-inline constexpr int kObjectRemoved = 1;
-inline constexpr int kCameraRemoved = 2;
-
 class ManagerInstance {
 public:
+    /// A manager over the module's tabs.
     static std::unique_ptr<ManagerInstance> create();
+    /// A manager over `rows`, in the tab control's and the saved block's order.
+    static std::unique_ptr<ManagerInstance> create(std::span<const ManagerTabRow> rows);
     ~ManagerInstance();
     ManagerInstance(const ManagerInstance &) = delete;
     ManagerInstance &operator=(const ManagerInstance &) = delete;
@@ -51,19 +32,14 @@ public:
     void event(const host::MasterEvent &event);
     /// Builds the panel on first use, then opens it.
     void openInterface();
-    /// The Particle Export tab's pick lists read again from the item tables
-    /// (rebuilt first when `rebuild`).
-    void refreshParticleExportLists(bool rebuild);
 
-    int currentTab = ParticleImportTabIndex;
+    /// The index of the tab shown, in row order.
+    int currentTab = 0;
     int pendingRefresh = 0;
-    ParticleImportTab particleTab;
-    particle_export::ParticleExportTab particleExport;
-    sd::SdImportTab sdImport;
-    sd::SdExportTab sdExport;
-    MeshImportTab meshTab;
-    mesh::MeshExportTab meshExport;
 
+    const std::vector<std::unique_ptr<ManagerTab>> &tabs() const { return tabs_; }
+    /// The tab shown; null when `currentTab` names none.
+    ManagerTab *shownTab() const;
     ManagerPanel *panel() const { return panel_.get(); }
 
 private:
@@ -71,6 +47,7 @@ private:
     void loadTagged(host::BlockReader &reader);
     void loadPositional(host::BlockReader &reader, const KhLoadState &state);
 
+    std::vector<std::unique_ptr<ManagerTab>> tabs_;
     std::unique_ptr<ManagerPanel> panel_;
     char title_[68] = {};
 };

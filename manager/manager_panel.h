@@ -1,7 +1,6 @@
 #pragma once
-// The manager's tabbed classic panel: six control sets, one shown at a time.
+// The manager's tabbed classic panel: a control set per tab, one shown at a time.
 
-#include <array>
 #include <memory>
 #include <vector>
 
@@ -10,6 +9,7 @@
 namespace kestrano::manager {
 
 class ManagerInstance;
+class ManagerTab;
 
 class ManagerPanel final : public host::ClassicPanelListener {
 public:
@@ -21,8 +21,6 @@ public:
     /// Draws the current tab's controls, erases every other's, redraws the panel.
     void showCurrentTab();
     void redrawAll();
-    /// The list of the tab shown now, redrawn.
-    void redrawCurrentList();
 
     // host::ClassicPanelListener
     void clicked(KhClassicControl *control) override;
@@ -33,11 +31,14 @@ public:
 private:
     explicit ManagerPanel(ManagerInstance &manager) : manager_(manager) {}
     void switchTab();
+    /// The tab whose list `list` is; null for none.
+    ManagerTab *listOwner(KhClassicControl *list) const;
 
     ManagerInstance &manager_;
     std::unique_ptr<host::ClassicPanel> panel_;
     KhClassicControl *tabs_ = nullptr;
-    std::array<std::vector<KhClassicControl *>, 6> sets_;
+    std::vector<const char *> titles_;
+    std::vector<std::vector<KhClassicControl *>> sets_;
 };
 
 }  // namespace kestrano::manager

@@ -1,5 +1,5 @@
 # The mesh importer's servers (importer, replacement handler, loader, panel)
-# and the Mesh Export tab with its run.
+# and the manager's Mesh Import and Mesh Export tabs, the export with its run.
 target_sources(kestrano_module_code PRIVATE
     ${PROJECT_SOURCE_DIR}/mesh/frame_hand_over.cpp
     ${PROJECT_SOURCE_DIR}/mesh/mesh_export_analysis.cpp
@@ -12,6 +12,7 @@ target_sources(kestrano_module_code PRIVATE
     ${PROJECT_SOURCE_DIR}/mesh/mesh_import_instance.cpp
     ${PROJECT_SOURCE_DIR}/mesh/mesh_import_panel.cpp
     ${PROJECT_SOURCE_DIR}/mesh/mesh_import_server.cpp
+    ${PROJECT_SOURCE_DIR}/mesh/mesh_import_tab.cpp
     ${PROJECT_SOURCE_DIR}/mesh/mesh_loader.cpp
     ${PROJECT_SOURCE_DIR}/mesh/mesh_loader_server.cpp
     ${PROJECT_SOURCE_DIR}/mesh/mesh_replacement.cpp

@@ -234,4 +234,34 @@ int MeshExportTab::changed(unsigned int controlId, int event) {
 
 void MeshExportTab::exportFrames() { mesh::runMeshExport(settings, analyseForMeshExport); }
 
+const char *MeshExportTab::blockTag() const { return kMeshExportBlock; }
+
+void MeshExportTab::loadBlock(host::BlockReader &reader) {
+    load(reader);
+    reader.skipToEnd();
+}
+
+void MeshExportTab::becameCurrent() {
+    rebuildObjectTable();
+    shown();
+}
+
+bool MeshExportTab::currentEvent(const manager::TabEvent &tab) {
+    const host::MasterEvent &event = tab.event;
+    switch (event.code) {
+    case KH_MASTER_EVENT_SELECTION_CHANGED:
+        if (tab.pendingRefresh == manager::kObjectRemoved)
+            becameCurrent();
+        return false;
+    case KH_MASTER_EVENT_ITEM_CHANGED: becameCurrent(); return true;
+    case KH_MASTER_EVENT_ITEM_REMOVED:
+        if (host::itemType(event.item) != KH_ITEM_OBJECT)
+            return false;
+        tab.pendingRefresh = manager::kObjectRemoved;
+        itemRemoved(event.item);
+        return true;
+    default: return false;
+    }
+}
+
 }  // namespace kestrano::mesh

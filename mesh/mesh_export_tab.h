@@ -9,12 +9,13 @@
 #include "host/classic_panel.h"
 #include "host/form_panel.h"
 #include "host/saved_block.h"
+#include "manager/manager_tab.h"
 #include "mesh/mesh_export_run.h"
 #include "mesh/mesh_export_settings.h"
 
 namespace kestrano::mesh {
 
-class MeshExportTab final : public host::FormPanelListener {
+class MeshExportTab final : public manager::ManagerTab, public host::FormPanelListener {
 public:
     /// The settings with the host's defaults.
     MeshExportTab();
@@ -26,8 +27,8 @@ public:
     void save(host::BlockWriter &writer) const { mesh::saveMeshExportBlock(settings, writer); }
     void load(host::BlockReader &reader) { mesh::loadMeshExportBlock(settings, reader); }
 
-    void build(host::ClassicPanel &panel, std::vector<KhClassicControl *> &set);
-    void releasePanel();
+    void build(host::ClassicPanel &panel, std::vector<KhClassicControl *> &set) override;
+    void releasePanel() override;
     /// The tab became current (the object table is fresh): an item that is
     /// gone gives way to the default selection; the controls show the fields.
     void shown();
@@ -37,6 +38,14 @@ public:
 
     /// The run the "Export" button starts.
     void exportFrames();
+
+    // manager::ManagerTab
+    const char *title() const override { return "Mesh Export"; }
+    const char *blockTag() const override;
+    void saveBlock(host::BlockWriter &writer) const override { save(writer); }
+    void loadBlock(host::BlockReader &reader) override;
+    void becameCurrent() override;
+    bool currentEvent(const manager::TabEvent &event) override;
 
     // host::FormPanelListener
     int changed(unsigned int controlId, int event) override;

@@ -7,6 +7,7 @@
 #include "host/host_messages.h"
 #include "host/host_services.h"
 #include "host/item_info.h"
+#include "manager/item_tables.h"
 #include "particle_export/particle_export_run.h"
 
 namespace kestrano::particle_export {
@@ -320,6 +321,76 @@ int ParticleExportTab::changed(unsigned int controlId, int event) {
     default: return KH_PANEL_REDRAW_NONE;
     }
     return KH_PANEL_REDRAW_NONE;
+}
+
+const char *ParticleExportTab::blockTag() const { return kParticleExportBlock; }
+
+void ParticleExportTab::loadBlock(host::BlockReader &reader) {
+    load(reader, reader.state());
+    reader.skipToEnd();
+}
+
+void ParticleExportTab::refreshLists(bool rebuild) {
+    if (rebuild) {
+        manager::rebuildParticleItemTable();
+        manager::rebuildGeometryTable();
+    }
+    const auto entries = [](const manager::ItemTable &table) {
+        std::vector<PickEntry> out;
+        out.reserve(table.slots().size());
+        for (const manager::ItemSlot &slot : table.slots())
+            out.push_back({slot.item, slot.name});
+        return out;
+    };
+    setLists(entries(manager::itemTables().particleItems), entries(manager::itemTables().geometry));
+}
+
+void ParticleExportTab::becameCurrent() {
+    refreshLists(true);
+    shown();
+}
+
+bool ParticleExportTab::heard(const manager::TabEvent &tab) {
+    if (tab.event.code != KH_MASTER_EVENT_SCENE_LOADED)
+        return false;
+    afterLoad();
+    if (tab.panelOpen && tab.current)
+        becameCurrent();
+    return false;
+}
+
+bool ParticleExportTab::currentEvent(const manager::TabEvent &tab) {
+    const host::MasterEvent &event = tab.event;
+    switch (event.code) {
+    case KH_MASTER_EVENT_SELECTION_CHANGED:
+        if (tab.pendingRefresh == manager::kObjectRemoved)
+            refreshLists(true);
+        return false;
+    case KH_MASTER_EVENT_ITEM_CHANGED: refreshLists(true); return true;
+    case KH_MASTER_EVENT_ITEM_ADDED:
+        manager::rebuildGeometryTable();
+        refreshLists(false);
+        return false;
+    case KH_MASTER_EVENT_ITEM_REMOVED: {
+        if (host::itemType(event.item) != KH_ITEM_OBJECT)
+            return false;
+        tab.pendingRefresh = manager::kObjectRemoved;
+        manager::ItemTables &tables = manager::itemTables();
+        tables.particleItems.remove(event.item);
+        tables.objects.remove(event.item);
+        // The mesh pick list is the geometry table: a removed object must leave it too.
+        tables.geometry.remove(event.item);
+        itemRemoved(event.item);
+        return true;
+    }
+    case KH_MASTER_EVENT_SERVER_CHANGED:
+        if (event.serverAction != KH_SERVER_APPLIED && event.serverAction != KH_SERVER_REMOVED)
+            return false;
+        manager::rebuildParticleItemTable();
+        refreshLists(false);
+        return true;
+    default: return false;
+    }
 }
 
 }  // namespace kestrano::particle_export

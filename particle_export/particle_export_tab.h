@@ -12,6 +12,7 @@
 #include "host/saved_block.h"
 #include "hostapi/scene.h"
 #include "hostapi/states.h"
+#include "manager/manager_tab.h"
 #include "particle_export/particle_export_setup.h"
 
 namespace kestrano::particle_export {
@@ -22,7 +23,7 @@ struct PickEntry {
     std::string name;
 };
 
-class ParticleExportTab final : public host::FormPanelListener {
+class ParticleExportTab final : public manager::ManagerTab, public host::FormPanelListener {
 public:
     /// The settings with the host's defaults.
     ParticleExportTab();
@@ -40,8 +41,8 @@ public:
     void afterLoad();
 
     /// Builds the form and embeds it in the manager panel; adds its control to `set`.
-    void build(host::ClassicPanel &panel, std::vector<KhClassicControl *> &set);
-    void releasePanel();
+    void build(host::ClassicPanel &panel, std::vector<KhClassicControl *> &set) override;
+    void releasePanel() override;
 
     /// New pick lists (the scene's objects with particle systems, and with
     /// points and polygons), shown at once; the selection stays.
@@ -55,10 +56,24 @@ public:
     const std::vector<PickEntry> &particleItems() const { return particleItems_; }
     const std::vector<PickEntry> &meshObjects() const { return meshObjects_; }
 
+    // manager::ManagerTab
+    const char *title() const override { return "Particle Export"; }
+    const char *blockTag() const override;
+    void saveBlock(host::BlockWriter &writer) const override { save(writer); }
+    void loadBlock(host::BlockReader &reader) override;
+    void loadPositionalPart(host::BlockReader &reader, const KhLoadState &state) override {
+        loadPositional(reader, state);
+    }
+    void becameCurrent() override;
+    bool heard(const manager::TabEvent &event) override;
+    bool currentEvent(const manager::TabEvent &event) override;
+
     // host::FormPanelListener
     int changed(unsigned int controlId, int event) override;
 
 private:
+    /// The pick lists read again from the manager's item tables (rebuilt first when `rebuild`).
+    void refreshLists(bool rebuild);
     void showLists();
     void showSetup();
     void showParticleFile();

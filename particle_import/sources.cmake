@@ -1,4 +1,5 @@
-# The particle importer: frame caches, evaluation, host particle system, panel.
+# The particle importer: frame caches, evaluation, host particle system, panel,
+# and the manager's Particle Import tab.
 target_sources(kestrano_module_code PRIVATE
     ${PROJECT_SOURCE_DIR}/particle_import/neighbour_index.cpp
     ${PROJECT_SOURCE_DIR}/particle_import/blocked_gather.cpp
@@ -11,4 +12,5 @@ target_sources(kestrano_module_code PRIVATE
     ${PROJECT_SOURCE_DIR}/particle_import/particle_import_instance.cpp
     ${PROJECT_SOURCE_DIR}/particle_import/particle_import_panel.cpp
     ${PROJECT_SOURCE_DIR}/particle_import/particle_import_server.cpp
+    ${PROJECT_SOURCE_DIR}/particle_import/particle_import_tab.cpp
 )

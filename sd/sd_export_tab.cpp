@@ -4,6 +4,7 @@
 
 #include "host/content_path.h"
 #include "host/host_messages.h"
+#include "host/item_info.h"
 #include "hostapi/panels.h"
 #include "manager/item_tables.h"
 #include "sd/sd_export_list.h"
@@ -14,6 +15,8 @@ namespace kestrano::sd {
 using manager::ItemSlot;
 using manager::ItemTable;
 using manager::itemTables;
+using manager::rebuildCameraTable;
+using manager::rebuildObjectTable;
 
 namespace {
 
@@ -243,6 +246,72 @@ void SdExportTab::itemChanged(KhItemId item) {
 void SdExportTab::runExport() {
     if (sd::checkBeforeExport(settings))
         sd::runSdExport(settings);
+}
+
+const char *SdExportTab::blockTag() const {
+    // The manager's wrapper around the settings' own block of the same name.
+    return "VX_SDExport";
+}
+
+void SdExportTab::loadBlock(host::BlockReader &reader) {
+    load(reader);
+    reader.skipToEnd();
+}
+
+void SdExportTab::becameCurrent() {
+    // The camera pick list needs its table as much as the object list does.
+    rebuildCameraTable();
+    rebuildObjectTable();
+    showForm();
+}
+
+bool SdExportTab::heard(const manager::TabEvent &tab) {
+    if (tab.event.code == KH_MASTER_EVENT_SCENE_LOADED)
+        afterLoad();
+    // Whatever tab is shown, the export must not go on listing an item that is gone.
+    if (tab.event.code == KH_MASTER_EVENT_ITEM_REMOVED && removeObject(settings, tab.event.item) && tab.panelOpen)
+        redrawList();
+    return false;
+}
+
+bool SdExportTab::currentEvent(const manager::TabEvent &tab) {
+    const host::MasterEvent &event = tab.event;
+    switch (event.code) {
+    case KH_MASTER_EVENT_SELECTION_CHANGED:
+        if (tab.pendingRefresh == manager::kObjectRemoved)
+            rebuildObjectTable();
+        return false;
+    case KH_MASTER_EVENT_ITEM_CHANGED:
+        itemChanged(event.item);
+        if (host::itemType(event.item) == KH_ITEM_CAMERA)
+            rebuildCameraTable();
+        rebuildObjectTable();
+        showForm();
+        return true;
+    case KH_MASTER_EVENT_ITEM_ADDED: {
+        const int type = host::itemType(event.item);
+        if (type == KH_ITEM_CAMERA)
+            rebuildCameraTable();
+        if (type == KH_ITEM_OBJECT)
+            rebuildObjectTable();
+        return type == KH_ITEM_CAMERA || type == KH_ITEM_OBJECT;
+    }
+    case KH_MASTER_EVENT_ITEM_REMOVED: {
+        const int type = host::itemType(event.item);
+        if (type == KH_ITEM_CAMERA) {
+            tab.pendingRefresh = manager::kCameraRemoved;
+            itemTables().cameras.remove(event.item);
+        } else if (type == KH_ITEM_OBJECT) {
+            tab.pendingRefresh = manager::kObjectRemoved;
+            itemTables().objects.remove(event.item);
+        } else {
+            return false;
+        }
+        itemRemoved(event.item, type);
+        return true;
+    }
+    default: return false;
+    }
 }
 
 }  // namespace kestrano::sd

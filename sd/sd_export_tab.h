@@ -11,11 +11,12 @@
 #include "host/saved_block.h"
 #include "hostapi/scene.h"
 #include "hostapi/states.h"
+#include "manager/manager_tab.h"
 #include "sd/sd_export_settings.h"
 
 namespace kestrano::sd {
 
-class SdExportTab final : public host::FormPanelListener {
+class SdExportTab final : public manager::ManagerTab, public host::FormPanelListener {
 public:
     SdExportTab() = default;
     SdExportTab(const SdExportTab &) = delete;
@@ -29,13 +30,13 @@ public:
     /// Once the scene has loaded: the saved camera and objects are taken over.
     void afterLoad();
 
-    void build(host::ClassicPanel &panel, std::vector<KhClassicControl *> &set);
-    void releasePanel();
+    void build(host::ClassicPanel &panel, std::vector<KhClassicControl *> &set) override;
+    void releasePanel() override;
     /// The pick lists from the manager's camera and object tables, and the form's values.
     void showForm();
 
-    bool clicked(KhClassicControl *control);
-    bool ownsList(KhClassicControl *control) const { return control != nullptr && control == list_; }
+    bool clicked(KhClassicControl *control) override;
+    bool ownsList(KhClassicControl *control) const override { return control != nullptr && control == list_; }
     int rowCount() const { return static_cast<int>(settings.objects.size()); }
     const char *cellText(int row, int column);
     void rowSelected(int row, int column);
@@ -49,6 +50,22 @@ public:
 
     /// "Export": the checks, then the run.
     void runExport();
+
+    // manager::ManagerTab
+    const char *title() const override { return "SD Export"; }
+    const char *blockTag() const override;
+    void saveBlock(host::BlockWriter &writer) const override { save(writer); }
+    void loadBlock(host::BlockReader &reader) override;
+    void loadPositionalPart(host::BlockReader &reader, const KhLoadState &state) override {
+        loadPositional(reader, state);
+    }
+    void becameCurrent() override;
+    void beforeRedraw() override { showForm(); }
+    int listRowCount() const override { return rowCount(); }
+    const char *listCellText(int row, int column) override { return cellText(row, column); }
+    void listRowSelected(int row, int column) override { rowSelected(row, column); }
+    bool heard(const manager::TabEvent &event) override;
+    bool currentEvent(const manager::TabEvent &event) override;
 
     // host::FormPanelListener
     int changed(unsigned int controlId, int event) override;

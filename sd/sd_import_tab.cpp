@@ -4,6 +4,7 @@
 #include "host/host_commands.h"
 #include "host/host_messages.h"
 #include "host/item_ids.h"
+#include "host/item_info.h"
 #include "hostapi/commands.h"
 #include "hostapi/services.h"
 #include "sd/sd_anim_registry.h"
@@ -228,6 +229,37 @@ void SdImportTab::edit() {
         host::issueCommand("EditServer %s %d", KH_CLASS_DISPLACEMENT_HANDLER, index);
     else
         host::hostMessages().error("The selected item does not have the anim plug-in!");
+}
+
+void SdImportTab::loadBlock(host::BlockReader &reader) {
+    load(reader);
+    reader.skipToEnd();
+}
+
+bool SdImportTab::heard(const manager::TabEvent &tab) {
+    if (tab.event.code != KH_MASTER_EVENT_ITEM_CHANGED)
+        return false;
+    // The entries keep their item's name for the list: a rename must reach them.
+    SdAnimEntry *entry = findSdAnimEntry(tab.event.item);
+    const char *name = host::itemName(tab.event.item);
+    if (!entry || !name)
+        return false;
+    const std::string before(entry->itemName.view());
+    entry->itemName.assign(name);
+    return before != entry->itemName.view();
+}
+
+bool SdImportTab::currentEvent(const manager::TabEvent &tab) {
+    switch (tab.event.code) {
+    case KH_MASTER_EVENT_ITEM_CHANGED: return tab.renamed;
+    case KH_MASTER_EVENT_ITEM_REMOVED:
+        // The item's row goes with its animation, after this event: the next
+        // selection event draws the list without it.
+        if (host::itemType(tab.event.item) == KH_ITEM_OBJECT)
+            tab.pendingRefresh = manager::kObjectRemoved;
+        return false;
+    default: return false;
+    }
 }
 
 }  // namespace kestrano::sd

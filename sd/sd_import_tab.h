@@ -10,11 +10,12 @@
 #include "host/form_panel.h"
 #include "host/saved_block.h"
 #include "hostapi/scene.h"
+#include "manager/manager_tab.h"
 #include "sd/sd_import_settings.h"
 
 namespace kestrano::sd {
 
-class SdImportTab final : public host::FormPanelListener {
+class SdImportTab final : public manager::ManagerTab, public host::FormPanelListener {
 public:
     SdImportTab() = default;
     SdImportTab(const SdImportTab &) = delete;
@@ -25,11 +26,11 @@ public:
     void save(host::BlockWriter &writer) const { saveSdImportBlock(settings, writer); }
     void load(host::BlockReader &reader) { loadSdImportBlock(settings, reader); }
 
-    void build(host::ClassicPanel &panel, std::vector<KhClassicControl *> &set);
-    void releasePanel();
+    void build(host::ClassicPanel &panel, std::vector<KhClassicControl *> &set) override;
+    void releasePanel() override;
 
-    bool clicked(KhClassicControl *control);
-    bool ownsList(KhClassicControl *control) const { return control != nullptr && control == list_; }
+    bool clicked(KhClassicControl *control) override;
+    bool ownsList(KhClassicControl *control) const override { return control != nullptr && control == list_; }
     int rowCount() const;
     const char *cellText(int row, int column);
     void rowSelected(int row, int column);
@@ -40,6 +41,19 @@ public:
 
     /// The "Import" button.
     void runImport();
+
+    // manager::ManagerTab
+    const char *title() const override { return "SD Import"; }
+    const char *blockTag() const override { return kSdImportBlockName; }
+    void saveBlock(host::BlockWriter &writer) const override { save(writer); }
+    void loadBlock(host::BlockReader &reader) override;
+    // The older layout's SD Import part is read as the tagged keys are.
+    void loadPositionalPart(host::BlockReader &reader, const KhLoadState &) override { load(reader); }
+    int listRowCount() const override { return rowCount(); }
+    const char *listCellText(int row, int column) override { return cellText(row, column); }
+    void listRowSelected(int row, int column) override { rowSelected(row, column); }
+    bool heard(const manager::TabEvent &event) override;
+    bool currentEvent(const manager::TabEvent &event) override;
 
     // host::FormPanelListener
     int changed(unsigned int controlId, int event) override;

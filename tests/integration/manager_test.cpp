@@ -549,6 +549,29 @@ TEST_F(Manager, DeleteOnAnItemWithoutTheImporterStopsAfterSelectingIt) {
     EXPECT_EQ(errors(), std::vector<std::string>{"The selected item does not have the particle importer plug-in!"});
 }
 
+// An item removed while another tab is shown must not stay the Particle Import
+// tab's selection: Edit and Delete would hand the host an item that is gone.
+TEST_F(Manager, ParticleTabForgetsARemovedItemWhicheverTabWasShown) {
+    for (const char *shownAtRemoval : {"Particle Import", "Particle Export", "SD Export", "Mesh Export"}) {
+        startHost();
+        const KhItemId item = host->scene().addObject("Gone");
+        host->scene().select(item);
+        ASSERT_EQ(host->runCommand("ApplyServer DisplacementHandler VX_ParticleImport"), KH_COMMAND_OK);
+        openManager();
+        ASSERT_EQ(panel->clickList("VX Particle Systems", 0, 0), ClickResult::Applied);
+        ASSERT_EQ(panel->chooseTab(shownAtRemoval), ClickResult::Applied);
+        ASSERT_TRUE(host->removeItem(item));
+        ASSERT_EQ(panel->chooseTab("Particle Import"), ClickResult::Applied);
+        for (const char *button : {"Edit", "Delete"}) {
+            host->messages().clear();
+            const std::size_t before = host->commands().texts().size();
+            ASSERT_EQ(panel->press(button), ClickResult::Applied) << shownAtRemoval << ", " << button;
+            EXPECT_TRUE(commandsSince(before).empty()) << shownAtRemoval << ", " << button;
+            EXPECT_EQ(errors().size(), 1u) << shownAtRemoval << ", " << button;
+        }
+    }
+}
+
 TEST_F(Manager, SavedBlockNestsEveryTabAndLoadsBack) {
     const fs::path picked = writeSequence();
     openManager();

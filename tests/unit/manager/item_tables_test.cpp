@@ -8,10 +8,16 @@
 #include "manager/item_tables.h"
 #include "manager/manager_instance.h"
 #include "manager/manager_server.h"
+#include "module/manager_tabs.h"
 #include "tests/support/counted_meshes.h"
 
 namespace kestrano::manager {
 namespace {
+
+using module::MeshImportTabIndex;
+using module::ParticleExportTabIndex;
+using module::ParticleImportTabIndex;
+using module::SdExportTabIndex;
 
 /// One host for the suite: the module's service table is acquired once.
 class ItemTablesInHost : public ::testing::Test {

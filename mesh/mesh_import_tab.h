@@ -13,9 +13,10 @@
 #include "host/saved_block.h"
 #include "hostapi/scene.h"
 #include "hostapi/states.h"
+#include "manager/manager_tab.h"
 #include "sequence/sequence_descriptor.h"
 
-namespace kestrano::manager {
+namespace kestrano::mesh {
 
 /// One listed object: the item and its name, with " (R)" when it carries the
 /// mesh replacement too, in a 64-byte text.
@@ -24,7 +25,7 @@ struct MeshObjectEntry {
     std::string displayName;
 };
 
-class MeshImportTab final : public host::FormPanelListener {
+class MeshImportTab final : public manager::ManagerTab, public host::FormPanelListener {
 public:
     MeshImportTab();
     MeshImportTab(const MeshImportTab &) = delete;
@@ -42,11 +43,11 @@ public:
     core::StringSetting ObjDir;
     core::StringSetting SurfaceFile;
 
-    void build(host::ClassicPanel &panel, std::vector<KhClassicControl *> &set);
-    void releasePanel();
+    void build(host::ClassicPanel &panel, std::vector<KhClassicControl *> &set) override;
+    void releasePanel() override;
 
-    bool clicked(KhClassicControl *control);
-    bool ownsList(KhClassicControl *control) const { return control != nullptr && control == list_; }
+    bool clicked(KhClassicControl *control) override;
+    bool ownsList(KhClassicControl *control) const override { return control != nullptr && control == list_; }
     int rowCount() const { return static_cast<int>(objects_.size()); }
     const char *cellText(int row, int column);
     void rowSelected(int row);
@@ -63,6 +64,21 @@ public:
     /// Saves each listed object shown from an ".lwo" frame once more under
     /// its sequence's base name, in the sequence's folder.
     void saveMeshObjects();
+
+    // manager::ManagerTab
+    const char *title() const override { return "Mesh Import"; }
+    const char *blockTag() const override;
+    void saveBlock(host::BlockWriter &writer) const override { saveKeys(writer); }
+    void loadBlock(host::BlockReader &reader) override { loadKeys(reader); }
+    void loadPositionalPart(host::BlockReader &reader, const KhLoadState &state) override {
+        loadPositional(reader, state);
+    }
+    void becameCurrent() override { rebuildObjectList(); }
+    int listRowCount() const override { return rowCount(); }
+    const char *listCellText(int row, int column) override { return cellText(row, column); }
+    void listRowSelected(int row, int) override { rowSelected(row); }
+    bool heard(const manager::TabEvent &event) override;
+    bool currentEvent(const manager::TabEvent &event) override;
 
     // host::FormPanelListener
     int changed(unsigned int controlId, int event) override;
@@ -88,4 +104,4 @@ private:
     std::string cell_;
 };
 
-}  // namespace kestrano::manager
+}  // namespace kestrano::mesh

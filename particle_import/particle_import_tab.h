@@ -11,11 +11,12 @@
 #include "host/form_panel.h"
 #include "host/saved_block.h"
 #include "hostapi/scene.h"
+#include "manager/manager_tab.h"
 #include "sequence/sequence_descriptor.h"
 
-namespace kestrano::manager {
+namespace kestrano::particle_import {
 
-class ParticleImportTab final : public host::FormPanelListener {
+class ParticleImportTab final : public manager::ManagerTab, public host::FormPanelListener {
 public:
     ParticleImportTab();
     ParticleImportTab(const ParticleImportTab &) = delete;
@@ -33,12 +34,12 @@ public:
 
     /// Makes the tab's form and controls on the manager panel (`panel` is
     /// borrowed until releasePanel) and appends the controls to `set`.
-    void build(host::ClassicPanel &panel, std::vector<KhClassicControl *> &set);
-    void releasePanel();
+    void build(host::ClassicPanel &panel, std::vector<KhClassicControl *> &set) override;
+    void releasePanel() override;
 
     /// The panel's callbacks for the tab's controls; false for another's control.
-    bool clicked(KhClassicControl *control);
-    bool ownsList(KhClassicControl *control) const { return control != nullptr && control == list_; }
+    bool clicked(KhClassicControl *control) override;
+    bool ownsList(KhClassicControl *control) const override { return control != nullptr && control == list_; }
     int rowCount() const;
     const char *cellText(int row, int column);
     void rowSelected(int row);
@@ -48,6 +49,20 @@ public:
     KhItemId selectedItem() const { return selected_; }
     /// A removed item is no longer the selected one.
     void itemRemoved(KhItemId item);
+
+    // manager::ManagerTab
+    const char *title() const override { return "Particle Import"; }
+    const char *blockTag() const override;
+    void saveBlock(host::BlockWriter &writer) const override { saveKeys(writer); }
+    void loadBlock(host::BlockReader &reader) override { loadKeys(reader); }
+    void loadPositionalPart(host::BlockReader &reader, const KhLoadState &state) override {
+        loadPositional(reader, state);
+    }
+    int listRowCount() const override { return rowCount(); }
+    const char *listCellText(int row, int column) override { return cellText(row, column); }
+    void listRowSelected(int row, int) override { rowSelected(row); }
+    bool heard(const manager::TabEvent &event) override;
+    bool currentEvent(const manager::TabEvent &event) override;
 
     // host::FormPanelListener
     int changed(unsigned int controlId, int event) override;
@@ -73,4 +88,4 @@ private:
     std::string cell_;
 };
 
-}  // namespace kestrano::manager
+}  // namespace kestrano::particle_import

@@ -1,22 +1,26 @@
-#include "manager/particle_import_tab.h"
+#include "particle_import/particle_import_tab.h"
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "core/string_setting.h"
 #include "host/content_path.h"
 #include "host/host_commands.h"
 #include "host/host_messages.h"
+#include "host/item_info.h"
 #include "host/picked_path.h"
 #include "hostapi/commands.h"
 #include "hostapi/services.h"
+#include "manager/item_tables.h"
 #include "particle_import/pending_import.h"
 #include "particle_system/particle_system_registry.h"
-#include "sequence/frame_file_type.h"
+#include "sequence/frame_format.h"
 #include "sequence/sequence_path.h"
 #include "sequence/sequence_type.h"
 
-namespace kestrano::manager {
+namespace kestrano::particle_import {
 
 namespace {
 
@@ -24,6 +28,8 @@ enum : unsigned int { FilePath = 33776, Name = 33777, Padding = 33778 };
 
 constexpr const char *kNeedsFile = "Select a particle file sequence first!";
 constexpr const char *kImporter = "VX_ParticleImport";
+/// Saved in scenes: it stays whatever the server is called.
+constexpr const char *kBlockTag = "VX_ParticleImport";
 constexpr const char *kChoices[] = {"HyperVoxels", "Partigons"};
 constexpr int kPartigons = 1;
 constexpr int kColumnWidths[] = {150, 150};
@@ -31,14 +37,14 @@ constexpr const char *kColumnTitles[] = {"Name", "Description"};
 
 void selectItem(KhItemId item) { host::selectItems(std::span<const KhItemId>(&item, 1)); }
 
-const char *frameSuffix(const particle_system::ParticleSystemRecord &record) {
+// The format's own label, so that a new format names itself in the list.
+std::string frameSuffix(const particle_system::ParticleSystemRecord &record) {
     if (record.currentFrame == nullptr)
-        return "";
-    switch (record.currentFrame->type()) {
-    case sequence::ParticleBin: return " (bin)";
-    case sequence::ParticleProxy: return " (proxy)";
-    default: return "";
-    }
+        return {};
+    const sequence::FrameFormat *format = sequence::frameFormatOfType(record.currentFrame->type());
+    if (format == nullptr || format->label.empty())
+        return {};
+    return " (" + std::string(format->label) + ")";
 }
 
 }  // namespace
@@ -165,6 +171,50 @@ void ParticleImportTab::itemRemoved(KhItemId item) {
     selectedRow_ = -1;
 }
 
+const char *ParticleImportTab::blockTag() const { return kBlockTag; }
+
+bool ParticleImportTab::heard(const manager::TabEvent &tab) {
+    const host::MasterEvent &event = tab.event;
+    // A removed item must not stay selected for "Edit" or "Delete", whatever tab is shown.
+    if (event.code == KH_MASTER_EVENT_ITEM_REMOVED)
+        itemRemoved(event.item);
+    if (event.code != KH_MASTER_EVENT_ITEM_CHANGED)
+        return false;
+    // The records keep their item's name for the list: a rename must reach them.
+    bool renamed = false;
+    for (std::size_t i = 0; i < particle_system::particleSystemCount(); ++i) {
+        particle_system::ParticleSystemRecord *record = particle_system::particleSystemAt(i);
+        if (!record || record->item != event.item)
+            continue;
+        const std::string before = record->itemName;
+        record->refreshItemName();
+        renamed = renamed || record->itemName != before;
+    }
+    return renamed;
+}
+
+bool ParticleImportTab::currentEvent(const manager::TabEvent &tab) {
+    const host::MasterEvent &event = tab.event;
+    switch (event.code) {
+    case KH_MASTER_EVENT_TIME_CHANGED: redrawList(); return false;
+    case KH_MASTER_EVENT_ITEM_CHANGED: return tab.renamed;
+    case KH_MASTER_EVENT_ITEM_REMOVED:
+        // The rows go with the item's importer, after this event: the next
+        // selection event draws the list without them.
+        if (host::itemType(event.item) == KH_ITEM_OBJECT)
+            tab.pendingRefresh = manager::kObjectRemoved;
+        return false;
+    case KH_MASTER_EVENT_SERVER_CHANGED: {
+        const bool applied = event.serverAction == KH_SERVER_APPLIED || event.serverAction == KH_SERVER_REMOVED;
+        if (!applied || !event.serverName || std::string_view(event.serverName) != kImporter)
+            return false;
+        manager::rebuildParticleItemTable();
+        return true;
+    }
+    default: return false;
+    }
+}
+
 void ParticleImportTab::redrawList() {
     if (panel_)
         panel_->redraw(list_);
@@ -282,4 +332,4 @@ void ParticleImportTab::remove() {
     rowSelected(selectedRow_);
 }
 
-}  // namespace kestrano::manager
+}  // namespace kestrano::particle_import

@@ -1,4 +1,4 @@
-#include "manager/mesh_import_tab.h"
+#include "mesh/mesh_import_tab.h"
 
 #include <cstdio>
 #include <optional>
@@ -19,7 +19,12 @@
 #include "sequence/sequence_path.h"
 #include "sequence/sequence_type.h"
 
-namespace kestrano::manager {
+namespace kestrano::mesh {
+
+using manager::cutName;
+using manager::meshCounts;
+using manager::MeshCounts;
+using manager::sceneItems;
 
 namespace {
 
@@ -27,6 +32,8 @@ enum : unsigned int { FilePath = 39772, Name = 39773, Padding = 39774, ObjectFol
 
 constexpr const char *kNeedsFile = "Select a mesh sequence first!";
 constexpr const char *kImporter = "VX_MeshImport";
+/// Saved in scenes: it stays whatever the server is called.
+constexpr const char *kBlockTag = "VX_MeshImport";
 constexpr const char *kReplacement = "VX_MeshReplacement";
 // The longest command a frame path is named in.
 constexpr const char *kFrameCommand = "ReplaceWithObject %s";
@@ -219,6 +226,38 @@ void MeshImportTab::itemRemoved(KhItemId item) {
     }
 }
 
+const char *MeshImportTab::blockTag() const { return kBlockTag; }
+
+bool MeshImportTab::heard(const manager::TabEvent &tab) {
+    if (tab.event.code == KH_MASTER_EVENT_SCENE_SAVING)
+        saveMeshObjects();
+    return false;
+}
+
+bool MeshImportTab::currentEvent(const manager::TabEvent &tab) {
+    const host::MasterEvent &event = tab.event;
+    switch (event.code) {
+    case KH_MASTER_EVENT_TIME_CHANGED: redrawList(); return false;
+    case KH_MASTER_EVENT_SELECTION_CHANGED:
+        if (tab.pendingRefresh == manager::kObjectRemoved)
+            rebuildObjectList();
+        return false;
+    case KH_MASTER_EVENT_ITEM_CHANGED: rebuildObjectList(); return true;
+    case KH_MASTER_EVENT_ITEM_REMOVED:
+        if (host::itemType(event.item) != KH_ITEM_OBJECT)
+            return false;
+        tab.pendingRefresh = manager::kObjectRemoved;
+        itemRemoved(event.item);
+        return true;
+    case KH_MASTER_EVENT_SERVER_CHANGED:
+        if (!event.serverName || std::string_view(event.serverName) != kImporter)
+            return false;
+        rebuildObjectList();
+        return true;
+    default: return false;
+    }
+}
+
 void MeshImportTab::saveMeshObjects() {
     rebuildObjectList();
     for (const MeshObjectEntry &entry : objects_) {
@@ -371,4 +410,4 @@ void MeshImportTab::remove() {
     rowSelected(selectedRow_);
 }
 
-}  // namespace kestrano::manager
+}  // namespace kestrano::mesh
