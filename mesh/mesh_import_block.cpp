@@ -27,7 +27,7 @@ constexpr Row kRows[] = {
     {"File", sequenceField<&SequenceDescriptor::File>, {}, {}, {}, 0},
     {"Dir", sequenceField<&SequenceDescriptor::Dir>, {}, {}, {}, 1},
     {"Name", sequenceField<&SequenceDescriptor::Name>, {}, {}, {}, 2},
-    {"Padding", sequenceField<&SequenceDescriptor::Padding>, {}, {}, {}, 3},
+    kPaddingSetting,
     {"StartFrame", sequenceField<&SequenceDescriptor::StartFrame>, {}, {}, {}, 6},
     {"EndFrame", sequenceField<&SequenceDescriptor::EndFrame>, {}, {}, {}, 7},
     {"Offset", sequenceField<&SequenceDescriptor::Offset>, {}, {}, {}, 8},

@@ -28,7 +28,7 @@ constexpr Row kRows[] = {
     {"File", sequenceField<&SequenceDescriptor::File>, {}, {}, {}, 0},
     {"Dir", sequenceField<&SequenceDescriptor::Dir>, {}, {}, {}, 1},
     {"Name", sequenceField<&SequenceDescriptor::Name>, {}, {}, {}, 2},
-    {"Padding", sequenceField<&SequenceDescriptor::Padding>, {}, {}, {}, 3},
+    kPaddingSetting,
     {"Cache", member<&S::cacheMode>, {}, {}, {}, 4},
     {"Core", sequenceField<&SequenceDescriptor::Core>, {}, {}, {}, 5},
     {"StartFrame", sequenceField<&SequenceDescriptor::StartFrame>, {}, {}, {}, 6},
