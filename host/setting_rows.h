@@ -33,10 +33,18 @@ struct MemberClass<Type Class::*> {
     using type = Class;
 };
 
+template <auto First, auto... Rest>
+constexpr auto &reachField(auto &owner) {
+    if constexpr (sizeof...(Rest) == 0)
+        return owner.*First;
+    else
+        return reachField<Rest...>(owner.*First);
+}
+
 /// The field `owner.*First.*Rest...`: a setting may sit in a part of its owner.
 template <auto First, auto... Rest>
 inline constexpr auto member = +[](typename MemberClass<decltype(First)>::type &owner) -> auto & {
-    return ((owner.*First).*....*Rest);
+    return reachField<First, Rest...>(owner);
 };
 
 /// What an empty text value does to a text setting.
