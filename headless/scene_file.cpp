@@ -135,29 +135,11 @@ public:
         std::set<KhItemId> ids;
         while (next()) {
             std::string_view text = line_;
-            std::string_view key = word(text);
-            if (key == "FramesPerSecond") {
-                scene.fps = real(text);
-                if (!(scene.fps > 0.0))
-                    fail("frames per second must be positive");
-            } else if (key == "Preview") {
-                scene.previewStart = integer(text, false);
-                scene.previewEnd = integer(text);
-            } else if (key == "Time") {
-                scene.time = real(text);
-            } else if (key == "Item") {
-                SavedItem item = readItem(text);
-                if (!ids.insert(item.id).second)
-                    fail("a second item with identifier " + hex(item.id));
-                scene.items.push_back(std::move(item));
-            } else if (key == "Server") {
-                SavedServer master = readServer(text);
-                if (master.className != KH_CLASS_MASTER_HANDLER)
-                    fail("a server outside an item must be a " KH_CLASS_MASTER_HANDLER);
-                scene.masters.push_back(std::move(master));
-            } else {
+            const std::string_view key = word(text);
+            const SceneLine *line = sceneLine(key);
+            if (line == nullptr)
                 fail("unexpected \"" + std::string(key) + "\"");
-            }
+            line->read(*this, scene, ids, text);
         }
         double frame = std::floor(scene.time * scene.fps + 1e-9);
         if (!(frame >= -2147483648.0 && frame <= 2147483647.0))
@@ -172,6 +154,124 @@ public:
     }
 
 private:
+    // One table row per line a scene or an item may hold; the key is the
+    // line's first word.
+    struct SceneLine {
+        const char *key;
+        void (*read)(SceneReader &reader, SavedScene &scene, std::set<KhItemId> &ids, std::string_view text);
+    };
+    struct ItemLine {
+        const char *key;
+        void (*read)(SceneReader &reader, SavedItem &item, std::string_view &text);
+    };
+    static constexpr const char *kEndItem = "EndItem";
+
+    template <typename Line, std::size_t N>
+    static const Line *lineFor(const Line (&lines)[N], std::string_view key) {
+        for (const Line &line : lines)
+            if (key == line.key)
+                return &line;
+        return nullptr;
+    }
+
+    template <std::array<double, 3> SavedItem::*Field>
+    static void readTriple(SceneReader &reader, SavedItem &item, std::string_view &text) {
+        for (std::size_t i = 0; i < 3; ++i)
+            (item.*Field)[i] = reader.real(text, i == 2);
+    }
+
+    // Function bodies see the whole class, so the tables live in them.
+    static const SceneLine *sceneLine(std::string_view key) {
+        static constexpr SceneLine kSceneLines[] = {
+            {"FramesPerSecond",
+             [](SceneReader &reader, SavedScene &scene, std::set<KhItemId> &, std::string_view text) {
+                 scene.fps = reader.real(text);
+                 if (!(scene.fps > 0.0))
+                     reader.fail("frames per second must be positive");
+             }},
+            {"Preview",
+             [](SceneReader &reader, SavedScene &scene, std::set<KhItemId> &, std::string_view text) {
+                 scene.previewStart = reader.integer(text, false);
+                 scene.previewEnd = reader.integer(text);
+             }},
+            {"Time", [](SceneReader &reader, SavedScene &scene, std::set<KhItemId> &,
+                        std::string_view text) { scene.time = reader.real(text); }},
+            {"Item",
+             [](SceneReader &reader, SavedScene &scene, std::set<KhItemId> &ids, std::string_view text) {
+                 SavedItem item = reader.readItem(text);
+                 if (!ids.insert(item.id).second)
+                     reader.fail("a second item with identifier " + hex(item.id));
+                 scene.items.push_back(std::move(item));
+             }},
+            {"Server",
+             [](SceneReader &reader, SavedScene &scene, std::set<KhItemId> &, std::string_view text) {
+                 SavedServer master = reader.readServer(text);
+                 if (master.className != KH_CLASS_MASTER_HANDLER)
+                     reader.fail("a server outside an item must be a " KH_CLASS_MASTER_HANDLER);
+                 scene.masters.push_back(std::move(master));
+             }},
+        };
+        return lineFor(kSceneLines, key);
+    }
+
+    static const ItemLine *itemLine(std::string_view key) {
+        static constexpr ItemLine kItemLines[] = {
+            {"Name", [](SceneReader &reader, SavedItem &item,
+                        std::string_view &) { item.name = unescape(reader.afterKey("Name")); }},
+            {"ObjectFile", [](SceneReader &reader, SavedItem &item,
+                              std::string_view &) { item.objectFile = unescape(reader.afterKey("ObjectFile")); }},
+            {"Parent", [](SceneReader &reader, SavedItem &item,
+                          std::string_view &text) { item.parent = reader.identifier(text); }},
+            {"Owner", [](SceneReader &reader, SavedItem &item,
+                         std::string_view &text) { item.owner = reader.identifier(text); }},
+            {"Partigon", [](SceneReader &reader, SavedItem &item,
+                            std::string_view &text) { item.partigon = reader.integer(text) != 0; }},
+            {"Selected", [](SceneReader &reader, SavedItem &item,
+                            std::string_view &text) { item.selected = reader.integer(text) != 0; }},
+            {"Position", readTriple<&SavedItem::position>},
+            {"Rotation", readTriple<&SavedItem::rotation>},
+            {"Scale", readTriple<&SavedItem::scale>},
+            {"Pivot", readTriple<&SavedItem::pivot>},
+            {"Point",
+             [](SceneReader &reader, SavedItem &item, std::string_view &text) {
+                 std::array<double, 3> point{};
+                 for (std::size_t i = 0; i < 3; ++i)
+                     point[i] = reader.real(text, i == 2);
+                 item.points.push_back(point);
+             }},
+            {"Color",
+             [](SceneReader &reader, SavedItem &item, std::string_view &text) {
+                 std::array<float, 4> color{};
+                 for (std::size_t i = 0; i < 4; ++i)
+                     color[i] = static_cast<float>(reader.real(text, i == 3));
+                 item.color = color;
+             }},
+            {"FieldOfView",
+             [](SceneReader &reader, SavedItem &item, std::string_view &text) {
+                 const double horizontal = reader.real(text, false);
+                 item.fov = std::array<double, 2>{horizontal, reader.real(text, true)};
+             }},
+            {"BoneFlags",
+             [](SceneReader &reader, SavedItem &item, std::string_view &text) {
+                 item.boneFlags = static_cast<unsigned int>(reader.integer(text));
+             }},
+            {"Key",
+             [](SceneReader &reader, SavedItem &item, std::string_view &text) {
+                 const std::string channel(word(text));
+                 int index = 0;
+                 while (index < kMotionChannels && motionChannelName(index) != channel)
+                     ++index;
+                 if (index == kMotionChannels)
+                     reader.fail("unknown motion channel \"" + channel + "\"");
+                 const double time = reader.real(text, false);
+                 item.motion.addKey(index, time, reader.real(text, true));
+             }},
+            {"Server", [](SceneReader &reader, SavedItem &item,
+                          std::string_view &text) { item.servers.push_back(reader.readServer(text)); }},
+        };
+        return lineFor(kItemLines, key);
+    }
+
     SavedItem readItem(std::string_view text) {
         SavedItem item;
         std::string_view typeName = word(text);
@@ -190,54 +290,12 @@ private:
                 fail("the item ends without \"EndItem\"");
             std::string_view rest = line_;
             std::string_view key = word(rest);
-            if (key == "EndItem")
+            if (key == kEndItem)
                 return item;
-            if (key == "Name")
-                item.name = unescape(afterKey("Name"));
-            else if (key == "ObjectFile")
-                item.objectFile = unescape(afterKey("ObjectFile"));
-            else if (key == "Parent")
-                item.parent = identifier(rest);
-            else if (key == "Owner")
-                item.owner = identifier(rest);
-            else if (key == "Partigon")
-                item.partigon = integer(rest) != 0;
-            else if (key == "Selected")
-                item.selected = integer(rest) != 0;
-            else if (key == "Position" || key == "Rotation" || key == "Scale" || key == "Pivot" || key == "Point") {
-                std::array<double, 3> point{};
-                std::array<double, 3> &v = key == "Position"   ? item.position
-                                           : key == "Rotation" ? item.rotation
-                                           : key == "Scale"    ? item.scale
-                                           : key == "Pivot"    ? item.pivot
-                                                               : point;
-                for (std::size_t i = 0; i < 3; ++i)
-                    v[i] = real(rest, i == 2);
-                if (key == "Point")
-                    item.points.push_back(point);
-            } else if (key == "Color") {
-                std::array<float, 4> color{};
-                for (std::size_t i = 0; i < 4; ++i)
-                    color[i] = static_cast<float>(real(rest, i == 3));
-                item.color = color;
-            } else if (key == "FieldOfView") {
-                const double horizontal = real(rest, false);
-                item.fov = std::array<double, 2>{horizontal, real(rest, true)};
-            } else if (key == "BoneFlags") {
-                item.boneFlags = static_cast<unsigned int>(integer(rest));
-            } else if (key == "Key") {
-                const std::string channel(word(rest));
-                int index = 0;
-                while (index < kMotionChannels && motionChannelName(index) != channel)
-                    ++index;
-                if (index == kMotionChannels)
-                    fail("unknown motion channel \"" + channel + "\"");
-                const double time = real(rest, false);
-                item.motion.addKey(index, time, real(rest, true));
-            } else if (key == "Server")
-                item.servers.push_back(readServer(rest));
-            else
+            const ItemLine *line = itemLine(key);
+            if (line == nullptr)
                 fail("unexpected \"" + std::string(key) + "\" in an item");
+            line->read(*this, item, rest);
         }
     }
 

@@ -8,26 +8,9 @@
 
 namespace kestrano::mesh {
 
-namespace {
-
-struct IntegerKey {
-    const char *key;
-    std::int32_t MeshExportSettings::*field;
-};
-
-// In saved order.
-constexpr IntegerKey kIntegerKeys[] = {
-    {"Padding", &MeshExportSettings::Padding},
-    {"StartFrame", &MeshExportSettings::StartFrame},
-    {"EndFrame", &MeshExportSettings::EndFrame},
-    {"IncFrame", &MeshExportSettings::IncFrame},
-    {"TextureExport", &MeshExportSettings::TextureExport},
-    {"VelocityExport", &MeshExportSettings::VelocityExport},
-    {"RecalcVelocity", &MeshExportSettings::RecalcVelocity},
-    {"NumFluids", &MeshExportSettings::NumFluids},
-};
-
-}  // namespace
+MeshExportSettings::MeshExportSettings() {
+    host::applyInitialValues<MeshExportSettings>(mesh_export_settings::kRows, *this);
+}
 
 MeshExportSettings defaultMeshExportSettings() {
     MeshExportSettings s;
@@ -42,11 +25,7 @@ MeshExportSettings defaultMeshExportSettings() {
 
 void saveMeshExportBlock(const MeshExportSettings &s, host::BlockWriter &writer) {
     writer.tag(kMeshExportBlock);
-    writer.hex("Item", s.Item);
-    writer.string("Dir", s.Dir);
-    writer.string("Name", s.Name);
-    for (const IntegerKey &key : kIntegerKeys)
-        writer.integer(key.key, s.*key.field);
+    host::writeSettings<MeshExportSettings>(writer, mesh_export_settings::kRows, s);
     writer.end();
 }
 
@@ -55,15 +34,7 @@ void loadMeshExportBlock(MeshExportSettings &s, host::BlockReader &reader) {
     if (!tag || *tag != kMeshExportBlock)
         return;
     reader.readSettings([&](std::string_view key, std::string_view value) {
-        if (key == "Item")
-            return void(host::parseHex(value, s.Item));
-        if (key == "Dir")
-            return host::parseString(value, s.Dir);
-        if (key == "Name")
-            return host::parseString(value, s.Name);
-        for (const IntegerKey &integer : kIntegerKeys)
-            if (key == integer.key)
-                return void(host::parseInteger(value, s.*integer.field));
+        host::readSetting<MeshExportSettings>(mesh_export_settings::kRows, s, key, value);
     });
 }
 

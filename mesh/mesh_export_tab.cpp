@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "core/path_text.h"
 #include "host/host_commands.h"
@@ -10,6 +11,7 @@
 #include "host/host_services.h"
 #include "host/item_info.h"
 #include "host/objects.h"
+#include "host/setting_controls.h"
 #include "hostapi/object_import.h"
 #include "hostapi/services.h"
 #include "manager/item_tables.h"
@@ -22,6 +24,9 @@ using manager::itemTables;
 using manager::rebuildObjectTable;
 
 namespace {
+
+namespace rows = mesh_export_settings;
+using host::settingControl;
 
 enum : unsigned int {
     ItemControl = 42770,
@@ -36,6 +41,20 @@ enum : unsigned int {
     VelocityControl = 42779,
     RecalculateControl = 42780,
     FluidsControl = 42781,
+};
+
+// The fields the panel shows as they are, in the order it shows them.
+constexpr std::pair<unsigned int, const rows::Row &> kShownFields[] = {
+    {DirectoryControl, rows::kDir},
+    {NameControl, rows::kName},
+    {PaddingControl, rows::kPadding},
+    {StartControl, rows::kStartFrame},
+    {EndControl, rows::kEndFrame},
+    {IncControl, rows::kIncFrame},
+    {TextureControl, rows::kTextureExport},
+    {FluidsControl, rows::kNumFluids},
+    {VelocityControl, rows::kVelocityExport},
+    {RecalculateControl, rows::kRecalcVelocity},
 };
 
 constexpr const char *kNeedsTexture = "This option is available when the Export Texture flag is on!";
@@ -66,25 +85,25 @@ MeshExportTab::MeshExportTab() : settings(mesh::defaultMeshExportSettings()) {}
 void MeshExportTab::build(host::ClassicPanel &panel, std::vector<KhClassicControl *> &set) {
     panel_ = &panel;
     static constexpr host::FormControlDesc kControls[] = {
-        {ItemControl, "Item", "iPopTransform"},
-        {DirectoryControl, "Directory", "sFileName"},
-        {NameControl, "Name", "string"},
-        {PaddingControl, "Padding", "iSliderText"},
-        {StartControl, "Start Frame", "integer"},
-        {EndControl, "End Frame", "integer"},
-        {IncControl, "Inc Frame", "integer"},
-        {TextureControl, "Export Texture", "iBoolean"},
-        {FluidsControl, "Number of Fluids", "integer"},
-        {VelocityControl, "Export Velocity", "iBoolean"},
-        {RecalculateControl, "Recalculate", "iBoolean"},
+        settingControl(ItemControl, rows::kItem, "iPopTransform"),
+        settingControl(DirectoryControl, rows::kDir, "sFileName"),
+        settingControl(NameControl, rows::kName, "string"),
+        settingControl(PaddingControl, rows::kPadding, "iSliderText"),
+        settingControl(StartControl, rows::kStartFrame, "integer"),
+        settingControl(EndControl, rows::kEndFrame, "integer"),
+        settingControl(IncControl, rows::kIncFrame, "integer"),
+        settingControl(TextureControl, rows::kTextureExport, "iBoolean"),
+        settingControl(FluidsControl, rows::kNumFluids, "integer"),
+        settingControl(VelocityControl, rows::kVelocityExport, "iBoolean"),
+        settingControl(RecalculateControl, rows::kRecalcVelocity, "iBoolean"),
         {ExportControl, "Export", "vButton"},
     };
     form_ = host::FormPanel::create("Voluxa Mesh Export", kControls);
     if (!form_)
         return;
     form_->fileRequester(DirectoryControl, "VX Mesh Export Directory", "", KH_REQUESTER_FOLDER);
-    form_->intRange(PaddingControl, 1, 10, 1);
-    form_->intRange(IncControl, 1, 10, 1);
+    host::settingRange(*form_, PaddingControl, rows::kPadding);
+    host::settingRange(*form_, IncControl, rows::kIncFrame);
     static constexpr unsigned int kFluids[] = {FluidsControl};
     static constexpr unsigned int kRecalculate[] = {RecalculateControl};
     form_->enableWhen(TextureControl, kFluids, kNeedsTexture);
@@ -167,16 +186,8 @@ void MeshExportTab::showValues() {
     form_->choices(ItemControl, names);
     const auto at = std::find(choices_.begin(), choices_.end(), settings.Item);
     form_->setInt(ItemControl, at == choices_.end() ? 0 : static_cast<int>(at - choices_.begin()));
-    form_->setString(DirectoryControl, settings.Dir.view());
-    form_->setString(NameControl, settings.Name.view());
-    form_->setInt(PaddingControl, settings.Padding);
-    form_->setInt(StartControl, settings.StartFrame);
-    form_->setInt(EndControl, settings.EndFrame);
-    form_->setInt(IncControl, settings.IncFrame);
-    form_->setInt(TextureControl, settings.TextureExport);
-    form_->setInt(FluidsControl, settings.NumFluids);
-    form_->setInt(VelocityControl, settings.VelocityExport);
-    form_->setInt(RecalculateControl, settings.RecalcVelocity);
+    for (const auto &[id, row] : kShownFields)
+        host::showSetting(*form_, id, row, settings);
 }
 
 int MeshExportTab::changed(unsigned int controlId, int event) {
@@ -217,13 +228,15 @@ int MeshExportTab::changed(unsigned int controlId, int event) {
         s.IncFrame = std::max(form_->getInt(IncControl), 1);
         form_->setInt(IncControl, s.IncFrame);
         return KH_PANEL_REDRAW_ALL;
-    case PaddingControl: s.Padding = form_->getInt(PaddingControl); return KH_PANEL_REDRAW_NONE;
-    case StartControl: s.StartFrame = form_->getInt(StartControl); return KH_PANEL_REDRAW_NONE;
-    case EndControl: s.EndFrame = form_->getInt(EndControl); return KH_PANEL_REDRAW_NONE;
-    case TextureControl: s.TextureExport = form_->getInt(TextureControl); return KH_PANEL_REDRAW_ALL;
-    case VelocityControl: s.VelocityExport = form_->getInt(VelocityControl); return KH_PANEL_REDRAW_ALL;
-    case RecalculateControl: s.RecalcVelocity = form_->getInt(RecalculateControl); return KH_PANEL_REDRAW_NONE;
-    case FluidsControl: s.NumFluids = form_->getInt(FluidsControl); return KH_PANEL_REDRAW_NONE;
+    case PaddingControl: host::takeSetting(*form_, controlId, rows::kPadding, s); return KH_PANEL_REDRAW_NONE;
+    case StartControl: host::takeSetting(*form_, controlId, rows::kStartFrame, s); return KH_PANEL_REDRAW_NONE;
+    case EndControl: host::takeSetting(*form_, controlId, rows::kEndFrame, s); return KH_PANEL_REDRAW_NONE;
+    case TextureControl: host::takeSetting(*form_, controlId, rows::kTextureExport, s); return KH_PANEL_REDRAW_ALL;
+    case VelocityControl: host::takeSetting(*form_, controlId, rows::kVelocityExport, s); return KH_PANEL_REDRAW_ALL;
+    case RecalculateControl:
+        host::takeSetting(*form_, controlId, rows::kRecalcVelocity, s);
+        return KH_PANEL_REDRAW_NONE;
+    case FluidsControl: host::takeSetting(*form_, controlId, rows::kNumFluids, s); return KH_PANEL_REDRAW_NONE;
     case ExportControl:
         if (event == KH_PANEL_EVENT_HIT)
             exportFrames();

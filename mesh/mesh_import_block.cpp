@@ -6,6 +6,7 @@
 #include "core/message_sink.h"
 #include "host/content_path.h"
 #include "host/saved_block.h"
+#include "host/setting_rows.h"
 #include "sequence/sequence_type.h"
 
 namespace kestrano::mesh {
@@ -13,18 +14,38 @@ namespace {
 
 using sequence::SequenceDescriptor;
 
-struct IntegerKey {
-    const char *key;
-    std::int32_t SequenceDescriptor::*field;
-};
+using host::member;
+using S = MeshImportSettings;
+using Row = host::SettingRow<S>;
+template <auto Field>
+constexpr auto sequenceField = member<&S::sequence, Field>;
+constexpr auto kClears = host::EmptyText::Clears;
 
-// The sequence's integer keys, in saved order.
-constexpr IntegerKey kSequenceKeys[] = {
-    {"Padding", &SequenceDescriptor::Padding},         {"StartFrame", &SequenceDescriptor::StartFrame},
-    {"EndFrame", &SequenceDescriptor::EndFrame},       {"Offset", &SequenceDescriptor::Offset},
-    {"LockCurrent", &SequenceDescriptor::LockCurrent}, {"LockLast", &SequenceDescriptor::LockLast},
-    {"InvertSeq", &SequenceDescriptor::InvertSeq},
+// In saved order, with their places in the older positional block; place 4
+// of that block is no longer read.
+constexpr Row kRows[] = {
+    {"File", sequenceField<&SequenceDescriptor::File>, {}, {}, {}, 0},
+    {"Dir", sequenceField<&SequenceDescriptor::Dir>, {}, {}, {}, 1},
+    {"Name", sequenceField<&SequenceDescriptor::Name>, {}, {}, {}, 2},
+    kPaddingSetting,
+    {"StartFrame", sequenceField<&SequenceDescriptor::StartFrame>, {}, {}, {}, 6},
+    {"EndFrame", sequenceField<&SequenceDescriptor::EndFrame>, {}, {}, {}, 7},
+    {"Offset", sequenceField<&SequenceDescriptor::Offset>, {}, {}, {}, 8},
+    {"LockCurrent", sequenceField<&SequenceDescriptor::LockCurrent>, {}, {}, {}, 10},
+    {"LockLast", sequenceField<&SequenceDescriptor::LockLast>, {}, {}, {}, 11},
+    {"InvertSeq", sequenceField<&SequenceDescriptor::InvertSeq>, {}, {}, {}, 9},
+    {"ObjDir", member<&S::ObjDir>, {}, {}, {}, 12},
+    {"BlurLength", member<&S::BlurLength>, {}, {}, {}, 13},
+    {"CustomSurface", member<&S::CustomSurface>},
+    {"SurfacePath", member<&S::SurfacePath>, {}, {}, {}, host::kNotPositional, kClears},
+    {"SurfaceFile", member<&S::SurfaceFile>, {}, {}, {}, host::kNotPositional, kClears},
+    {"VelocityMode", member<&S::VelocityMode>, {}, {}, {}, 14},
+    {"Velocity", member<&S::Velocity>, {}, {}, {}, 15},
+    {"TextureMode", member<&S::TextureMode>, {}, {}, {}, 16},
+    {"Texture", member<&S::Texture>, {}, {}, {}, 17},
+    {nullptr, sequenceField<&SequenceDescriptor::Core>, {}, {}, {}, 5},
 };
+constexpr int kLastPositional = 17;
 
 // The type of File, as a pick finds it, without showing the pick's messages.
 void deriveType(MeshImportSettings &s) {
@@ -34,44 +55,9 @@ void deriveType(MeshImportSettings &s) {
     sequence::detectMeshSequenceType(host::resolveContentPath(s.sequence.File.view()), s.sequence, quiet);
 }
 
-// A text setting whose empty value empties it.
-void parseText(std::string_view value, core::StringSetting &out) {
-    if (value.empty())
-        out.clear();
-    else
-        host::parseString(value, out);
-}
-
 void loadTagged(MeshImportSettings &s, host::BlockReader &reader) {
-    reader.readSettings([&](std::string_view key, std::string_view value) {
-        if (key == "File")
-            return host::parseString(value, s.sequence.File);
-        if (key == "Dir")
-            return host::parseString(value, s.sequence.Dir);
-        if (key == "Name")
-            return host::parseString(value, s.sequence.Name);
-        if (key == "ObjDir")
-            return host::parseString(value, s.ObjDir);
-        if (key == "SurfacePath")
-            return parseText(value, s.SurfacePath);
-        if (key == "SurfaceFile")
-            return parseText(value, s.SurfaceFile);
-        if (key == "BlurLength")
-            return void(host::parseReal(value, s.BlurLength));
-        if (key == "CustomSurface")
-            return void(host::parseInteger(value, s.CustomSurface));
-        if (key == "VelocityMode")
-            return void(host::parseInteger(value, s.VelocityMode));
-        if (key == "TextureMode")
-            return void(host::parseInteger(value, s.TextureMode));
-        if (key == "Velocity")
-            return void(host::parseVector(value, s.Velocity));
-        if (key == "Texture")
-            return void(host::parseVector(value, s.Texture));
-        for (const IntegerKey &k : kSequenceKeys)
-            if (key == k.key)
-                return void(host::parseInteger(value, s.sequence.*(k.field)));
-    });
+    reader.readSettings(
+        [&](std::string_view key, std::string_view value) { host::readSetting<S>(kRows, s, key, value); });
     if (!s.SurfaceFile.nonEmpty() && s.sequence.Name.nonEmpty())
         s.SurfaceFile.assign(s.sequence.Name.view());
     deriveType(s);
@@ -79,36 +65,12 @@ void loadTagged(MeshImportSettings &s, host::BlockReader &reader) {
 
 // Older scenes: values in a fixed order, one per read, without keys.
 void loadPositional(MeshImportSettings &s, host::BlockReader &reader) {
-    using host::TypedRead;
-    const auto readString = [&](core::StringSetting &out) {
-        const std::optional<std::string> line = reader.readLine();
-        if (!line)
-            return false;
-        out.assign(*line);
-        return true;
-    };
-    const auto readInt = [&](std::int32_t *out) { return reader.readIntegers(out, 1) != TypedRead::End; };
-    const auto readFloats = [&](float *out) { return reader.readFloats(out, 3) != TypedRead::End; };
     const std::optional<std::string> file = reader.readLine();
     if (!file || file->empty())
         return;
     s.sequence.File.assign(*file);
     deriveType(s);
-    if (!readString(s.sequence.Dir) || !readString(s.sequence.Name))
-        return;
-    SequenceDescriptor &d = s.sequence;
-    std::int32_t *ints[] = {&d.Padding, nullptr,      &d.Core,        &d.StartFrame, &d.EndFrame,
-                            &d.Offset,  &d.InvertSeq, &d.LockCurrent, &d.LockLast};
-    for (std::int32_t *value : ints)
-        if (!readInt(value))
-            return;
-    if (!readString(s.ObjDir))
-        return;
-    if (reader.readDoubles(&s.BlurLength, 1) == TypedRead::End)
-        return;
-    if (!readInt(&s.VelocityMode) || !readFloats(s.Velocity) || !readInt(&s.TextureMode))
-        return;
-    readFloats(s.Texture);
+    host::readPositional<S>(reader, kRows, s, host::MissingNumber::KeepsAndReadsOn, 1, kLastPositional);
 }
 
 }  // namespace
@@ -124,20 +86,7 @@ void saveMeshImportBlock(const MeshImportSettings &s, const KhSaveState &state) 
         w.end();
         return;
     }
-    w.string("File", s.sequence.File);
-    w.string("Dir", s.sequence.Dir);
-    w.string("Name", s.sequence.Name);
-    for (const IntegerKey &k : kSequenceKeys)
-        w.integer(k.key, s.sequence.*(k.field));
-    w.string("ObjDir", s.ObjDir);
-    w.real("BlurLength", s.BlurLength);
-    w.integer("CustomSurface", s.CustomSurface);
-    w.string("SurfacePath", s.SurfacePath);
-    w.string("SurfaceFile", s.SurfaceFile);
-    w.integer("VelocityMode", s.VelocityMode);
-    w.vector("Velocity", s.Velocity);
-    w.integer("TextureMode", s.TextureMode);
-    w.vector("Texture", s.Texture);
+    host::writeSettings<S>(w, kRows, s);
     w.end();
 }
 

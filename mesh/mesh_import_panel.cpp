@@ -6,6 +6,8 @@
 #include "host/content_path.h"
 #include "host/host_messages.h"
 #include "host/picked_path.h"
+#include "host/setting_controls.h"
+#include "mesh/mesh_import_block.h"
 #include "mesh/mesh_import_instance.h"
 #include "mesh/surface_save.h"
 #include "sequence/sequence_path.h"
@@ -42,7 +44,7 @@ constexpr std::int32_t kModeAdd = 1;
 constexpr host::FormControlDesc kControls[] = {
     {FilePath, "File Path", "sFileName"},
     {Name, "Name", "sInfo"},
-    {Padding, "Padding", "iSliderText"},
+    host::settingControl(Padding, kPaddingSetting, "iSliderText"),
     {ObjectFolder, "Object Folder", "sFileName"},
     {CustomSurface, "Custom Surface", "iBoolean"},
     {SurfaceFile, "Surface File", "sFileName"},
@@ -90,7 +92,7 @@ std::unique_ptr<MeshImportPanel> MeshImportPanel::create(MeshImportInstance &ins
     p.fileRequester(FilePath, "Voluxa Mesh File", "*.bin;*.lwo", KH_REQUESTER_LOAD);
     p.fileRequester(ObjectFolder, "Object Folder", "", KH_REQUESTER_FOLDER);
     p.fileRequester(SurfaceFile, "LW Surface File", "*.srf", KH_REQUESTER_LOAD);
-    p.intRange(Padding, 1, 10, 1);
+    host::settingRange(p, Padding, kPaddingSetting);
     p.floatRange(BlurLength, 0.0, 100.0, 10.0);
     static constexpr const char *kModes[] = {"Keep", "Add", "No"};
     p.choices(VelocityMode, kModes);

@@ -11,6 +11,7 @@
 #include "host/item_info.h"
 #include "host/objects.h"
 #include "host/picked_path.h"
+#include "host/setting_controls.h"
 #include "hostapi/commands.h"
 #include "hostapi/services.h"
 #include "manager/item_tables.h"
@@ -29,6 +30,23 @@ using manager::sceneItems;
 namespace {
 
 enum : unsigned int { FilePath = 39772, Name = 39773, Padding = 39774, ObjectFolder = 39775 };
+
+using host::settingControl;
+using Row = host::SettingRow<MeshImportTab>;
+template <auto Field>
+constexpr auto sequenceField = +[](MeshImportTab &tab) -> auto & {
+    return tab.sequence().*Field;
+};
+using sequence::SequenceDescriptor;
+
+// In saved order, with their places in the older positional list.
+constexpr Row kFile{"File", sequenceField<&SequenceDescriptor::File>, "File Path", {}, {}, 0};
+constexpr Row kDir{"Dir", sequenceField<&SequenceDescriptor::Dir>, nullptr, {}, {}, 1};
+constexpr Row kName{"Name", sequenceField<&SequenceDescriptor::Name>, "Name", {}, {}, 2};
+constexpr Row kPadding{"Padding", sequenceField<&SequenceDescriptor::Padding>, "Padding", {1, 10, 1}, 1, 3};
+constexpr Row kObjDir{"ObjDir", host::member<&MeshImportTab::ObjDir>, "Object Folder", {}, {}, 4};
+constexpr Row kRows[] = {kFile, kDir, kName, kPadding, kObjDir};
+constexpr int kLastPositional = 4;
 
 constexpr const char *kNeedsFile = "Select a mesh sequence first!";
 constexpr const char *kImporter = "VX_MeshImport";
@@ -74,57 +92,35 @@ std::string contentRelativeOr(const std::string &text) {
 
 }  // namespace
 
-MeshImportTab::MeshImportTab() { sequence_.Padding = 1; }
+MeshImportTab::MeshImportTab() { host::applyInitialValues<MeshImportTab>(kRows, *this); }
 
 void MeshImportTab::saveKeys(host::BlockWriter &writer) const {
-    writer.string("File", sequence_.File);
-    writer.string("Dir", sequence_.Dir);
-    writer.string("Name", sequence_.Name);
-    writer.integer("Padding", sequence_.Padding);
-    writer.string("ObjDir", ObjDir);
+    host::writeSettings<MeshImportTab>(writer, kRows, *this);
 }
 
 void MeshImportTab::loadKeys(host::BlockReader &reader) {
     reader.readSettings([&](std::string_view key, std::string_view value) {
-        if (key == "File")
-            host::parseString(value, sequence_.File);
-        else if (key == "Dir")
-            host::parseString(value, sequence_.Dir);
-        else if (key == "Name")
-            host::parseString(value, sequence_.Name);
-        else if (key == "ObjDir")
-            host::parseString(value, ObjDir);
-        else if (key == "Padding")
-            host::parseInteger(value, sequence_.Padding);
+        host::readSetting<MeshImportTab>(kRows, *this, key, value);
     });
 }
 
 void MeshImportTab::loadPositional(host::BlockReader &reader, const KhLoadState &) {
-    for (core::StringSetting *text : {&sequence_.File, &sequence_.Dir, &sequence_.Name}) {
-        std::optional<std::string> line = reader.readLine();
-        if (!line)
-            return;
-        text->assign(*line);
-    }
-    if (!reader.readInteger(sequence_.Padding))
-        return;
-    if (std::optional<std::string> line = reader.readLine())
-        ObjDir.assign(*line);
+    host::readPositional<MeshImportTab>(reader, kRows, *this, host::MissingNumber::EndsTheList, 0, kLastPositional);
 }
 
 void MeshImportTab::build(host::ClassicPanel &panel, std::vector<KhClassicControl *> &set) {
     panel_ = &panel;
     static constexpr host::FormControlDesc kControls[] = {
-        {FilePath, "File Path", "sFileName"},
-        {Name, "Name", "sInfo"},
-        {Padding, "Padding", "iSliderText"},
-        {ObjectFolder, "Object Folder", "sFileName"},
+        settingControl(FilePath, kFile, "sFileName"),
+        settingControl(Name, kName, "sInfo"),
+        settingControl(Padding, kPadding, "iSliderText"),
+        settingControl(ObjectFolder, kObjDir, "sFileName"),
     };
     form_ = host::FormPanel::create("Voluxa Mesh Import", kControls);
     if (form_) {
         form_->fileRequester(FilePath, "Voluxa Mesh File", "*.bin;*.lwo", KH_REQUESTER_LOAD);
         form_->fileRequester(ObjectFolder, "Object Folder", "", KH_REQUESTER_FOLDER);
-        form_->intRange(Padding, 1, 10, 1);
+        host::settingRange(*form_, Padding, kPadding);
         static constexpr unsigned int kNeedFile[] = {Name, Padding, ObjectFolder};
         form_->enableWhen(FilePath, kNeedFile, kNeedsFile);
         showForm();
@@ -155,10 +151,10 @@ void MeshImportTab::releasePanel() {
 void MeshImportTab::showForm() {
     if (!form_)
         return;
-    form_->setString(FilePath, sequence_.File.view());
-    form_->setString(Name, sequence_.Name.view());
-    form_->setInt(Padding, sequence_.Padding);
-    form_->setString(ObjectFolder, ObjDir.view());
+    host::showSetting(*form_, FilePath, kFile, *this);
+    host::showSetting(*form_, Name, kName, *this);
+    host::showSetting(*form_, Padding, kPadding, *this);
+    host::showSetting(*form_, ObjectFolder, kObjDir, *this);
 }
 
 bool MeshImportTab::clicked(KhClassicControl *control) {
@@ -279,7 +275,7 @@ int MeshImportTab::changed(unsigned int controlId, int event) {
     switch (controlId) {
     case FilePath: pick(form_->getString(FilePath)); return KH_PANEL_REDRAW_ALL;
     case Padding:
-        sequence_.Padding = form_->getInt(Padding);
+        host::takeSetting(*form_, Padding, kPadding, *this);
         if (sequence_.File.isSet()) {
             sequence::splitSequencePath(sequence_);
             form_->setString(Name, sequence_.Name.view());
@@ -291,7 +287,7 @@ int MeshImportTab::changed(unsigned int controlId, int event) {
         if (!text.empty() && text.size() <= core::StringSetting::kMaxLength &&
             mesh::pickedFolderFitsSurfaceSave(text, SurfaceFile.view()))
             ObjDir.assign(contentRelativeOr(text));
-        form_->setString(ObjectFolder, ObjDir.view());
+        host::showSetting(*form_, ObjectFolder, kObjDir, *this);
         return KH_PANEL_REDRAW_ALL;
     }
     default: return KH_PANEL_REDRAW_NONE;
@@ -330,7 +326,7 @@ void MeshImportTab::pick(const std::string &text) {
     form_->setString(Name, sequence_.Name.view());
     if (!ObjDir.nonEmpty()) {
         ObjDir.assign(folderOf(sequence_.File.view()));
-        form_->setString(ObjectFolder, ObjDir.view());
+        host::showSetting(*form_, ObjectFolder, kObjDir, *this);
     }
     SurfaceFile.assign(sequence_.Name.view());
 }
@@ -368,7 +364,7 @@ void MeshImportTab::add() {
     if (form_) {
         form_->setString(FilePath, sequence_.File.view());
         form_->setString(Name, sequence_.Name.view());
-        form_->setString(ObjectFolder, ObjDir.view());
+        host::showSetting(*form_, ObjectFolder, kObjDir, *this);
         if (panel_)
             panel_->redraw(formControl_);
     }

@@ -14,7 +14,35 @@ namespace {
 // More lines than this in one block are damage, not settings.
 constexpr int kMostBlockLines = 1 << 20;
 
+constexpr const char *kSettingsNum = "SettingsNum";
+constexpr const char *kFluidName = "FluidName";
+
+using host::member;
+using sequence::ParticleBinHeader;
+using GroupRow = host::SettingRow<ParticleFileSettings>;
+template <auto Field>
+constexpr auto headerField = member<&ParticleFileSettings::header, Field>;
+
+// One record's group; "FluidName" sits after "Name", written from the header's bytes.
+constexpr GroupRow kGroupHead[] = {
+    {"Item", member<&ParticleFileSettings::Item>},
+    {"Name", member<&ParticleFileSettings::Name>},
+};
+constexpr GroupRow kGroupTail[] = {
+    {"FluidType", headerField<&ParticleBinHeader::fluidType>},
+    {"Fps", headerField<&ParticleBinHeader::fps>},
+    {"Scale", headerField<&ParticleBinHeader::scale>},
+    {"Radius", headerField<&ParticleBinHeader::radius>},
+    {"EmitterPos", headerField<&ParticleBinHeader::emitterPosition>},
+    {"EmitterRot", headerField<&ParticleBinHeader::emitterRotation>},
+    {"EmitterScale", headerField<&ParticleBinHeader::emitterScale>},
+};
+
 }  // namespace
+
+ParticleExportSetup::ParticleExportSetup() {
+    host::applyInitialValues<ParticleExportSetup>(export_settings::kRows, *this);
+}
 
 ParticleExportSetup ParticleExportSetup::withHostDefaults() {
     ParticleExportSetup setup;
@@ -45,28 +73,15 @@ ParticleFileSettings &ParticleExportSetup::settingsFor(KhItemId item) {
 }
 
 void ParticleExportSetup::save(host::BlockWriter &w) const {
+    using namespace export_settings;
     w.tag(kParticleExportBlock);
-    w.string("Dir", Dir);
-    w.string("Name", Name);
-    w.integer("Padding", Padding);
-    w.integer("StartFrame", StartFrame);
-    w.integer("EndFrame", EndFrame);
-    w.integer("IncFrame", IncFrame);
-    w.integer("VertexExport", VertexExport);
-    w.hex("VertexItem", VertexExport == 1 && selectedItem != KH_NO_ITEM ? selectedItem : 0);
-    w.integer("SettingsNum", static_cast<std::int32_t>(settings.size()));
+    host::writeSettings<ParticleExportSetup>(w, kRows, *this);
+    w.hex(kVertexItem.key, VertexExport == 1 && selectedItem != KH_NO_ITEM ? selectedItem : 0);
+    w.integer(kSettingsNum, static_cast<std::int32_t>(settings.size()));
     for (const auto &record : settings) {
-        const sequence::ParticleBinHeader &h = record->header;
-        w.hex("Item", record->Item);
-        w.string("Name", record->Name);
-        w.string("FluidName", sequence::fluidNameText(h));
-        w.integer("FluidType", h.fluidType);
-        w.integer("Fps", h.fps);
-        w.real("Scale", h.scale);
-        w.real("Radius", h.radius);
-        w.vector("EmitterPos", h.emitterPosition);
-        w.vector("EmitterRot", h.emitterRotation);
-        w.vector("EmitterScale", h.emitterScale);
+        host::writeSettings<ParticleFileSettings>(w, kGroupHead, *record);
+        w.string(kFluidName, sequence::fluidNameText(record->header));
+        host::writeSettings<ParticleFileSettings>(w, kGroupTail, *record);
         w.end();
     }
     w.end();
@@ -85,23 +100,10 @@ void ParticleExportSetup::load(host::BlockReader &reader, const KhLoadState &) {
         if (!line || *line == "End")
             break;
         const auto [key, value] = host::splitSetting(*line);
-        if (key == "Dir")
-            host::parseString(value, Dir);
-        else if (key == "Name")
-            host::parseString(value, Name);
-        else if (key == "Padding")
-            host::parseInteger(value, Padding);
-        else if (key == "StartFrame")
-            host::parseInteger(value, StartFrame);
-        else if (key == "EndFrame")
-            host::parseInteger(value, EndFrame);
-        else if (key == "IncFrame")
-            host::parseInteger(value, IncFrame);
-        else if (key == "VertexExport")
-            host::parseInteger(value, VertexExport);
-        else if (key == "VertexItem")
-            host::parseHex(value, selectedItem);
-        else if (key == "SettingsNum") {
+        if (host::readSetting<ParticleExportSetup>(export_settings::kRows, *this, key, value) ||
+            host::readSetting<ParticleExportSetup>({&export_settings::kVertexItem, 1}, *this, key, value))
+            continue;
+        if (key == kSettingsNum) {
             std::int32_t groups = 0;
             host::parseInteger(value, groups);
             // A count larger than the groups there are must not read the
@@ -130,27 +132,10 @@ bool ParticleExportSetup::loadGroup(host::BlockReader &reader) {
         }
         empty = false;
         const auto [key, value] = host::splitSetting(*line);
-        sequence::ParticleBinHeader &h = record->header;
-        if (key == "Item")
-            host::parseHex(value, record->Item);
-        else if (key == "Name")
-            host::parseString(value, record->Name);
-        else if (key == "FluidName")
-            sequence::setFluidName(h, value);
-        else if (key == "FluidType")
-            host::parseInteger(value, h.fluidType);
-        else if (key == "Fps")
-            host::parseInteger(value, h.fps);
-        else if (key == "Scale")
-            host::parseReal(value, h.scale);
-        else if (key == "Radius")
-            host::parseReal(value, h.radius);
-        else if (key == "EmitterPos")
-            host::parseVector(value, h.emitterPosition);
-        else if (key == "EmitterRot")
-            host::parseVector(value, h.emitterRotation);
-        else if (key == "EmitterScale")
-            host::parseVector(value, h.emitterScale);
+        if (key == kFluidName)
+            sequence::setFluidName(record->header, value);
+        else if (!host::readSetting<ParticleFileSettings>(kGroupHead, *record, key, value))
+            host::readSetting<ParticleFileSettings>(kGroupTail, *record, key, value);
     }
     // A group cut short by the end of the input keeps what it read.
     if (!empty)
@@ -165,15 +150,8 @@ void ParticleExportSetup::loadPositional(host::BlockReader &reader, const KhLoad
 }
 
 void ParticleExportSetup::loadPositionalValues(host::BlockReader &reader) {
-    for (core::StringSetting *text : {&Dir, &Name}) {
-        std::optional<std::string> line = reader.readLine();
-        if (!line)
-            return;
-        text->assign(*line);
-    }
-    for (std::int32_t *value : {&Padding, &StartFrame, &EndFrame, &IncFrame})
-        if (!reader.readInteger(*value))
-            return;
+    host::readPositional<ParticleExportSetup>(reader, export_settings::kRows, *this, host::MissingNumber::EndsTheList,
+                                              export_settings::kDir.position, export_settings::kIncFrame.position);
 }
 
 }  // namespace kestrano::particle_export

@@ -2,17 +2,22 @@
 
 #include <algorithm>
 #include <span>
+#include <utility>
 
 #include "core/path_text.h"
 #include "host/host_messages.h"
 #include "host/host_services.h"
 #include "host/item_info.h"
+#include "host/setting_controls.h"
 #include "manager/item_tables.h"
 #include "particle_export/particle_export_run.h"
 
 namespace kestrano::particle_export {
 
 namespace {
+
+namespace rows = export_settings;
+using host::settingControl;
 
 enum : unsigned int {
     ItemPopup = 39830,
@@ -93,14 +98,14 @@ void ParticleExportTab::build(host::ClassicPanel &panel, std::vector<KhClassicCo
     panel_ = &panel;
     static constexpr host::FormControlDesc kControls[] = {
         {ItemPopup, "Item", "iPopTransform"},
-        {VertexToggle, "Export vertices of ", "iBoolean"},
+        settingControl(VertexToggle, rows::kVertexExport, "iBoolean"),
         {MeshPopup, "", "iPopTransform"},
-        {Directory, "Directory", "sFileName"},
-        {BaseName, "Name", "string"},
-        {Padding, "Padding", "iSliderText"},
-        {StartFrame, "Start Frame", "integer"},
-        {EndFrame, "End Frame", "integer"},
-        {IncFrame, "Inc Frame", "integer"},
+        settingControl(Directory, rows::kDir, "sFileName"),
+        settingControl(BaseName, rows::kName, "string"),
+        settingControl(Padding, rows::kPadding, "iSliderText"),
+        settingControl(StartFrame, rows::kStartFrame, "integer"),
+        settingControl(EndFrame, rows::kEndFrame, "integer"),
+        settingControl(IncFrame, rows::kIncFrame, "integer"),
         {ExportButton, "Export", "vButton"},
         {FluidName, "Fluid Name", "string"},
         {FluidType, "Fluid Type", "iPopTransform"},
@@ -115,8 +120,8 @@ void ParticleExportTab::build(host::ClassicPanel &panel, std::vector<KhClassicCo
     if (!form_)
         return;
     form_->fileRequester(Directory, "VX Particle Export Directory", "", KH_REQUESTER_FOLDER);
-    form_->intRange(Padding, 1, 10, 1);
-    form_->intRange(IncFrame, 1, 10, 1);
+    host::settingRange(*form_, Padding, rows::kPadding);
+    host::settingRange(*form_, IncFrame, rows::kIncFrame);
     form_->choices(FluidType, kFluidTypeNames);
     form_->choices(FramesPerSecond, kFpsNames);
     static constexpr unsigned int kSetupPage[] = {ItemPopup, VertexToggle, MeshPopup, Directory, BaseName,
@@ -219,13 +224,13 @@ void ParticleExportTab::showLists() {
 void ParticleExportTab::showSetup() {
     if (!form_)
         return;
-    form_->setInt(VertexToggle, setup_.VertexExport);
-    form_->setString(Directory, setup_.Dir.view());
-    form_->setString(BaseName, setup_.Name.view());
-    form_->setInt(Padding, setup_.Padding);
-    form_->setInt(StartFrame, setup_.StartFrame);
-    form_->setInt(EndFrame, setup_.EndFrame);
-    form_->setInt(IncFrame, setup_.IncFrame);
+    static constexpr std::pair<unsigned int, const export_settings::Row &> kShown[] = {
+        {VertexToggle, rows::kVertexExport}, {Directory, rows::kDir},         {BaseName, rows::kName},
+        {Padding, rows::kPadding},           {StartFrame, rows::kStartFrame}, {EndFrame, rows::kEndFrame},
+        {IncFrame, rows::kIncFrame},
+    };
+    for (const auto &[id, row] : kShown)
+        host::showSetting(*form_, id, row, setup_);
 }
 
 void ParticleExportTab::showParticleFile() {
@@ -286,9 +291,9 @@ int ParticleExportTab::changed(unsigned int controlId, int event) {
         form_->setString(BaseName, setup_.Name.view());
         return KH_PANEL_REDRAW_ALL;
     }
-    case Padding: setup_.Padding = form_->getInt(Padding); return KH_PANEL_REDRAW_NONE;
-    case StartFrame: setup_.StartFrame = form_->getInt(StartFrame); return KH_PANEL_REDRAW_NONE;
-    case EndFrame: setup_.EndFrame = form_->getInt(EndFrame); return KH_PANEL_REDRAW_NONE;
+    case Padding: host::takeSetting(*form_, Padding, rows::kPadding, setup_); return KH_PANEL_REDRAW_NONE;
+    case StartFrame: host::takeSetting(*form_, StartFrame, rows::kStartFrame, setup_); return KH_PANEL_REDRAW_NONE;
+    case EndFrame: host::takeSetting(*form_, EndFrame, rows::kEndFrame, setup_); return KH_PANEL_REDRAW_NONE;
     case IncFrame:
         setup_.IncFrame = std::max(1, form_->getInt(IncFrame));
         form_->setInt(IncFrame, setup_.IncFrame);

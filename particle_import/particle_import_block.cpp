@@ -7,36 +7,43 @@
 #include <vector>
 
 #include "host/saved_block.h"
+#include "host/setting_rows.h"
 #include "particle_import/particle_attributes.h"
 
 namespace kestrano::particle_import {
 namespace {
 
-struct IntegerKey {
-    const char *key;
-    std::int32_t ParticleImportSettings::*settingsField;
-    std::int32_t sequence::SequenceDescriptor::*sequenceField;
-};
+using host::member;
+using sequence::SequenceDescriptor;
+using S = ParticleImportSettings;
+using Row = host::SettingRow<S>;
+template <auto Field>
+constexpr auto sequenceField = member<&S::sequence, Field>;
 
-// Integer keys in saved order, "Playback" last (it is followed by the envelope).
-constexpr IntegerKey kIntegerKeys[] = {
-    {"Padding", nullptr, &sequence::SequenceDescriptor::Padding},
-    {"Cache", &ParticleImportSettings::cacheMode, nullptr},
-    {"Core", nullptr, &sequence::SequenceDescriptor::Core},
-    {"StartFrame", nullptr, &sequence::SequenceDescriptor::StartFrame},
-    {"EndFrame", nullptr, &sequence::SequenceDescriptor::EndFrame},
-    {"Offset", nullptr, &sequence::SequenceDescriptor::Offset},
-    {"InvertSeq", nullptr, &sequence::SequenceDescriptor::InvertSeq},
-    {"LockCurrent", nullptr, &sequence::SequenceDescriptor::LockCurrent},
-    {"LockLast", nullptr, &sequence::SequenceDescriptor::LockLast},
-    {"MotionBlurType", &ParticleImportSettings::motionBlurType, nullptr},
-    {"Interpolation", &ParticleImportSettings::interpolation, nullptr},
-    {"Playback", &ParticleImportSettings::playback, nullptr},
+constexpr Row kPlayback{"Playback", member<&S::playback>};
+// In saved order; "Playback" last, the envelope follows it. Places 0 to 11
+// of the older positional block lead it, then the attributes, then "Type".
+constexpr Row kRows[] = {
+    {"Type", sequenceField<&SequenceDescriptor::Type>, {}, {}, {}, 12},
+    {"File", sequenceField<&SequenceDescriptor::File>, {}, {}, {}, 0},
+    {"Dir", sequenceField<&SequenceDescriptor::Dir>, {}, {}, {}, 1},
+    {"Name", sequenceField<&SequenceDescriptor::Name>, {}, {}, {}, 2},
+    kPaddingSetting,
+    {"Cache", member<&S::cacheMode>, {}, {}, {}, 4},
+    {"Core", sequenceField<&SequenceDescriptor::Core>, {}, {}, {}, 5},
+    {"StartFrame", sequenceField<&SequenceDescriptor::StartFrame>, {}, {}, {}, 6},
+    {"EndFrame", sequenceField<&SequenceDescriptor::EndFrame>, {}, {}, {}, 7},
+    {"Offset", sequenceField<&SequenceDescriptor::Offset>, {}, {}, {}, 8},
+    {"InvertSeq", sequenceField<&SequenceDescriptor::InvertSeq>, {}, {}, {}, 9},
+    {"LockCurrent", sequenceField<&SequenceDescriptor::LockCurrent>, {}, {}, {}, 10},
+    {"LockLast", sequenceField<&SequenceDescriptor::LockLast>, {}, {}, {}, 11},
+    {"MotionBlurType", member<&S::motionBlurType>},
+    {"Interpolation", member<&S::interpolation>},
+    kPlayback,
 };
-
-std::int32_t &field(ParticleImportSettings &s, const IntegerKey &k) {
-    return k.settingsField ? s.*(k.settingsField) : s.sequence.*(k.sequenceField);
-}
+constexpr int kLastPositionalInteger = 11;
+constexpr int kPositionalType = 12;
+constexpr const char *kViscosity = "Viscosity";
 
 void writeValue(host::BlockWriter &w, const ParticleAttribute &a, const AttributeSlot &slot) {
     switch (a.kind) {
@@ -59,27 +66,13 @@ void loadTagged(ParticleImportSettings &s, host::BlockReader &reader, const std:
     // saved the mode in the first.
     std::vector<std::string> viscosityLines;
     reader.readSettings([&](std::string_view key, std::string_view value) {
-        if (key == "Viscosity") {
+        if (key == kViscosity) {
             if (viscosityLines.size() < 2)
                 viscosityLines.emplace_back(value);
             return;
         }
-        if (key == "Type")
-            return void(host::parseInteger(value, s.sequence.Type));
-        if (key == "File")
-            return host::parseString(value, s.sequence.File);
-        if (key == "Dir")
-            return host::parseString(value, s.sequence.Dir);
-        if (key == "Name")
-            return host::parseString(value, s.sequence.Name);
-        for (const IntegerKey &k : kIntegerKeys) {
-            if (key != k.key)
-                continue;
-            std::int32_t parsed = 0;
-            if (!host::parseInteger(value, parsed))
-                return;
-            field(s, k) = parsed;
-            if (k.settingsField == &ParticleImportSettings::playback && parsed != 0 && loadEnvelope)
+        if (const Row *row = host::findSetting<S>(kRows, key)) {
+            if (host::parseSetting(*row, s, value) && row->key == kPlayback.key && s.playback != 0 && loadEnvelope)
                 loadEnvelope();
             return;
         }
@@ -102,28 +95,18 @@ void loadTagged(ParticleImportSettings &s, host::BlockReader &reader, const std:
 // Older scenes: values in a fixed order, one per read, without keys.
 void loadPositional(ParticleImportSettings &s, host::BlockReader &reader) {
     using host::TypedRead;
-    const auto readString = [&](core::StringSetting &out) {
-        const std::optional<std::string> line = reader.readLine();
-        if (!line)
-            return false;
-        out.assign(*line);
-        return true;
-    };
     const auto readInt = [&](std::int32_t &out) { return reader.readIntegers(&out, 1) != TypedRead::End; };
     const auto readFloats = [&](float *out, int count) { return reader.readFloats(out, count) != TypedRead::End; };
+    const auto readPlaces = [&](int first, int last) {
+        return host::readPositional<S>(reader, kRows, s, host::MissingNumber::KeepsAndReadsOn, first, last);
+    };
 
     const std::optional<std::string> file = reader.readLine();
     if (!file || file->empty())
         return;
     s.sequence.File.assign(*file);
-    if (!readString(s.sequence.Dir) || !readString(s.sequence.Name))
+    if (!readPlaces(1, kLastPositionalInteger))
         return;
-    std::int32_t *ints[] = {&s.sequence.Padding,  &s.cacheMode,       &s.sequence.Core,      &s.sequence.StartFrame,
-                            &s.sequence.EndFrame, &s.sequence.Offset, &s.sequence.InvertSeq, &s.sequence.LockCurrent,
-                            &s.sequence.LockLast};
-    for (std::int32_t *value : ints)
-        if (!readInt(*value))
-            return;
     for (const ParticleAttribute &a : kParticleAttributes) {
         const AttributeSlot slot = slotOf(s.attributes, a);
         if (!readInt(*slot.mode))
@@ -133,7 +116,7 @@ void loadPositional(ParticleImportSettings &s, host::BlockReader &reader) {
         if (!read)
             return;
     }
-    readInt(s.sequence.Type);
+    readPlaces(kPositionalType, kPositionalType);
 }
 
 }  // namespace
@@ -146,13 +129,8 @@ void saveParticleImportBlock(const ParticleImportSettings &settings, const KhSav
         w.end();
         return;
     }
-    ParticleImportSettings s(settings);  // the field tables point into writable settings
-    w.integer("Type", s.sequence.Type);
-    w.string("File", s.sequence.File);
-    w.string("Dir", s.sequence.Dir);
-    w.string("Name", s.sequence.Name);
-    for (const IntegerKey &k : kIntegerKeys)
-        w.integer(k.key, field(s, k));
+    ParticleImportSettings s(settings);  // the attribute slots point into writable settings
+    host::writeSettings<S>(w, kRows, s);
     if (s.playback != 0 && saveEnvelope)
         saveEnvelope();
     for (const ParticleAttribute &a : kParticleAttributes) {

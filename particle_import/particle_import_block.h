@@ -4,12 +4,19 @@
 
 #include <functional>
 
+#include "host/setting_rows.h"
 #include "hostapi/states.h"
 #include "particle_import/particle_import_settings.h"
 
 namespace kestrano::particle_import {
 
 inline constexpr const char *kParticleImportBlockName = "VX_ParticleImport";
+
+/// The frame number's digits: saved in the block, shown on the panel.
+inline constexpr host::SettingRow<ParticleImportSettings> kPaddingSetting{
+    "Padding", host::member<&ParticleImportSettings::sequence, &sequence::SequenceDescriptor::Padding>,
+    "Padding", {1, 10, 1},
+    {},        3};
 
 /// Writes the block. Without a file only the tag and "End". `saveEnvelope`
 /// writes the playback envelope's lines right after a set "Playback" line.

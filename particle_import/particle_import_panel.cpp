@@ -9,8 +9,10 @@
 #include "host/host_messages.h"
 #include "host/host_services.h"
 #include "host/picked_path.h"
+#include "host/setting_controls.h"
 #include "hostapi/services.h"
 #include "particle_import/particle_attributes.h"
+#include "particle_import/particle_import_block.h"
 #include "particle_import/particle_import_instance.h"
 #include "particle_import/sequence_on_disk.h"
 #include "sequence/frame_format.h"
@@ -96,7 +98,7 @@ std::unique_ptr<ParticleImportPanel> ParticleImportPanel::create(ParticleImportI
     std::vector<host::FormControlDesc> controls = {
         {FilePath, "File Path", "sFileName"},
         {Name, "Name", "sInfo"},
-        {Padding, "Padding", "iSliderText"},
+        host::settingControl(Padding, kPaddingSetting, "iSliderText"),
         {CacheMode, "Cache Mode", "iPopChoice"},
         {CacheCore, "Cache Core", "integer"},
         {LevelOfDetail, "Level of Detail", "iSliderText"},
@@ -127,7 +129,7 @@ std::unique_ptr<ParticleImportPanel> ParticleImportPanel::create(ParticleImportI
         return nullptr;
     host::FormPanel &p = *self->panel_;
     p.fileRequester(FilePath, "Voluxa Particle File", "*.bin;*.pxy", KH_REQUESTER_LOAD);
-    p.intRange(Padding, 1, 10, 1);
+    host::settingRange(p, Padding, kPaddingSetting);
     p.intRange(LevelOfDetail, 0, 100, 1);
     static constexpr const char *kCacheModes[] = {"Current Frame", "Core Frames", "All Frames"};
     static constexpr const char *kMotionModes[] = {"None", "Deform", "Velocity"};

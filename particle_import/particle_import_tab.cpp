@@ -11,6 +11,7 @@
 #include "host/host_messages.h"
 #include "host/item_info.h"
 #include "host/picked_path.h"
+#include "host/setting_controls.h"
 #include "hostapi/commands.h"
 #include "hostapi/services.h"
 #include "manager/item_tables.h"
@@ -25,6 +26,22 @@ namespace kestrano::particle_import {
 namespace {
 
 enum : unsigned int { FilePath = 33776, Name = 33777, Padding = 33778 };
+
+using host::settingControl;
+using Row = host::SettingRow<ParticleImportTab>;
+template <auto Field>
+constexpr auto sequenceField = +[](ParticleImportTab &tab) -> auto & {
+    return tab.sequence().*Field;
+};
+using sequence::SequenceDescriptor;
+
+// In saved order, with their places in the older positional list.
+constexpr Row kFile{"File", sequenceField<&SequenceDescriptor::File>, "File path", {}, {}, 0};
+constexpr Row kDir{"Dir", sequenceField<&SequenceDescriptor::Dir>, nullptr, {}, {}, 1};
+constexpr Row kName{"Name", sequenceField<&SequenceDescriptor::Name>, "Name", {}, {}, 2};
+constexpr Row kPadding{"Padding", sequenceField<&SequenceDescriptor::Padding>, "Padding", {1, 10, 1}, 1, 3};
+constexpr Row kRows[] = {kFile, kDir, kName, kPadding};
+constexpr int kLastPositional = 3;
 
 constexpr const char *kNeedsFile = "Select a particle file sequence first!";
 constexpr const char *kImporter = "VX_ParticleImport";
@@ -49,49 +66,33 @@ std::string frameSuffix(const particle_system::ParticleSystemRecord &record) {
 
 }  // namespace
 
-ParticleImportTab::ParticleImportTab() { sequence_.Padding = 1; }
+ParticleImportTab::ParticleImportTab() { host::applyInitialValues<ParticleImportTab>(kRows, *this); }
 
 void ParticleImportTab::saveKeys(host::BlockWriter &writer) const {
-    writer.string("File", sequence_.File);
-    writer.string("Dir", sequence_.Dir);
-    writer.string("Name", sequence_.Name);
-    writer.integer("Padding", sequence_.Padding);
+    host::writeSettings<ParticleImportTab>(writer, kRows, *this);
 }
 
 void ParticleImportTab::loadKeys(host::BlockReader &reader) {
     reader.readSettings([&](std::string_view key, std::string_view value) {
-        if (key == "File")
-            host::parseString(value, sequence_.File);
-        else if (key == "Dir")
-            host::parseString(value, sequence_.Dir);
-        else if (key == "Name")
-            host::parseString(value, sequence_.Name);
-        else if (key == "Padding")
-            host::parseInteger(value, sequence_.Padding);
+        host::readSetting<ParticleImportTab>(kRows, *this, key, value);
     });
 }
 
 void ParticleImportTab::loadPositional(host::BlockReader &reader, const KhLoadState &) {
-    for (core::StringSetting *text : {&sequence_.File, &sequence_.Dir, &sequence_.Name}) {
-        std::optional<std::string> line = reader.readLine();
-        if (!line)
-            return;
-        text->assign(*line);
-    }
-    reader.readInteger(sequence_.Padding);
+    host::readPositional<ParticleImportTab>(reader, kRows, *this, host::MissingNumber::EndsTheList, 0, kLastPositional);
 }
 
 void ParticleImportTab::build(host::ClassicPanel &panel, std::vector<KhClassicControl *> &set) {
     panel_ = &panel;
     static constexpr host::FormControlDesc kControls[] = {
-        {FilePath, "File path", "sFileName"},
-        {Name, "Name", "sInfo"},
-        {Padding, "Padding", "iSliderText"},
+        settingControl(FilePath, kFile, "sFileName"),
+        settingControl(Name, kName, "sInfo"),
+        settingControl(Padding, kPadding, "iSliderText"),
     };
     form_ = host::FormPanel::create("Voluxa Particle Import", kControls);
     if (form_) {
         form_->fileRequester(FilePath, "Voluxa Particle File", "*.bin;*.pxy", KH_REQUESTER_LOAD);
-        form_->intRange(Padding, 1, 10, 1);
+        host::settingRange(*form_, Padding, kPadding);
         static constexpr unsigned int kGroup[] = {FilePath, Name, Padding};
         form_->group("Particle File", kGroup);
         static constexpr unsigned int kNeedFile[] = {Name, Padding};
@@ -125,9 +126,9 @@ void ParticleImportTab::releasePanel() {
 void ParticleImportTab::showForm() {
     if (!form_)
         return;
-    form_->setString(FilePath, sequence_.File.view());
-    form_->setString(Name, sequence_.Name.view());
-    form_->setInt(Padding, sequence_.Padding);
+    host::showSetting(*form_, FilePath, kFile, *this);
+    host::showSetting(*form_, Name, kName, *this);
+    host::showSetting(*form_, Padding, kPadding, *this);
 }
 
 bool ParticleImportTab::clicked(KhClassicControl *control) {
@@ -228,7 +229,7 @@ int ParticleImportTab::changed(unsigned int controlId, int event) {
         return KH_PANEL_REDRAW_ALL;
     }
     if (controlId == Padding) {
-        sequence_.Padding = form_->getInt(Padding);
+        host::takeSetting(*form_, Padding, kPadding, *this);
         if (sequence_.File.isSet()) {
             sequence::splitSequencePath(sequence_);
             form_->setString(Name, sequence_.Name.view());

@@ -4,13 +4,22 @@
 #include <string>
 
 #include "host/saved_block.h"
+#include "host/setting_rows.h"
 
 namespace kestrano::particle_tools {
+namespace {
+
+// Older scenes hold it as one float read after a first string that is ignored.
+constexpr host::SettingRow<float> kEpsilon[] = {
+    {"Epsilon", +[](float &epsilon) -> float & { return epsilon; }, {}, {}, {}, 0},
+};
+
+}  // namespace
 
 void saveParticleNodeBlock(float epsilon, const KhSaveState &state) {
     host::BlockWriter w(state);
     w.tag(kParticleNodeBlockName);
-    w.real("Epsilon", epsilon);
+    host::writeSettings<float>(w, kEpsilon, epsilon);
     w.end();
 }
 
@@ -21,13 +30,11 @@ void loadParticleNodeBlock(float &epsilon, const KhLoadState &state) {
         return;
     if (*first == kParticleNodeBlockName) {
         reader.readSettings([&](std::string_view key, std::string_view value) {
-            if (key == "Epsilon")
-                host::parseReal(value, epsilon);
+            host::readSetting<float>(kEpsilon, epsilon, key, value);
         });
         return;
     }
-    // Older scenes: after the first (ignored) string, one float read.
-    reader.readFloats(&epsilon, 1);
+    host::readPositional<float>(reader, kEpsilon, epsilon, host::MissingNumber::KeepsAndReadsOn, 0, 0);
 }
 
 }  // namespace kestrano::particle_tools

@@ -5,38 +5,32 @@
 #include <string_view>
 
 #include "host/saved_block.h"
+#include "host/setting_rows.h"
 
 namespace kestrano::sd {
 
 namespace {
 
-struct IntegerKey {
-    const char *key;
-    std::int32_t SdAnimSettings::*field;
-};
+using host::member;
+using Row = host::SettingRow<SdAnimSettings>;
 
-// In saved order, after "File".
-constexpr IntegerKey kIntegerKeys[] = {
-    {"StartFrame", &SdAnimSettings::StartFrame},   {"EndFrame", &SdAnimSettings::EndFrame},
-    {"Offset", &SdAnimSettings::Offset},           {"InvertSeq", &SdAnimSettings::InvertSeq},
-    {"LockCurrent", &SdAnimSettings::LockCurrent}, {"LockLast", &SdAnimSettings::LockLast},
-    {"KeyFrames", &SdAnimSettings::KeyFrames},
+// In saved order, with their places in the older positional block (which
+// did not keep KeyFrames).
+constexpr Row kRows[] = {
+    {"File", member<&SdAnimSettings::File>, {}, {}, {}, 0},
+    {"StartFrame", member<&SdAnimSettings::StartFrame>, {}, {}, {}, 1},
+    {"EndFrame", member<&SdAnimSettings::EndFrame>, {}, {}, {}, 2},
+    {"Offset", member<&SdAnimSettings::Offset>, {}, {}, {}, 3},
+    {"InvertSeq", member<&SdAnimSettings::InvertSeq>, {}, {}, {}, 6},
+    {"LockCurrent", member<&SdAnimSettings::LockCurrent>, {}, {}, {}, 5},
+    {"LockLast", member<&SdAnimSettings::LockLast>, {}, {}, {}, 4},
+    {"KeyFrames", member<&SdAnimSettings::KeyFrames>},
 };
-
-// The positional layout's integers, in their order (KeyFrames was not kept then).
-constexpr std::int32_t SdAnimSettings::*kPositionalIntegers[] = {
-    &SdAnimSettings::StartFrame, &SdAnimSettings::EndFrame,    &SdAnimSettings::Offset,
-    &SdAnimSettings::LockLast,   &SdAnimSettings::LockCurrent, &SdAnimSettings::InvertSeq,
-};
+constexpr int kLastPositional = 6;
 
 void loadTagged(SdAnimSettings &s, host::BlockReader &reader) {
-    reader.readSettings([&](std::string_view key, std::string_view value) {
-        if (key == "File")
-            return host::parseString(value, s.File);
-        for (const IntegerKey &k : kIntegerKeys)
-            if (key == k.key)
-                return void(host::parseInteger(value, s.*(k.field)));
-    });
+    reader.readSettings(
+        [&](std::string_view key, std::string_view value) { host::readSetting<SdAnimSettings>(kRows, s, key, value); });
 }
 
 void loadPositional(SdAnimSettings &s, host::BlockReader &reader) {
@@ -44,9 +38,7 @@ void loadPositional(SdAnimSettings &s, host::BlockReader &reader) {
     if (!file || file->empty())
         return;
     s.File.assign(*file);
-    for (std::int32_t SdAnimSettings::*field : kPositionalIntegers)
-        if (reader.readIntegers(&(s.*field), 1) == host::TypedRead::End)
-            return;
+    host::readPositional<SdAnimSettings>(reader, kRows, s, host::MissingNumber::KeepsAndReadsOn, 1, kLastPositional);
 }
 
 }  // namespace
@@ -55,9 +47,7 @@ void saveSdAnimBlock(const SdAnimSettings &s, const KhSaveState &state) {
     host::BlockWriter w(state);
     w.tag(kSdAnimBlockName);
     if (s.File.nonEmpty()) {
-        w.string("File", s.File);
-        for (const IntegerKey &k : kIntegerKeys)
-            w.integer(k.key, s.*(k.field));
+        host::writeSettings<SdAnimSettings>(w, kRows, s);
     }
     w.end();
 }

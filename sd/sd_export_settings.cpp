@@ -12,6 +12,15 @@ namespace kestrano::sd {
 namespace {
 
 constexpr const char *kBlockName = "VX_SDExport";
+constexpr const char *kEnd = "End";
+constexpr const char *kObjNum = "ObjNum";
+
+namespace rows = sd_export_settings;
+using ObjectRow = host::SettingRow<SdExportObject>;
+constexpr ObjectRow kObjectRows[] = {
+    {"ObjId", host::member<&SdExportObject::item>},
+    {"ObjMode", host::member<&SdExportObject::mode>},
+};
 
 }  // namespace
 
@@ -33,17 +42,11 @@ SdExportObject *SdExportSettings::find(KhItemId item) const {
 
 void SdExportSettings::save(host::BlockWriter &writer) const {
     writer.tag(kBlockName);
-    writer.string("File", File);
-    writer.integer("StartFrame", StartFrame);
-    writer.integer("EndFrame", EndFrame);
-    writer.integer("IncFrame", IncFrame);
-    writer.real("Scale", Scale);
-    writer.integer("AddCam", AddCam);
-    writer.hex("Camera", AddCam != 0 ? Camera : KH_NO_ITEM);
-    writer.integer("ObjNum", static_cast<std::int32_t>(objects.size()));
+    host::writeSettings<SdExportSettings>(writer, rows::kRows, *this);
+    writer.hex(rows::kCamera.key, AddCam != 0 ? Camera : KH_NO_ITEM);
+    writer.integer(kObjNum, static_cast<std::int32_t>(objects.size()));
     for (const auto &record : objects) {
-        writer.hex("ObjId", record->item);
-        writer.integer("ObjMode", record->mode);
+        host::writeSettings<SdExportObject>(writer, kObjectRows, *record);
         writer.end();
     }
     writer.end();
@@ -63,31 +66,20 @@ void SdExportSettings::load(host::BlockReader &reader) {
     // block and not be taken for a group's, nor the lines after it read.
     while (std::optional<std::string> line = reader.readLine()) {
         const auto [key, value] = host::splitSetting(*line);
-        if (key == "End")
+        if (key == kEnd)
             return;
-        if (key == "File") {
-            host::parseString(value, File);
-        } else if (key == "StartFrame") {
-            host::parseInteger(value, StartFrame);
-        } else if (key == "EndFrame") {
-            host::parseInteger(value, EndFrame);
-        } else if (key == "IncFrame") {
-            host::parseInteger(value, IncFrame);
-        } else if (key == "Scale") {
-            host::parseReal(value, Scale);
-        } else if (key == "AddCam") {
-            host::parseInteger(value, AddCam);
-        } else if (key == "Camera") {
-            host::parseHex(value, Camera);
-        } else if (key == "ObjNum") {
-            std::int32_t count = 0;
-            host::parseInteger(value, count);
-            // Every group counted is read: each is lines of the file, and a
-            // count larger than the groups meets the block's own "End".
-            for (std::int32_t i = 0; i < count; ++i)
-                if (!loadObjectGroup(reader))
-                    return;
+        if (key != kObjNum) {
+            if (!host::readSetting<SdExportSettings>(rows::kRows, *this, key, value))
+                host::readSetting<SdExportSettings>({&rows::kCamera, 1}, *this, key, value);
+            continue;
         }
+        std::int32_t count = 0;
+        host::parseInteger(value, count);
+        // Every group counted is read: each is lines of the file, and a
+        // count larger than the groups meets the block's own "End".
+        for (std::int32_t i = 0; i < count; ++i)
+            if (!loadObjectGroup(reader))
+                return;
     }
 }
 
@@ -96,17 +88,14 @@ bool SdExportSettings::loadObjectGroup(host::BlockReader &reader) {
     bool keyed = false;
     while (std::optional<std::string> line = reader.readLine()) {
         const auto [word, rest] = host::splitSetting(*line);
-        if (word == "End") {
+        if (word == kEnd) {
             if (!keyed)
                 return false;  // the block's own end
             pendingObjects.push_back(std::move(record));
             return true;
         }
-        if (word == "ObjId") {
-            host::parseHex(rest, record->item);
-            keyed = true;
-        } else if (word == "ObjMode") {
-            host::parseInteger(rest, record->mode);
+        if (const ObjectRow *row = host::findSetting<SdExportObject>(kObjectRows, word)) {
+            host::parseSetting(*row, *record, rest);
             keyed = true;
         }
     }
@@ -122,9 +111,9 @@ void SdExportSettings::loadPositional(host::BlockReader &reader, const KhLoadSta
 }
 
 void SdExportSettings::loadPositionalAfterFile(host::BlockReader &reader) {
-    for (std::int32_t *value : {&StartFrame, &EndFrame, &IncFrame, &AddCam})
-        if (!reader.readInteger(*value))
-            return;
+    if (!host::readPositional<SdExportSettings>(reader, rows::kRows, *this, host::MissingNumber::EndsTheList,
+                                                rows::kStartFrame.position, rows::kAddCam.position))
+        return;
     const std::optional<std::string> camera = reader.readLine();
     if (!camera)
         return;

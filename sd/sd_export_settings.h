@@ -8,6 +8,7 @@
 
 #include "core/string_setting.h"
 #include "host/saved_block.h"
+#include "host/setting_rows.h"
 #include "hostapi/scene.h"
 #include "hostapi/states.h"
 #include "sd/sd_export_object.h"
@@ -54,5 +55,21 @@ private:
     bool loadObjectGroup(host::BlockReader &reader);
     void loadPositionalAfterFile(host::BlockReader &reader);
 };
+
+/// The tab's settings, one row each, in saved order, with their places in
+/// the older positional block.
+namespace sd_export_settings {
+using Row = host::SettingRow<SdExportSettings>;
+using host::member;
+inline constexpr Row kFile{"File", member<&SdExportSettings::File>, "SD File...", {}, {}, 0};
+inline constexpr Row kStartFrame{"StartFrame", member<&SdExportSettings::StartFrame>, "Start Frame", {}, {}, 1};
+inline constexpr Row kEndFrame{"EndFrame", member<&SdExportSettings::EndFrame>, "End Frame", {}, {}, 2};
+inline constexpr Row kIncFrame{"IncFrame", member<&SdExportSettings::IncFrame>, "Inc Frame", {1, 10, 1}, {}, 3};
+inline constexpr Row kScale{"Scale", member<&SdExportSettings::Scale>, "Scene Scale"};
+inline constexpr Row kAddCam{"AddCam", member<&SdExportSettings::AddCam>, "Add Camera", {}, {}, 4};
+inline constexpr Row kRows[] = {kFile, kStartFrame, kEndFrame, kIncFrame, kScale, kAddCam};
+/// Saved after the rows above as the camera added, or none.
+inline constexpr Row kCamera{"Camera", member<&SdExportSettings::Camera>};
+}  // namespace sd_export_settings
 
 }  // namespace kestrano::sd

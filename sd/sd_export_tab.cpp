@@ -5,6 +5,7 @@
 #include "host/content_path.h"
 #include "host/host_messages.h"
 #include "host/item_info.h"
+#include "host/setting_controls.h"
 #include "hostapi/panels.h"
 #include "manager/item_tables.h"
 #include "sd/sd_export_list.h"
@@ -19,6 +20,9 @@ using manager::rebuildCameraTable;
 using manager::rebuildObjectTable;
 
 namespace {
+
+namespace rows = sd_export_settings;
+using host::settingControl;
 
 enum Control : unsigned int {
     FilePath = 39830,
@@ -79,15 +83,19 @@ void SdExportTab::afterLoad() {
 void SdExportTab::build(host::ClassicPanel &panel, std::vector<KhClassicControl *> &set) {
     panel_ = &panel;
     static constexpr host::FormControlDesc kControls[] = {
-        {FilePath, "SD File...", "sFileName"}, {StartFrame, "Start Frame", "integer"},
-        {EndFrame, "End Frame", "integer"},    {IncFrame, "Inc Frame", "iSliderText"},
-        {SceneScale, "Scene Scale", "float"},  {AddCamera, "Add Camera", "iBoolean"},
-        {CameraPick, "", "iPopChoice"},        {ObjectPick, "Object", "iPopChoice"},
+        settingControl(FilePath, rows::kFile, "sFileName"),
+        settingControl(StartFrame, rows::kStartFrame, "integer"),
+        settingControl(EndFrame, rows::kEndFrame, "integer"),
+        settingControl(IncFrame, rows::kIncFrame, "iSliderText"),
+        settingControl(SceneScale, rows::kScale, "float"),
+        settingControl(AddCamera, rows::kAddCam, "iBoolean"),
+        {CameraPick, "", "iPopChoice"},
+        {ObjectPick, "Object", "iPopChoice"},
     };
     form_ = host::FormPanel::create("Voluxa SD Export", kControls);
     if (form_) {
         form_->fileRequester(FilePath, "SD File Export", "*.sd", KH_REQUESTER_SAVE);
-        form_->intRange(IncFrame, 1, 10, 1);
+        host::settingRange(*form_, IncFrame, rows::kIncFrame);
         static constexpr unsigned int kCamera[] = {CameraPick};
         form_->enableWhen(AddCamera, kCamera, kCameraHint);
         showForm();
@@ -139,10 +147,10 @@ void SdExportTab::showForm() {
     };
     choices(CameraPick, cameraNames_);
     choices(ObjectPick, objectNames_);
-    form_->setString(FilePath, settings.File.view());
-    form_->setInt(StartFrame, settings.StartFrame);
-    form_->setInt(EndFrame, settings.EndFrame);
-    form_->setInt(IncFrame, settings.IncFrame);
+    host::showSetting(*form_, FilePath, rows::kFile, settings);
+    host::showSetting(*form_, StartFrame, rows::kStartFrame, settings);
+    host::showSetting(*form_, EndFrame, rows::kEndFrame, settings);
+    host::showSetting(*form_, IncFrame, rows::kIncFrame, settings);
     form_->setFloat(SceneScale, settings.Scale);
     form_->setInt(AddCamera, settings.AddCam);
     form_->setInt(CameraPick, indexOf(cameraItems_, settings.Camera));
@@ -173,9 +181,9 @@ int SdExportTab::changed(unsigned int controlId, int event) {
         form.setString(FilePath, settings.File.view());
         return KH_PANEL_REDRAW_ALL;
     }
-    case StartFrame: settings.StartFrame = form.getInt(StartFrame); return KH_PANEL_REDRAW_NONE;
-    case EndFrame: settings.EndFrame = form.getInt(EndFrame); return KH_PANEL_REDRAW_NONE;
-    case IncFrame: settings.IncFrame = form.getInt(IncFrame); return KH_PANEL_REDRAW_NONE;
+    case StartFrame: host::takeSetting(form, StartFrame, rows::kStartFrame, settings); return KH_PANEL_REDRAW_NONE;
+    case EndFrame: host::takeSetting(form, EndFrame, rows::kEndFrame, settings); return KH_PANEL_REDRAW_NONE;
+    case IncFrame: host::takeSetting(form, IncFrame, rows::kIncFrame, settings); return KH_PANEL_REDRAW_NONE;
     case SceneScale: settings.Scale = static_cast<float>(form.getFloat(SceneScale)); return KH_PANEL_REDRAW_NONE;
     case AddCamera: settings.AddCam = form.getInt(AddCamera) != 0 ? 1 : 0; return KH_PANEL_REDRAW_ALL;
     case CameraPick: settings.Camera = pick(cameraItems_, form.getInt(CameraPick)); return KH_PANEL_REDRAW_NONE;

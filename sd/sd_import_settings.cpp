@@ -4,31 +4,24 @@
 #include <string>
 #include <string_view>
 
+#include "host/setting_rows.h"
+
 namespace kestrano::sd {
 
 namespace {
 
-struct StringKey {
-    const char *key;
-    core::StringSetting SdImportSettings::*field;
-};
-struct IntegerKey {
-    const char *key;
-    std::int32_t SdImportSettings::*field;
-};
+using host::member;
+using S = SdImportSettings;
+using Row = host::SettingRow<S>;
 
-// In saved order.
-constexpr StringKey kStringKeys[] = {
-    {"CameraPath", &SdImportSettings::cameraPath},
-    {"SDPath", &SdImportSettings::objectsPath},
-    {"Dir", &SdImportSettings::objectFolder},
+// In saved order, with their places in the older positional block.
+constexpr Row kRows[] = {
+    {"CameraPath", member<&S::cameraPath>, {}, {}, {}, 0}, {"SDPath", member<&S::objectsPath>, {}, {}, {}, 1},
+    {"Dir", member<&S::objectFolder>, {}, {}, {}, 3},      {"CreateObjects", member<&S::missingObjects>, {}, {}, {}, 2},
+    {"AddTexture", member<&S::addTexture>, {}, {}, {}, 4}, {"InvertNormals", member<&S::invertNormals>, {}, {}, {}, 5},
+    {"AddKeys", member<&S::createKeys>, {}, {}, {}, 6},
 };
-constexpr IntegerKey kIntegerKeys[] = {
-    {"CreateObjects", &SdImportSettings::missingObjects},
-    {"AddTexture", &SdImportSettings::addTexture},
-    {"InvertNormals", &SdImportSettings::invertNormals},
-    {"AddKeys", &SdImportSettings::createKeys},
-};
+constexpr int kLastPositional = 6;
 
 // A stored choice outside the menu would leave the pop-up showing nothing.
 void keepChoiceInRange(SdImportSettings &s) {
@@ -36,34 +29,11 @@ void keepChoiceInRange(SdImportSettings &s) {
         s.missingObjects = LoadOrCreateMissing;
 }
 
-void loadPositional(SdImportSettings &s, host::BlockReader &reader) {
-    for (core::StringSetting SdImportSettings::*field :
-         {&SdImportSettings::cameraPath, &SdImportSettings::objectsPath}) {
-        const std::optional<std::string> line = reader.readLine();
-        if (!line)
-            return;
-        (s.*field).assign(*line);
-    }
-    if (!reader.readInteger(s.missingObjects))
-        return;
-    const std::optional<std::string> folder = reader.readLine();
-    if (!folder)
-        return;
-    s.objectFolder.assign(*folder);
-    for (std::int32_t SdImportSettings::*field :
-         {&SdImportSettings::addTexture, &SdImportSettings::invertNormals, &SdImportSettings::createKeys})
-        if (!reader.readInteger(s.*field))
-            return;
-}
-
 }  // namespace
 
 void saveSdImportBlock(const SdImportSettings &s, host::BlockWriter &writer) {
     writer.tag(kSdImportBlockName);
-    for (const StringKey &k : kStringKeys)
-        writer.string(k.key, s.*(k.field));
-    for (const IntegerKey &k : kIntegerKeys)
-        writer.integer(k.key, s.*(k.field));
+    host::writeSettings<S>(writer, kRows, s);
     writer.end();
 }
 
@@ -72,18 +42,12 @@ void loadSdImportBlock(SdImportSettings &s, host::BlockReader &reader) {
     if (!first)
         return;
     if (*first != kSdImportBlockName) {
-        loadPositional(s, reader);
+        host::readPositional<S>(reader, kRows, s, host::MissingNumber::EndsTheList, 0, kLastPositional);
         keepChoiceInRange(s);
         return;
     }
-    reader.readSettings([&](std::string_view key, std::string_view value) {
-        for (const StringKey &k : kStringKeys)
-            if (key == k.key)
-                return host::parseString(value, s.*(k.field));
-        for (const IntegerKey &k : kIntegerKeys)
-            if (key == k.key)
-                return void(host::parseInteger(value, s.*(k.field)));
-    });
+    reader.readSettings(
+        [&](std::string_view key, std::string_view value) { host::readSetting<S>(kRows, s, key, value); });
     keepChoiceInRange(s);
 }
 
