@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "host/saved_block.h"
-#include "manager/mesh_import_tab.h"
 #include "mesh/mesh_import_block.h"
+#include "mesh/mesh_import_tab.h"
 #include "particle_export/particle_export_setup.h"
 #include "particle_import/particle_import_block.h"
 #include "particle_tools/particle_display_block.h"
@@ -125,7 +125,7 @@ TEST(MissingIntegerRules, TabListsEndAtTheMissingInteger) {
         {"mesh import tab",
          {"wobble0001.bin", "meshes/", "wobble", "", "7"},
          [](TypedLineLoadState &in) {
-             manager::MeshImportTab tab;
+             mesh::MeshImportTab tab;
              tab.sequence().Padding = kBefore;
              tab.ObjDir.assign("kept/");
              host::BlockReader reader(in.state);
