@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "core/export_outcome.h"
+#include "core/frame_file_name.h"
 #include "core/whole_file_commit.h"
+#include "host/export_frame_run.h"
 #include "host/host_commands.h"
 #include "host/host_messages.h"
 #include "host/host_services.h"
@@ -21,7 +23,6 @@
 #include "host/progress_monitor.h"
 #include "host/time_info.h"
 #include "hostapi/object_import.h"
-#include "particle_export/frame_file_name.h"
 #include "particle_export/frame_statistics.h"
 #include "particle_system/particle_system_registry.h"
 
@@ -240,8 +241,6 @@ bool appendVertices(KhItemId object, ParticleFileSettings &current, std::int32_t
     return sequence::appendParticleBin(out, bytes).ok();
 }
 
-int currentFrame() { return host::currentFrame(); }
-
 bool checked(const ParticleExportSetup &setup) {
     core::MessageSink &messages = host::hostMessages();
     if (setup.selectedItem == KH_NO_ITEM) {
@@ -274,59 +273,25 @@ void runParticleExport(ParticleExportSetup &setup) {
     setup.current = current;
     // Frame numbers only grow, so the last frame has the longest name.
     if (setup.StartFrame <= setup.EndFrame &&
-        !frameFileName(setup.Dir.view(), setup.Name.view(), setup.Padding, setup.EndFrame)) {
+        !core::frameFileName(setup.Dir.view(), setup.Name.view(), setup.Padding, setup.EndFrame)) {
         host::hostMessages().error("The frame file names would be longer than a path may be.",
                                    "Choose a shorter folder, name or padding.");
         return;
     }
     if (!core::exportFolderTakesFiles(setup.Dir.view(), host::hostMessages()))
         return;
-    const int remembered = currentFrame();
-    // A step below 1 would never reach the end frame.
-    const std::int64_t step = std::max<std::int32_t>(setup.IncFrame, 1);
-    const std::int64_t first = setup.StartFrame, last = setup.EndFrame;
-    const std::int64_t frames = first <= last ? (last - first) / step + 1 : 0;
-
-    core::ExportOutcome outcome(frames);
-    {
-        // No monitor for a run without frames: there is nothing to show or cancel.
-        std::optional<host::ProgressMonitor> monitor;
-        if (frames > 0)
-            monitor.emplace("Particle Export", static_cast<int>(std::min<std::int64_t>(frames, INT_MAX)));
-        for (std::int64_t f = first; f <= last; f += step) {
-            const std::int32_t frame = static_cast<std::int32_t>(f);
-            if (!monitor->step("Frame " + std::to_string(frame))) {
-                outcome.cancelled();
-                break;
-            }
-            host::issueCommand("GoToFrame %d", frame);
-            const std::optional<std::string> path =
-                frameFileName(setup.Dir.view(), setup.Name.view(), setup.Padding, frame);
-            if (!path)
-                continue;
-            std::vector<unsigned char> bytes;
-            try {
-                const bool encoded = setup.VertexExport == 1
-                                         ? appendVertices(setup.selectedItem, *current, frame, bytes)
-                                         : appendParticleSystems(setup.selectedItem, *current, frame, bytes);
-                if (!encoded) {
-                    outcome.outOfMemory();
-                    break;
-                }
-            } catch (const std::bad_alloc &) {
-                outcome.outOfMemory();
-                break;
-            }
-            errno = 0;
-            std::optional<core::PendingFile> file = core::PendingFile::create(*path);
-            if (file && file->commit(bytes))
-                outcome.written();
-            else
-                outcome.failed(*path, errno);
-        }
-    }
-    host::issueCommand("GoToFrame %d", remembered);
-    outcome.tell("Particle export", setup.Dir.view(), host::hostMessages());
+    host::FrameFileExport run;
+    run.progressTitle = "Particle Export";
+    run.runName = "Particle export";
+    run.folder = setup.Dir.view();
+    run.name = setup.Name.view();
+    run.padding = setup.Padding;
+    run.encode = [&](std::int64_t f, std::vector<unsigned char> &bytes) {
+        const auto frame = static_cast<std::int32_t>(f);
+        return setup.VertexExport == 1 ? appendVertices(setup.selectedItem, *current, frame, bytes)
+                                       : appendParticleSystems(setup.selectedItem, *current, frame, bytes);
+    };
+    runFrameFileExport(host::ExportFrames(setup.StartFrame, setup.EndFrame, setup.IncFrame), run);
 }
 
 }  // namespace kestrano::particle_export
