@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "core/frame_file_name.h"
-#include "core/whole_file_commit.h"
 #include "host/host_commands.h"
 #include "host/host_messages.h"
 #include "host/progress_monitor.h"
@@ -55,19 +54,17 @@ void runExportFrames(const ExportFrames &frames, const std::string &title, core:
     goToFrame(shown);
 }
 
+FrameFileResult frameFileResultOf(const core::ReadFault &fault) {
+    if (fault.ok())
+        return FrameFileResult::Written;
+    return fault.status == core::ReadStatus::OutOfMemory ? FrameFileResult::OutOfMemory : FrameFileResult::Failed;
+}
+
 std::int64_t runFrameFileExport(const ExportFrames &frames, const FrameFileExport &run) {
     core::ExportOutcome outcome(frames.count());
-    // One buffer for every frame: a fresh one each frame would fault in the
-    // whole frame's pages again.
-    std::vector<unsigned char> bytes;
     ExportFrameSteps steps;
     steps.beforeFrame = run.beforeFrame;
     steps.atFrame = [&](std::int64_t f, core::ExportOutcome &counts) {
-        bytes.clear();
-        if (!run.encode(f, bytes)) {
-            counts.outOfMemory();
-            return false;
-        }
         const std::optional<std::string> path =
             core::frameFileName(run.folder, run.name, run.padding, static_cast<std::int32_t>(f));
         if (!path) {
@@ -75,12 +72,12 @@ std::int64_t runFrameFileExport(const ExportFrames &frames, const FrameFileExpor
             return true;
         }
         errno = 0;
-        std::optional<core::PendingFile> file = core::PendingFile::create(*path);
-        if (file && file->commit(bytes))
-            counts.written();
-        else
-            counts.failed(*path, errno);
-        return true;
+        switch (run.write(f, *path)) {
+        case FrameFileResult::Written: counts.written(); return true;
+        case FrameFileResult::Failed: counts.failed(*path, errno); return true;
+        case FrameFileResult::OutOfMemory: counts.outOfMemory(); return false;
+        }
+        return false;
     };
     runExportFrames(frames, run.progressTitle, outcome, steps);
     outcome.tell(run.runName, run.folder, hostMessages());

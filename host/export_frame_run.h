@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/export_outcome.h"
+#include "core/read_result.h"
 
 namespace kestrano::host {
 
@@ -52,6 +53,16 @@ struct ExportFrameSteps {
 void runExportFrames(const ExportFrames &frames, const std::string &title, core::ExportOutcome &outcome,
                      const ExportFrameSteps &steps);
 
+/// What writing one frame file came to.
+enum class FrameFileResult {
+    Written,
+    Failed,       ///< the file could not be written whole; errno says why
+    OutOfMemory,  ///< the frame did not fit in memory: the run ends
+};
+
+/// A format writer's answer as a frame file's result.
+FrameFileResult frameFileResultOf(const core::ReadFault &fault);
+
 /// A run that writes one frame file a frame.
 struct FrameFileExport {
     std::string progressTitle;  ///< the progress monitor's title
@@ -61,16 +72,14 @@ struct FrameFileExport {
     std::int32_t padding = 0;
     /// Before the scene goes to a frame (null: nothing).
     std::function<void(std::int64_t frame)> beforeFrame;
-    /// Appends the bytes of `frame`, with the scene at it; false when memory
-    /// ran out.
-    std::function<bool(std::int64_t frame, std::vector<unsigned char> &bytes)> encode;
+    /// Writes `frame`, with the scene at it, whole at `path`: through the
+    /// format table's writer where the file is one frame of a format.
+    std::function<FrameFileResult(std::int64_t frame, const std::string &path)> write;
 };
 
-/// Writes each frame's bytes whole under its frame file name (core's
-/// frameFileName) through a pending file, so that a name never holds a cut
-/// file and a frame that fails keeps what its name held; frames that fail are
-/// counted and the run goes on. Ends with the one count message. Returns the
-/// number of frames written.
+/// Writes each frame under its frame file name (core's frameFileName);
+/// frames that fail are counted and the run goes on. Ends with the one count
+/// message. Returns the number of frames written.
 std::int64_t runFrameFileExport(const ExportFrames &frames, const FrameFileExport &run);
 
 }  // namespace kestrano::host

@@ -20,6 +20,7 @@
 #include "hostapi/object_import.h"
 #include "mesh/mesh_bin.h"
 #include "mesh/mesh_export_frame.h"
+#include "sequence/frame_formats.h"
 
 namespace kestrano::mesh {
 
@@ -102,7 +103,7 @@ int runMeshExport(const MeshExportSettings &s, const AnalyseObject &analyse) {
             if (mesh)
                 next = collectNextFramePoints(mesh);
         };
-    run.encode = [&](std::int64_t, std::vector<unsigned char> &bytes) {
+    run.write = [&](std::int64_t, const std::string &path) {
         const host::MeshAccess mesh = host::MeshAccess::ofObject(s.Item, true);
         const ExportAnalysis analysis = analyse(s.Item, mesh ? &mesh : nullptr);
         if (analysis.remarkKey != 0 && analysis.showRemarks && analysis.remarkKey != lastRemarks) {
@@ -128,8 +129,9 @@ int runMeshExport(const MeshExportSettings &s, const AnalyseObject &analyse) {
             frame.velocityMarker = s.VelocityExport != 0 ? kVelocityMarker : 0;
             frame.fluidCount = s.NumFluids;
         }
-        bytes = meshBinBytes(frame);
-        return true;
+        errno = 0;
+        const sequence::FrameValue value(std::in_place_type<MeshFrame>, std::move(frame));
+        return host::frameFileResultOf(sequence::kMeshBinFormat.write(path, value));
     };
     const std::int64_t written = runFrameFileExport(host::ExportFrames(s.StartFrame, s.EndFrame, s.IncFrame), run);
     return static_cast<int>(written);

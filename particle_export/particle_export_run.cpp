@@ -25,6 +25,7 @@
 #include "hostapi/object_import.h"
 #include "particle_export/frame_statistics.h"
 #include "particle_system/particle_system_registry.h"
+#include "sequence/frame_formats.h"
 
 namespace kestrano::particle_export {
 
@@ -120,9 +121,8 @@ void fillHeader(sequence::ParticleBinHeader &header, const ParticleFileSettings 
 
 void setTriple(float (&to)[3], const std::array<float, 3> &from) { std::copy(from.begin(), from.end(), to); }
 
-// One frame record of one particle system, appended to `bytes`.
-bool appendSystem(KhParticleSystem *system, ParticleFileSettings &current, std::int32_t frame,
-                  std::vector<unsigned char> &bytes) {
+// One frame record of one particle system.
+ParticleBinFrame systemFrame(KhParticleSystem *system, ParticleFileSettings &current, std::int32_t frame) {
     const SystemReader reader(system);
     const int n = reader.count();
     ParticleBinFrame out;
@@ -182,19 +182,11 @@ bool appendSystem(KhParticleSystem *system, ParticleFileSettings &current, std::
                                      reader.buffer(&R::temperatureBuffer, KH_PARTICLE_TEMPERATURE),
                                      [](const ParticleRecord &p) { return p.temperature; }, kNoTemperature));
     fillHeader(out.header, current, frame, n);
-    return sequence::appendParticleBin(out, bytes).ok();
+    return out;
 }
 
-bool appendParticleSystems(KhItemId item, ParticleFileSettings &current, std::int32_t frame,
-                           std::vector<unsigned char> &bytes) {
-    for (KhParticleSystem *system : host::particleSystemsOf(item))
-        if (!appendSystem(system, current, frame, bytes))
-            return false;
-    return true;
-}
-
-bool appendVertices(KhItemId object, ParticleFileSettings &current, std::int32_t frame,
-                    std::vector<unsigned char> &bytes) {
+// The frame record of the object's points.
+ParticleBinFrame vertexFrame(KhItemId object, ParticleFileSettings &current, std::int32_t frame) {
     current.patchPoints.clear();
     std::set<int> patch;
     {
@@ -238,7 +230,25 @@ bool appendVertices(KhItemId object, ParticleFileSettings &current, std::int32_t
     // A walk that ends early gives fewer records, never records of nothing.
     fillHeader(out.header, current, frame, static_cast<std::int32_t>(out.particles.size()));
     current.patchPoints.clear();
-    return sequence::appendParticleBin(out, bytes).ok();
+    return out;
+}
+
+host::FrameFileResult writeOneFrame(const std::string &path, ParticleBinFrame &&frame) {
+    errno = 0;
+    const sequence::FrameValue value(std::in_place_type<ParticleBinFrame>, std::move(frame));
+    return host::frameFileResultOf(sequence::kParticleBinFormat.write(path, value));
+}
+
+// With no particle system the file is empty; several write their frame
+// records one after another, which is no one frame of the format.
+host::FrameFileResult writeSystems(const std::string &path, const std::vector<KhParticleSystem *> &systems,
+                                   ParticleFileSettings &current, std::int32_t frame) {
+    std::vector<unsigned char> bytes;
+    for (KhParticleSystem *system : systems)
+        if (!sequence::appendParticleBin(systemFrame(system, current, frame), bytes).ok())
+            return host::FrameFileResult::OutOfMemory;
+    errno = 0;
+    return core::commitWholeFile(path, bytes) ? host::FrameFileResult::Written : host::FrameFileResult::Failed;
 }
 
 bool checked(const ParticleExportSetup &setup) {
@@ -286,10 +296,14 @@ void runParticleExport(ParticleExportSetup &setup) {
     run.folder = setup.Dir.view();
     run.name = setup.Name.view();
     run.padding = setup.Padding;
-    run.encode = [&](std::int64_t f, std::vector<unsigned char> &bytes) {
+    run.write = [&](std::int64_t f, const std::string &path) {
         const auto frame = static_cast<std::int32_t>(f);
-        return setup.VertexExport == 1 ? appendVertices(setup.selectedItem, *current, frame, bytes)
-                                       : appendParticleSystems(setup.selectedItem, *current, frame, bytes);
+        if (setup.VertexExport == 1)
+            return writeOneFrame(path, vertexFrame(setup.selectedItem, *current, frame));
+        const std::vector<KhParticleSystem *> systems = host::particleSystemsOf(setup.selectedItem);
+        if (systems.size() == 1)
+            return writeOneFrame(path, systemFrame(systems.front(), *current, frame));
+        return writeSystems(path, systems, *current, frame);
     };
     runFrameFileExport(host::ExportFrames(setup.StartFrame, setup.EndFrame, setup.IncFrame), run);
 }

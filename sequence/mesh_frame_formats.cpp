@@ -1,7 +1,11 @@
 // The mesh frame formats' rows of the format table: names and detection. Their
 // readers fill in `read` (and the frame types join FrameValue) where they are
 // written.
+#include <new>
+#include <vector>
+
 #include "core/byte_cursor.h"
+#include "core/whole_file_commit.h"
 #include "mesh/lwo_frame.h"
 #include "mesh/md.h"
 #include "mesh/mesh_bin.h"
@@ -25,7 +29,16 @@ core::ReadResult<FrameValue> readObjectFrame(const std::string &path, std::int32
 
 core::ReadFault writeMeshBinFrame(const std::string &path, const FrameValue &frame) {
     const auto *mesh = std::get_if<mesh::MeshFrame>(&frame);
-    if (!mesh || !mesh::writeMeshBin(*mesh, path))
+    if (!mesh)
+        return core::ReadFault{core::ReadStatus::WriteFailed, 0, "mesh frame"};
+    std::vector<unsigned char> bytes;
+    try {
+        bytes = mesh::meshBinBytes(*mesh);
+    } catch (const std::bad_alloc &) {
+        return core::ReadFault{core::ReadStatus::OutOfMemory, 0, "mesh frame"};
+    }
+    // Through a pending file, so that the frame's name never holds a cut file.
+    if (!core::commitWholeFile(path, bytes))
         return core::ReadFault{core::ReadStatus::WriteFailed, 0, "mesh frame"};
     return {};
 }

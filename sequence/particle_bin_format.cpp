@@ -1,5 +1,8 @@
 // The particle .bin frame's row of the format table.
+#include <vector>
+
 #include "core/byte_cursor.h"
+#include "core/whole_file_commit.h"
 #include "sequence/frame_file_type.h"
 #include "sequence/frame_formats.h"
 #include "sequence/particle_bin.h"
@@ -14,7 +17,13 @@ core::ReadFault writeParticleBinValue(const std::string &path, const FrameValue 
     const ParticleBinFrame *bin = std::get_if<ParticleBinFrame>(&frame);
     if (!bin)
         return core::ReadFault{core::ReadStatus::Unsupported, 0, "frame type"};
-    return writeParticleBin(path, *bin);
+    // Through a pending file, so that the frame's name never holds a cut file.
+    std::vector<unsigned char> bytes;
+    if (core::ReadFault fault = appendParticleBin(*bin, bytes); !fault.ok())
+        return fault;
+    if (!core::commitWholeFile(path, bytes))
+        return core::ReadFault{core::ReadStatus::WriteFailed, 0, {}};
+    return {};
 }
 
 }  // namespace
