@@ -1,5 +1,6 @@
 #pragma once
-// Writers build a file's bytes in memory and write them in one go.
+// A file's bytes built in memory, value by value or a record at a time
+// (block_writer.h writes them to a file as they go).
 
 #include <cstddef>
 #include <cstdint>
@@ -9,10 +10,46 @@
 
 namespace kestrano::core {
 
+/// Stores values in the byte order `Order` one after another at a place a
+/// writer made room at (room(n)); the loops of a format's records use it so
+/// that the position stays in a register.
+template <ByteOrder Order>
+class BasicByteStore {
+public:
+    explicit BasicByteStore(unsigned char *at) : at_(at) {}
+
+    void u8(std::uint8_t v) { put(v); }
+    void u16(std::uint16_t v) { put(v); }
+    void i16(std::int16_t v) { put(v); }
+    void u32(std::uint32_t v) { put(v); }
+    void i32(std::int32_t v) { put(v); }
+    void i64(std::int64_t v) { put(v); }
+    void f32(float v) { put(v); }
+    /// Stores the four bytes of `v` but moves on by `kept` of them only (up
+    /// to 4), so that a value of either of two widths is written without a
+    /// branch; the room must hold the four.
+    void u32Keeping(std::uint32_t v, std::size_t kept) {
+        storeOrdered<Order>(at_, v);
+        at_ += kept;
+    }
+    /// Where the next value would go: what the writer's used() takes.
+    unsigned char *end() const { return at_; }
+
+private:
+    template <FixedScalar T>
+    void put(T v) {
+        storeOrdered<Order>(at_, v);
+        at_ += sizeof(T);
+    }
+
+    unsigned char *at_;
+};
+
 /// Appends values in the byte order `Order` to a byte vector it borrows.
 template <ByteOrder Order>
 class BasicByteWriter {
 public:
+    using Store = BasicByteStore<Order>;
     explicit BasicByteWriter(std::vector<unsigned char> &out) : out_(out) {}
 
     void u8(std::uint8_t v) { put(v); }
@@ -30,6 +67,18 @@ public:
     }
     void zeros(std::size_t n) { out_.insert(out_.end(), n, 0); }
 
+    /// Room for `n` bytes, for a Store; used() then appends what the store
+    /// filled. A record's room is a small scratch of the writer's own, so
+    /// that a record costs one append.
+    unsigned char *room(std::size_t n) {
+        if (n > sizeof scratch_) {
+            wide_.resize(n);
+            return roomBegin_ = wide_.data();
+        }
+        return roomBegin_ = scratch_;
+    }
+    void used(unsigned char *end) { out_.insert(out_.end(), roomBegin_, end); }
+
 private:
     template <FixedScalar T>
     void put(T v) {
@@ -39,6 +88,9 @@ private:
     }
 
     std::vector<unsigned char> &out_;
+    unsigned char scratch_[64];
+    std::vector<unsigned char> wide_;
+    unsigned char *roomBegin_ = scratch_;
 };
 
 using ByteWriter = BasicByteWriter<ByteOrder::Little>;

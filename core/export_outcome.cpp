@@ -13,9 +13,11 @@ bool exportFolderTakesFiles(std::string_view folder, MessageSink &sink) {
     return false;
 }
 
-void ExportOutcome::failed(const std::string &path, int error) {
+void ExportOutcome::failed(const std::string &path, int error) { failed(path, systemReason(error)); }
+
+void ExportOutcome::failed(const std::string &path, std::string_view reason) {
     if (failures_++ == 0)
-        firstFailure_ = "Could not write " + path + ": " + systemReason(error);
+        firstFailure_ = "Could not write " + path + ": " + std::string(reason);
 }
 
 void ExportOutcome::tell(std::string_view run, std::string_view where, MessageSink &sink) const {

@@ -23,6 +23,8 @@ public:
     /// A frame file that could not be written; `error` is the errno value
     /// the failing call left (0: none).
     void failed(const std::string &path, int error);
+    /// The same, with the reason in words (a pending file that could not be made).
+    void failed(const std::string &path, std::string_view reason);
     void cancelled() { cancelled_ = true; }
     void outOfMemory() { outOfMemory_ = true; }
 

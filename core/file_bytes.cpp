@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "core/input_file.h"
+#include "core/whole_file_commit.h"
 
 namespace kestrano::core {
 
@@ -33,13 +34,8 @@ ReadResult<std::vector<unsigned char>> readWholeFile(const std::string &path) {
 
 bool fileOpensForReading(const std::string &path) { return InputFile::open(path).ok(); }
 
-bool writeWholeFile(const std::string &path, std::span<const unsigned char> bytes) {
-    std::FILE *file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = std::fclose(file) == 0;
-    return written && closed;
+bool writeWholeFile(const std::string &path, std::span<const unsigned char> bytes, WriteStatus *why) {
+    return commitWholeFile(path, bytes, why);
 }
 
 }  // namespace kestrano::core

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/read_result.h"
+#include "core/write_status.h"
 
 namespace kestrano::core {
 
@@ -18,8 +19,9 @@ ReadResult<std::vector<unsigned char>> readWholeFile(const std::string &path);
 /// at once). Never blocks: a FIFO or device counts as missing.
 bool fileOpensForReading(const std::string &path);
 
-/// Creates or replaces the file at `path` with `bytes`; false when it cannot
-/// be opened or any byte fails to reach it.
-bool writeWholeFile(const std::string &path, std::span<const unsigned char> bytes);
+/// Creates or replaces the file at `path` with `bytes` through a pending file
+/// (PendingFile), so that a failure keeps what `path` held; false, with the
+/// reason in `why`, when the file could not be written whole.
+bool writeWholeFile(const std::string &path, std::span<const unsigned char> bytes, WriteStatus *why = nullptr);
 
 }  // namespace kestrano::core

@@ -5,6 +5,9 @@ target_sources(kestrano_formats PRIVATE
     ${PROJECT_SOURCE_DIR}/core/file_stream.cpp
     ${PROJECT_SOURCE_DIR}/core/file_bytes.cpp
     ${PROJECT_SOURCE_DIR}/core/whole_file_commit.cpp
+    ${PROJECT_SOURCE_DIR}/core/exclusive_file.cpp
+    ${PROJECT_SOURCE_DIR}/core/write_status.cpp
+    ${PROJECT_SOURCE_DIR}/core/block_writer.cpp
     ${PROJECT_SOURCE_DIR}/core/number_text.cpp
     ${PROJECT_SOURCE_DIR}/core/large_buffer.cpp
     ${PROJECT_SOURCE_DIR}/core/read_result.cpp

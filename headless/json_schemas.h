@@ -6,10 +6,13 @@
 
 namespace kestrano::headless {
 
-inline constexpr const char *kInspectSchema = "kestrano.inspect/1";    // inspect, every file kind
-inline constexpr const char *kCheckSchema = "kestrano.check/1";        // check --json
-inline constexpr const char *kPanelSchema = "kestrano.panel/1";        // panel-json
-inline constexpr const char *kRenderedSchema = "kestrano.rendered/1";  // each line of rendered
+inline constexpr const char *kInspectSchema = "kestrano.inspect/1";      // inspect, every file kind
+inline constexpr const char *kCheckSchema = "kestrano.check/1";          // check --json
+inline constexpr const char *kPanelSchema = "kestrano.panel/1";          // panel-json
+inline constexpr const char *kRenderedSchema = "kestrano.rendered/1";    // each line of rendered
+inline constexpr const char *kGeometrySchema = "kestrano.geometry/1";    // geometry
+inline constexpr const char *kKeysSchema = "kestrano.keys/1";            // keys
+inline constexpr const char *kTransformSchema = "kestrano.transform/1";  // transform
 
 }  // namespace kestrano::headless
 

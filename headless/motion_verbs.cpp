@@ -9,6 +9,7 @@
 
 #include "headless/host.h"
 #include "headless/host_error.h"
+#include "headless/json_schemas.h"
 #include "headless/json_text.h"
 #include "headless/script.h"
 #include "headless/script_verbs.h"
@@ -59,7 +60,7 @@ void appendField(std::string &out, const char *name, const Triple &value) {
 
 void keys(ScriptRunner &script, std::string_view rest) {
     const SceneItem &item = itemOfRest(script, rest);
-    std::string out = "{\"item\": ";
+    std::string out = std::string("{\"schema\": \"") + kKeysSchema + "\", \"item\": ";
     appendJsonString(out, item.name);
     out += ", \"channels\": {";
     for (int c = 0; c < kMotionChannels; ++c) {
@@ -83,7 +84,7 @@ void keys(ScriptRunner &script, std::string_view rest) {
 void transform(ScriptRunner &script, std::string_view rest) {
     const SceneItem &item = itemOfRest(script, rest);
     const Scene &scene = script.host().scene();
-    std::string out = "{\"item\": ";
+    std::string out = std::string("{\"schema\": \"") + kTransformSchema + "\", \"item\": ";
     appendJsonString(out, item.name);
     out += ", \"frame\": " + std::to_string(scene.frame()) + ", \"time\": ";
     appendNumber(out, scene.time());

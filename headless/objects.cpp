@@ -7,6 +7,7 @@
 
 #include "headless/frozen_geometry.h"
 #include "headless/host_error.h"
+#include "headless/json_schemas.h"
 #include "headless/json_text.h"
 #include "headless/object_file.h"
 #include "headless/object_import_builder.h"
@@ -650,7 +651,7 @@ int Objects::saveSurfaceCommand(std::string_view arguments) {
 
 std::string geometryJson(const std::string &name, const ObjectGeometry *geometry,
                          const std::vector<std::array<double, 3>> &points) {
-    std::string out = "{\"name\": ";
+    std::string out = std::string("{\"schema\": \"") + kGeometrySchema + "\", \"name\": ";
     appendJsonString(out, name);
     out += ", \"file\": ";
     appendJsonString(out, geometry ? geometry->file : std::string());

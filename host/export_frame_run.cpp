@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/frame_file_name.h"
+#include "core/write_status.h"
 #include "host/host_commands.h"
 #include "host/host_messages.h"
 #include "host/progress_monitor.h"
@@ -71,8 +72,13 @@ std::int64_t runFrameFileExport(const ExportFrames &frames, const FrameFileExpor
             counts.failed(std::string(run.folder) + "/" + std::string(run.name), ENAMETOOLONG);
             return true;
         }
-        errno = 0;
-        switch (run.write(f, *path)) {
+        core::WriteStatus why = core::WriteStatus::DidNotCreate;
+        std::optional<core::PendingFile> file = core::PendingFile::create(*path, &why);
+        if (!file) {
+            counts.failed(*path, core::writeStatusText(why));
+            return true;
+        }
+        switch (run.write(f, *file)) {
         case FrameFileResult::Written: counts.written(); return true;
         case FrameFileResult::Failed: counts.failed(*path, errno); return true;
         case FrameFileResult::OutOfMemory: counts.outOfMemory(); return false;

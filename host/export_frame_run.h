@@ -12,6 +12,7 @@
 
 #include "core/export_outcome.h"
 #include "core/read_result.h"
+#include "core/whole_file_commit.h"
 
 namespace kestrano::host {
 
@@ -72,14 +73,17 @@ struct FrameFileExport {
     std::int32_t padding = 0;
     /// Before the scene goes to a frame (null: nothing).
     std::function<void(std::int64_t frame)> beforeFrame;
-    /// Writes `frame`, with the scene at it, whole at `path`: through the
-    /// format table's writer where the file is one frame of a format.
-    std::function<FrameFileResult(std::int64_t frame, const std::string &path)> write;
+    /// Writes `frame`, with the scene at it, into its pending file and
+    /// commits it: through the format table's writer where the file is one
+    /// frame of a format.
+    std::function<FrameFileResult(std::int64_t frame, core::PendingFile &file)> write;
 };
 
-/// Writes each frame under its frame file name (core's frameFileName);
-/// frames that fail are counted and the run goes on. Ends with the one count
-/// message. Returns the number of frames written.
+/// Writes each frame under its frame file name (core's frameFileName)
+/// through a pending file made before the frame is built, so that a name that
+/// cannot take one costs no work; frames that fail are counted with their
+/// reason and the run goes on. Ends with the one count message. Returns the
+/// number of frames written.
 std::int64_t runFrameFileExport(const ExportFrames &frames, const FrameFileExport &run);
 
 }  // namespace kestrano::host

@@ -58,18 +58,32 @@ inline std::size_t readNameString(core::BigEndianCursor &cursor, std::string &na
     return consumed;
 }
 
-inline void writeVertexIndex(core::BigEndianWriter &out, std::uint32_t index) {
+template <typename Out>
+inline void writeVertexIndex(Out &out, std::uint32_t index) {
     if (index < kLongVertexIndex)
         out.u16(static_cast<std::uint16_t>(index));
     else
         out.u32(0xFF000000u + (index & 0x00FFFFFFu));
 }
 
-inline void writeNameString(core::BigEndianWriter &out, std::string_view name) {
+/// writeVertexIndex into a store's room, without a branch: a short index
+/// goes into the first two of four bytes stored, so the room must hold two
+/// bytes beyond the index.
+template <typename Store>
+inline void storeVertexIndex(Store &s, std::uint32_t index) {
+    const bool isShort = index < kLongVertexIndex;
+    s.u32Keeping(isShort ? index << 16 : 0xFF000000u + (index & 0x00FFFFFFu), isShort ? 2 : 4);
+}
+
+template <typename Out>
+inline void writeNameString(Out &out, std::string_view name) {
     out.bytes(name.data(), name.size());
     out.zeros(static_cast<std::size_t>(nameStringSize(name.size()) - name.size()));
 }
 
-inline void writeTag(core::BigEndianWriter &out, std::uint32_t tag) { out.u32(tag); }
+template <typename Out>
+inline void writeTag(Out &out, std::uint32_t tag) {
+    out.u32(tag);
+}
 
 }  // namespace kestrano::mesh

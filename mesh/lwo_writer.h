@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/byte_writer.h"
+#include "core/write_status.h"
 #include "mesh/mesh_frame.h"
 
 namespace kestrano::mesh {
@@ -34,15 +35,20 @@ std::uint64_t formSize(std::uint64_t pointCount, std::optional<std::uint64_t> uv
                        std::span<const MeshFace> triangles);
 
 /// "FORM", `size`, "LWO2".
-void writeFormHeader(core::BigEndianWriter &out, std::uint32_t size);
+template <typename Out>
+void writeFormHeader(Out &out, std::uint32_t size);
 /// The layer chunk above.
-void writeLayerChunk(core::BigEndianWriter &out);
+template <typename Out>
+void writeLayerChunk(Out &out);
 /// "PNTS" with `points` (x, y, z each).
-void writePointsChunk(core::BigEndianWriter &out, std::span<const float> points);
+template <typename Out>
+void writePointsChunk(Out &out, std::span<const float> points);
 /// "VMAP" "TXUV" named `name` with one (u, v) pair of `uv` per point, indices 0 ...
-void writeUvMapChunk(core::BigEndianWriter &out, std::string_view name, std::span<const float> uv);
+template <typename Out>
+void writeUvMapChunk(Out &out, std::string_view name, std::span<const float> uv);
 /// "POLS" "FACE" with `triangles`; corners are taken as unsigned 24-bit indices.
-void writeFaceChunk(core::BigEndianWriter &out, std::span<const MeshFace> triangles);
+template <typename Out>
+void writeFaceChunk(Out &out, std::span<const MeshFace> triangles);
 
 /// A whole object file. `points` holds 3 floats a point; `uv`, when given,
 /// 2 floats a point under the map name `uvName`. None when the object is too
@@ -52,9 +58,10 @@ std::optional<std::vector<unsigned char>> objectFileBytes(std::span<const float>
                                                           std::span<const float> uv,
                                                           std::span<const MeshFace> triangles);
 
-/// Writes objectFileBytes(...) to `path` in one go; false when the object is
-/// too large or the file cannot be created or filled.
+/// Writes objectFileBytes(...) to `path` through a pending file, so that a
+/// failure keeps what `path` held; false, with the reason in `why`, when the
+/// object is too large or the file cannot be created or filled.
 bool writeObjectFile(const std::string &path, std::span<const float> points, std::optional<std::string_view> uvName,
-                     std::span<const float> uv, std::span<const MeshFace> triangles);
+                     std::span<const float> uv, std::span<const MeshFace> triangles, core::WriteStatus *why = nullptr);
 
 }  // namespace kestrano::mesh

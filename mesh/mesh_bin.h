@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "core/read_result.h"
+#include "core/whole_file_commit.h"
+#include "core/write_status.h"
 #include "mesh/mesh_frame.h"
 
 namespace kestrano::mesh {
@@ -35,8 +37,14 @@ core::ReadResult<MeshFrame> parseMeshBin(std::span<const unsigned char> bytes, s
 /// written as 0); the velocity section when announced; the end marker.
 std::vector<unsigned char> meshBinBytes(const MeshFrame &frame);
 
-/// Writes meshBinBytes(frame) to `path` in one go; false when the file cannot
-/// be created or any byte fails to reach it.
-bool writeMeshBin(const MeshFrame &frame, const std::string &path);
+/// Writes meshBinBytes(frame) to `path` through a pending file, so that a
+/// failure keeps what `path` held; false, with the reason in `why`, when the
+/// file cannot be created or any byte fails to reach it.
+bool writeMeshBin(const MeshFrame &frame, const std::string &path, core::WriteStatus *why = nullptr);
+
+/// Writes meshBinBytes(frame) into `file` as it encodes, then commits it;
+/// false when a byte did not reach it or the commit failed (file.status()
+/// says why). Throws std::bad_alloc when its block cannot be had.
+bool writeMeshBin(const MeshFrame &frame, core::PendingFile &file);
 
 }  // namespace kestrano::mesh

@@ -103,7 +103,7 @@ int runMeshExport(const MeshExportSettings &s, const AnalyseObject &analyse) {
             if (mesh)
                 next = collectNextFramePoints(mesh);
         };
-    run.write = [&](std::int64_t, const std::string &path) {
+    run.write = [&](std::int64_t, core::PendingFile &file) {
         const host::MeshAccess mesh = host::MeshAccess::ofObject(s.Item, true);
         const ExportAnalysis analysis = analyse(s.Item, mesh ? &mesh : nullptr);
         if (analysis.remarkKey != 0 && analysis.showRemarks && analysis.remarkKey != lastRemarks) {
@@ -131,7 +131,7 @@ int runMeshExport(const MeshExportSettings &s, const AnalyseObject &analyse) {
         }
         errno = 0;
         const sequence::FrameValue value(std::in_place_type<MeshFrame>, std::move(frame));
-        return host::frameFileResultOf(sequence::kMeshBinFormat.write(path, value));
+        return host::frameFileResultOf(sequence::kMeshBinFormat.write(file, value));
     };
     const std::int64_t written = runFrameFileExport(host::ExportFrames(s.StartFrame, s.EndFrame, s.IncFrame), run);
     return static_cast<int>(written);

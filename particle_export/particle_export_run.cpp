@@ -233,22 +233,22 @@ ParticleBinFrame vertexFrame(KhItemId object, ParticleFileSettings &current, std
     return out;
 }
 
-host::FrameFileResult writeOneFrame(const std::string &path, ParticleBinFrame &&frame) {
-    errno = 0;
+host::FrameFileResult writeOneFrame(core::PendingFile &file, ParticleBinFrame &&frame) {
     const sequence::FrameValue value(std::in_place_type<ParticleBinFrame>, std::move(frame));
-    return host::frameFileResultOf(sequence::kParticleBinFormat.write(path, value));
+    errno = 0;
+    return host::frameFileResultOf(sequence::kParticleBinFormat.write(file, value));
 }
 
 // With no particle system the file is empty; several write their frame
 // records one after another, which is no one frame of the format.
-host::FrameFileResult writeSystems(const std::string &path, const std::vector<KhParticleSystem *> &systems,
+host::FrameFileResult writeSystems(core::PendingFile &file, const std::vector<KhParticleSystem *> &systems,
                                    ParticleFileSettings &current, std::int32_t frame) {
     std::vector<unsigned char> bytes;
     for (KhParticleSystem *system : systems)
         if (!sequence::appendParticleBin(systemFrame(system, current, frame), bytes).ok())
             return host::FrameFileResult::OutOfMemory;
     errno = 0;
-    return core::commitWholeFile(path, bytes) ? host::FrameFileResult::Written : host::FrameFileResult::Failed;
+    return file.commit(bytes) ? host::FrameFileResult::Written : host::FrameFileResult::Failed;
 }
 
 bool checked(const ParticleExportSetup &setup) {
@@ -296,14 +296,14 @@ void runParticleExport(ParticleExportSetup &setup) {
     run.folder = setup.Dir.view();
     run.name = setup.Name.view();
     run.padding = setup.Padding;
-    run.write = [&](std::int64_t f, const std::string &path) {
+    run.write = [&](std::int64_t f, core::PendingFile &file) {
         const auto frame = static_cast<std::int32_t>(f);
         if (setup.VertexExport == 1)
-            return writeOneFrame(path, vertexFrame(setup.selectedItem, *current, frame));
+            return writeOneFrame(file, vertexFrame(setup.selectedItem, *current, frame));
         const std::vector<KhParticleSystem *> systems = host::particleSystemsOf(setup.selectedItem);
         if (systems.size() == 1)
-            return writeOneFrame(path, systemFrame(systems.front(), *current, frame));
-        return writeSystems(path, systems, *current, frame);
+            return writeOneFrame(file, systemFrame(systems.front(), *current, frame));
+        return writeSystems(file, systems, *current, frame);
     };
     runFrameFileExport(host::ExportFrames(setup.StartFrame, setup.EndFrame, setup.IncFrame), run);
 }

@@ -1,7 +1,9 @@
 #include "particle_tools/attribute_report.h"
 
 #include <cstdio>
+#include <string>
 
+#include "core/file_bytes.h"
 #include "core/number_text.h"
 
 namespace kestrano::particle_tools {
@@ -60,11 +62,19 @@ std::string formatAttributeReport(std::string_view sequenceName, std::int32_t st
 }
 
 bool writeAttributeReport(const std::string &path, std::string_view text) {
-    std::FILE *file = std::fopen(path.c_str(), "w");
-    if (file == nullptr)
-        return false;
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    return std::fclose(file) == 0 && written;
+#if defined(_WIN32)
+    // A text file keeps the line ends a text stream gave it here.
+    std::string lines;
+    lines.reserve(text.size() + text.size() / 16);
+    for (const char c : text) {
+        if (c == '\n')
+            lines += '\r';
+        lines += c;
+    }
+#else
+    const std::string_view lines = text;
+#endif
+    return core::writeWholeFile(path, {reinterpret_cast<const unsigned char *>(lines.data()), lines.size()});
 }
 
 }  // namespace kestrano::particle_tools

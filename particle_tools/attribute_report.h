@@ -14,7 +14,8 @@ namespace kestrano::particle_tools {
 std::string formatAttributeReport(std::string_view sequenceName, std::int32_t startFrame, std::int32_t endFrame,
                                   const ParticleAttributeStats &stats);
 
-/// Writes the report in text mode, replacing an existing file.
+/// Writes the report as a text file (the platform's line ends) through a
+/// pending file, so that a failed write keeps the report that was there.
 bool writeAttributeReport(const std::string &path, std::string_view text);
 
 }  // namespace kestrano::particle_tools

@@ -298,9 +298,6 @@ std::string folderOf(const std::string &path) {
     return path.substr(0, root ? separator + 1 : separator);
 }
 
-// The same narrow names the file streams open, so that both see one file.
-void removeQuietly(const std::string &path) { std::remove(path.c_str()); }
-
 }  // namespace
 
 int runSdExport(SdExportSettings &settings) {
@@ -308,10 +305,10 @@ int runSdExport(SdExportSettings &settings) {
     const std::string path = host::resolveContentPath(settings.File.view());
     if (!path.empty() && !core::exportFolderTakesFiles(folderOf(path), messages))
         return -1;
-    const std::string partial = core::temporaryNameFor(path);
-    std::unique_ptr<SdFile> file = path.empty() ? nullptr : SdFile::open(partial, true);
+    core::WriteStatus why = core::WriteStatus::DidNotCreate;
+    std::unique_ptr<SdFile> file = path.empty() ? nullptr : SdFile::create(path, &why);
     if (!file) {
-        messages.error("Could not open file to write: " + path);
+        messages.error("Could not open file to write: " + path, core::writeStatusText(why));
         return -1;
     }
 
@@ -400,19 +397,17 @@ int runSdExport(SdExportSettings &settings) {
     }
     // A full disk shows only when the stream hands its last bytes on.
     ok = ok && file->flush();
-    file->close();
     if (!ok) {
-        removeQuietly(partial);
+        file->close();
         messages.error("Could not write the SD file: " + path, "Nothing was written; a file that was there is kept.");
         return -1;
     }
     if (cancelled && written == 0) {
-        removeQuietly(partial);
+        file->close();
         messages.info("SD export cancelled before its first frame: no file was written.");
         return -1;
     }
-    if (!core::replaceFile(partial, path)) {
-        removeQuietly(partial);
+    if (!file->commit()) {
         messages.error("Could not write the SD file: " + path, "The whole file could not take its name.");
         return -1;
     }

@@ -26,8 +26,47 @@ std::string_view SdHeader::sceneNameText() const {
     return {sceneName, n};
 }
 
+namespace {
+
+constexpr std::size_t kLongestPath = 511;  // the path is kept as a 512-byte setting elsewhere
+
+}  // namespace
+
+std::unique_ptr<SdFile> SdFile::create(const std::string &path, core::WriteStatus *why) {
+    if (path.empty() || path.size() > kLongestPath) {
+        if (why)
+            *why = core::WriteStatus::DidNotCreate;
+        return nullptr;
+    }
+    try {
+        std::optional<core::PendingFile> pending = core::PendingFile::create(path, why);
+        if (!pending)
+            return nullptr;
+        std::unique_ptr<SdFile> file(new SdFile());
+        file->path_ = path;
+        file->pending_.emplace(std::move(*pending));
+        file->forWriting_ = true;
+        file->position_ = 0;
+        return file;
+    } catch (const std::exception &) {  // out of memory
+        return nullptr;
+    }
+}
+
+bool SdFile::commit(core::WriteStatus *why) {
+    bool committed = false;
+    if (pending_) {
+        committed = pending_->commit();
+        if (why)
+            *why = pending_->status();
+    } else if (why) {
+        *why = core::WriteStatus::CutShort;
+    }
+    close();
+    return committed;
+}
+
 std::unique_ptr<SdFile> SdFile::open(const std::string &path, bool forWriting) {
-    constexpr std::size_t kLongestPath = 511;  // the path is kept as a 512-byte setting elsewhere
     if (path.empty() || path.size() > kLongestPath)
         return nullptr;
     try {
@@ -69,15 +108,19 @@ bool SdFile::reopen(Buffering buffering) {
     return true;
 }
 
-bool SdFile::flush() { return stream_ && std::fflush(stream_.get()) == 0 && std::ferror(stream_.get()) == 0; }
+bool SdFile::flush() {
+    std::FILE *out = stream();
+    return out && std::fflush(out) == 0 && std::ferror(out) == 0;
+}
 
 void SdFile::close() {
     stream_.reset();
+    pending_.reset();
     forWriting_ = false;
 }
 
 bool SdFile::seek(std::uint64_t offset) {
-    if (!stream_ || !core::seekFileStream(stream_.get(), offset))
+    if (!stream() || !core::seekFileStream(stream(), offset))
         return false;
     position_ = offset;
     return true;
@@ -125,9 +168,9 @@ core::ReadFault SdFile::readText(std::int32_t length, std::string_view field, st
 std::uint64_t SdFile::bytesLeft() const { return position_ < fileSize_ ? fileSize_ - position_ : 0; }
 
 bool SdFile::writeBytes(const std::vector<unsigned char> &bytes) {
-    if (!stream_ || !forWriting_)
+    if (!isOpenForWriting())
         return false;
-    const std::size_t put = std::fwrite(bytes.data(), 1, bytes.size(), stream_.get());
+    const std::size_t put = std::fwrite(bytes.data(), 1, bytes.size(), stream());
     position_ += put;
     return put == bytes.size();
 }

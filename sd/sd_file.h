@@ -7,13 +7,16 @@
 // the one set for writing (6.0, layout code 1 unless changed).
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "core/file_stream.h"
 #include "core/read_result.h"
+#include "core/whole_file_commit.h"
 #include "sd/sd_records.h"
 
 namespace kestrano::sd {
@@ -21,9 +24,19 @@ namespace kestrano::sd {
 class SdFile {
 public:
     /// A new SdFile on `path`, opened for reading or, when `forWriting`, for
-    /// writing (created or emptied), both binary; none when the stream cannot
-    /// be opened or the path is longer than 511 characters.
+    /// writing in place (created or emptied: for fixtures and tools; a file
+    /// an artist keeps is written with create()), both binary; none when the
+    /// stream cannot be opened or the path is longer than 511 characters.
     static std::unique_ptr<SdFile> open(const std::string &path, bool forWriting);
+    /// A new SdFile whose writes go to a pending file beside `path` (see
+    /// core::PendingFile), which takes the name only at commit(); none, with
+    /// the reason in `why`, when it cannot be created or the path is longer
+    /// than 511 characters.
+    static std::unique_ptr<SdFile> create(const std::string &path, core::WriteStatus *why = nullptr);
+    /// Gives a file made by create() its name once every byte is down; false
+    /// when a byte did not reach the disk or the name could not be taken (the
+    /// pending file is then gone and the name keeps what it held). Closes the file.
+    bool commit(core::WriteStatus *why = nullptr);
 
     SdFile(const SdFile &) = delete;
     SdFile &operator=(const SdFile &) = delete;
@@ -40,8 +53,8 @@ public:
     /// Hands what the stream still holds to the system; false when it cannot
     /// take it (a full disk) or a write failed before, or nothing is open.
     bool flush();
-    bool isOpen() const { return stream_ != nullptr; }
-    bool isOpenForWriting() const { return stream_ != nullptr && forWriting_; }
+    bool isOpen() const { return stream() != nullptr; }
+    bool isOpenForWriting() const { return stream() != nullptr && forWriting_; }
     const std::string &path() const { return path_; }
 
     /// Moves to byte `offset` from the start; false when the stream refuses.
@@ -107,7 +120,10 @@ private:
     core::ReadFault fault(core::ReadStatus status, std::string_view field) const;
 
     std::string path_;
+    std::FILE *stream() const { return pending_ ? pending_->stream() : stream_.get(); }
+
     core::FileStream stream_;
+    std::optional<core::PendingFile> pending_;
     bool forWriting_ = false;
     std::uint64_t position_ = 0;
     std::uint64_t fileSize_ = 0;

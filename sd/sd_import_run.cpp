@@ -151,8 +151,9 @@ bool buildObject(const ObjectImport &run, const std::string &filePath, const hos
         return false;
     }
     const std::string uvMap = sdTextureUvMapName(safeName);
-    if (!writeSdStoredObject(filePath, *stored, uvMap)) {
-        messages().error("Could not write object to ", filePath);
+    core::WriteStatus why = core::WriteStatus::Written;
+    if (!writeSdStoredObject(filePath, *stored, uvMap, &why)) {
+        messages().error("Could not write object to ", filePath + " (" + std::string(core::writeStatusText(why)) + ")");
         return true;
     }
     if (!loadObject(load))

@@ -54,11 +54,12 @@ core::ReadResult<SdStoredObject> readSdStoredObject(SdFile &file, bool invertNor
     return out;
 }
 
-bool writeSdStoredObject(const std::string &path, const SdStoredObject &object, std::string_view uvName) {
+bool writeSdStoredObject(const std::string &path, const SdStoredObject &object, std::string_view uvName,
+                         core::WriteStatus *why) {
     std::optional<std::string_view> name;
     if (object.hasUv())
         name = uvName;
-    return mesh::writeObjectFile(path, object.points, name, object.uv, object.triangles);
+    return mesh::writeObjectFile(path, object.points, name, object.uv, object.triangles, why);
 }
 
 }  // namespace kestrano::sd

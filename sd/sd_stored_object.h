@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/read_result.h"
+#include "core/write_status.h"
 #include "mesh/mesh_frame.h"
 #include "sd/sd_file.h"
 
@@ -31,7 +32,9 @@ core::ReadResult<SdStoredObject> readSdStoredObject(SdFile &file, bool invertNor
 
 /// Writes the object as an LWO2 file: layer, points, the UV map named
 /// `uvName` when UVs were gathered, triangles. False when the file cannot be
-/// created or filled, or the object is too large for the format.
-bool writeSdStoredObject(const std::string &path, const SdStoredObject &object, std::string_view uvName);
+/// created or filled, or the object is too large for the format, with the
+/// reason in `why`. A failed write keeps the file that was at `path`.
+bool writeSdStoredObject(const std::string &path, const SdStoredObject &object, std::string_view uvName,
+                         core::WriteStatus *why = nullptr);
 
 }  // namespace kestrano::sd

@@ -2,10 +2,9 @@
 // readers fill in `read` (and the frame types join FrameValue) where they are
 // written.
 #include <new>
-#include <vector>
 
 #include "core/byte_cursor.h"
-#include "core/whole_file_commit.h"
+#include "core/write_status.h"
 #include "mesh/lwo_frame.h"
 #include "mesh/md.h"
 #include "mesh/mesh_bin.h"
@@ -27,19 +26,16 @@ core::ReadResult<FrameValue> readObjectFrame(const std::string &path, std::int32
     return FrameValue(std::in_place_type<mesh::MeshFrame>, std::move(frame).value());
 }
 
-core::ReadFault writeMeshBinFrame(const std::string &path, const FrameValue &frame) {
+core::ReadFault writeMeshBinFrame(core::PendingFile &file, const FrameValue &frame) {
     const auto *mesh = std::get_if<mesh::MeshFrame>(&frame);
     if (!mesh)
         return core::ReadFault{core::ReadStatus::WriteFailed, 0, "mesh frame"};
-    std::vector<unsigned char> bytes;
     try {
-        bytes = mesh::meshBinBytes(*mesh);
+        if (!mesh::writeMeshBin(*mesh, file))
+            return core::ReadFault{core::ReadStatus::WriteFailed, 0, core::writeStatusText(file.status())};
     } catch (const std::bad_alloc &) {
         return core::ReadFault{core::ReadStatus::OutOfMemory, 0, "mesh frame"};
     }
-    // Through a pending file, so that the frame's name never holds a cut file.
-    if (!core::commitWholeFile(path, bytes))
-        return core::ReadFault{core::ReadStatus::WriteFailed, 0, "mesh frame"};
     return {};
 }
 

@@ -104,6 +104,18 @@ struct Picking {
     KhItemId object = KH_NO_ITEM;
 };
 
+// Windows file names cannot hold a double quote, so no such sequence can be
+// picked or played there.
+// Nor does its file layer open a path of 260 characters or more, so a long
+// path that is taken cannot be played there either.
+#ifdef _WIN32
+constexpr bool kNamesMayHoldQuotes = false;
+constexpr std::size_t kLongestOpenablePath = 260;
+#else
+constexpr bool kNamesMayHoldQuotes = true;
+constexpr std::size_t kLongestOpenablePath = std::string::npos;
+#endif
+
 constexpr const char *kQuote = "The selected path holds a double quote (\").";
 constexpr const char *kTooLong = "The selected path is too long.";
 
@@ -116,14 +128,16 @@ TEST(CommandNames, APickTheCommandsCannotCarryIsRefusedOnceAndChangesNothing) {
     for (const std::string &path : {fits, over, reported})
         writeMeshFrame(path, 1);
     const std::string quotedMesh = (folder / "mesh" / "flu\"id0001.bin").generic_string();
-    writeMeshFrame(quotedMesh, 1);
     const std::string quotedParticles = (folder / "particles" / "flu\"id0001.bin").generic_string();
-    writeParticleFrame(quotedParticles);
+    const std::string quotedFolder = (folder / "a\"b" / "fluid0001.bin").generic_string();
+    if (kNamesMayHoldQuotes) {
+        writeMeshFrame(quotedMesh, 1);
+        writeParticleFrame(quotedParticles);
+        writeParticleFrame(quotedFolder);
+    }
     // Particle paths are handed over, not sent: only the item's name is.
     const std::string longParticles = testing::pathOfLength(folder / "long particles", 505, "fluid0001.bin");
     writeParticleFrame(longParticles);
-    const std::string quotedFolder = (folder / "a\"b" / "fluid0001.bin").generic_string();
-    writeParticleFrame(quotedFolder);
 
     struct Case {
         const char *what;
@@ -133,16 +147,24 @@ TEST(CommandNames, APickTheCommandsCannotCarryIsRefusedOnceAndChangesNothing) {
     };
     const std::vector<Picker> meshes = {Picker::MeshTab, Picker::MeshPanel};
     const std::vector<Picker> particles = {Picker::ParticleTab, Picker::ParticlePanel};
-    const Case cases[] = {
+    const Case quoteCases[] = {
         {"a quote in a mesh .bin name", meshes, quotedMesh, kQuote},
         {"a quote in a mesh .lwo name", meshes, (folder / "flu\"id0001.lwo").generic_string(), kQuote},
         {"a quote in a particle name", particles, quotedParticles, kQuote},
         {"a quote in a particle sequence's folder only", particles, quotedFolder, nullptr},
+    };
+    const Case lengthCases[] = {
         {"a frame command of 511 characters", meshes, fits, nullptr},
         {"a frame command of 512 characters", meshes, over, kTooLong},
         {"a frame path of 505 characters", meshes, reported, kTooLong},
         {"a particle path of 505 characters", particles, longParticles, nullptr},
     };
+    std::vector<Case> cases;
+    for (const Case &c : lengthCases)
+        if (c.refusal || c.path.size() < kLongestOpenablePath)
+            cases.push_back(c);
+    if (kNamesMayHoldQuotes)
+        cases.insert(cases.begin(), std::begin(quoteCases), std::end(quoteCases));
     for (const Case &c : cases)
         for (const Picker picker : c.pickers) {
             SCOPED_TRACE(std::string(c.what) + " on the " + pickerName(picker));
@@ -223,6 +245,8 @@ std::vector<std::string> sequenceLines(const std::string &first, const std::stri
 
 // A scene saved elsewhere can hold what a pick would refuse.
 TEST(CommandNames, AFrameTheCommandsCannotNameWholeIsNotSentAndOpensNoBoxWhileScrubbing) {
+    if (!kNamesMayHoldQuotes)
+        GTEST_SKIP() << "this file system cannot hold a double quote in a name";
     const fs::path folder = testing::freshTestFolder();
     struct Case {
         const char *what;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <span>
 #include <string>
@@ -24,6 +25,7 @@
 #include <unistd.h>
 #endif
 
+#include "headless/fifo.h"
 #include "headless/host.h"
 #include "headless/item_numbers.h"
 #include "headless/states.h"
@@ -128,6 +130,15 @@ public:
     }
 
     std::vector<Message> messagesOf(MessageKind kind) const { return host->messages().ofKind(kind); }
+
+    /// The run's closing count when it says a frame failed.
+    std::vector<Message> runWarnings() const {
+        std::vector<Message> found;
+        for (const Message &m : messagesOf(MessageKind::Warning))
+            if (m.first.rfind("Mesh export", 0) == 0)
+                found.push_back(m);
+        return found;
+    }
 
     /// The first line of every message shown, in order.
     std::vector<std::string> firstLines() const {
@@ -369,6 +380,53 @@ TEST_F(MeshExport, NoItemIsTheFirstCheck) {
     const std::vector<Message> errors = messagesOf(MessageKind::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].first, "Please select an item to export!");
+}
+
+// A FIFO or link planted at a frame's pending name is passed over, never
+// waited on or written through; a FIFO at the frame's own name is refused.
+TEST_F(MeshExport, PlantedPendingNamesNeitherHangTheRunNorAreWrittenThrough) {
+#if !defined(_WIN32)
+    addObject("drops", quadStrip(4));
+    openTab();
+    setRun("fluid", 1, 1);
+    const fs::path frame = out / "fluid00001.bin";
+    const fs::path pending = out / "fluid00001.bin.part";
+    const fs::path outside = out.parent_path() / "library.bin";
+    std::ofstream(outside) << "library";
+    struct Case {
+        const char *what;
+        bool fifo;
+        bool atPending;
+    } cases[] = {
+        {"a FIFO at the pending name", true, true},
+        {"a link at the pending name", false, true},
+        {"a FIFO at the frame's name", true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const fs::path &p : {frame, pending})
+            fs::remove(p);
+        const fs::path at = c.atPending ? pending : frame;
+        if (c.fifo)
+            ASSERT_TRUE(makeFifo(at.string()));
+        else
+            fs::create_symlink(outside, at);
+        host->messages().clear();
+        press();
+        if (c.atPending) {
+            EXPECT_TRUE(runWarnings().empty());
+            EXPECT_EQ(readBack("fluid00001.bin").vertices.size(), 10u);
+            EXPECT_TRUE(fs::exists(fs::symlink_status(pending)));
+        } else {
+            const std::vector<Message> warnings = runWarnings();
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_EQ(warnings[0].second, "Could not write " + frame.generic_string() + ": not a regular file");
+            EXPECT_EQ(fs::status(frame).type(), fs::file_type::fifo);
+        }
+        std::ifstream in(outside);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "library");
+    }
+#endif
 }
 
 TEST_F(MeshExport, FramesGoToTheirPathsAndTheSceneReturnsToItsFrame) {

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +27,7 @@
 #include <csignal>
 #endif
 
+#include "headless/fifo.h"
 #include "headless/host.h"
 #include "headless/item_numbers.h"
 #include "headless/object_geometry.h"
@@ -837,6 +840,51 @@ TEST_F(ParticleExport, ExistingFrameFilesAreReplacedWhole) {
     exportNow();
     EXPECT_EQ(fs::file_size(out / "rain00001.bin"), 356u + 2u * 110u + 5u);
     EXPECT_EQ(filesIn(out), std::vector<std::string>{"rain00001.bin"});
+}
+
+// A FIFO or link planted at a frame's pending name is passed over, never
+// waited on or written through; a FIFO at the frame's own name is refused.
+TEST_F(ParticleExport, PlantedPendingNamesNeitherHangTheRunNorAreWrittenThrough) {
+#if !defined(_WIN32)
+    particleObject("Rain", 2);
+    openTab();
+    target("rain", 1, 1);
+    const fs::path frame = out / "rain00001.bin";
+    const fs::path pending = out / "rain00001.bin.part";
+    const fs::path outside = out.parent_path() / "library.bin";
+    std::ofstream(outside) << "library";
+    struct Case {
+        const char *what;
+        std::function<void()> plant;
+        bool written;
+    } cases[] = {
+        {"a FIFO at the pending name", [&] { ASSERT_TRUE(makeFifo(pending.string())); }, true},
+        {"a link at the pending name", [&] { fs::create_symlink(outside, pending); }, true},
+        {"a FIFO at the frame's name", [&] { ASSERT_TRUE(makeFifo(frame.string())); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const fs::path &p : {frame, pending})
+            fs::remove(p);
+        c.plant();
+        host->messages().clear();
+        exportNow();
+        const auto warnings = host->messages().ofKind(MessageKind::Warning);
+        if (c.written) {
+            EXPECT_TRUE(warnings.empty());
+            EXPECT_EQ(fs::status(frame).type(), fs::file_type::regular);
+            EXPECT_EQ(fs::file_size(frame), 356u + 2u * 110u + 5u);
+            EXPECT_TRUE(fs::exists(fs::symlink_status(pending)));
+        } else {
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_EQ(warnings[0].first, "Particle export: 0 of 1 frames were written.");
+            EXPECT_EQ(warnings[0].second, "Could not write " + frame.generic_string() + ": not a regular file");
+            EXPECT_EQ(fs::status(frame).type(), fs::file_type::fifo);
+        }
+        std::ifstream in(outside);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "library");
+    }
+#endif
 }
 
 // ---- round trip

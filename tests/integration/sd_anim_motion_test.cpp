@@ -79,7 +79,7 @@ std::vector<double> lastGeometry(const std::string &out) { return geometryAt(out
 // The points of every "geometry" line of `object`, in output order.
 std::vector<std::vector<double>> geometriesOf(const std::string &out, const std::string &object) {
     std::vector<std::vector<double>> all;
-    const std::string line = "{\"name\": \"" + object + "\"";
+    const std::string line = "{\"schema\": \"kestrano.geometry/1\", \"name\": \"" + object + "\"";
     for (std::size_t at = out.find(line); at != std::string::npos; at = out.find(line, at + 1))
         all.push_back(geometryAt(out, out.find("\"points\": [", at)));
     return all;
@@ -172,7 +172,8 @@ TEST_F(SdAnimScript, MotionKeysTakeOverFromTheDisplacement) {
     // Keyed at the times the handler sent, frame 1 to 10.
     EXPECT_NE(out.find("\"Position.X\": [[0.033333, 10], [0.066667, 20], [0.1, 30], "), std::string::npos) << out;
     EXPECT_EQ(keyValues(out, "Scale.X"), std::vector<double>(10, 2.0)) << out;
-    EXPECT_NE(out.find("{\"item\": \"rigid\", \"frame\": 3, \"time\": 0.1, \"position\": [30, 0, 0]"),
+    EXPECT_NE(out.find("{\"schema\": \"kestrano.transform/1\", \"item\": \"rigid\", \"frame\": 3, \"time\": 0.1, "
+                       "\"position\": [30, 0, 0]"),
               std::string::npos)
         << out;
     const std::vector<double> moved = lastGeometry(out);

@@ -10,9 +10,19 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#if !defined(_WIN32)
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <csignal>
+#endif
+
+#include "headless/fifo.h"
 #include "headless/host.h"
 #include "headless/item_motion.h"
 #include "headless/item_numbers.h"
@@ -49,6 +59,11 @@ std::array<double, 3> moved(const sd::SdTriple &p, int k, float step) {
 }
 
 sd::SdCameraFrame cameraFrame(int k, double heading);
+
+std::vector<char> bytesOf(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 class SdImport : public ::testing::Test {
 public:
@@ -674,10 +689,121 @@ TEST_F(SdImport, AnObjectFileThatCannotBeWrittenIsReported) {
     const std::vector<Message> errors = messagesOf(MessageKind::Error);
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[0].first, "Could not write object to ");
-    EXPECT_EQ(errors[0].second, blocked + "/crate.lwo");
-    EXPECT_EQ(errors[1].second, blocked + "/other.lwo");
+    EXPECT_EQ(errors[0].second, blocked + "/crate.lwo (could not be created)");
+    EXPECT_EQ(errors[1].second, blocked + "/other.lwo (could not be created)");
     EXPECT_EQ(item("crate"), KH_NO_ITEM);
 }
+
+// What the object folder may hold at an object's name or at its pending
+// name: the import never waits, never writes through a link and never
+// removes what it did not make; the object is built or the reason is given.
+TEST_F(SdImport, PlantedObjectFilesNeitherHangTheImportNorAreWrittenThrough) {
+    enum class Plant { None, Fifo, LinkOut, Leftover };
+    struct Case {
+        const char *what;
+        int missing;  // 1 Load / Create, 2 Create
+        Plant atObject;
+        Plant atPending;
+        bool built;  // from the stored geometry
+        std::size_t loadedPoints;
+    } cases[] = {
+        {"FIFO at the object, Create", 2, Plant::Fifo, Plant::None, false, 0},
+        {"FIFO at the object, Load / Create", 1, Plant::Fifo, Plant::None, false, 0},
+        {"link to a library object, Create", 2, Plant::LinkOut, Plant::None, true, 8},
+        {"link to a library object, Load / Create", 1, Plant::LinkOut, Plant::None, false, 3},
+        {"FIFO at the pending name", 2, Plant::None, Plant::Fifo, true, 8},
+        {"link at the pending name", 2, Plant::None, Plant::LinkOut, true, 8},
+        {"leftover at the pending name", 2, Plant::None, Plant::Leftover, true, 8},
+    };
+    const fs::path library = folder / "library";
+    fs::create_directories(library);
+    const std::string libraryObject = (library / "shelf.lwo").generic_string();
+    const float points[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    const mesh::MeshFace triangle[] = {{{0, 1, 2}}};
+    ASSERT_TRUE(mesh::writeObjectFile(libraryObject, points, std::nullopt, {}, triangle));
+    const std::vector<char> libraryBytes = bytesOf(libraryObject);
+    int serial = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+#if defined(_WIN32)
+        if (c.atObject != Plant::None || c.atPending != Plant::Leftover)
+            continue;  // no FIFOs, and links need rights a test cannot count on
+#endif
+        const std::string name = "crate" + std::to_string(++serial);
+        const std::string objectFile = (objects / (name + ".lwo")).generic_string();
+        const std::string pending = objectFile + ".part";
+        auto plant = [&](Plant what, const std::string &at) {
+            switch (what) {
+            case Plant::None: break;
+            case Plant::Fifo: ASSERT_TRUE(makeFifo(at)); break;
+            case Plant::LinkOut: fs::create_symlink(libraryObject, at); break;
+            case Plant::Leftover: std::ofstream(at) << "left by a crash"; break;
+            }
+        };
+        plant(c.atObject, objectFile);
+        plant(c.atPending, pending);
+        host.messages().clear();
+        import(sdFile(name + ".sd", {movingCube(name)}), c.missing);
+        const std::vector<Message> errors = messagesOf(MessageKind::Error);
+        const KhItemId object = item(name);
+        if (c.atObject == Plant::Fifo) {
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0].first, "Could not write object to ");
+            EXPECT_EQ(errors[0].second, objectFile + " (not a regular file)");
+            EXPECT_EQ(fs::status(objectFile).type(), fs::file_type::fifo);
+            EXPECT_EQ(object, KH_NO_ITEM);
+        } else {
+            EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0].first + errors[0].second);
+            ASSERT_NE(object, KH_NO_ITEM);
+            ASSERT_NE(host.objects().geometry(object), nullptr);
+            EXPECT_EQ(host.objects().geometry(object)->points.size(), c.loadedPoints);
+            // A built object replaces a link at its name by a file of its own.
+            EXPECT_EQ(fs::is_symlink(objectFile), !c.built);
+        }
+        EXPECT_EQ(bytesOf(libraryObject), libraryBytes);
+        if (c.atPending == Plant::Fifo)
+            EXPECT_EQ(fs::status(pending).type(), fs::file_type::fifo);
+        else if (c.atPending == Plant::LinkOut)
+            EXPECT_TRUE(fs::is_symlink(pending));
+        else if (c.atPending == Plant::Leftover)
+            EXPECT_EQ(bytesOf(pending),
+                      (std::vector<char>{'l', 'e', 'f', 't', ' ', 'b', 'y', ' ', 'a', ' ', 'c', 'r', 'a', 's', 'h'}));
+        else
+            EXPECT_FALSE(fs::exists(fs::symlink_status(pending)));
+    }
+}
+
+#if !defined(_WIN32)
+// A disk that fills while the object file is written, as a file size limit
+// in a child process: the earlier object file keeps every byte.
+TEST_F(SdImport, AFullDiskKeepsTheLastGoodObjectFile) {
+    const std::string objectFile = (objects / "crate.lwo").generic_string();
+    const float points[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    const mesh::MeshFace triangle[] = {{{0, 1, 2}}};
+    ASSERT_TRUE(mesh::writeObjectFile(objectFile, points, std::nullopt, {}, triangle));
+    const std::vector<char> lastGood = bytesOf(objectFile);
+    const std::string sd = sdFile("crate.sd", {movingCube("crate")});
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64, 64};  // less than the cube's object file
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        import(sd, 2);
+        const std::vector<Message> errors = messagesOf(MessageKind::Error);
+        const bool reported = errors.size() == 1 && errors[0].first == "Could not write object to " &&
+                              errors[0].second == objectFile + " (not every byte reached the disk)";
+        std::fflush(nullptr);
+        ::_exit(reported && item("crate") == KH_NO_ITEM ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "one error naming the file and why, no object";
+    EXPECT_EQ(bytesOf(objectFile), lastGood);
+    EXPECT_FALSE(fs::exists(objectFile + ".part"));
+}
+#endif
 
 // ---- The list of imported objects
 

@@ -1,7 +1,7 @@
 """Every JSON output of kestrano-host against the schema docs/schemas gives
-it: inspect for each file kind, check --json, and the script verbs panel-json
-and rendered. A schema that lets a dropped key or a wrong type through shows
-nothing, so each is also shown to refuse such an output."""
+it: inspect for each file kind, check --json, and the script verbs panel-json,
+rendered, geometry, keys and transform. A schema that lets a dropped key or a
+wrong type through shows nothing, so each is also shown to refuse such an output."""
 import copy
 import json
 import os
@@ -151,3 +151,37 @@ def test_panel_json_and_rendered_follow_their_schemas(demo, tmp_path):
     assert_refused(panel, panels[-1], lambda d: d.update(width="450"))
     assert_refused(render, rendered[0], lambda d: d["points"].append([1, 2]))
     assert_refused(render, rendered[0], lambda d: d.pop("time"))
+
+
+def test_geometry_keys_and_transform_follow_their_schemas(tmp_path):
+    documents = run_script(tmp_path, [
+        "add-object box",
+        "points box 1 0 0 0 0 1",
+        "select box",
+        "command Position 10 0 0",
+        "command CreateKey 0",
+        "command Position 0 5 0",
+        "command CreateKey 1",
+        "goto 5",
+        "keys box",
+        "transform box",
+        "geometry box",
+    ])
+    by_schema = {}
+    for document in documents:
+        by_schema.setdefault(document["schema"], []).append(document)
+    assert set(by_schema) >= {"kestrano.keys/1", "kestrano.transform/1", "kestrano.geometry/1"}
+    for name in ("keys", "transform", "geometry"):
+        check = validator(name)
+        for document in by_schema[f"kestrano.{name}/1"]:
+            check.validate(document)
+    keys = by_schema["kestrano.keys/1"][0]
+    transform = by_schema["kestrano.transform/1"][0]
+    geometry = by_schema["kestrano.geometry/1"][0]
+    assert keys["channels"]["Position.X"] == [[0, 10], [1, 0]]
+    assert len(geometry["points"]) == 2
+    assert_refused(validator("keys"), keys, lambda d: d["channels"]["Position.X"].append([1, 2, 3]))
+    assert_refused(validator("transform"), transform, lambda d: d["world"].pop())
+    assert_refused(validator("transform"), transform, lambda d: d.pop("frame"))
+    assert_refused(validator("geometry"), geometry, lambda d: d["polygons"].append([-1]))
+    assert_refused(validator("geometry"), geometry, lambda d: d.update(name=7))

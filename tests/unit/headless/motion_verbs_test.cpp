@@ -83,7 +83,8 @@ TEST(MotionVerbs, KeysSetByCommandsMoveTheItemWithTheScene) {
                                     "command DeleteKey 2\n"
                                     "goto 15\n"
                                     "transform box\n");
-    EXPECT_NE(run.out.find("{\"item\": \"box\", \"channels\": {\"Position.X\": [[0, 1], [1, 3], [2, 3]], "
+    EXPECT_NE(run.out.find("{\"schema\": \"kestrano.keys/1\", \"item\": \"box\", \"channels\": {\"Position.X\": [[0, "
+                           "1], [1, 3], [2, 3]], "
                            "\"Position.Y\": [[0, 2], [1, 2], [2, 2]], \"Position.Z\": [[0, 3], [1, 1], [2, 1]], "
                            "\"Rotation.H\": [[0, 0], [1, 170], [2, 190]], \"Rotation.P\": [[0, 0], [1, 0], [2, 0]], "
                            "\"Rotation.B\": [[0, 0], [1, -10], [2, -10]], \"Scale.X\": [[0, 2], [1, 2], [2, 2]], "
@@ -92,10 +93,10 @@ TEST(MotionVerbs, KeysSetByCommandsMoveTheItemWithTheScene) {
                            "\"Pivot.Z\": [[0, 0], [1, 0], [2, 0]]}}\n"),
               std::string::npos)
         << run.out;
-    EXPECT_NE(
-        run.out.find("{\"item\": \"box\", \"frame\": 5, \"time\": 0.5, \"position\": [2, 2, 2], \"rotation\": [85, 0, "
-                     "-5], \"scale\": [2, 2, 2], \"pivot\": [0, 0.5, 0], \"world\": ["),
-        std::string::npos)
+    EXPECT_NE(run.out.find("{\"schema\": \"kestrano.transform/1\", \"item\": \"box\", \"frame\": 5, \"time\": 0.5, "
+                           "\"position\": [2, 2, 2], \"rotation\": [85, 0, "
+                           "-5], \"scale\": [2, 2, 2], \"pivot\": [0, 0.5, 0], \"world\": ["),
+              std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("\"frame\": 15, \"time\": 1.5, \"position\": [3, 2, 1], \"rotation\": [180, 0, -10]"),
               std::string::npos)
@@ -124,12 +125,14 @@ TEST(MotionVerbs, TheWorldMatrixAndThePoints) {
     ASSERT_EQ(world.size(), expected.size()) << run.out;
     for (std::size_t i = 0; i < world.size(); ++i)
         EXPECT_NEAR(world[i], expected[i], 1e-12) << i;
-    const std::vector<double> points = numbersAfter(run.out, "{\"name\": \"box\", \"file\": \"\", \"points\": [");
+    const std::vector<double> points =
+        numbersAfter(run.out, "{\"schema\": \"kestrano.geometry/1\", \"name\": \"box\", \"file\": \"\", \"points\": [");
     const std::vector<double> moved = {10, 0, -2, 12, 0, 0};
     ASSERT_EQ(points.size(), moved.size()) << run.out;
     for (std::size_t i = 0; i < points.size(); ++i)
         EXPECT_NEAR(points[i], moved[i], 1e-12) << i;
-    EXPECT_NE(run.out.find("{\"name\": \"empty\", \"file\": \"\", \"points\": [], \"polygons\": [], "
+    EXPECT_NE(run.out.find("{\"schema\": \"kestrano.geometry/1\", \"name\": \"empty\", \"file\": \"\", \"points\": [], "
+                           "\"polygons\": [], "
                            "\"surfaces\": [], \"vmaps\": []}\n"),
               std::string::npos)
         << run.out;
@@ -186,7 +189,8 @@ TEST(MotionVerbs, ScenesKeepKeysScalePivotAndPoints) {
                                     "transform box\n"
                                     "geometry box\n");
     std::filesystem::remove(scene);
-    const std::size_t split = run.out.find("{\"item\": \"box\", \"channels\"", run.out.find("{\"name\""));
+    const std::size_t split = run.out.find("{\"schema\": \"kestrano.keys/1\", \"item\": \"box\", \"channels\"",
+                                           run.out.find("{\"schema\": \"kestrano.geometry/1\", \"name\""));
     ASSERT_NE(split, std::string::npos) << run.out;
     const std::string before = run.out.substr(0, split);
     const std::string after = run.out.substr(split);

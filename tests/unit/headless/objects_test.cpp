@@ -118,16 +118,16 @@ TEST(Objects, GeometryVerbPrintsTheObjectAsJson) {
     ScriptRunner runner(HostKind::Layout, out);
     std::istringstream script("command LoadObject " + path + "\ngeometry tri\nadd-null Empty\ngeometry Empty\n");
     runner.run(script, "test.script");
-    EXPECT_EQ(out.str(),
-              "command LoadObject " + path +
-                  " -> OK\n"
-                  "{\"name\": \"tri\", \"file\": \"" +
-                  path +
-                  "\", \"points\": [[0.5, 0, 0], [1.5, 0, 0], [0.5, 1, 0]], \"polygons\": [[0, 1, 2]], "
-                  "\"surfaces\": [\"Skin\"], \"vmaps\": [{\"type\": \"MORF\", \"name\": \"VX_Mesh_Speed\", "
-                  "\"dimension\": 3, \"values\": {\"2\": [0, 0, 3]}}]}\n"
-                  "{\"name\": \"Empty\", \"file\": \"\", \"points\": [], \"polygons\": [], \"surfaces\": [], "
-                  "\"vmaps\": []}\n");
+    EXPECT_EQ(out.str(), "command LoadObject " + path +
+                             " -> OK\n"
+                             "{\"schema\": \"kestrano.geometry/1\", \"name\": \"tri\", \"file\": \"" +
+                             path +
+                             "\", \"points\": [[0.5, 0, 0], [1.5, 0, 0], [0.5, 1, 0]], \"polygons\": [[0, 1, 2]], "
+                             "\"surfaces\": [\"Skin\"], \"vmaps\": [{\"type\": \"MORF\", \"name\": \"VX_Mesh_Speed\", "
+                             "\"dimension\": 3, \"values\": {\"2\": [0, 0, 3]}}]}\n"
+                             "{\"schema\": \"kestrano.geometry/1\", \"name\": \"Empty\", \"file\": \"\", \"points\": "
+                             "[], \"polygons\": [], \"surfaces\": [], "
+                             "\"vmaps\": []}\n");
     std::istringstream bad("geometry Nothing\n");
     EXPECT_THROW(runner.run(bad, "bad.script"), HostError);
 }

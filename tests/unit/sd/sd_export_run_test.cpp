@@ -440,16 +440,17 @@ TEST_F(SdExportRun, AContentRelativeFileIsWrittenInTheContentFolder) {
 }
 
 TEST_F(SdExportRun, AFileThatCannotTakeItsNameLeavesNothingBehind) {
-    // A folder of that name, with something in it, is not replaced.
+    // A folder of that name, with something in it, is not replaced: it is
+    // refused before the scene is stepped.
     const fs::path taken = folder / "taken.sd";
     fs::create_directories(taken);
     std::ofstream(taken / "keep.txt") << "kept";
     SdExportSettings settings = settingsFor(0, 1, 1, false);
     settings.File.assign(taken.generic_string());
     EXPECT_EQ(runSdExport(settings), -1);
-    EXPECT_EQ(boxes(MessageKind::Error),
-              std::vector<std::string>{"Could not write the SD file: " + taken.generic_string() +
-                                       " | The whole file could not take its name."});
+    EXPECT_EQ(
+        boxes(MessageKind::Error),
+        std::vector<std::string>{"Could not open file to write: " + taken.generic_string() + " | not a regular file"});
     EXPECT_TRUE(fs::exists(taken / "keep.txt"));
     EXPECT_FALSE(fs::exists(taken.generic_string() + ".part"));
 }
