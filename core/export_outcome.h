@@ -29,6 +29,8 @@ public:
     void outOfMemory() { outOfMemory_ = true; }
 
     std::int64_t writtenCount() const { return written_; }
+    bool wasCancelled() const { return cancelled_; }
+    bool ranOutOfMemory() const { return outOfMemory_; }
 
     /// The one closing message: "<run> export: W of N frames were written."
     /// (or "cancelled: ..."), as info when every frame asked for went well,

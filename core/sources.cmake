@@ -14,4 +14,5 @@ target_sources(kestrano_formats PRIVATE
     ${PROJECT_SOURCE_DIR}/core/input_file.cpp
     ${PROJECT_SOURCE_DIR}/core/path_problem.cpp
     ${PROJECT_SOURCE_DIR}/core/export_outcome.cpp
+    ${PROJECT_SOURCE_DIR}/core/frame_file_name.cpp
     ${PROJECT_SOURCE_DIR}/core/physical_memory.cpp)

@@ -8,6 +8,7 @@ target_sources(kestrano_module_code PRIVATE
     ${PROJECT_SOURCE_DIR}/host/bone_info.cpp
     ${PROJECT_SOURCE_DIR}/host/host_messages.cpp
     ${PROJECT_SOURCE_DIR}/host/progress_monitor.cpp
+    ${PROJECT_SOURCE_DIR}/host/export_frame_run.cpp
     ${PROJECT_SOURCE_DIR}/host/callback_fault.cpp
     ${PROJECT_SOURCE_DIR}/host/saved_block.cpp
     ${PROJECT_SOURCE_DIR}/host/ring.cpp

@@ -28,10 +28,6 @@ struct ExportAnalysis {
 /// frame is written from, or null for an object without one).
 using AnalyseObject = std::function<ExportAnalysis(KhItemId object, const host::MeshAccess *mesh)>;
 
-/// The frame file of frame `frame`: "%s/%s%0*d.bin" with the folder, the name
-/// and the frame in `padding` digits (none below 0).
-std::string meshExportFramePath(const MeshExportSettings &settings, std::int64_t frame);
-
 /// The run, with its checks and messages. Returns the number of frames written.
 int runMeshExport(const MeshExportSettings &settings, const AnalyseObject &analyse);
 

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "core/export_outcome.h"
+#include "core/frame_file_name.h"
 #include "core/whole_file_commit.h"
+#include "host/export_frame_run.h"
 #include "host/host_commands.h"
 #include "host/host_messages.h"
 #include "host/host_services.h"
@@ -21,9 +23,9 @@
 #include "host/progress_monitor.h"
 #include "host/time_info.h"
 #include "hostapi/object_import.h"
-#include "particle_export/frame_file_name.h"
 #include "particle_export/frame_statistics.h"
 #include "particle_system/particle_system_registry.h"
+#include "sequence/frame_formats.h"
 
 namespace kestrano::particle_export {
 
@@ -119,9 +121,8 @@ void fillHeader(sequence::ParticleBinHeader &header, const ParticleFileSettings 
 
 void setTriple(float (&to)[3], const std::array<float, 3> &from) { std::copy(from.begin(), from.end(), to); }
 
-// One frame record of one particle system, appended to `bytes`.
-bool appendSystem(KhParticleSystem *system, ParticleFileSettings &current, std::int32_t frame,
-                  std::vector<unsigned char> &bytes) {
+// One frame record of one particle system.
+ParticleBinFrame systemFrame(KhParticleSystem *system, ParticleFileSettings &current, std::int32_t frame) {
     const SystemReader reader(system);
     const int n = reader.count();
     ParticleBinFrame out;
@@ -181,19 +182,11 @@ bool appendSystem(KhParticleSystem *system, ParticleFileSettings &current, std::
                                      reader.buffer(&R::temperatureBuffer, KH_PARTICLE_TEMPERATURE),
                                      [](const ParticleRecord &p) { return p.temperature; }, kNoTemperature));
     fillHeader(out.header, current, frame, n);
-    return sequence::appendParticleBin(out, bytes).ok();
+    return out;
 }
 
-bool appendParticleSystems(KhItemId item, ParticleFileSettings &current, std::int32_t frame,
-                           std::vector<unsigned char> &bytes) {
-    for (KhParticleSystem *system : host::particleSystemsOf(item))
-        if (!appendSystem(system, current, frame, bytes))
-            return false;
-    return true;
-}
-
-bool appendVertices(KhItemId object, ParticleFileSettings &current, std::int32_t frame,
-                    std::vector<unsigned char> &bytes) {
+// The frame record of the object's points.
+ParticleBinFrame vertexFrame(KhItemId object, ParticleFileSettings &current, std::int32_t frame) {
     current.patchPoints.clear();
     std::set<int> patch;
     {
@@ -237,10 +230,26 @@ bool appendVertices(KhItemId object, ParticleFileSettings &current, std::int32_t
     // A walk that ends early gives fewer records, never records of nothing.
     fillHeader(out.header, current, frame, static_cast<std::int32_t>(out.particles.size()));
     current.patchPoints.clear();
-    return sequence::appendParticleBin(out, bytes).ok();
+    return out;
 }
 
-int currentFrame() { return host::currentFrame(); }
+host::FrameFileResult writeOneFrame(core::PendingFile &file, ParticleBinFrame &&frame) {
+    const sequence::FrameValue value(std::in_place_type<ParticleBinFrame>, std::move(frame));
+    errno = 0;
+    return host::frameFileResultOf(sequence::kParticleBinFormat.write(file, value));
+}
+
+// With no particle system the file is empty; several write their frame
+// records one after another, which is no one frame of the format.
+host::FrameFileResult writeSystems(core::PendingFile &file, const std::vector<KhParticleSystem *> &systems,
+                                   ParticleFileSettings &current, std::int32_t frame) {
+    std::vector<unsigned char> bytes;
+    for (KhParticleSystem *system : systems)
+        if (!sequence::appendParticleBin(systemFrame(system, current, frame), bytes).ok())
+            return host::FrameFileResult::OutOfMemory;
+    errno = 0;
+    return file.commit(bytes) ? host::FrameFileResult::Written : host::FrameFileResult::Failed;
+}
 
 bool checked(const ParticleExportSetup &setup) {
     core::MessageSink &messages = host::hostMessages();
@@ -274,65 +283,29 @@ void runParticleExport(ParticleExportSetup &setup) {
     setup.current = current;
     // Frame numbers only grow, so the last frame has the longest name.
     if (setup.StartFrame <= setup.EndFrame &&
-        !frameFileName(setup.Dir.view(), setup.Name.view(), setup.Padding, setup.EndFrame)) {
+        !core::frameFileName(setup.Dir.view(), setup.Name.view(), setup.Padding, setup.EndFrame)) {
         host::hostMessages().error("The frame file names would be longer than a path may be.",
                                    "Choose a shorter folder, name or padding.");
         return;
     }
     if (!core::exportFolderTakesFiles(setup.Dir.view(), host::hostMessages()))
         return;
-    const int remembered = currentFrame();
-    // A step below 1 would never reach the end frame.
-    const std::int64_t step = std::max<std::int32_t>(setup.IncFrame, 1);
-    const std::int64_t first = setup.StartFrame, last = setup.EndFrame;
-    const std::int64_t frames = first <= last ? (last - first) / step + 1 : 0;
-
-    core::ExportOutcome outcome(frames);
-    // One buffer for every frame: a fresh one each frame would fault in and
-    // give back the whole frame's pages again.
-    std::vector<unsigned char> bytes;
-    {
-        // No monitor for a run without frames: there is nothing to show or cancel.
-        std::optional<host::ProgressMonitor> monitor;
-        if (frames > 0)
-            monitor.emplace("Particle Export", static_cast<int>(std::min<std::int64_t>(frames, INT_MAX)));
-        for (std::int64_t f = first; f <= last; f += step) {
-            const std::int32_t frame = static_cast<std::int32_t>(f);
-            if (!monitor->step("Frame " + std::to_string(frame))) {
-                outcome.cancelled();
-                break;
-            }
-            host::issueCommand("GoToFrame %d", frame);
-            const std::optional<std::string> path =
-                frameFileName(setup.Dir.view(), setup.Name.view(), setup.Padding, frame);
-            if (!path)
-                continue;
-            bytes.clear();
-            try {
-                const bool encoded = setup.VertexExport == 1
-                                         ? appendVertices(setup.selectedItem, *current, frame, bytes)
-                                         : appendParticleSystems(setup.selectedItem, *current, frame, bytes);
-                if (!encoded) {
-                    outcome.outOfMemory();
-                    break;
-                }
-            } catch (const std::bad_alloc &) {
-                outcome.outOfMemory();
-                break;
-            }
-            core::WriteStatus why = core::WriteStatus::DidNotCreate;
-            std::optional<core::PendingFile> file = core::PendingFile::create(*path, &why);
-            errno = 0;
-            if (!file)
-                outcome.failed(*path, core::writeStatusText(why));
-            else if (file->commit(bytes))
-                outcome.written();
-            else
-                outcome.failed(*path, errno);
-        }
-    }
-    host::issueCommand("GoToFrame %d", remembered);
-    outcome.tell("Particle export", setup.Dir.view(), host::hostMessages());
+    host::FrameFileExport run;
+    run.progressTitle = "Particle Export";
+    run.runName = "Particle export";
+    run.folder = setup.Dir.view();
+    run.name = setup.Name.view();
+    run.padding = setup.Padding;
+    run.write = [&](std::int64_t f, core::PendingFile &file) {
+        const auto frame = static_cast<std::int32_t>(f);
+        if (setup.VertexExport == 1)
+            return writeOneFrame(file, vertexFrame(setup.selectedItem, *current, frame));
+        const std::vector<KhParticleSystem *> systems = host::particleSystemsOf(setup.selectedItem);
+        if (systems.size() == 1)
+            return writeOneFrame(file, systemFrame(systems.front(), *current, frame));
+        return writeSystems(file, systems, *current, frame);
+    };
+    runFrameFileExport(host::ExportFrames(setup.StartFrame, setup.EndFrame, setup.IncFrame), run);
 }
 
 }  // namespace kestrano::particle_export

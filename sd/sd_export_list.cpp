@@ -20,7 +20,6 @@ constexpr const char *kTriangulated = "Non-triangulated polygons will be triangu
 constexpr const char *kNotExported = "These polygons will not be exported to Voluxa.";
 constexpr const char *kLeftOutEmpty = "Objects which not contain points or polygons will not be added to export.";
 constexpr const char *kSomeNonFace = "Some objects contain non-face polygons.";
-constexpr const char *kIncFrame = "Inc frame can not be lower than 1";
 
 std::string itemName(KhItemId item) { return host::itemName(item); }
 
@@ -131,10 +130,6 @@ bool removeObject(SdExportSettings &settings, KhItemId item) {
 }
 
 bool checkBeforeExport(const SdExportSettings &settings) {
-    if (settings.IncFrame < 1) {
-        host::hostMessages().error(kIncFrame);
-        return false;
-    }
     for (const auto &record : settings.objects) {
         if (!record->hasBones || record->mode != kSdExportMatrix)
             continue;

@@ -29,8 +29,8 @@ void deleteAllObjects(SdExportSettings &settings);
 /// Takes a removed scene item off the list; false when it was not listed.
 bool removeObject(SdExportSettings &settings, KhItemId item);
 
-/// The checks before "Export": the frame step, and the yes/no/all question
-/// for every Matrix object with bones. True when the run may go on.
+/// The yes/no/all question before "Export" for every Matrix object with
+/// bones. True when the run may go on.
 bool checkBeforeExport(const SdExportSettings &settings);
 
 /// Once the scene has loaded: the camera named by an older block, then the

@@ -14,6 +14,7 @@
 #include "core/whole_file_commit.h"
 #include "host/camera_info.h"
 #include "host/content_path.h"
+#include "host/export_frame_run.h"
 #include "host/host_commands.h"
 #include "host/host_messages.h"
 #include "host/interface_info.h"
@@ -284,8 +285,6 @@ void writeCameraHeader(SdFile &file, KhItemId camera) {
         header.upVector = plus(header.upVector, single(param(parent, KH_ITEM_PARAM_UP)));
 }
 
-int currentFrame() { return host::currentFrame(); }
-
 bool cameraExists(KhItemId camera) { return camera != KH_NO_ITEM && host::itemType(camera) == KH_ITEM_CAMERA; }
 
 // The folder a file is written in: up to its last separator; the working
@@ -330,9 +329,8 @@ int runSdExport(SdExportSettings &settings) {
     }
     const bool withCamera = settings.AddCam != 0 && cameraExists(settings.Camera);
     const double scale = settings.Scale;
-    const std::int64_t step = std::max<std::int64_t>(settings.IncFrame, 1);
-    const std::int64_t start = settings.StartFrame, end = settings.EndFrame;
-    const std::int64_t frames = end < start ? 0 : (end - start) / step + 1;
+    const host::ExportFrames frames(settings.StartFrame, settings.EndFrame, settings.IncFrame);
+    const std::int64_t start = frames.first();
 
     SdHeader &header = file->header;
     header = SdHeader{};
@@ -341,7 +339,7 @@ int runSdExport(SdExportSettings &settings) {
     header.hasCamera = withCamera ? 1 : 0;
     header.objectCount = static_cast<std::int32_t>(objects.size());
     header.firstFrame = settings.StartFrame;
-    header.lastFrame = static_cast<std::int32_t>(start + frames - 1);
+    header.lastFrame = static_cast<std::int32_t>(start + frames.count() - 1);
 
     std::vector<SdObjectHeader> objectHeaders(objects.size());
     std::vector<SdObjectInfo> infos;
@@ -369,28 +367,27 @@ int runSdExport(SdExportSettings &settings) {
         ok = file->writeCameraHeader();
     }
 
-    const int remembered = currentFrame();
-    std::int64_t written = 0;
-    bool cancelled = false;
-    {
-        host::ProgressMonitor monitor("SD Export", static_cast<int>(std::min<std::int64_t>(frames, INT_MAX)));
-        for (std::int64_t f = start; ok && f <= end; f += step) {
-            if (!monitor.step("Frame " + std::to_string(f))) {
-                cancelled = true;
-                break;
-            }
-            host::issueCommand("GoToFrame %d", static_cast<int>(f));
-            file->frameNumber = static_cast<std::int32_t>(start + written);
-            ok = file->writeFrameNumber();
-            for (std::size_t i = 0; ok && i < objects.size(); ++i)
-                ok = writeObjectFrame(*file, objects[i], scale);
-            if (ok && withCamera)
-                ok = writeCameraFrame(*file, settings.Camera, scale);
-            if (ok)
-                ++written;
-        }
-    }
-    host::issueCommand("GoToFrame %d", remembered);
+    // The frames written so far, counted as they become whole.
+    core::ExportOutcome outcome(frames.count());
+    host::ExportFrameSteps steps;
+    steps.atFrame = [&](std::int64_t, core::ExportOutcome &counts) {
+        file->frameNumber = static_cast<std::int32_t>(start + counts.writtenCount());
+        ok = file->writeFrameNumber();
+        for (std::size_t i = 0; ok && i < objects.size(); ++i)
+            ok = writeObjectFrame(*file, objects[i], scale);
+        if (ok && withCamera)
+            ok = writeCameraFrame(*file, settings.Camera, scale);
+        if (ok)
+            counts.written();
+        return ok;
+    };
+    if (ok)
+        runExportFrames(frames, "SD Export", outcome, steps);
+    const std::int64_t written = outcome.writtenCount();
+    const bool cancelled = outcome.wasCancelled();
+    // Frames cut short by memory would leave a file shorter than its header.
+    if (outcome.ranOutOfMemory())
+        ok = false;
     objects.clear();
 
     if (ok && cancelled && written > 0) {
@@ -414,10 +411,6 @@ int runSdExport(SdExportSettings &settings) {
         messages.error("Could not write the SD file: " + path, "The whole file could not take its name.");
         return -1;
     }
-    core::ExportOutcome outcome(frames);
-    outcome.written(written);
-    if (cancelled)
-        outcome.cancelled();
     outcome.tell("SD export", path, messages);
     return static_cast<int>(written);
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "core/read_result.h"
+#include "core/whole_file_commit.h"
 #include "sequence/frame_value.h"
 #include "sequence/particle_demand.h"
 
@@ -35,8 +36,11 @@ struct FrameFormat {
     /// Reads the frame at a path keeping a level of detail in percent; null
     /// while the format has no reader.
     core::ReadResult<FrameValue> (*read)(const std::string &path, std::int32_t levelOfDetail);
-    /// Writes a frame of this format; null for formats the module only reads.
-    core::ReadFault (*write)(const std::string &path, const FrameValue &frame);
+    /// Writes a frame of this format into `file` and commits it; null for
+    /// formats the module only reads. The caller makes the pending file, so
+    /// that it can say why a name could not take one. Faults: WriteFailed
+    /// (`file.status()` and errno say why), OutOfMemory.
+    core::ReadFault (*write)(core::PendingFile &file, const FrameValue &frame);
     /// `read` into the memory of a frame that is no longer needed (moved
     /// from; any type); null where the format reads into fresh memory only.
     core::ReadResult<FrameValue> (*readReusing)(const std::string &path, std::int32_t levelOfDetail,

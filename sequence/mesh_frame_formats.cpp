@@ -1,7 +1,10 @@
 // The mesh frame formats' rows of the format table: names and detection. Their
 // readers fill in `read` (and the frame types join FrameValue) where they are
 // written.
+#include <new>
+
 #include "core/byte_cursor.h"
+#include "core/write_status.h"
 #include "mesh/lwo_frame.h"
 #include "mesh/md.h"
 #include "mesh/mesh_bin.h"
@@ -23,13 +26,16 @@ core::ReadResult<FrameValue> readObjectFrame(const std::string &path, std::int32
     return FrameValue(std::in_place_type<mesh::MeshFrame>, std::move(frame).value());
 }
 
-core::ReadFault writeMeshBinFrame(const std::string &path, const FrameValue &frame) {
+core::ReadFault writeMeshBinFrame(core::PendingFile &file, const FrameValue &frame) {
     const auto *mesh = std::get_if<mesh::MeshFrame>(&frame);
     if (!mesh)
         return core::ReadFault{core::ReadStatus::WriteFailed, 0, "mesh frame"};
-    core::WriteStatus why = core::WriteStatus::Written;
-    if (!mesh::writeMeshBin(*mesh, path, &why))
-        return core::ReadFault{core::ReadStatus::WriteFailed, 0, core::writeStatusText(why)};
+    try {
+        if (!mesh::writeMeshBin(*mesh, file))
+            return core::ReadFault{core::ReadStatus::WriteFailed, 0, core::writeStatusText(file.status())};
+    } catch (const std::bad_alloc &) {
+        return core::ReadFault{core::ReadStatus::OutOfMemory, 0, "mesh frame"};
+    }
     return {};
 }
 

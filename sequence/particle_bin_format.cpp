@@ -1,5 +1,9 @@
 // The particle .bin frame's row of the format table.
+#include <vector>
+
 #include "core/byte_cursor.h"
+#include "core/whole_file_commit.h"
+#include "core/write_status.h"
 #include "sequence/frame_file_type.h"
 #include "sequence/frame_formats.h"
 #include "sequence/particle_bin.h"
@@ -10,11 +14,16 @@ namespace {
 
 bool probeParticleBin(std::span<const unsigned char> head) { return core::ByteCursor(head).u32() == kParticleBinMagic; }
 
-core::ReadFault writeParticleBinValue(const std::string &path, const FrameValue &frame) {
+core::ReadFault writeParticleBinValue(core::PendingFile &file, const FrameValue &frame) {
     const ParticleBinFrame *bin = std::get_if<ParticleBinFrame>(&frame);
     if (!bin)
         return core::ReadFault{core::ReadStatus::Unsupported, 0, "frame type"};
-    return writeParticleBin(path, *bin);
+    std::vector<unsigned char> bytes;
+    if (core::ReadFault fault = appendParticleBin(*bin, bytes); !fault.ok())
+        return fault;
+    if (!file.commit(bytes))
+        return core::ReadFault{core::ReadStatus::WriteFailed, 0, core::writeStatusText(file.status())};
+    return {};
 }
 
 }  // namespace

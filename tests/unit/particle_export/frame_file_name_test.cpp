@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "particle_export/frame_file_name.h"
+#include "core/frame_file_name.h"
 
-namespace kestrano::particle_export {
+namespace kestrano::core {
 namespace {
 
 TEST(FrameFileName, PadsTheFrameNumberAndNeverCutsIt) {
@@ -41,4 +41,4 @@ TEST(FrameFileName, PadsTheFrameNumberAndNeverCutsIt) {
 }
 
 }  // namespace
-}  // namespace kestrano::particle_export
+}  // namespace kestrano::core

@@ -188,8 +188,9 @@ TEST_F(SdExportList, ChecksStopOnAFrameStepBelowOneAndAskAboutBones) {
         std::vector<std::string> errors;
     };
     const Case cases[] = {
-        {"step 0", 0, -1, {}, false, {}, {"Inc frame can not be lower than 1"}},
-        {"step -3", -3, -1, {}, false, {}, {"Inc frame can not be lower than 1"}},
+        // The run goes on by one frame, as the other exports do.
+        {"step 0", 0, -1, {Answer::All}, true, {"Rig1"}, {}},
+        {"step -3", -3, -1, {Answer::All}, true, {"Rig1"}, {}},
         {"all on the first", 1, -1, {Answer::All}, true, {"Rig1"}, {}},
         {"yes to each", 1, -1, {Answer::Yes, Answer::Yes, Answer::Yes}, true, {"Rig1", "Rig2", "Rig3"}, {}},
         {"no on the second", 1, -1, {Answer::Yes, Answer::No}, false, {"Rig1", "Rig2"}, {}},

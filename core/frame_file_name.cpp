@@ -1,8 +1,8 @@
-#include "particle_export/frame_file_name.h"
+#include "core/frame_file_name.h"
 
 #include <cstdio>
 
-namespace kestrano::particle_export {
+namespace kestrano::core {
 
 std::optional<std::string> frameFileName(std::string_view folder, std::string_view name, std::int32_t padding,
                                          std::int32_t frame) {
@@ -30,4 +30,4 @@ std::optional<std::string> frameFileName(std::string_view folder, std::string_vi
     return path;
 }
 
-}  // namespace kestrano::particle_export
+}  // namespace kestrano::core

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace kestrano::particle_export {
+namespace kestrano::core {
 
 /// The longest path a frame file name may be: what a path setting holds.
 inline constexpr std::size_t kMaxFramePath = 511;
@@ -19,4 +19,4 @@ inline constexpr std::size_t kMaxFramePath = 511;
 std::optional<std::string> frameFileName(std::string_view folder, std::string_view name, std::int32_t padding,
                                          std::int32_t frame);
 
-}  // namespace kestrano::particle_export
+}  // namespace kestrano::core
