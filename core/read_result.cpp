@@ -15,6 +15,7 @@ std::string_view readStatusText(ReadStatus status) {
     case ReadStatus::Unsupported: return "unsupported content";
     case ReadStatus::OutOfMemory: return "out of memory";
     case ReadStatus::WriteFailed: return "could not be written";
+    case ReadStatus::ExtraBytes: return "extra bytes";
     }
     return "unknown fault";
 }

@@ -22,6 +22,7 @@ enum class ReadStatus : std::uint8_t {
     Unsupported,      ///< a type code or kind of content this reader does not know
     OutOfMemory,      ///< the frame does not fit in memory
     WriteFailed,      ///< a writer could not create or fill its file
+    ExtraBytes,       ///< bytes after everything the header accounts for
 };
 
 /// Words for `status`, as the artist reads them ("cut short").

@@ -15,6 +15,7 @@
 
 #include "core/input_file.h"
 #include "core/string_setting.h"
+#include "sequence/frame_extent.h"
 #include "sequence/frame_file_type.h"
 #include "sequence/frame_range.h"
 #include "sequence/sequence_path.h"
@@ -82,11 +83,14 @@ std::vector<std::int32_t> listedFrames(const SequenceDescriptor &d) {
             continue;
         const std::string_view digits =
             std::string_view(file).substr(name.size(), file.size() - name.size() - extension.size());
-        if (digits.size() > 8 ||
-            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
             continue;
+        // Leading zeros of any padding parse away; a number too wide for a
+        // frame fails to parse and names none.
         std::int32_t frame = 0;
-        std::from_chars(digits.data(), digits.data() + digits.size(), frame);
+        const auto parsed = std::from_chars(digits.data(), digits.data() + digits.size(), frame);
+        if (parsed.ec != std::errc{} || parsed.ptr != digits.data() + digits.size())
+            continue;
         if (frame < kFrameLimit && frameFileName(d, frame) == folder + file)
             frames.push_back(frame);
     }
@@ -101,13 +105,18 @@ std::vector<FrameSpan> gapsBetween(const std::vector<std::int32_t> &frames) {
     return gaps;
 }
 
+// A frame the importers would play is still damaged for a farm when its
+// file is not the whole of what its header states (a half-written frame).
 void readFrame(const FrameFormat &format, std::int32_t levelOfDetail, CheckedFrame &checked) {
     const core::ReadResult<FrameValue> value = format.read(checked.path, levelOfDetail);
-    checked.read = value.ok();
+    core::ReadFault fault = value.fault();
     if (value.ok())
+        fault = frameExtentFault(format, *value, checked.path);
+    checked.read = fault.ok();
+    if (checked.read)
         std::visit(FrameFacts{checked}, *value);
     else
-        checked.reason = value.fault().describe();
+        checked.reason = fault.describe();
 }
 
 // Frames are read by a few threads at once: decoding, not the disk, bounds a
