@@ -40,7 +40,7 @@ struct FrameFacts {
     void operator()(const ParticleProxyFrame &f) const { into.counts = {{"particles", f.keptCount()}}; }
     void operator()(const ParticleCacheFrame &f) const { into.counts = {{"particles", f.keptCount}}; }
     void operator()(const mesh::MeshFrame &f) const { meshCounts(f.vertices.size(), f.faces.size()); }
-    void operator()(const mesh::MdFrame &f) const { meshCounts(f.vertices.size(), f.faces.size()); }
+    void operator()(const mesh::MdFrame &f) const { meshCounts(f.verticesHeld(), f.faces.size()); }
     void meshCounts(std::size_t vertices, std::size_t faces) const {
         into.counts = {{"vertices", static_cast<std::int64_t>(vertices)}, {"faces", static_cast<std::int64_t>(faces)}};
     }
