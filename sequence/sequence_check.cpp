@@ -26,8 +26,6 @@ namespace {
 
 // Frame numbers the importers' scan reaches stay below this.
 constexpr std::int64_t kFrameLimit = 10'000'000;
-// Frames read at once; each holds one decoded frame in memory.
-constexpr std::size_t kReadingThreads = 4;
 
 // What a frame of each type tells about itself; a mesh frame type is one more overload.
 struct FrameFacts {
@@ -139,7 +137,7 @@ void readFrames(const FrameFormat &format, std::int32_t levelOfDetail, std::vect
         }
     };
     const std::size_t wanted =
-        std::min<std::size_t>({kReadingThreads, frames.size(), std::max(1u, std::thread::hardware_concurrency())});
+        std::min<std::size_t>({kCheckReadingThreads, frames.size(), std::max(1u, std::thread::hardware_concurrency())});
     std::vector<std::thread> helpers;
     try {
         while (helpers.size() + 1 < wanted)
