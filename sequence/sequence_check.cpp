@@ -105,8 +105,12 @@ std::vector<FrameSpan> gapsBetween(const std::vector<std::int32_t> &frames) {
 
 // A frame the importers would play is still damaged for a farm when its
 // file is not the whole of what its header states (a half-written frame).
-void readFrame(const FrameFormat &format, std::int32_t levelOfDetail, CheckedFrame &checked) {
-    const core::ReadResult<FrameValue> value = format.read(checked.path, levelOfDetail);
+// Where the format can, the frame is read into the memory of the one read
+// before (`spare`), which it then leaves there for the next.
+void readFrame(const FrameFormat &format, std::int32_t levelOfDetail, CheckedFrame &checked, FrameValue &spare) {
+    core::ReadResult<FrameValue> value = format.readReusing
+                                             ? format.readReusing(checked.path, levelOfDetail, std::move(spare))
+                                             : format.read(checked.path, levelOfDetail);
     core::ReadFault fault = value.fault();
     if (value.ok())
         fault = frameExtentFault(format, *value, checked.path);
@@ -115,21 +119,24 @@ void readFrame(const FrameFormat &format, std::int32_t levelOfDetail, CheckedFra
         std::visit(FrameFacts{checked}, *value);
     else
         checked.reason = fault.describe();
+    if (value.ok() && format.readReusing)
+        spare = std::move(*value);
 }
 
 // Frames are read by a few threads at once: decoding, not the disk, bounds a
-// check of a cached sequence, and each frame is held only while it is read.
+// check of a cached sequence, and each thread holds one frame at a time.
 void readFrames(const FrameFormat &format, std::int32_t levelOfDetail, std::vector<CheckedFrame> &frames,
                 const CheckProgress &progress) {
     std::atomic<std::size_t> next{0};
     std::mutex reported;
     std::size_t done = 0;
     const auto work = [&] {
+        FrameValue spare;
         for (;;) {
             const std::size_t i = next.fetch_add(1);
             if (i >= frames.size())
                 return;
-            readFrame(format, levelOfDetail, frames[i]);
+            readFrame(format, levelOfDetail, frames[i], spare);
             const std::lock_guard<std::mutex> lock(reported);
             ++done;
             if (progress)
