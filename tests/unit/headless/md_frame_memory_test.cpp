@@ -32,6 +32,7 @@ struct Channel {
     std::uint32_t valueType;  // 4: one float a vertex, 6: three
 };
 
+#ifndef _WIN32
 // Writes a .md frame of `vertices` vertices with `channels` and `faces`
 // faces to `path` a piece at a time, so that this process never holds it
 // whole (a child starts from this process's resident memory); its size.
@@ -76,7 +77,6 @@ std::uint64_t writeMdFile(const std::string &path, const std::vector<Channel> &c
     return file ? written : 0;
 }
 
-#ifndef _WIN32
 // The peak resident bytes of kestrano-host run with `arguments`, its outputs
 // discarded; 0 when it did not run to an exit.
 std::uint64_t hostPeakBytes(const std::vector<std::string> &arguments) {
