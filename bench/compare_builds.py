@@ -62,14 +62,20 @@ def main():
 
     print(f"{'benchmark (counters in [] are plain values)':64} {'before: median [min-max]':>28} "
           f"{'after: median [min-max]':>28} {'after/before':>12}")
-    for (name, case, side) in sorted(samples):
-        if side != "before":
-            continue
-        b = samples[(name, case, "before")]
+    def before_of(name, case):
+        # A case timed by hand after is named ".../manual_time"; before it may not have been.
+        return samples.get((name, case, "before")) or samples.get((name, case.replace("/manual_time", ""), "before"))
+
+    for (name, case) in sorted({(n, c) for (n, c, side) in samples if side == "after"} |
+                               {(n, c) for (n, c, side) in samples if side == "before" and
+                                (n, c + "/manual_time", "after") not in samples}):
+        b = before_of(name, case)
         f = samples.get((name, case, "after"))
-        line = f"{name.removeprefix('kestrano_bench_') + ' ' + case:64} {spread(b):>28}"
+        line = f"{name.removeprefix('kestrano_bench_') + ' ' + case:64} {spread(b) if b else '':>28}"
         if f:
-            line += f" {spread(f):>28} {statistics.median(f) / statistics.median(b):12.3f}"
+            line += f" {spread(f):>28}"
+            if b:
+                line += f" {statistics.median(f) / statistics.median(b):12.3f}"
         print(line)
     # Each side's reader time over the after build's limit (limit_ms) of the
     # same round: the before build's own limit may be a kinder read.
@@ -81,7 +87,7 @@ def main():
         limits = samples[(name, case + " [limit_ms]", "after")]
         line = f"{name.removeprefix('kestrano_bench_') + ' ' + case:64}"
         for side in ("before", "after"):
-            times = samples.get((name, case, side), [])
+            times = (before_of(name, case) if side == "before" else samples.get((name, case, side))) or []
             ratios = [t / l for t, l in zip(times, limits) if l > 0]
             line += f" {spread(ratios) if ratios else '':>28}"
         print(line)

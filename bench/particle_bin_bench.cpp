@@ -116,8 +116,45 @@ void BM_ReadParticleBin(benchmark::State &state) {
 }
 BENCHMARK(BM_ReadParticleBin)->Arg(100)->Arg(50)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Scrubbing: the importer's frame cache in "Current Frame" mode stepping
+// between two frames of `range(0)` particles, each fetch reading one file.
+void BM_ScrubParticleBin(benchmark::State &state) {
+    const auto count = static_cast<int>(state.range(0));
+    const BenchSequence &files = benchSequence(count);
+    if (!files.ok())
+        return state.SkipWithError("could not write the benchmark frames");
+    const SequenceDescriptor d = files.descriptor();
+    kestrano::particle_import::FrameCache cache;
+    cache.initialise(d, kestrano::particle_import::kCacheCurrentFrame);
+    benchmark::DoNotOptimize(cache.fetch(d, 2));
+    ReaderAgainstBaselines timing(state);
+    timing.setItemsPerRead(count);
+    int f = 1;
+    for (auto _ : state) {
+        const bool ok = timing.timeReader(
+            [&] {
+                const auto *frame = cache.fetch(d, f);
+                benchmark::DoNotOptimize(frame);
+                return frame != nullptr && keptParticleCount(frame->frame()) == count;
+            },
+            {files.file(f)});
+        if (!ok)
+            return;
+        f = 3 - f;
+    }
+}
+BENCHMARK(BM_ScrubParticleBin)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Arg(4'000'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 // The first read of a frame of `range(0)` particles, into fresh memory: the
-// time per particle should not grow with the frame.
+// time per particle should not grow with the frame. Registered after the
+// scrubbing cases, whose storage would otherwise be taken from the memory
+// these leave.
 void BM_FirstReadParticleBin(benchmark::State &state) {
     const auto count = static_cast<int>(state.range(0));
     const BenchSequence &files = benchSequence(count);
@@ -168,41 +205,6 @@ void BM_FreshRecordStorage(benchmark::State &state) {
         static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FreshRecordStorage)->ArgsProduct({{100'000, 1'000'000, 4'000'000}, {0, 1}})->Unit(benchmark::kMillisecond);
-
-// Scrubbing: the importer's frame cache in "Current Frame" mode stepping
-// between two frames of `range(0)` particles, each fetch reading one file.
-void BM_ScrubParticleBin(benchmark::State &state) {
-    const auto count = static_cast<int>(state.range(0));
-    const BenchSequence &files = benchSequence(count);
-    if (!files.ok())
-        return state.SkipWithError("could not write the benchmark frames");
-    const SequenceDescriptor d = files.descriptor();
-    kestrano::particle_import::FrameCache cache;
-    cache.initialise(d, kestrano::particle_import::kCacheCurrentFrame);
-    benchmark::DoNotOptimize(cache.fetch(d, 2));
-    ReaderAgainstBaselines timing(state);
-    timing.setItemsPerRead(count);
-    int f = 1;
-    for (auto _ : state) {
-        const bool ok = timing.timeReader(
-            [&] {
-                const auto *frame = cache.fetch(d, f);
-                benchmark::DoNotOptimize(frame);
-                return frame != nullptr && keptParticleCount(frame->frame()) == count;
-            },
-            {files.file(f)});
-        if (!ok)
-            return;
-        f = 3 - f;
-    }
-}
-BENCHMARK(BM_ScrubParticleBin)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Arg(1'000'000)
-    ->Arg(4'000'000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
