@@ -202,7 +202,8 @@ void BM_FreshRecordStorage(benchmark::State &state) {
         benchmark::ClobberMemory();
     }
     state.counters["ns_per_item"] = benchmark::Counter(
-        static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        static_cast<double>(count) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // The counter is a time per record: its "s" is nanoseconds here, as its name says.
 }
 BENCHMARK(BM_FreshRecordStorage)->ArgsProduct({{100'000, 1'000'000, 4'000'000}, {0, 1}})->Unit(benchmark::kMillisecond);
 
