@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Runs the same benchmarks of two builds interleaved, in one run, and prints
-the medians side by side with their spread and the after/before ratio.
+the medians side by side with their range (median [min-max] over the rounds)
+and the after/before ratio; where the after build reports limit_ms, also
+each side's reader time over that limit, round by round.
 
 Usage: bench/compare_builds.py BEFORE_DIR AFTER_DIR [--repetitions N] [--filter REGEX] [--min-time S]
                                [--counters NAME,...] [BENCH...]
@@ -55,17 +57,39 @@ def main():
                 counters = [c for c in a.counters.split(",") if c]
                 for case, ms in run(program, a.filter, a.min_time, counters).items():
                     samples.setdefault((name, case, side), []).append(ms)
-    print(f"{'benchmark (counters in [] are plain values)':60} {'before ms':>18} {'after ms':>18} {'after/before':>12}")
-    for (name, case, side) in sorted(samples):
-        if side != "before":
-            continue
-        b = samples[(name, case, "before")]
+    def spread(values):
+        return f"{statistics.median(values):9.3f} [{min(values):.3f}-{max(values):.3f}]"
+
+    print(f"{'benchmark (counters in [] are plain values)':64} {'before: median [min-max]':>28} "
+          f"{'after: median [min-max]':>28} {'after/before':>12}")
+    def before_of(name, case):
+        # A case timed by hand after is named ".../manual_time"; before it may not have been.
+        return samples.get((name, case, "before")) or samples.get((name, case.replace("/manual_time", ""), "before"))
+
+    for (name, case) in sorted({(n, c) for (n, c, side) in samples if side == "after"} |
+                               {(n, c) for (n, c, side) in samples if side == "before" and
+                                (n, c + "/manual_time", "after") not in samples}):
+        b = before_of(name, case)
         f = samples.get((name, case, "after"))
-        mb = statistics.median(b)
-        line = f"{name.removeprefix('kestrano_bench_') + ' ' + case:60} {mb:9.2f} ±{(max(b) - min(b)) / 2:6.2f}"
+        line = f"{name.removeprefix('kestrano_bench_') + ' ' + case:64} {spread(b) if b else '':>28}"
         if f:
-            mf = statistics.median(f)
-            line += f" {mf:9.2f} ±{(max(f) - min(f)) / 2:6.2f} {mf / mb:12.3f}"
+            line += f" {spread(f):>28}"
+            if b:
+                line += f" {statistics.median(f) / statistics.median(b):12.3f}"
+        print(line)
+    # Each side's reader time over the after build's limit (limit_ms) of the
+    # same round: the before build's own limit may be a kinder read.
+    rounds_limit = [(n, c.removesuffix(" [limit_ms]")) for (n, c, side) in samples
+                    if side == "after" and c.endswith(" [limit_ms]")]
+    if rounds_limit:
+        print(f"\n{'reader time over the after build limit_ms of the same round':64} {'before':>28} {'after':>28}")
+    for name, case in sorted(rounds_limit):
+        limits = samples[(name, case + " [limit_ms]", "after")]
+        line = f"{name.removeprefix('kestrano_bench_') + ' ' + case:64}"
+        for side in ("before", "after"):
+            times = (before_of(name, case) if side == "before" else samples.get((name, case, side))) or []
+            ratios = [t / l for t, l in zip(times, limits) if l > 0]
+            line += f" {spread(ratios) if ratios else '':>28}"
         print(line)
     return 0
 

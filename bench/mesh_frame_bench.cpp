@@ -1,6 +1,7 @@
 // Reading a large mesh .bin frame and the same mesh as an object file, each
-// against one read() of the whole file into a buffer that is reused and
-// already faulted in (the limit) and into a fresh buffer.
+// timed beside the plain reads of the same file in the same iteration (the
+// limit and the kinder reads of bench/read_baselines.h), and the plain reads
+// alone in a tight loop.
 
 #include <benchmark/benchmark.h>
 
@@ -126,30 +127,38 @@ BENCHMARK(BM_RawReadFreshBuffer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_ReadMeshBin(benchmark::State &state) {
     if (!files().ok())
         return state.SkipWithError("could not write the benchmark files");
+    kestrano::bench::ReaderAgainstBaselines timing(state);
     for (auto _ : state) {
-        auto frame = readMeshBin(files().path(0), 100);
-        if (!frame || frame->faces.size() != kTriangles)
-            return state.SkipWithError("read failed");
-        benchmark::DoNotOptimize(frame->vertices.data());
-        benchmark::ClobberMemory();
+        const bool ok = timing.timeReader(
+            [&] {
+                auto frame = readMeshBin(files().path(0), 100);
+                benchmark::DoNotOptimize(frame);
+                return frame && frame->faces.size() == kTriangles;
+            },
+            {{files().path(0), files().size(0)}});
+        if (!ok)
+            return;
     }
-    setBytes(state, files().size(0));
 }
-BENCHMARK(BM_ReadMeshBin)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadMeshBin)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ReadLwoFrame(benchmark::State &state) {
     if (!files().ok())
         return state.SkipWithError("could not write the benchmark files");
+    kestrano::bench::ReaderAgainstBaselines timing(state);
     for (auto _ : state) {
-        auto frame = readLwoFrame(files().path(1));
-        if (!frame || frame->faces.size() != kTriangles || !frame->hasTexture())
-            return state.SkipWithError("read failed");
-        benchmark::DoNotOptimize(frame->vertices.data());
-        benchmark::ClobberMemory();
+        const bool ok = timing.timeReader(
+            [&] {
+                auto frame = readLwoFrame(files().path(1));
+                benchmark::DoNotOptimize(frame);
+                return frame && frame->faces.size() == kTriangles && frame->hasTexture();
+            },
+            {{files().path(1), files().size(1)}});
+        if (!ok)
+            return;
     }
-    setBytes(state, files().size(1));
 }
-BENCHMARK(BM_ReadLwoFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLwoFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/read_baselines.h"
+#include "core/large_buffer.h"
 #include "particle_import/frame_cache.h"
 #include "sequence/particle_bin.h"
 #include "sequence/sequence_path.h"
@@ -149,6 +150,62 @@ BENCHMARK(BM_ScrubParticleBin)
     ->Arg(4'000'000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// The first read of a frame of `range(0)` particles, into fresh memory: the
+// time per particle should not grow with the frame. Registered after the
+// scrubbing cases, whose storage would otherwise be taken from the memory
+// these leave.
+void BM_FirstReadParticleBin(benchmark::State &state) {
+    const auto count = static_cast<int>(state.range(0));
+    const BenchSequence &files = benchSequence(count);
+    if (!files.ok())
+        return state.SkipWithError("could not write the benchmark frame");
+    ReaderAgainstBaselines timing(state);
+    timing.setItemsPerRead(count);
+    for (auto _ : state) {
+        const bool ok = timing.timeReader(
+            [&] {
+                auto frame = readParticleBin(files.file(1).first, 100);
+                benchmark::DoNotOptimize(frame);
+                return frame.ok() && frame->particles.size() == static_cast<std::size_t>(count);
+            },
+            {files.file(1)});
+        if (!ok)
+            return;
+    }
+}
+BENCHMARK(BM_FirstReadParticleBin)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Arg(4'000'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// What the huge-page hint does to fresh output: `range(0)` records appended
+// to fresh storage as the reader appends them, with the hint (range(1) 1) or
+// without it (0), in ns per record.
+void BM_FreshRecordStorage(benchmark::State &state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    const bool hint = state.range(1) != 0;
+    ParticleRecord record;
+    record.density = 1000.0f;
+    for (auto _ : state) {
+        std::vector<ParticleRecord> records;
+        records.reserve(count);
+        if (hint)
+            kestrano::core::adviseLargeBuffer(records.data(), records.capacity() * sizeof(ParticleRecord));
+        for (std::size_t i = 0; i < count; ++i) {
+            record.id = static_cast<std::int64_t>(i);
+            records.push_back(record);
+        }
+        benchmark::DoNotOptimize(records.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["ns_per_item"] = benchmark::Counter(
+        static_cast<double>(count) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // The counter is a time per record: its "s" is nanoseconds here, as its name says.
+}
+BENCHMARK(BM_FreshRecordStorage)->ArgsProduct({{100'000, 1'000'000, 4'000'000}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -21,7 +21,7 @@ struct Kept {
         return static_cast<std::size_t>(f.keptCount);
     }
     std::size_t operator()(const kestrano::mesh::MeshFrame &f) const { return f.vertices.size(); }
-    std::size_t operator()(const kestrano::mesh::MdFrame &f) const { return f.vertices.size(); }
+    std::size_t operator()(const kestrano::mesh::MdFrame &f) const { return f.verticesHeld(); }
 };
 
 }  // namespace

@@ -1,18 +1,24 @@
 // kestrano-host check over a 1,000-frame sequence of 100,000-particle .bin
-// frames, against reading every file once (whole, raw) and against reading
-// every frame through its reader. The frames are hard links to one written
+// frames, against reading every file once (whole, raw; with one thread, and
+// with the check's threads in the same iteration) and against reading every
+// frame through its reader. The frames are hard links to one written
 // frame, so the sequence costs one frame of disk and every run reads from the
 // same cached bytes.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
+#include "bench/read_baselines.h"
 #include "sequence/particle_bin.h"
 #include "sequence/sequence_check.h"
 #include "sequence/sequence_descriptor.h"
@@ -130,6 +136,59 @@ void BM_ReadEveryFileOnce(benchmark::State &state) {
     setBytes(state, s);
 }
 BENCHMARK(BM_ReadEveryFileOnce)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The check against reading every file once with as many threads as the
+// check reads with, in the same iteration: each thread reads the files it
+// takes whole into a buffer of its own at the limit of bench/read_baselines.h.
+void BM_CheckAgainstReadingEveryFile(benchmark::State &state) {
+    const BenchSequence &s = benchSequence();
+    if (!s.ok())
+        return state.SkipWithError("could not write the benchmark sequence");
+    const std::size_t threads =
+        std::min<std::size_t>(sequence::kCheckReadingThreads, std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<bench::LimitBuffer> buffers(threads);
+    for (bench::LimitBuffer &b : buffers)
+        if (!b.reserve(s.size()))
+            return state.SkipWithError("no memory for the plain reads");
+    using Clock = std::chrono::steady_clock;
+    double check = 0, readOnce = 0;
+    std::int64_t rounds = 0;
+    for (auto _ : state) {
+        const bool checkFirst = rounds % 2 == 0;
+        const auto timeCheck = [&] {
+            const auto start = Clock::now();
+            const sequence::SequenceCheckOutcome outcome = sequence::checkSequence(s.paths()[0], 100);
+            check += std::chrono::duration<double>(Clock::now() - start).count();
+            return outcome.check && outcome.check->complete() && outcome.check->frames.size() == kFrames;
+        };
+        const auto timeReads = [&] {
+            const auto start = Clock::now();
+            std::atomic<std::size_t> next{0};
+            std::atomic<bool> failed{false};
+            const auto work = [&](std::size_t t) {
+                for (std::size_t i; (i = next.fetch_add(1)) < s.paths().size();)
+                    if (!bench::readWholeFile(s.paths()[i], buffers[t].reserve(s.size()), s.size()))
+                        failed = true;
+            };
+            std::vector<std::thread> helpers;
+            for (std::size_t t = 1; t < threads; ++t)
+                helpers.emplace_back(work, t);
+            work(0);
+            for (std::thread &h : helpers)
+                h.join();
+            readOnce += std::chrono::duration<double>(Clock::now() - start).count();
+            return !failed;
+        };
+        if (checkFirst ? !timeCheck() || !timeReads() : !timeReads() || !timeCheck())
+            return state.SkipWithError("the check or a plain read did not read the whole sequence");
+        ++rounds;
+    }
+    state.counters["threads"] = static_cast<double>(threads);
+    state.counters["read_once_ms"] = 1e3 * readOnce / static_cast<double>(rounds);
+    state.counters["x_read_once"] = check / readOnce;
+    setBytes(state, s);
+}
+BENCHMARK(BM_CheckAgainstReadingEveryFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Every frame through the .bin reader, nothing else.
 void BM_ReadEveryFrame(benchmark::State &state) {

@@ -16,6 +16,7 @@ std::string_view readStatusText(ReadStatus status) {
     case ReadStatus::OutOfMemory: return "out of memory";
     case ReadStatus::WriteFailed: return "could not be written";
     case ReadStatus::OverBudget: return "too large for the memory budget";
+    case ReadStatus::ExtraBytes: return "extra bytes";
     }
     return "unknown fault";
 }

@@ -23,6 +23,7 @@ enum class ReadStatus : std::uint8_t {
     OutOfMemory,      ///< the frame does not fit in memory
     WriteFailed,      ///< a writer could not create or fill its file
     OverBudget,       ///< more particles than the memory set aside for frames can hold
+    ExtraBytes,       ///< bytes after everything the header accounts for
 };
 
 /// Words for `status`, as the artist reads them ("cut short").

@@ -50,11 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         KESTRANO_FUZZ_CHECK(frame->identifier == kMdMagic);
         KESTRANO_FUZZ_CHECK(frame->headerText.size() <= size);
         if (frame->vertexCount == 0 && frame->faceCount == 0) {
-            KESTRANO_FUZZ_CHECK(frame->channels.empty() && frame->vertices.empty() && frame->faces.empty());
+            KESTRANO_FUZZ_CHECK(frame->channels.empty() && frame->verticesHeld() == 0 && frame->faces.empty());
             continue;
         }
         KESTRANO_FUZZ_CHECK(frame->channels.size() == static_cast<std::size_t>(frame->channelCount));
-        KESTRANO_FUZZ_CHECK(frame->vertices.size() == static_cast<std::size_t>(frame->vertexCount));
+        KESTRANO_FUZZ_CHECK(frame->verticesHeld() == static_cast<std::size_t>(frame->vertexCount));
         std::uint64_t recordBytes = 0;
         for (const MdChannel &c : frame->channels) {
             if (const auto known = mdChannelIdOf(c.name))
@@ -63,23 +63,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
         const std::size_t records = descriptorsEnd(*frame);
         KESTRANO_FUZZ_CHECK(
-            records + recordBytes * frame->vertices.size() + 12 * static_cast<std::uint64_t>(frame->faceCount) <= size);
+            records + recordBytes * frame->verticesHeld() + 12 * static_cast<std::uint64_t>(frame->faceCount) <= size);
         std::size_t positionChannels = 0;
         for (const MdChannel &c : frame->channels)
             positionChannels += c.id == MdPosition ? 1 : 0;
         // A later channel of the same id would write the position again.
-        if (!frame->vertices.empty() && !frame->channels.empty() && frame->channels[0].id == MdPosition &&
+        if (frame->verticesHeld() != 0 && !frame->channels.empty() && frame->channels[0].id == MdPosition &&
             positionChannels == 1) {
             const std::uint32_t n = mdValuesPerVertex(frame->channels[0]);
             for (std::uint32_t k = 0; k < n; ++k)
-                KESTRANO_FUZZ_CHECK(std::memcmp(&frame->vertices[0].position[k], data + records + 4 * k, 4) == 0);
+                KESTRANO_FUZZ_CHECK(std::memcmp(frame->field(MdPosition, 0) + k, data + records + 4 * k, 4) == 0);
         }
         const auto selection = kestrano::sequence::selectLevelOfDetail(frame->faceCount, static_cast<float>(level));
         KESTRANO_FUZZ_CHECK(frame->faces.size() + static_cast<std::size_t>(frame->droppedFaces) ==
                             static_cast<std::size_t>(selection.kept));
         for (const MeshFace &f : frame->faces)
             for (const std::int32_t c : f.corner)
-                KESTRANO_FUZZ_CHECK(c >= 0 && static_cast<std::size_t>(c) < frame->vertices.size());
+                KESTRANO_FUZZ_CHECK(c >= 0 && static_cast<std::size_t>(c) < frame->verticesHeld());
     }
     return 0;
 }

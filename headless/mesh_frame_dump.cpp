@@ -252,9 +252,9 @@ void writeMdJson(const MdFrame &frame, const MeshInspectRequest &request, std::o
     boolean(out, "hasTexture", meshHasTexture(&frame), ",\n  ");
     boolean(out, "hasVelocity", meshHasVelocity(&frame), ",\n  ");
     integer(out, "kept", static_cast<std::int64_t>(frame.faces.size()), ",\n  \"vertices\": [");
-    const std::size_t n = shown(frame.vertices.size(), request.records);
+    const std::size_t n = shown(frame.verticesHeld(), request.records);
     for (std::size_t i = 0; i < n; ++i) {
-        const MdVertex &v = frame.vertices[i];
+        const MdVertex v = frame.vertex(i);
         out += i ? ",\n    {" : "\n    {";
         triple(out, "position", v.position);
         triple(out, "velocity", v.velocity);

@@ -131,6 +131,16 @@ inline bool nextIndex(const unsigned char *&p, const unsigned char *end, std::in
     return true;
 }
 
+// One corner of a triangle whose bytes are all in the buffer: a two- or
+// four-byte index chosen without a branch, `p` moved past it.
+inline std::int32_t triangleCorner(const unsigned char *&p) {
+    const bool wide = p[0] == 0xFF;
+    const std::uint32_t four = loadBig<std::uint32_t>(p) & 0x00FFFFFFu;
+    const std::uint32_t two = loadBig<std::uint16_t>(p);
+    p += wide ? 4 : 2;
+    return static_cast<std::int32_t>(wide ? four : two);
+}
+
 // Whole polygons from `bytes`, fanned into triangles from each polygon's
 // first corner, appended to `faces` when every corner is below `points` and
 // counted in `dropped` else; the bytes used, up to the first polygon that is
@@ -140,7 +150,22 @@ std::size_t readPolygons(const unsigned char *bytes, std::size_t size, std::int3
                          std::vector<MeshFace> &faces, std::int32_t &dropped) {
     const unsigned char *at = bytes;
     const unsigned char *const end = bytes + size;
+    // The longest triangle: its corner count and three four-byte corners.
+    constexpr std::ptrdiff_t kWidestTriangle = 2 + 3 * 4;
     while (end - at >= 2) {
+        if (end - at >= kWidestTriangle && loadBig<std::uint16_t>(at) == 3) {
+            // The common polygon, every byte it can take in the buffer: no bound check per corner.
+            const unsigned char *p = at + 2;
+            const std::int32_t a = triangleCorner(p);
+            const std::int32_t b = triangleCorner(p);
+            const std::int32_t c = triangleCorner(p);
+            if (a < points && b < points && c < points)
+                faces.push_back(MeshFace{{a, b, c}});
+            else
+                ++dropped;
+            at = p;
+            continue;
+        }
         const unsigned char *p = at + 2;
         const std::uint16_t n = loadBig<std::uint16_t>(at);
         const std::size_t before = faces.size();

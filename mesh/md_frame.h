@@ -2,6 +2,8 @@
 // One .md mesh frame in memory: the simulator's channelled mesh format, read
 // only. A plain value: header fields, then arrays.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,7 +27,8 @@ struct MdChannel {
     std::int32_t valueType = 0;
 };
 
-/// One vertex; fields that the file's channels do not cover hold zeros.
+/// One whole vertex, every field; those the file's channels do not cover
+/// hold zeros. A frame hands vertices out as copies (MdFrame::vertex).
 struct MdVertex {
     float position[3] = {};
     float velocity[3] = {};
@@ -45,7 +48,20 @@ struct MdVertex {
     float identity = 0;
 };
 
-/// A .md frame. Every face held has its corners inside 0 ... vertices.size() - 1.
+/// A vertex's fields in channel-table order (a known channel's id is the
+/// field it fills) and the floats each takes.
+inline constexpr std::size_t kMdFieldCount = 16;
+inline constexpr std::array<std::uint8_t, kMdFieldCount> kMdFieldWidths = {3, 3, 3, 3, 1, 3, 1, 1,
+                                                                           1, 1, 1, 1, 1, 3, 1, 1};
+
+/// Offsets of a frame that holds no field.
+inline constexpr std::array<std::int32_t, kMdFieldCount> kMdNoFieldOffsets = [] {
+    std::array<std::int32_t, kMdFieldCount> offsets{};
+    offsets.fill(-1);
+    return offsets;
+}();
+
+/// A .md frame. Every face held has its corners inside 0 ... verticesHeld() - 1.
 struct MdFrame {
     std::string path;
     std::uint32_t identifier = kMdMagic;
@@ -55,15 +71,60 @@ struct MdFrame {
     std::int32_t vertexCount = 0;   ///< as stored
     std::int32_t faceCount = 0;     ///< as stored, before thinning
     std::vector<MdChannel> channels;
-    std::vector<MdVertex> vertices;
+    /// The vertices, `valuesPerVertex` floats each: only the fields the
+    /// file's channels fill, so that a frame takes no more memory than its
+    /// file's records.
+    std::vector<float> values;
+    std::uint32_t valuesPerVertex = 0;
+    std::size_t vertexSlots = 0;  ///< vertices held (every field not held reads as zeros)
+    /// Where each field starts among a vertex's values; -1 for one not held.
+    std::array<std::int32_t, kMdFieldCount> fieldOffsets = kMdNoFieldOffsets;
     std::vector<MeshFace> faces;  ///< the faces kept by thinning
     /// Faces read but not held because a corner lay outside the vertices.
     std::int32_t droppedFaces = 0;
 
+    /// Makes room for `vertices` zeroed vertices holding the fields whose bit
+    /// (1 << field) is set in `fieldMask`.
+    void holdFields(std::size_t vertices, std::uint32_t fieldMask) {
+        layOutFields(fieldMask);
+        vertexSlots = vertices;
+        values.assign(vertices * valuesPerVertex, 0.0f);
+    }
+    /// The offsets and `valuesPerVertex` for the fields of `fieldMask`; the
+    /// caller sizes `values` and sets `vertexSlots`.
+    void layOutFields(std::uint32_t fieldMask) {
+        fieldOffsets = kMdNoFieldOffsets;
+        valuesPerVertex = 0;
+        for (std::size_t f = 0; f < kMdFieldCount; ++f)
+            if (fieldMask >> f & 1u) {
+                fieldOffsets[f] = static_cast<std::int32_t>(valuesPerVertex);
+                valuesPerVertex += kMdFieldWidths[f];
+            }
+    }
+    std::size_t verticesHeld() const { return vertexSlots; }
+    bool holdsField(std::size_t field) const { return field < kMdFieldCount && fieldOffsets[field] >= 0; }
+    /// The kMdFieldWidths[field] floats of `field` of vertex `i`: zeros for a
+    /// field the frame does not hold; null past the vertices.
+    const float *field(std::size_t field, std::size_t i) const {
+        static constexpr float kZeros[3] = {};
+        if (i >= verticesHeld() || field >= kMdFieldCount)
+            return nullptr;
+        return holdsField(field) ? &values[i * valuesPerVertex + static_cast<std::size_t>(fieldOffsets[field])]
+                                 : kZeros;
+    }
+    /// `field` of vertex `i` to be written; null when not held or past the vertices.
+    float *fieldToFill(std::size_t field, std::size_t i) {
+        if (i >= verticesHeld() || !holdsField(field))
+            return nullptr;
+        return &values[i * valuesPerVertex + static_cast<std::size_t>(fieldOffsets[field])];
+    }
+    /// Vertex `i` whole (zeros past the vertices).
+    MdVertex vertex(std::size_t i) const;
+
     /// Bytes the frame holds in memory.
     std::size_t memoryBytes() const {
         std::size_t bytes = sizeof *this + path.capacity() + headerText.capacity() +
-                            channels.capacity() * sizeof(MdChannel) + vertices.capacity() * sizeof(MdVertex) +
+                            channels.capacity() * sizeof(MdChannel) + values.capacity() * sizeof(float) +
                             faces.capacity() * sizeof(MeshFace);
         for (const MdChannel &c : channels)
             bytes += c.name.capacity() + c.text.capacity();

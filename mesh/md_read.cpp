@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <array>
 #include <exception>
 #include <utility>
 
@@ -59,36 +61,52 @@ void readFloats(core::ByteCursor &cursor, float *out, std::uint32_t n) {
         out[k] = cursor.f32();
 }
 
-// Moves one channel's values of a vertex record into the vertex.
-void readChannelValues(core::ByteCursor &cursor, const MdChannel &channel, MdVertex &v) {
+// The fields a channel fills: its own (a known channel's id is its field),
+// and for a vector neighbour channel the first two texture slots as well.
+std::uint32_t fieldsFilledBy(const MdChannel &channel) {
+    if (channel.id < 0 || channel.id >= static_cast<std::int32_t>(kMdFieldCount))
+        return 0;
+    std::uint32_t mask = 1u << channel.id;
+    if (channel.id == MdNeighbors && channel.valueType == kMdVectorValue)
+        mask |= 1u << MdTexture;
+    return mask;
+}
+
+// Moves one channel's values of a vertex record into the vertex's values:
+// `at` gives where each field starts among them (each is held, by fieldsFilledBy).
+void readChannelValues(core::ByteCursor &cursor, const MdChannel &channel, float *vertex,
+                       const std::array<std::int32_t, kMdFieldCount> &at) {
     const std::uint32_t n = channel.valueType == kMdVectorValue ? 3 : 1;
+    const auto field = [&](std::int32_t id) { return vertex + at[static_cast<std::size_t>(id)]; };
     switch (channel.id) {
-    case MdPosition: readFloats(cursor, v.position, n); break;
-    case MdVelocity: readFloats(cursor, v.velocity, n); break;
-    case MdForce: readFloats(cursor, v.force, n); break;
-    case MdNormal: readFloats(cursor, v.normal, n); break;
+    case MdPosition:
+    case MdVelocity:
+    case MdForce:
+    case MdNormal: readFloats(cursor, field(channel.id), n); break;
     case MdNeighbors:
-        v.neighbors = cursor.f32();
+        *field(MdNeighbors) = cursor.f32();
         if (n == 3)
-            readFloats(cursor, v.texture, 2);
+            readFloats(cursor, field(MdTexture), 2);
         break;
-    case MdTexture:
-        v.texture[0] = cursor.f32();
+    case MdTexture: {
+        float *texture = field(MdTexture);
+        texture[0] = cursor.f32();
         if (n == 3) {
-            v.texture[2] = cursor.f32();
-            v.texture[1] = cursor.f32();
+            texture[2] = cursor.f32();
+            texture[1] = cursor.f32();
         }
         break;
-    case MdAge: v.age = cursor.f32(); break;
-    case MdIsolation: v.isolation = cursor.f32(); break;
-    case MdViscosity: v.viscosity = cursor.f32(); break;
-    case MdDensity: v.density = cursor.f32(); break;
-    case MdPressure: v.pressure = cursor.f32(); break;
-    case MdMass: v.mass = cursor.f32(); break;
-    case MdTemperature: v.temperature = cursor.f32(); break;
-    case MdVorticity: readFloats(cursor, v.vorticity, 3); break;
-    case MdCurvature: v.curvature = cursor.f32(); break;
-    case MdIdentity: v.identity = cursor.f32(); break;
+    }
+    case MdAge:
+    case MdIsolation:
+    case MdViscosity:
+    case MdDensity:
+    case MdPressure:
+    case MdMass:
+    case MdTemperature:
+    case MdCurvature:
+    case MdIdentity: *field(channel.id) = cursor.f32(); break;
+    case MdVorticity: readFloats(cursor, field(MdVorticity), 3); break;
     default: cursor.skip(4 * static_cast<std::size_t>(mdValuesPerVertex(channel))); break;
     }
 }
@@ -152,6 +170,7 @@ core::ReadResult<MdFrame> parseMd(std::span<const unsigned char> bytes, std::int
             return fault(ReadStatus::CutShort, cursor.position(), "channels");
         frame.channels.resize(static_cast<std::size_t>(frame.channelCount));
         std::uint64_t recordValues = 0;
+        std::uint32_t fieldMask = 0;
         for (MdChannel &channel : frame.channels) {
             const std::size_t channelAt = cursor.position();
             channel.id = cursor.i32();
@@ -165,6 +184,7 @@ core::ReadResult<MdFrame> parseMd(std::span<const unsigned char> bytes, std::int
             if (const auto known = mdChannelIdOf(channel.name); known && !channel.name.empty())
                 channel.id = *known;
             recordValues += mdValuesPerVertex(channel);
+            fieldMask |= fieldsFilledBy(channel);
         }
 
         const auto v = static_cast<std::uint64_t>(frame.vertexCount);
@@ -172,12 +192,15 @@ core::ReadResult<MdFrame> parseMd(std::span<const unsigned char> bytes, std::int
             return fault(ReadStatus::ImpossibleCount, countsAt + 4, "vertex count");
         if (!fits(cursor, v, 4 * recordValues))
             return fault(ReadStatus::CutShort, cursor.position(), "vertex records");
-        frame.vertices.reserve(static_cast<std::size_t>(v));
-        core::adviseLargeBuffer(frame.vertices.data(), frame.vertices.capacity() * sizeof(MdVertex));
-        frame.vertices.resize(static_cast<std::size_t>(v));
-        for (MdVertex &vertex : frame.vertices)
+        frame.layOutFields(fieldMask);
+        const std::size_t held = static_cast<std::size_t>(v) * frame.valuesPerVertex;
+        frame.values.reserve(held);
+        core::adviseLargeBuffer(frame.values.data(), frame.values.capacity() * sizeof(float));
+        frame.values.resize(held);
+        frame.vertexSlots = static_cast<std::size_t>(v);
+        for (std::size_t i = 0; i < frame.vertexSlots; ++i)
             for (const MdChannel &channel : frame.channels)
-                readChannelValues(cursor, channel, vertex);
+                readChannelValues(cursor, channel, frame.values.data() + i * frame.valuesPerVertex, frame.fieldOffsets);
 
         if (!fits(cursor, static_cast<std::uint64_t>(frame.faceCount), kFaceSize))
             return fault(ReadStatus::CutShort, cursor.position(), "faces");
@@ -192,7 +215,7 @@ core::ReadResult<MdFrame> parseMd(std::span<const unsigned char> bytes, std::int
             face.corner[2] = at.i32();
             face.corner[1] = at.i32();
             face.corner[0] = at.i32();
-            if (cornersInside(face, frame.vertices.size()))
+            if (cornersInside(face, frame.verticesHeld()))
                 frame.faces.push_back(face);
             else
                 ++frame.droppedFaces;
@@ -201,6 +224,31 @@ core::ReadResult<MdFrame> parseMd(std::span<const unsigned char> bytes, std::int
     } catch (const std::exception &) {  // out of memory
         return fault(ReadStatus::OutOfMemory, cursor.position(), "mesh arrays");
     }
+}
+
+MdVertex MdFrame::vertex(std::size_t i) const {
+    MdVertex v;
+    const auto copy = [&](std::int32_t id, float *into) {
+        if (const float *held = field(static_cast<std::size_t>(id), i))
+            std::copy_n(held, kMdFieldWidths[static_cast<std::size_t>(id)], into);
+    };
+    copy(MdPosition, v.position);
+    copy(MdVelocity, v.velocity);
+    copy(MdForce, v.force);
+    copy(MdNormal, v.normal);
+    copy(MdNeighbors, &v.neighbors);
+    copy(MdTexture, v.texture);
+    copy(MdAge, &v.age);
+    copy(MdIsolation, &v.isolation);
+    copy(MdViscosity, &v.viscosity);
+    copy(MdDensity, &v.density);
+    copy(MdPressure, &v.pressure);
+    copy(MdMass, &v.mass);
+    copy(MdTemperature, &v.temperature);
+    copy(MdVorticity, v.vorticity);
+    copy(MdCurvature, &v.curvature);
+    copy(MdIdentity, &v.identity);
+    return v;
 }
 
 core::ReadResult<MdFrame> readMd(const std::string &path, std::int32_t levelOfDetail) {

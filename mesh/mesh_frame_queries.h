@@ -26,7 +26,7 @@ inline const std::string *meshFramePath(const MdFrame *f) { return f ? &f->path 
 inline std::int32_t meshVertexCount(const MeshFrame *f) {
     return f ? static_cast<std::int32_t>(f->vertices.size()) : 0;
 }
-inline std::int32_t meshVertexCount(const MdFrame *f) { return f ? static_cast<std::int32_t>(f->vertices.size()) : 0; }
+inline std::int32_t meshVertexCount(const MdFrame *f) { return f ? static_cast<std::int32_t>(f->verticesHeld()) : 0; }
 
 /// Faces held (after thinning and dropping).
 inline std::int32_t meshFaceCount(const MeshFrame *f) { return f ? static_cast<std::int32_t>(f->faces.size()) : 0; }
@@ -38,8 +38,7 @@ inline const float *meshVertexPosition(const MeshFrame *f, std::int32_t i) {
     return v ? v->position : nullptr;
 }
 inline const float *meshVertexPosition(const MdFrame *f, std::int32_t i) {
-    const MdVertex *v = f ? detail::element(f->vertices, i) : nullptr;
-    return v ? v->position : nullptr;
+    return f && i >= 0 ? f->field(MdPosition, static_cast<std::size_t>(i)) : nullptr;
 }
 
 /// The texture triple in memory order, or null.
@@ -48,8 +47,7 @@ inline const float *meshVertexTexture(const MeshFrame *f, std::int32_t i) {
     return v ? v->texture : nullptr;
 }
 inline const float *meshVertexTexture(const MdFrame *f, std::int32_t i) {
-    const MdVertex *v = f ? detail::element(f->vertices, i) : nullptr;
-    return v ? v->texture : nullptr;
+    return f && i >= 0 ? f->field(MdTexture, static_cast<std::size_t>(i)) : nullptr;
 }
 
 inline const float *meshVertexVelocity(const MeshFrame *f, std::int32_t i) {
@@ -57,8 +55,7 @@ inline const float *meshVertexVelocity(const MeshFrame *f, std::int32_t i) {
     return v ? v->velocity : nullptr;
 }
 inline const float *meshVertexVelocity(const MdFrame *f, std::int32_t i) {
-    const MdVertex *v = f ? detail::element(f->vertices, i) : nullptr;
-    return v ? v->velocity : nullptr;
+    return f && i >= 0 ? f->field(MdVelocity, static_cast<std::size_t>(i)) : nullptr;
 }
 
 /// The three corners of held face `i`, each inside the vertices, or null.

@@ -3,6 +3,7 @@
 // a count stored in the file, so no view reaches past the memory it shows.
 #include <pybind11/numpy.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -30,6 +31,14 @@ py::array view(py::handle owner, const char *dtype, std::size_t rows, std::size_
     }
     // An empty vector may have no memory at all; numpy then gets its own empty array.
     py::array array(type, shape, strides, rows ? data : nullptr, owner);
+    array.attr("setflags")(py::arg("write") = false);
+    return array;
+}
+
+// A read-only array of `rows` x `columns` zero floats, owning its memory.
+py::array zeros(std::size_t rows, std::size_t columns) {
+    py::array_t<float> array({static_cast<py::ssize_t>(rows), static_cast<py::ssize_t>(columns)});
+    std::fill_n(array.mutable_data(), rows * columns, 0.0f);
     array.attr("setflags")(py::arg("write") = false);
     return array;
 }
@@ -93,9 +102,18 @@ struct Arrays {
         addFaces(arrays, owner, f.faces);
     }
     void operator()(const mesh::MdFrame &f) const {
-        for (const MdField &field : kMdFields)
-            if (field.channel == mesh::MdPosition || f.hasChannel(field.channel))
-                addRecordField(arrays, owner, f.vertices, field.field);
+        for (const MdField &field : kMdFields) {
+            if (field.channel != mesh::MdPosition && !f.hasChannel(field.channel))
+                continue;
+            const auto id = static_cast<std::size_t>(field.channel);
+            const auto components = static_cast<std::size_t>(field.components);
+            if (!f.holdsField(id)) {  // positions of a file without them: zeros, as the queries give
+                arrays[field.name] = zeros(f.verticesHeld(), components);
+                continue;
+            }
+            arrays[field.name] = view(owner, "<f4", f.verticesHeld(), components, f.valuesPerVertex * sizeof(float),
+                                      f.values.data() + f.fieldOffsets[id]);
+        }
         addFaces(arrays, owner, f.faces);
     }
 };

@@ -55,29 +55,31 @@ inline constexpr RecordField kMeshPositions = {"positions", offsetof(mesh::MeshV
 inline constexpr RecordField kMeshTextures = {"textures", offsetof(mesh::MeshVertex, texture), "<f4", 3};
 inline constexpr RecordField kMeshVelocities = {"velocities", offsetof(mesh::MeshVertex, velocity), "<f4", 3};
 
-/// A .md vertex array and the channel that fills it; positions are always given.
+/// A .md vertex array and the channel (the frame's field) that fills it;
+/// positions are always given.
 struct MdField {
     std::int32_t channel;
-    RecordField field;
+    const char *name;
+    int components;
 };
 
 inline constexpr std::array<MdField, 16> kMdFields = {{
-    {mesh::MdPosition, {"positions", offsetof(mesh::MdVertex, position), "<f4", 3}},
-    {mesh::MdVelocity, {"velocities", offsetof(mesh::MdVertex, velocity), "<f4", 3}},
-    {mesh::MdForce, {"forces", offsetof(mesh::MdVertex, force), "<f4", 3}},
-    {mesh::MdNormal, {"normals", offsetof(mesh::MdVertex, normal), "<f4", 3}},
-    {mesh::MdNeighbors, {"neighbors", offsetof(mesh::MdVertex, neighbors), "<f4", 1}},
-    {mesh::MdTexture, {"textures", offsetof(mesh::MdVertex, texture), "<f4", 3}},
-    {mesh::MdAge, {"ages", offsetof(mesh::MdVertex, age), "<f4", 1}},
-    {mesh::MdIsolation, {"isolations", offsetof(mesh::MdVertex, isolation), "<f4", 1}},
-    {mesh::MdViscosity, {"viscosities", offsetof(mesh::MdVertex, viscosity), "<f4", 1}},
-    {mesh::MdDensity, {"densities", offsetof(mesh::MdVertex, density), "<f4", 1}},
-    {mesh::MdPressure, {"pressures", offsetof(mesh::MdVertex, pressure), "<f4", 1}},
-    {mesh::MdMass, {"masses", offsetof(mesh::MdVertex, mass), "<f4", 1}},
-    {mesh::MdTemperature, {"temperatures", offsetof(mesh::MdVertex, temperature), "<f4", 1}},
-    {mesh::MdVorticity, {"vorticities", offsetof(mesh::MdVertex, vorticity), "<f4", 3}},
-    {mesh::MdCurvature, {"curvatures", offsetof(mesh::MdVertex, curvature), "<f4", 1}},
-    {mesh::MdIdentity, {"identities", offsetof(mesh::MdVertex, identity), "<f4", 1}},
+    {mesh::MdPosition, "positions", 3},
+    {mesh::MdVelocity, "velocities", 3},
+    {mesh::MdForce, "forces", 3},
+    {mesh::MdNormal, "normals", 3},
+    {mesh::MdNeighbors, "neighbors", 1},
+    {mesh::MdTexture, "textures", 3},
+    {mesh::MdAge, "ages", 1},
+    {mesh::MdIsolation, "isolations", 1},
+    {mesh::MdViscosity, "viscosities", 1},
+    {mesh::MdDensity, "densities", 1},
+    {mesh::MdPressure, "pressures", 1},
+    {mesh::MdMass, "masses", 1},
+    {mesh::MdTemperature, "temperatures", 1},
+    {mesh::MdVorticity, "vorticities", 3},
+    {mesh::MdCurvature, "curvatures", 1},
+    {mesh::MdIdentity, "identities", 1},
 }};
 
 /// The numpy type of a cache channel's elements: `components` values of

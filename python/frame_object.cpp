@@ -20,7 +20,7 @@ struct Length {
         return static_cast<std::size_t>(f.keptCount);
     }
     std::size_t operator()(const mesh::MeshFrame &f) const { return f.vertices.size(); }
-    std::size_t operator()(const mesh::MdFrame &f) const { return f.vertices.size(); }
+    std::size_t operator()(const mesh::MdFrame &f) const { return f.verticesHeld(); }
 };
 
 Frame readFrame(const py::object &pathArg, int levelOfDetail) {

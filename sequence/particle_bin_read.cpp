@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstring>
 #include <exception>
 #include <vector>
@@ -95,6 +97,55 @@ void decodeRecord(const core::ByteCursor &record, bool longId, ParticleRecord &r
         decodeFields(record, longId, r);
 }
 
+// A whole record straight into its memory: the file's field runs are the
+// record's own on a little-endian machine, so three copies and the id
+// replace sixteen fields decoded one by one.
+constexpr bool kWholeRecordCopies =
+    std::endian::native == std::endian::little && offsetof(ParticleRecord, neighbors) == layout::kNeighbors &&
+    offsetof(ParticleRecord, texture) == layout::kTexture && offsetof(ParticleRecord, info) == layout::kInfo &&
+    offsetof(ParticleRecord, temperature) == offsetof(ParticleRecord, age) + 24;
+constexpr std::size_t kLeadingRun = layout::kInfo;  // position ... texture
+constexpr std::size_t kTrailingRun = 28;            // age ... temperature
+
+KESTRANO_DECODE_INLINE void copyWholeRecord(const unsigned char *record, bool longId, ParticleRecord &r) {
+    std::memcpy(static_cast<void *>(&r), record, kLeadingRun);  // trivially copyable; fields only
+    std::memcpy(&r.info, record + layout::kInfo, sizeof r.info);
+    std::memcpy(&r.age, record + layout::kAge, kTrailingRun);
+    if (longId) {
+        std::memcpy(&r.id, record + layout::kId, sizeof r.id);
+    } else {
+        std::int32_t id;
+        std::memcpy(&id, record + layout::kId, sizeof id);
+        r.id = id;
+    }
+}
+
+// Every record from the first on into `particles` (kept == total, no
+// thinning), a block of whole records per file read; a record the file cuts
+// reads its missing bytes as zeros.
+void readAllRecords(core::InputFile &file, std::size_t recordSize, bool longId, std::size_t kept,
+                    std::vector<ParticleRecord> &particles) {
+    const std::size_t inPlace = particles.size();
+    std::vector<unsigned char> block(kWindowRecords * recordSize);
+    for (std::size_t first = 0; first < kept; first += kWindowRecords) {
+        const std::size_t n = std::min(kWindowRecords, kept - first);
+        const std::size_t have = file.read(layout::kHeaderSize + first * recordSize, block.data(), n * recordSize);
+        if (have < n * recordSize)
+            std::memset(block.data() + have, 0, n * recordSize - have);
+        for (std::size_t k = 0; k < n; ++k) {
+            const unsigned char *record = block.data() + k * recordSize;
+            const std::size_t slot = first + k;
+            if (slot < inPlace) {
+                copyWholeRecord(record, longId, particles[slot]);
+            } else {
+                ParticleRecord decoded;
+                copyWholeRecord(record, longId, decoded);
+                particles.push_back(decoded);
+            }
+        }
+    }
+}
+
 // The storage `spare` leaves for `kept` records: at most `kept` records that
 // are there to be overwritten, and room for the rest without moving them.
 void takeStorage(std::vector<ParticleRecord> &particles, std::vector<ParticleRecord> &&spare, std::size_t kept) {
@@ -188,6 +239,12 @@ core::ReadResult<ParticleBinFrame> readParticleBinReusing(const std::string &pat
         // Records already in the storage are overwritten field by field; the
         // rest are decoded and then appended, so no record is first filled
         // with zeros only to be overwritten.
+        if constexpr (kWholeRecordCopies) {
+            if (!selection.thinning) {
+                readAllRecords(*file, recordSize, longId, kept, particles);
+                return frame;
+            }
+        }
         const std::size_t inPlace = particles.size();
         for (std::size_t slot = 0; slot < kept; ++slot) {
             const std::int32_t index = selection.thinning ? selection.positions[slot] : static_cast<std::int32_t>(slot);

@@ -33,6 +33,7 @@ struct ParticleCacheFrame {
     float secondTriple[3] = {};      ///< stored, unused
     std::vector<CacheChannel> channels;
     std::int32_t keptCount = 0;  ///< particles held by every channel; 0 until read
+    std::uint64_t dataEnd = 0;   ///< where the last channel's block ends in the file; 0 until read
 
     /// Bytes the frame holds in memory.
     std::size_t memoryBytes() const;

@@ -212,9 +212,10 @@ ReadResult<ParticleCacheFrame> readFrom(core::InputFile &file, std::int32_t leve
         return blocks;
     std::vector<std::uint64_t> offsets;
     offsets.reserve(channels.size());
-    for (std::uint64_t at = tableEnd; const CacheChannel &c : channels) {
-        offsets.push_back(at);
-        at += c.compressedSize;
+    frame.dataEnd = tableEnd;
+    for (const CacheChannel &c : channels) {
+        offsets.push_back(frame.dataEnd);
+        frame.dataEnd += c.compressedSize;
     }
 
     // Thinning reads the "id" block first and keeps it for the pass below.

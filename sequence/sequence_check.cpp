@@ -15,6 +15,7 @@
 
 #include "core/input_file.h"
 #include "core/string_setting.h"
+#include "sequence/frame_extent.h"
 #include "sequence/frame_file_type.h"
 #include "sequence/frame_range.h"
 #include "sequence/sequence_path.h"
@@ -25,8 +26,6 @@ namespace {
 
 // Frame numbers the importers' scan reaches stay below this.
 constexpr std::int64_t kFrameLimit = 10'000'000;
-// Frames read at once; each holds one decoded frame in memory.
-constexpr std::size_t kReadingThreads = 4;
 
 // What a frame of each type tells about itself; a mesh frame type is one more overload.
 struct FrameFacts {
@@ -39,7 +38,7 @@ struct FrameFacts {
     void operator()(const ParticleProxyFrame &f) const { into.counts = {{"particles", f.keptCount()}}; }
     void operator()(const ParticleCacheFrame &f) const { into.counts = {{"particles", f.keptCount}}; }
     void operator()(const mesh::MeshFrame &f) const { meshCounts(f.vertices.size(), f.faces.size()); }
-    void operator()(const mesh::MdFrame &f) const { meshCounts(f.vertices.size(), f.faces.size()); }
+    void operator()(const mesh::MdFrame &f) const { meshCounts(f.verticesHeld(), f.faces.size()); }
     void meshCounts(std::size_t vertices, std::size_t faces) const {
         into.counts = {{"vertices", static_cast<std::int64_t>(vertices)}, {"faces", static_cast<std::int64_t>(faces)}};
     }
@@ -82,11 +81,14 @@ std::vector<std::int32_t> listedFrames(const SequenceDescriptor &d) {
             continue;
         const std::string_view digits =
             std::string_view(file).substr(name.size(), file.size() - name.size() - extension.size());
-        if (digits.size() > 8 ||
-            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
             continue;
+        // Leading zeros of any padding parse away; a number too wide for a
+        // frame fails to parse and names none.
         std::int32_t frame = 0;
-        std::from_chars(digits.data(), digits.data() + digits.size(), frame);
+        const auto parsed = std::from_chars(digits.data(), digits.data() + digits.size(), frame);
+        if (parsed.ec != std::errc{} || parsed.ptr != digits.data() + digits.size())
+            continue;
         if (frame < kFrameLimit && frameFileName(d, frame) == folder + file)
             frames.push_back(frame);
     }
@@ -101,28 +103,40 @@ std::vector<FrameSpan> gapsBetween(const std::vector<std::int32_t> &frames) {
     return gaps;
 }
 
-void readFrame(const FrameFormat &format, std::int32_t levelOfDetail, CheckedFrame &checked) {
-    const core::ReadResult<FrameValue> value = format.read(checked.path, levelOfDetail);
-    checked.read = value.ok();
+// A frame the importers would play is still damaged for a farm when its
+// file is not the whole of what its header states (a half-written frame).
+// Where the format can, the frame is read into the memory of the one read
+// before (`spare`), which it then leaves there for the next.
+void readFrame(const FrameFormat &format, std::int32_t levelOfDetail, CheckedFrame &checked, FrameValue &spare) {
+    core::ReadResult<FrameValue> value = format.readReusing
+                                             ? format.readReusing(checked.path, levelOfDetail, std::move(spare))
+                                             : format.read(checked.path, levelOfDetail);
+    core::ReadFault fault = value.fault();
     if (value.ok())
+        fault = frameExtentFault(format, *value, checked.path);
+    checked.read = fault.ok();
+    if (checked.read)
         std::visit(FrameFacts{checked}, *value);
     else
-        checked.reason = value.fault().describe();
+        checked.reason = fault.describe();
+    if (value.ok() && format.readReusing)
+        spare = std::move(*value);
 }
 
 // Frames are read by a few threads at once: decoding, not the disk, bounds a
-// check of a cached sequence, and each frame is held only while it is read.
+// check of a cached sequence, and each thread holds one frame at a time.
 void readFrames(const FrameFormat &format, std::int32_t levelOfDetail, std::vector<CheckedFrame> &frames,
                 const CheckProgress &progress) {
     std::atomic<std::size_t> next{0};
     std::mutex reported;
     std::size_t done = 0;
     const auto work = [&] {
+        FrameValue spare;
         for (;;) {
             const std::size_t i = next.fetch_add(1);
             if (i >= frames.size())
                 return;
-            readFrame(format, levelOfDetail, frames[i]);
+            readFrame(format, levelOfDetail, frames[i], spare);
             const std::lock_guard<std::mutex> lock(reported);
             ++done;
             if (progress)
@@ -130,7 +144,7 @@ void readFrames(const FrameFormat &format, std::int32_t levelOfDetail, std::vect
         }
     };
     const std::size_t wanted =
-        std::min<std::size_t>({kReadingThreads, frames.size(), std::max(1u, std::thread::hardware_concurrency())});
+        std::min<std::size_t>({kCheckReadingThreads, frames.size(), std::max(1u, std::thread::hardware_concurrency())});
     std::vector<std::thread> helpers;
     try {
         while (helpers.size() + 1 < wanted)

@@ -90,6 +90,9 @@ struct SequencePick {
 /// than the importers keep or of a type without a reader, in that order.
 SequencePick pickSequence(const std::string &path);
 
+/// Frames `checkSequence` reads at once (fewer on a machine of fewer cores).
+inline constexpr std::size_t kCheckReadingThreads = 4;
+
 /// Called after each frame read: frames done, frames to read. Frames are read
 /// by several threads; the calls come one at a time, `done` counting up.
 using CheckProgress = std::function<void(std::size_t done, std::size_t total)>;

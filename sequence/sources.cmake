@@ -13,4 +13,5 @@ target_sources(kestrano_formats PRIVATE
     ${PROJECT_SOURCE_DIR}/sequence/particle_bin_format.cpp
     ${PROJECT_SOURCE_DIR}/sequence/mesh_frame_formats.cpp
     ${PROJECT_SOURCE_DIR}/sequence/frame_format_table.cpp
+    ${PROJECT_SOURCE_DIR}/sequence/frame_extent.cpp
     ${PROJECT_SOURCE_DIR}/sequence/sequence_check.cpp)

@@ -152,5 +152,21 @@ TEST(SequenceCheckProgram, WritesTextAndJson) {
                   "}\n");
 }
 
+// The frame a farm would have started on: 320 particles stated, 159 whole
+// records on disk.
+TEST(SequenceCheckProgram, AHalfWrittenFrameFailsTheJob) {
+    TempFolder folder;
+    testing::BinFixtureHeader half;
+    half.count = 320;
+    std::vector<unsigned char> bytes = testing::fixtureFile(half, 159, false);
+    bytes.resize(bytes.size() + 50);
+    testing::writeBytes(folder.file("fluid0001.bin"), bytes);
+    const testing::HostRun run = testing::runHostProgram("check \"" + folder.file("fluid0001.bin") + "\"");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("fluid0001.bin: damaged: cut short at byte 17846 (particle records)\n"), std::string::npos)
+        << run.out;
+    EXPECT_TRUE(run.out.ends_with("1 damaged: incomplete\n")) << run.out;
+}
+
 }  // namespace
 }  // namespace kestrano

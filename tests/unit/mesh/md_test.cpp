@@ -118,7 +118,7 @@ TEST(MdRead, ReadsHeaderChannelsAndTheIdTableRule) {
         EXPECT_EQ(read->channels[c].text, "t:" + channels[c].name);
         EXPECT_EQ(read->channels[c].valueType, static_cast<std::int32_t>(channels[c].valueType));
     }
-    const MdVertex &v = read->vertices.at(0);
+    const MdVertex v = read->vertex(0);
     EXPECT_EQ(std::vector<float>(v.position, v.position + 3), (std::vector<float>{1, 2, 3}));
     EXPECT_EQ(v.isolation, 70);
     EXPECT_EQ(v.normal[0], 30);
@@ -175,7 +175,7 @@ TEST(MdRead, EachChannelFillsItsFieldWithItsValueCount) {
             for (const auto &[slot, value] : c.set)
                 expected[static_cast<std::size_t>(slot)] = value;
             expected[curvature ? Ident : Curv] = -100.0f - static_cast<float>(vertex);
-            EXPECT_EQ(fieldsOf(read->vertices[static_cast<std::size_t>(vertex)]), expected)
+            EXPECT_EQ(fieldsOf(read->vertex(static_cast<std::size_t>(vertex))), expected)
                 << c.name << " of value type " << c.valueType << ", vertex " << vertex;
         }
         EXPECT_EQ(mdValuesPerVertex(read->channels[0]), c.stored.size()) << c.name;
@@ -196,7 +196,7 @@ TEST(MdRead, EmptyMeshReadsNoChannelDescriptors) {
     EXPECT_EQ(read->channelCount, 1000000);
     EXPECT_TRUE(read->channels.empty());
     EXPECT_TRUE(read->headerText.empty());
-    EXPECT_TRUE(read->vertices.empty());
+    EXPECT_TRUE(read->verticesHeld() == 0);
 }
 
 TEST(MdRead, FacesKeepTheMeshCornerOrderAndThinning) {
@@ -303,7 +303,7 @@ TEST(MdRead, ReadsFromAFileAndMissingFilesDoNotOpen) {
     ASSERT_TRUE(kestrano::core::writeWholeFile(path, mdFile({{0, "velocity", 6}}, 1, {4, 5, 6}, {})));
     const auto read = readMd(path, 100);
     ASSERT_TRUE(read) << read.fault().describe();
-    EXPECT_EQ(read->vertices.at(0).velocity[2], 6.0f);
+    EXPECT_EQ(read->vertex(0).velocity[2], 6.0f);
     EXPECT_TRUE(read->hasChannel(MdVelocity));
     const auto missing = readMd(tmp.file("other.md"), 100);
     ASSERT_FALSE(missing);

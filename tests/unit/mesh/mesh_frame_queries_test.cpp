@@ -23,13 +23,18 @@ MeshFrame meshFrame(std::int32_t fluids, std::uint32_t textureMarker, std::uint3
 MdFrame mdFrame(std::vector<std::int32_t> channelIds) {
     MdFrame f;
     f.path = "mesh0001.md";
-    f.vertices.resize(2);
-    f.vertices[1].position[2] = 3.0f;
-    f.vertices[1].texture[1] = 0.5f;
-    f.vertices[1].velocity[0] = -1.0f;
-    f.faces = {MeshFace{{1, 0, 1}}};
-    for (const std::int32_t id : channelIds)
+    std::uint32_t fields = 0;
+    for (const std::int32_t id : channelIds) {
         f.channels.push_back(MdChannel{id, "x", "", 6});
+        fields |= id < 32 ? 1u << id : 0u;
+    }
+    f.holdFields(2, fields | 1u << MdPosition);
+    f.fieldToFill(MdPosition, 1)[2] = 3.0f;
+    if (float *texture = f.fieldToFill(MdTexture, 1))
+        texture[1] = 0.5f;
+    if (float *velocity = f.fieldToFill(MdVelocity, 1))
+        velocity[0] = -1.0f;
+    f.faces = {MeshFace{{1, 0, 1}}};
     return f;
 }
 

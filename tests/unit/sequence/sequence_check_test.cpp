@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <string_view>
@@ -341,6 +342,152 @@ TEST(SequenceCheck, MeshFramesGiveVerticesAndFaces) {
             EXPECT_FALSE(f.headerFrame) << c.label;
         }
         EXPECT_FALSE(check.complete()) << c.label;
+    }
+}
+
+std::vector<unsigned char> fileBytes(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<unsigned char> withBytes(std::vector<unsigned char> bytes, std::size_t n, unsigned char value = 0x7F) {
+    bytes.insert(bytes.end(), n, value);
+    return bytes;
+}
+
+std::vector<unsigned char> cutTo(std::vector<unsigned char> bytes, std::size_t size) {
+    bytes.resize(size);
+    return bytes;
+}
+
+// A frame the importers would still play (records cut off whole, bytes left
+// over past its end) is damaged for the check, for every kind whose header
+// states what follows it; what the writers lay down stays whole.
+TEST(SequenceCheck, AFrameThatIsNotWholeIsDamaged) {
+    TempFolder folder;
+    const auto goodMesh = [&](const std::string &extension) {
+        const std::string path = folder.file("mesh." + extension);
+        writeMeshFrame(path, extension, 2);  // 5 vertices, 3 faces
+        return fileBytes(path);
+    };
+    const std::vector<unsigned char> meshBin = goodMesh("bin");
+    const std::vector<unsigned char> object = goodMesh("lwo");
+    const std::vector<unsigned char> md = goodMesh("md");
+    const std::vector<unsigned char> proxy = goodFrame("pxy", 9);  // 10 particles of 32 bytes
+    const std::vector<unsigned char> cache = goodFrame("vpc", 9);
+
+    testing::BinFixtureHeader half;  // the half-written frame: 320 stated, 159 whole records and part of one
+    half.count = 320;
+    const std::vector<unsigned char> halfWritten = withBytes(testing::fixtureFile(half, 159, false), 50);
+    testing::BinFixtureHeader two;
+    two.count = 2;
+    testing::BinFixtureHeader longIds = two;
+    longIds.version = 12;
+    const std::vector<unsigned char> twoRecords = testing::fixtureFile(two, 2);  // 356 + 220 + 5 bytes
+    std::vector<unsigned char> twoSystems = twoRecords;  // the particle exporter's one record per system
+    const std::vector<unsigned char> second = testing::fixtureFile(longIds, 2);
+    twoSystems.insert(twoSystems.end(), second.begin(), second.end());
+
+    struct Case {
+        const char *label;
+        std::string extension;
+        std::vector<unsigned char> bytes;
+        std::string reason;  // "" when the frame is whole
+    };
+    const std::vector<Case> cases = {
+        {".bin cut in half", "bin", halfWritten, "cut short at byte 17846 (particle records)"},
+        {".bin cut at a whole record", "bin", cutTo(twoRecords, 356 + 110), "cut short at byte 466 (particle records)"},
+        {".bin with its trailer", "bin", twoRecords, ""},
+        {".bin without its trailer", "bin", cutTo(twoRecords, 576), ""},
+        {".bin with part of its trailer", "bin", cutTo(twoRecords, 578),
+         "extra bytes at byte 576 (after the particle records)"},
+        {".bin with bytes past its trailer", "bin", withBytes(twoRecords, 3),
+         "extra bytes at byte 581 (after the trailer)"},
+        {".bin of two systems' records", "bin", twoSystems, ""},
+        {".bin whose second record is cut", "bin", cutTo(twoSystems, 581 + 356 + 114 + 20),
+         "cut short at byte 1051 (particle records)"},
+        {".bin of a negative count", "bin",
+         [] {
+             testing::BinFixtureHeader negative;
+             negative.count = -3;
+             return testing::fixtureFile(negative, 0);
+         }(),
+         "impossible count at byte 276 (particle count)"},
+        {".pxy whole", "pxy", proxy, ""},
+        {".pxy cut in a record", "pxy", cutTo(proxy, 8 + 6 * 32 + 5), "cut short at byte 200 (particle records)"},
+        {".pxy with bytes past its records", "pxy", withBytes(proxy, 2),
+         "extra bytes at byte 328 (after the particle records)"},
+        {".vpc whole", "vpc", cache, ""},
+        {".vpc with bytes past its blocks", "vpc", withBytes(cache, 1),
+         "extra bytes at byte " + std::to_string(cache.size()) + " (after the channel data)"},
+        {"mesh .bin whole", "bin", meshBin, ""},
+        {"mesh .bin without its end marker", "bin", cutTo(meshBin, meshBin.size() - 4), ""},
+        {"mesh .bin with part of its end marker", "bin", cutTo(meshBin, meshBin.size() - 2),
+         "cut short at byte " + std::to_string(meshBin.size() - 4) + " (end marker)"},
+        {"mesh .bin with bytes past its end marker", "bin", withBytes(meshBin, 8),
+         "extra bytes at byte " + std::to_string(meshBin.size()) + " (after the end marker)"},
+        {"object file whole", "lwo", object, ""},
+        {"object file with bytes past its FORM", "lwo", withBytes(object, 4),
+         "extra bytes at byte " + std::to_string(object.size()) + " (after the FORM chunk)"},
+        {".md whole", "md", md, ""},
+        {".md with bytes past its faces", "md", withBytes(md, 12),
+         "extra bytes at byte " + std::to_string(md.size()) + " (after the faces)"},
+    };
+    for (const Case &c : cases) {
+        TempFolder sequence;
+        const std::string path = sequence.file("fluid0001." + c.extension);
+        writeBytes(path, c.bytes);
+        const sequence::SequenceCheckOutcome outcome = sequence::checkSequence(path, 100);
+        ASSERT_TRUE(outcome.check) << c.label << ": " << outcome.refusal.reason;
+        ASSERT_EQ(outcome.check->frames.size(), 1u) << c.label;
+        const sequence::CheckedFrame &frame = outcome.check->frames[0];
+        EXPECT_EQ(frame.read, c.reason.empty()) << c.label << ": " << frame.reason;
+        EXPECT_EQ(frame.reason, c.reason) << c.label;
+        EXPECT_EQ(outcome.check->complete(), c.reason.empty()) << c.label;
+    }
+}
+
+// An object file cut where a chunk ends reads as a smaller mesh; its FORM
+// size still says it is not all there.
+TEST(SequenceCheck, AnObjectFileCutBetweenChunksIsDamaged) {
+    TempFolder folder;
+    const std::string path = folder.file("fluid0001.lwo");
+    writeMeshFrame(path, "lwo", 2);
+    std::vector<unsigned char> bytes = fileBytes(path);
+    // Walk the chunks to the start of the last one and cut there.
+    std::size_t at = 12, last = 12;
+    while (at + 8 <= bytes.size()) {
+        last = at;
+        const std::size_t size = std::size_t{bytes[at + 4]} << 24 | std::size_t{bytes[at + 5]} << 16 |
+                                 std::size_t{bytes[at + 6]} << 8 | bytes[at + 7];
+        at += 8 + size + size % 2;
+    }
+    ASSERT_GT(last, 12u);
+    writeBytes(path, cutTo(bytes, last));
+    const auto outcome = sequence::checkSequence(path, 100);
+    ASSERT_TRUE(outcome.check);
+    ASSERT_EQ(outcome.check->frames.size(), 1u);
+    EXPECT_FALSE(outcome.check->frames[0].read);
+    EXPECT_EQ(outcome.check->frames[0].reason, "cut short at byte " + std::to_string(last) + " (chunks)");
+}
+
+// Frames 1 and 5 at every padding a picked name gives: the frames between are
+// missing, however many digits the names carry.
+TEST(SequenceCheck, ListsFramesOfEveryPadding) {
+    for (int digits = 1; digits <= 12; ++digits) {
+        TempFolder folder;
+        for (int frame : {1, 5})
+            writeBytes(folder.file(frameName("fluid", frame, "bin", digits)), goodFrame("bin", frame));
+        // Another padding of the same frame belongs to another sequence.
+        writeBytes(folder.file(frameName("fluid", 3, "bin", digits + 1)), goodFrame("bin", 3));
+        const auto outcome = sequence::checkSequence(folder.file(frameName("fluid", 1, "bin", digits)), 100);
+        ASSERT_TRUE(outcome.check) << digits;
+        const sequence::SequenceCheck &check = *outcome.check;
+        EXPECT_EQ(check.padding, digits);
+        EXPECT_EQ(check.range, (FrameSpan{1, 5})) << digits;
+        EXPECT_EQ(check.missing, (std::vector<FrameSpan>{{2, 4}})) << digits;
+        EXPECT_EQ(check.missingCount(), 3u) << digits;
+        EXPECT_FALSE(check.complete()) << digits;
     }
 }
 
