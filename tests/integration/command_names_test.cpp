@@ -126,7 +126,8 @@ TEST(CommandNames, APickTheCommandsCannotCarryIsRefusedOnceAndChangesNothing) {
     const std::string over = testing::pathOfLength(folder / "over", 494, "fluid0001.bin");
     const std::string reported = testing::pathOfLength(folder / "reported", 505, "fluid0001.bin");
     for (const std::string &path : {fits, over, reported})
-        writeMeshFrame(path, 1);
+        if (path.size() < kLongestOpenablePath)
+            writeMeshFrame(path, 1);
     const std::string quotedMesh = (folder / "mesh" / "flu\"id0001.bin").generic_string();
     const std::string quotedParticles = (folder / "particles" / "flu\"id0001.bin").generic_string();
     const std::string quotedFolder = (folder / "a\"b" / "fluid0001.bin").generic_string();
@@ -137,7 +138,8 @@ TEST(CommandNames, APickTheCommandsCannotCarryIsRefusedOnceAndChangesNothing) {
     }
     // Particle paths are handed over, not sent: only the item's name is.
     const std::string longParticles = testing::pathOfLength(folder / "long particles", 505, "fluid0001.bin");
-    writeParticleFrame(longParticles);
+    if (longParticles.size() < kLongestOpenablePath)
+        writeParticleFrame(longParticles);
 
     struct Case {
         const char *what;

@@ -370,6 +370,12 @@ TEST_F(SdImport, AnObjectPathTooLongForTheLoadCommandWritesNothing) {
     } cases[] = {{498, true}, {499, false}, {555, false}};
     for (const int missing : {1, 2}) {
         for (const Case &c : cases) {
+#ifdef _WIN32
+            // The module's file layer there opens no path of 260 characters or
+            // more, so a long path that fits the command cannot be written.
+            if (c.fits)
+                continue;
+#endif
             SCOPED_TRACE(std::to_string(c.length) + (missing == 1 ? " load / create" : " create"));
             const std::string name = "c" + std::to_string(c.length) + "_" + std::to_string(missing);
             // The folder is given inside the content folder, so the scene keeps
