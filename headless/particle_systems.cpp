@@ -147,6 +147,7 @@ struct ParticleSystemsCalls {
             return 0;
         for (const auto &buffer : found->buffers)
             current->liveBuffers_.erase(buffer.get());
+        current->recentlyLive_.fill(nullptr);
         std::erase_if(current->systems_, [found](const auto &owned) { return owned.get() == found; });
         return 1;
     }
@@ -338,7 +339,7 @@ struct ParticleSystemsCalls {
     static void particlesSetParticle(KhParticleBuffer *handle, int index, void *value) {
         ParticleBufferModel *found = buffer(handle);
         const std::size_t size = found ? found->particleSize() : 0;
-        if (!found || !value || index < 0 || static_cast<std::size_t>(index) >= found->bytes.size() / size)
+        if (!found || !value || index < 0 || static_cast<std::size_t>(index) * size + size > found->bytes.size())
             return;
         std::memcpy(found->bytes.data() + static_cast<std::size_t>(index) * size, value, size);
     }
@@ -346,7 +347,7 @@ struct ParticleSystemsCalls {
     static void particlesGetParticle(KhParticleBuffer *handle, int index, void *value) {
         ParticleBufferModel *found = buffer(handle);
         const std::size_t size = found ? found->particleSize() : 0;
-        if (!found || !value || index < 0 || static_cast<std::size_t>(index) >= found->bytes.size() / size)
+        if (!found || !value || index < 0 || static_cast<std::size_t>(index) * size + size > found->bytes.size())
             return;
         std::memcpy(value, found->bytes.data() + static_cast<std::size_t>(index) * size, size);
     }
@@ -406,7 +407,13 @@ ParticleSystemModel *ParticleSystems::system(KhParticleSystem *handle) const {
 
 ParticleBufferModel *ParticleSystems::buffer(KhParticleBuffer *handle) const {
     auto *buffer = reinterpret_cast<ParticleBufferModel *>(handle);
-    return liveBuffers_.contains(buffer) ? buffer : nullptr;
+    const void *&recent = recentlyLive_[(reinterpret_cast<std::uintptr_t>(handle) >> 4) % recentlyLive_.size()];
+    if (handle != nullptr && recent == handle)
+        return buffer;
+    if (!liveBuffers_.contains(buffer))
+        return nullptr;
+    recent = handle;
+    return buffer;
 }
 
 std::vector<const ParticleSystemModel *> ParticleSystems::systems() const {
