@@ -4,6 +4,7 @@
 #include <limits>
 #include <new>
 #include <optional>
+#include <vector>
 
 #include "hostapi/object_import.h"
 #include "mesh/corner_lookup.h"
@@ -154,16 +155,19 @@ MeshFrame buildExportFrame(const host::MeshAccess &mesh, const ExportShape &shap
         }
     };
     frame.faces.reserve(std::min<std::size_t>(faceSlots, static_cast<std::size_t>(polygonCount) * 2 + 16));
+    std::vector<int> points;
     for (int q = 0; q < polygonCount && frame.faces.size() < faceSlots; ++q) {
         const int corners = mesh.polygonSize(q);
         if (corners < 3 || !isFace(q))
             continue;
-        const int first = mesh.polygonPoint(q, 0);
-        for (int i = 1; i + 1 < corners && frame.faces.size() < faceSlots; ++i) {
+        mesh.polygonPoints(q, points);
+        if (points.size() != static_cast<std::size_t>(corners))
+            points.assign(static_cast<std::size_t>(corners), -1);
+        for (std::size_t i = 1; i + 1 < points.size() && frame.faces.size() < faceSlots; ++i) {
             MeshFace face;
-            setCorner(first, face.corner[0]);
-            setCorner(mesh.polygonPoint(q, i), face.corner[1]);
-            setCorner(mesh.polygonPoint(q, i + 1), face.corner[2]);
+            setCorner(points[0], face.corner[0]);
+            setCorner(points[i], face.corner[1]);
+            setCorner(points[i + 1], face.corner[2]);
             frame.faces.push_back(face);
         }
     }
