@@ -136,10 +136,10 @@ MeshFrame buildExportFrame(const host::MeshAccess &mesh, const ExportShape &shap
     const bool projected = options.texture && !uvs && texture.project;
     if (uvs)
         mesh.selectVertexMap(texture.uvMap);
-    const auto setCorner = [&](int point, std::int32_t &corner) {
-        corner = vertexOf(point);
-        if (!options.texture || frame.vertices.empty())
-            return;
+    // The texture of a corner's vertex; apart from the corner's look-up, so
+    // that a frame without textures walks its corners inline.
+    const bool textured = options.texture && !frame.vertices.empty();
+    const auto setTexture = [&](int point, std::int32_t corner) {
         float *slots = frame.vertices[static_cast<std::size_t>(corner)].texture;
         slots[0] = slots[1] = slots[2] = 0.0f;
         float uv[2] = {};
@@ -164,10 +164,13 @@ MeshFrame buildExportFrame(const host::MeshAccess &mesh, const ExportShape &shap
         if (points.size() != static_cast<std::size_t>(corners))
             points.assign(static_cast<std::size_t>(corners), -1);
         for (std::size_t i = 1; i + 1 < points.size() && frame.faces.size() < faceSlots; ++i) {
+            const int corner[3] = {points[0], points[i], points[i + 1]};
             MeshFace face;
-            setCorner(points[0], face.corner[0]);
-            setCorner(points[i], face.corner[1]);
-            setCorner(points[i + 1], face.corner[2]);
+            for (std::size_t k = 0; k < 3; ++k)
+                face.corner[k] = vertexOf(corner[k]);
+            if (textured)
+                for (std::size_t k = 0; k < 3; ++k)
+                    setTexture(corner[k], face.corner[k]);
             frame.faces.push_back(face);
         }
     }
