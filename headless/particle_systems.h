@@ -23,7 +23,10 @@ struct ParticleBufferModel {
     int components = 1;
     std::vector<unsigned char> bytes;
 
-    std::size_t particleSize() const;
+    /// Inline: asked at every value set.
+    std::size_t particleSize() const {
+        return static_cast<std::size_t>(components) * (dataType == KH_BUFFER_BYTE ? 1u : 4u);
+    }
     /// One particle's values as text: numbers separated by blanks.
     std::string print(int index) const;
 };
