@@ -22,24 +22,13 @@ public:
     /// Keeps the identifier of place size(); false, and nothing kept, when
     /// all places are taken or a table is needed and cannot be had.
     bool add(Id id) {
-        if (size_ >= capacity_)
-            return false;
-        if (!table_) {
-            const auto raw = reinterpret_cast<std::uintptr_t>(id);
-            if (size_ == 0)
-                first_ = raw;
-            else if (size_ == 1)
-                step_ = raw - first_;
-            // Unsigned arithmetic: steps down, or across zero, are steps too.
-            if (raw == first_ + size_ * step_) {
-                ++size_;
-                return true;
-            }
-            if (!moveIntoTable())
-                return false;
+        // The usual case first: the next identifier on the steps.
+        if (onSteps_ && reinterpret_cast<std::uintptr_t>(id) == next_ && size_ < capacity_) {
+            next_ += step_;
+            ++size_;
+            return true;
         }
-        table_[size_++] = id;
-        return true;
+        return addOther(id);
     }
 
     /// The identifier of a place below size().
@@ -60,6 +49,29 @@ public:
     bool tabled() const { return table_ != nullptr; }
 
 private:
+    bool addOther(Id id) {
+        if (size_ >= capacity_)
+            return false;
+        if (!table_) {
+            const auto raw = reinterpret_cast<std::uintptr_t>(id);
+            if (size_ == 0)
+                first_ = raw;
+            else if (size_ == 1)
+                step_ = raw - first_;
+            // Unsigned arithmetic: steps down, or across zero, are steps too.
+            if (raw == first_ + size_ * step_) {
+                ++size_;
+                onSteps_ = size_ >= 2;
+                next_ = first_ + size_ * step_;
+                return true;
+            }
+            onSteps_ = false;
+            if (!moveIntoTable())
+                return false;
+        }
+        table_[size_++] = id;
+        return true;
+    }
     bool moveIntoTable() {
         table_.reset(new (std::nothrow) Id[capacity_]);
         if (!table_)
@@ -72,6 +84,9 @@ private:
     std::size_t capacity_;
     std::size_t size_ = 0;
     std::uintptr_t first_ = 0, step_ = 0;
+    /// While on the steps (from the second identifier on): the next one there.
+    bool onSteps_ = false;
+    std::uintptr_t next_ = 0;
     std::unique_ptr<Id[]> table_;
 };
 
