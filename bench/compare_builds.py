@@ -5,14 +5,17 @@ and the after/before ratio; where the after build reports limit_ms, also
 each side's reader time over that limit, round by round.
 
 Usage: bench/compare_builds.py BEFORE_DIR AFTER_DIR [--repetitions N] [--filter REGEX] [--min-time S]
-                               [--counters NAME,...] [BENCH...]
+                               [--counters NAME,...] [--each-case] [BENCH...]
 BEFORE_DIR and AFTER_DIR hold kestrano_bench_* programs (a build's bench/ folder
 or a copy of it). Interleaving shares the machine's noise between both sides.
 --counters also compares the named user counters (such as the readers' x_limit
-and x_fresh ratios) where a case reports them."""
+and x_fresh ratios) where a case reports them. --each-case runs every case in a
+process of its own: a case that allocates large frames otherwise inherits the
+heap the cases before it left, which can move its time by a third either way."""
 import argparse
 import json
 import os
+import re
 import statistics
 import subprocess
 import sys
@@ -36,6 +39,20 @@ def run(program, bench_filter, min_time, counters):
     return times
 
 
+def case_names(program, bench_filter):
+    args = [program, "--benchmark_list_tests=true"]
+    if bench_filter:
+        args.append("--benchmark_filter=" + bench_filter)
+    out = subprocess.run(args, check=True, capture_output=True, text=True).stdout
+    return [line.strip() for line in out.splitlines() if line.strip()]
+
+
+def only(case):
+    # The filter is a regular expression: its own characters in a name stand for themselves.
+    case = case.removesuffix("/manual_time")
+    return "^" + re.sub(r"([.^$*+?()\[\]{}|\\])", r"\\\1", case) + "(/manual_time)?$"
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("before")
@@ -45,18 +62,23 @@ def main():
     p.add_argument("--filter", default="")
     p.add_argument("--min-time", default="", help="seconds per case, as Google Benchmark takes it")
     p.add_argument("--counters", default="", help="user counters to compare as well, comma-separated")
+    p.add_argument("--each-case", action="store_true", help="one process per case and build")
     a = p.parse_intermixed_args()
     names = a.benches or sorted(n for n in os.listdir(a.after) if n.startswith("kestrano_bench_"))
     samples = {}  # (bench, case, side) -> [ms]
     for _ in range(a.repetitions):
         for name in names:
-            for side, folder in (("before", a.before), ("after", a.after)):
-                program = os.path.join(folder, name)
-                if not os.path.exists(program):
-                    continue
-                counters = [c for c in a.counters.split(",") if c]
-                for case, ms in run(program, a.filter, a.min_time, counters).items():
-                    samples.setdefault((name, case, side), []).append(ms)
+            counters = [c for c in a.counters.split(",") if c]
+            filters = [a.filter]
+            if a.each_case and os.path.exists(os.path.join(a.after, name)):
+                filters = [only(case) for case in case_names(os.path.join(a.after, name), a.filter)]
+            for bench_filter in filters:
+                for side, folder in (("before", a.before), ("after", a.after)):
+                    program = os.path.join(folder, name)
+                    if not os.path.exists(program):
+                        continue
+                    for case, ms in run(program, bench_filter, a.min_time, counters).items():
+                        samples.setdefault((name, case, side), []).append(ms)
     def spread(values):
         return f"{statistics.median(values):9.3f} [{min(values):.3f}-{max(values):.3f}]"
 

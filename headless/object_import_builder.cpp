@@ -21,6 +21,14 @@ namespace {
 // copy them a score of times. Room never used costs address space only.
 constexpr std::size_t kFirstPointRoom = std::size_t{1} << 16;
 
+// Whether the text `text` ends where `known` does, read no further than its terminator.
+bool sameText(const char *text, const std::string &known) {
+    for (std::size_t i = 0; i <= known.size(); ++i)
+        if (text[i] != known.c_str()[i])
+            return false;
+    return true;
+}
+
 ObjectImportBuilder &builderOf(void *data) { return *static_cast<ObjectImportBuilder *>(data); }
 
 // The builder whose load is under way, for the one operation without data.
@@ -140,8 +148,16 @@ struct ObjectImportCalls {
             ++b.rejected_;
             return;
         }
-        if (tagType == KH_POLYGON_TAG_SURFACE)
-            b.geometry_.polygons.setSurface(index, tag);
+        if (tagType != KH_POLYGON_TAG_SURFACE)
+            return;
+        // Loaders tag polygon after polygon with one name: comparing it with
+        // the last one spares measuring it and looking it up every time.
+        if (!b.tagKnown_ || !sameText(tag, b.lastTag_)) {
+            b.lastTag_ = tag;
+            b.lastTagName_ = b.geometry_.polygons.surfaceNameIndex(b.lastTag_);
+            b.tagKnown_ = true;
+        }
+        b.geometry_.polygons.setSurfaceIndex(index, b.lastTagName_);
     }
 
     // `size` counts an LWO2 "SURF" body: both names (each with its

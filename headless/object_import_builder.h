@@ -3,6 +3,7 @@
 #ifndef KESTRANO_HEADLESS_OBJECT_IMPORT_BUILDER_H
 #define KESTRANO_HEADLESS_OBJECT_IMPORT_BUILDER_H
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,10 @@ private:
     /// another map is declared.
     VertexMapModel *currentMap_ = nullptr;
     bool mapOpen_ = false;
+    /// The surface name tagged last and its index in the polygons' names.
+    bool tagKnown_ = false;
+    std::string lastTag_;
+    std::uint32_t lastTagName_ = 0;
     int done_ = 0;
     int rejected_ = 0;
     // One byte past the buffer stays zero, so a loader that fills it whole still ends in a terminator.

@@ -59,10 +59,6 @@ const char *typeName(int dataType) {
 
 }  // namespace
 
-std::size_t ParticleBufferModel::particleSize() const {
-    return static_cast<std::size_t>(components) * (dataType == KH_BUFFER_BYTE ? 1u : 4u);
-}
-
 std::string ParticleBufferModel::print(int index) const {
     std::string out;
     const unsigned char *at = bytes.data() + static_cast<std::size_t>(index) * particleSize();
@@ -97,6 +93,22 @@ const char *ParticleSystems::standardName(int flag) {
             return standard.name;
     return nullptr;
 }
+
+namespace {
+
+// One particle's values: the usual sizes copy a fixed length, which the
+// compiler inlines, where a library call per value would cost more than the copy.
+void copyParticle(void *to, const void *from, std::size_t size) {
+    switch (size) {
+    case 1: std::memcpy(to, from, 1); break;
+    case 4: std::memcpy(to, from, 4); break;
+    case 12: std::memcpy(to, from, 12); break;
+    case 16: std::memcpy(to, from, 16); break;
+    default: std::memcpy(to, from, size);
+    }
+}
+
+}  // namespace
 
 // The C calls of ParticleSystems's service records, each a named function.
 struct ParticleSystemsCalls {
@@ -147,6 +159,7 @@ struct ParticleSystemsCalls {
             return 0;
         for (const auto &buffer : found->buffers)
             current->liveBuffers_.erase(buffer.get());
+        current->recentlyLive_.fill(nullptr);
         std::erase_if(current->systems_, [found](const auto &owned) { return owned.get() == found; });
         return 1;
     }
@@ -338,17 +351,17 @@ struct ParticleSystemsCalls {
     static void particlesSetParticle(KhParticleBuffer *handle, int index, void *value) {
         ParticleBufferModel *found = buffer(handle);
         const std::size_t size = found ? found->particleSize() : 0;
-        if (!found || !value || index < 0 || static_cast<std::size_t>(index) >= found->bytes.size() / size)
+        if (!found || !value || index < 0 || static_cast<std::size_t>(index) * size + size > found->bytes.size())
             return;
-        std::memcpy(found->bytes.data() + static_cast<std::size_t>(index) * size, value, size);
+        copyParticle(found->bytes.data() + static_cast<std::size_t>(index) * size, value, size);
     }
 
     static void particlesGetParticle(KhParticleBuffer *handle, int index, void *value) {
         ParticleBufferModel *found = buffer(handle);
         const std::size_t size = found ? found->particleSize() : 0;
-        if (!found || !value || index < 0 || static_cast<std::size_t>(index) >= found->bytes.size() / size)
+        if (!found || !value || index < 0 || static_cast<std::size_t>(index) * size + size > found->bytes.size())
             return;
-        std::memcpy(value, found->bytes.data() + static_cast<std::size_t>(index) * size, size);
+        copyParticle(value, found->bytes.data() + static_cast<std::size_t>(index) * size, size);
     }
 
     // The later particles move down one index.
@@ -406,7 +419,13 @@ ParticleSystemModel *ParticleSystems::system(KhParticleSystem *handle) const {
 
 ParticleBufferModel *ParticleSystems::buffer(KhParticleBuffer *handle) const {
     auto *buffer = reinterpret_cast<ParticleBufferModel *>(handle);
-    return liveBuffers_.contains(buffer) ? buffer : nullptr;
+    const void *&recent = recentlyLive_[(reinterpret_cast<std::uintptr_t>(handle) >> 4) % recentlyLive_.size()];
+    if (handle != nullptr && recent == handle)
+        return buffer;
+    if (!liveBuffers_.contains(buffer))
+        return nullptr;
+    recent = handle;
+    return buffer;
 }
 
 std::vector<const ParticleSystemModel *> ParticleSystems::systems() const {

@@ -2,6 +2,7 @@
 #ifndef KESTRANO_HEADLESS_PARTICLE_SYSTEMS_H
 #define KESTRANO_HEADLESS_PARTICLE_SYSTEMS_H
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -22,7 +23,10 @@ struct ParticleBufferModel {
     int components = 1;
     std::vector<unsigned char> bytes;
 
-    std::size_t particleSize() const;
+    /// Inline: asked at every value set.
+    std::size_t particleSize() const {
+        return static_cast<std::size_t>(components) * (dataType == KH_BUFFER_BYTE ? 1u : 4u);
+    }
     /// One particle's values as text: numbers separated by blanks.
     std::string print(int index) const;
 };
@@ -89,6 +93,10 @@ private:
 
     std::vector<std::unique_ptr<ParticleSystemModel>> systems_;
     std::unordered_set<const void *> liveBuffers_;
+    /// Buffers found live lately, by a few bits of their address: a module
+    /// sets values particle after particle in a handful of buffers, and the
+    /// set's look-up would cost more than the copy. Emptied when a buffer goes.
+    mutable std::array<const void *, 64> recentlyLive_{};
     /// The list the last systems-of call answered, NULL-terminated.
     std::vector<KhParticleSystem *> lastList_;
     KhParticleService service_{};

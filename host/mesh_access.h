@@ -65,6 +65,22 @@ public:
         return pointIndex(info_->polygonVertex(info_, id, corner));
     }
 
+    /// The places of the points at every corner of the polygon, as
+    /// polygonPoint gives them, into `out`: one look-up of the polygon for
+    /// all its corners. Empty outside.
+    void polygonPoints(int polygon, std::vector<int> &out) const {
+        const KhPolygonId id = polygonId(polygon);
+        if (id == nullptr || info_->polygonVertex == nullptr || info_->polygonSize == nullptr) {
+            out.clear();
+            return;
+        }
+        const int corners = std::max(cornerCount(id), 0);
+        // Every entry is written below: a list of the same size is kept as it is.
+        out.resize(static_cast<std::size_t>(corners));
+        for (int c = 0; c < corners; ++c)
+            out[static_cast<std::size_t>(c)] = pointIndex(info_->polygonVertex(info_, id, c));
+    }
+
     /// Looks a point vertex map up; null when the mesh has none of that type
     /// and name. The map pointValue reads stays what it was.
     KhVertexMap *findVertexMap(unsigned int type, const char *name) const;

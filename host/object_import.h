@@ -46,6 +46,40 @@ public:
             r_.loadImage(fileName);
     }
 
+    /// The operations a build calls per point, value and polygon, taken
+    /// once: a loop over a large mesh then calls them without reading the
+    /// record again after every call, as it must when the record is read
+    /// through (any call might have changed it, as far as the compiler knows).
+    class Operations {
+    public:
+        KhPointId point(const float position[3]) const { return point_(data_, position); }
+        void vertexMapValue(KhPointId point, const float *values) const { value_(data_, point, values); }
+        KhPolygonId polygon(unsigned int type, int flags, int count, const KhPointId *points) const {
+            return polygon_(data_, type, flags, count, points);
+        }
+        void polygonTag(KhPolygonId polygon, unsigned int tagType, const char *tag) const {
+            tag_(data_, polygon, tagType, tag);
+        }
+
+    private:
+        friend class ObjectImport;
+        decltype(KhObjectImport::point) point_;
+        decltype(KhObjectImport::vertexMapValue) value_;
+        decltype(KhObjectImport::polygon) polygon_;
+        decltype(KhObjectImport::polygonTag) tag_;
+        void *data_;
+    };
+    /// Valid while the record is complete() and unchanged.
+    Operations operations() const {
+        Operations o;
+        o.point_ = r_.point;
+        o.value_ = r_.vertexMapValue;
+        o.polygon_ = r_.polygon;
+        o.tag_ = r_.polygonTag;
+        o.data_ = r_.data;
+        return o;
+    }
+
 private:
     KhObjectImport &r_;
 };

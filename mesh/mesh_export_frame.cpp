@@ -4,6 +4,7 @@
 #include <limits>
 #include <new>
 #include <optional>
+#include <vector>
 
 #include "hostapi/object_import.h"
 #include "mesh/corner_lookup.h"
@@ -135,10 +136,10 @@ MeshFrame buildExportFrame(const host::MeshAccess &mesh, const ExportShape &shap
     const bool projected = options.texture && !uvs && texture.project;
     if (uvs)
         mesh.selectVertexMap(texture.uvMap);
-    const auto setCorner = [&](int point, std::int32_t &corner) {
-        corner = vertexOf(point);
-        if (!options.texture || frame.vertices.empty())
-            return;
+    // The texture of a corner's vertex; apart from the corner's look-up, so
+    // that a frame without textures walks its corners inline.
+    const bool textured = options.texture && !frame.vertices.empty();
+    const auto setTexture = [&](int point, std::int32_t corner) {
         float *slots = frame.vertices[static_cast<std::size_t>(corner)].texture;
         slots[0] = slots[1] = slots[2] = 0.0f;
         float uv[2] = {};
@@ -154,16 +155,22 @@ MeshFrame buildExportFrame(const host::MeshAccess &mesh, const ExportShape &shap
         }
     };
     frame.faces.reserve(std::min<std::size_t>(faceSlots, static_cast<std::size_t>(polygonCount) * 2 + 16));
+    std::vector<int> points;
     for (int q = 0; q < polygonCount && frame.faces.size() < faceSlots; ++q) {
         const int corners = mesh.polygonSize(q);
         if (corners < 3 || !isFace(q))
             continue;
-        const int first = mesh.polygonPoint(q, 0);
-        for (int i = 1; i + 1 < corners && frame.faces.size() < faceSlots; ++i) {
+        mesh.polygonPoints(q, points);
+        if (points.size() != static_cast<std::size_t>(corners))
+            points.assign(static_cast<std::size_t>(corners), -1);
+        for (std::size_t i = 1; i + 1 < points.size() && frame.faces.size() < faceSlots; ++i) {
+            const int corner[3] = {points[0], points[i], points[i + 1]};
             MeshFace face;
-            setCorner(first, face.corner[0]);
-            setCorner(mesh.polygonPoint(q, i), face.corner[1]);
-            setCorner(mesh.polygonPoint(q, i + 1), face.corner[2]);
+            for (std::size_t k = 0; k < 3; ++k)
+                face.corner[k] = vertexOf(corner[k]);
+            if (textured)
+                for (std::size_t k = 0; k < 3; ++k)
+                    setTexture(corner[k], face.corner[k]);
             frame.faces.push_back(face);
         }
     }

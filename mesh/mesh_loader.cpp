@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "host/built_ids.h"
 #include "host/object_import.h"
 #include "mesh/frame_hand_over.h"
 #include "mesh/mesh_frame_queries.h"
@@ -26,19 +27,26 @@ namespace kestrano::mesh {
 
 namespace {
 
+using PointIds = host::BuiltIds<KhPointId>;
+using PolygonIds = host::BuiltIds<KhPolygonId>;
+
 // Forwards what a surface file defines to the record, tagging the polygons
-// named in `polygons`.
+// in `polygons` (none when null).
 class ImportSurfaceSink final : public SurfaceFileSink {
 public:
-    ImportSurfaceSink(host::ObjectImport &record, std::span<const KhPolygonId> polygons)
-        : record_(record), polygons_(polygons) {}
+    ImportSurfaceSink(host::ObjectImport &record, const PolygonIds *polygons) : record_(record), polygons_(polygons) {}
 
     void image(std::string_view fileName) override { record_.image(std::string(fileName).c_str()); }
     void tagPolygons(std::string_view surfaceName) override {
+        if (polygons_ == nullptr)
+            return;
         const std::string name(surfaceName);
-        for (KhPolygonId polygon : polygons_)
-            if (polygon)
-                record_.polygonTag(polygon, KH_POLYGON_TAG_SURFACE, name.c_str());
+        const host::ObjectImport::Operations calls = record_.operations();
+        polygons_->withLookUp([&](auto polygonAt) {
+            for (std::size_t f = 0; f < polygons_->size(); ++f)
+                if (const KhPolygonId polygon = polygonAt(f))
+                    calls.polygonTag(polygon, KH_POLYGON_TAG_SURFACE, name.c_str());
+        });
     }
     void surface(std::string_view name, std::string_view source, std::uint32_t subChunkSize,
                  std::span<const unsigned char> data) override {
@@ -48,11 +56,11 @@ public:
 
 private:
     host::ObjectImport &record_;
-    std::span<const KhPolygonId> polygons_;
+    const PolygonIds *polygons_;
 };
 
 // The surface of the polygons just built: the handed-over surface file's, once, or "Default".
-void defineSurface(host::ObjectImport &record, std::span<const KhPolygonId> polygons) {
+void defineSurface(host::ObjectImport &record, const PolygonIds *polygons) {
     SurfaceHandOver &handOver = surfaceHandOver();
     if (handOver.pending) {
         const std::string path = handOver.path;
@@ -74,24 +82,28 @@ template <typename Frame>
 bool build(const Frame &frame, bool meshBin, host::ObjectImport &record) {
     const std::int32_t vertices = meshVertexCount(&frame);
     const std::int32_t faces = meshFaceCount(&frame);
-    // Every entry of both tables is written before it is read: no room is zeroed first.
-    const std::unique_ptr<KhPointId[]> points(new (std::nothrow) KhPointId[static_cast<std::size_t>(vertices)]);
-    if (!points) {
-        record.fail("Could not allocate memory for points!");
-        return false;
-    }
+    const host::ObjectImport::Operations calls = record.operations();
+    PointIds points(static_cast<std::size_t>(vertices));
     for (std::int32_t i = 0; i < vertices; ++i)
-        points[static_cast<std::size_t>(i)] = record.point(meshVertexPosition(&frame, i));
+        if (!points.add(calls.point(meshVertexPosition(&frame, i)))) {
+            record.fail("Could not allocate memory for points!");
+            return false;
+        }
+    // Each map's values for every point, `valuesAt(i)` those of point i.
+    const auto giveValues = [&](auto valuesAt) {
+        points.withLookUp([&](auto pointAt) {
+            for (std::size_t i = 0; i < points.size(); ++i)
+                calls.vertexMapValue(pointAt(i), valuesAt(i));
+        });
+    };
 
     if (vertices > 0 && meshHasTexture(&frame)) {
         record.vertexMap(KH_VMAP_TEXTURE, 2, "VX_Mesh_UV");
-        for (std::int32_t i = 0; i < vertices; ++i)
-            record.vertexMapValue(points[static_cast<std::size_t>(i)], meshVertexTexture(&frame, i));
+        giveValues([&](std::size_t i) { return meshVertexTexture(&frame, static_cast<std::int32_t>(i)); });
     }
     if (vertices > 0 && meshHasVelocity(&frame)) {
         record.vertexMap(KH_VMAP_MORPH, 3, "VX_Mesh_Speed");
-        for (std::int32_t i = 0; i < vertices; ++i)
-            record.vertexMapValue(points[static_cast<std::size_t>(i)], meshVertexVelocity(&frame, i));
+        giveValues([&](std::size_t i) { return meshVertexVelocity(&frame, static_cast<std::int32_t>(i)); });
     }
     const std::int32_t fluids = meshFluidCount(&frame);
     if constexpr (std::is_same_v<Frame, MeshFrame>) {
@@ -106,43 +118,41 @@ bool build(const Frame &frame, bool meshBin, host::ObjectImport &record) {
                 std::snprintf(name, sizeof name, "%s_%d", "VX_Mesh_Weight", static_cast<int>(k));
                 record.vertexMap(KH_VMAP_WEIGHT, 1, name);
                 const auto fluid = static_cast<std::size_t>(k - 1);
-                for (std::size_t i = 0; i < static_cast<std::size_t>(vertices); ++i)
-                    record.vertexMapValue(points[i],
-                                          fluid < each && i < stored ? &frame.weights[i * each + fluid] : &kNoWeight);
+                giveValues([&](std::size_t i) {
+                    return fluid < each && i < stored ? &frame.weights[i * each + fluid] : &kNoWeight;
+                });
             }
         }
     }
 
     // Only a surface file tags the polygons; without one their identifiers
-    // are not kept, which spares a large frame a table the size of its faces.
+    // are not kept.
     const bool tagging = surfaceHandOver().pending;
-    std::unique_ptr<KhPolygonId[]> polygons;
-    if (tagging) {
-        polygons.reset(new (std::nothrow) KhPolygonId[static_cast<std::size_t>(faces)]);
-        if (!polygons) {
-            record.fail("Could not allocate memory for polygons!");
-            return false;
+    PolygonIds polygons(tagging ? static_cast<std::size_t>(faces) : 0);
+    const bool built = points.withLookUp([&](auto pointAt) {
+        for (std::int32_t f = 0; f < faces; ++f) {
+            const std::int32_t *corner = meshFace(&frame, f);
+            KhPolygonId polygon = nullptr;
+            // The readers hold only faces whose corners are points; check all the same.
+            if (corner && static_cast<std::uint32_t>(corner[0]) < static_cast<std::uint32_t>(vertices) &&
+                static_cast<std::uint32_t>(corner[1]) < static_cast<std::uint32_t>(vertices) &&
+                static_cast<std::uint32_t>(corner[2]) < static_cast<std::uint32_t>(vertices)) {
+                const KhPointId triangle[3] = {pointAt(static_cast<std::size_t>(corner[0])),
+                                               pointAt(static_cast<std::size_t>(corner[1])),
+                                               pointAt(static_cast<std::size_t>(corner[2]))};
+                polygon = calls.polygon(KH_POLYGON_FACE, 0, 3, triangle);
+            }
+            if (tagging && !polygons.add(polygon))
+                return false;
         }
-    }
-    for (std::int32_t f = 0; f < faces; ++f) {
-        const std::int32_t *corner = meshFace(&frame, f);
-        // The readers hold only faces whose corners are points; check all the same.
-        if (!corner || static_cast<std::uint32_t>(corner[0]) >= static_cast<std::uint32_t>(vertices) ||
-            static_cast<std::uint32_t>(corner[1]) >= static_cast<std::uint32_t>(vertices) ||
-            static_cast<std::uint32_t>(corner[2]) >= static_cast<std::uint32_t>(vertices)) {
-            if (tagging)
-                polygons[static_cast<std::size_t>(f)] = nullptr;
-            continue;
-        }
-        const KhPointId triangle[3] = {points[static_cast<std::size_t>(corner[0])],
-                                       points[static_cast<std::size_t>(corner[1])],
-                                       points[static_cast<std::size_t>(corner[2])]};
-        const KhPolygonId polygon = record.polygon(KH_POLYGON_FACE, 0, 3, triangle);
-        if (tagging)
-            polygons[static_cast<std::size_t>(f)] = polygon;
+        return true;
+    });
+    if (!built) {
+        record.fail("Could not allocate memory for polygons!");
+        return false;
     }
 
-    defineSurface(record, std::span<const KhPolygonId>(polygons.get(), tagging ? static_cast<std::size_t>(faces) : 0));
+    defineSurface(record, tagging ? &polygons : nullptr);
     return true;
 }
 

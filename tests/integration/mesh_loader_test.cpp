@@ -2,6 +2,7 @@
 // loaded as host objects through the object-import record.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -198,6 +199,100 @@ TEST(MeshLoader, BuildsPointsMapsTrianglesAndTheDefaultSurface) {
         EXPECT_EQ(g.surfaces[0].name, "Default");
         EXPECT_EQ(g.surfaces[0].source, "Default");
         EXPECT_TRUE(g.surfaces[0].data.empty());
+    }
+}
+
+// A host that names points its own way: each point the builder makes is
+// handed to the loader as `rename(place)`, and every identifier the loader
+// passes back is turned into the builder's again.
+struct RenamingHost {
+    KhObjectImport *inner = nullptr;
+    std::uintptr_t (*rename)(std::size_t place) = nullptr;
+    std::vector<KhPointId> builders;  // by place
+    int unknown = 0;
+
+    static RenamingHost &of(void *data) { return *static_cast<RenamingHost *>(data); }
+    KhPointId back(KhPointId given) {
+        for (std::size_t place = 0; place < builders.size(); ++place)
+            if (reinterpret_cast<std::uintptr_t>(given) == rename(place))
+                return builders[place];
+        ++unknown;
+        return nullptr;
+    }
+    KhObjectImport record() {
+        KhObjectImport r = *inner;
+        r.data = this;
+        r.done = [](void *d) { of(d).inner->done(of(d).inner->data); };
+        r.layer = [](void *d, int index, const char *name) { of(d).inner->layer(of(d).inner->data, index, name); };
+        r.pivot = [](void *d, const float pivot[3]) { of(d).inner->pivot(of(d).inner->data, pivot); };
+        r.point = [](void *d, const float position[3]) {
+            RenamingHost &h = of(d);
+            h.builders.push_back(h.inner->point(h.inner->data, position));
+            return reinterpret_cast<KhPointId>(h.rename(h.builders.size() - 1));
+        };
+        r.vertexMap = [](void *d, unsigned int type, int dimension, const char *name) {
+            of(d).inner->vertexMap(of(d).inner->data, type, dimension, name);
+        };
+        r.vertexMapValue = [](void *d, KhPointId point, const float *values) {
+            of(d).inner->vertexMapValue(of(d).inner->data, of(d).back(point), values);
+        };
+        r.polygon = [](void *d, unsigned int type, int flags, int count, const KhPointId *points) {
+            std::vector<KhPointId> corners;
+            for (int i = 0; i < count; ++i)
+                corners.push_back(of(d).back(points[i]));
+            return of(d).inner->polygon(of(d).inner->data, type, flags, count, corners.data());
+        };
+        r.polygonTag = [](void *d, KhPolygonId polygon, unsigned int tagType, const char *tag) {
+            of(d).inner->polygonTag(of(d).inner->data, polygon, tagType, tag);
+        };
+        r.surface = [](void *d, const char *name, const char *source, int size, void *bytes) {
+            of(d).inner->surface(of(d).inner->data, name, source, size, bytes);
+        };
+        return r;
+    }
+};
+
+TEST(MeshLoader, PointsNamedByTheHostsOwnIdentifiersGetTheirValuesAndCorners) {
+    struct Case {
+        const char *what;
+        std::uintptr_t (*rename)(std::size_t place);
+    } const cases[] = {
+        {"steps of one", [](std::size_t place) { return std::uintptr_t{place + 1}; }},
+        {"steps of 40 downwards", [](std::size_t place) { return std::uintptr_t{100000 - 40 * place}; }},
+        {"off the steps from the third",
+         [](std::size_t place) { return std::uintptr_t{place < 2 ? 64 + 8 * place : 5000 + 3 * place * place}; }},
+        {"in no order",
+         [](std::size_t place) {
+             static constexpr std::uintptr_t kGiven[] = {700, 20, 9000, 333};
+             return kGiven[place % 4] + place / 4 * 10000;
+         }},
+    };
+    testing::TempFolder folder;
+    const MeshFrame q = quad(true, true, 3);
+    const std::string path = writeBytes(folder, "quad.bin", mesh::meshBinBytes(q));
+    Host host;
+    host.loadModule(KESTRANO_MODULE_PATH);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ObjectImportBuilder builder(path);
+        RenamingHost renaming;
+        renaming.inner = builder.record();
+        renaming.rename = c.rename;
+        KhObjectImport record = renaming.record();
+        ASSERT_EQ(host.activate(KH_CLASS_OBJECT_LOADER, "VX_MeshLoader", 3, &record), KH_ACTIVATE_OK);
+        EXPECT_EQ(record.result, KH_OBJECT_LOADED);
+        EXPECT_EQ(renaming.unknown, 0);
+        EXPECT_EQ(builder.rejected(), 0);
+        const ObjectGeometry &g = builder.geometry();
+        expectQuadGeometry(g, q);
+        ASSERT_EQ(g.vmaps.size(), 5u);
+        for (std::uint32_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(g.vmaps[0].values.at(i),
+                      (std::vector<float>{q.vertices[i].texture[0], q.vertices[i].texture[1]}));
+            EXPECT_EQ(g.vmaps[1].values.at(i)[1], q.vertices[i].velocity[1]);
+            for (std::size_t k = 0; k < 3; ++k)
+                EXPECT_EQ(g.vmaps[2 + k].values.at(i), (std::vector<float>{q.weights[i * 3 + k]}));
+        }
     }
 }
 

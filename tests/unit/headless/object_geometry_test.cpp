@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,32 @@ TEST(ObjectImportBuilder, OperationsRefuseWhatTheLoadNeverMade) {
     ASSERT_EQ(g.polygons.size(), 1u);
     EXPECT_EQ(g.polygons.corners(0), (std::vector<std::uint32_t>{0, 1, 2}));
     EXPECT_EQ(g.polygons.surface(0), "Skin");
+}
+
+// Loaders may tag from one buffer whose text changes between calls, to a
+// longer name, a shorter one or one that starts the same: each polygon keeps
+// the name it was given.
+TEST(ObjectImportBuilder, TagsFromOneRewrittenBufferKeepEachName) {
+    ObjectImportBuilder builder("frame.bin");
+    KhObjectImport &r = *builder.record();
+    void *data = r.data;
+    const float origin[3] = {0, 0, 0};
+    const KhPointId triangle[3] = {r.point(data, origin), r.point(data, origin), r.point(data, origin)};
+    const std::vector<std::string> names = {"Skin", "Skin", "SkinDeep", "Ski", "", "Skin", "Sea", "Sea"};
+    std::vector<KhPolygonId> polygons;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        polygons.push_back(r.polygon(data, KH_POLYGON_FACE, 0, 3, triangle));
+    char tag[16];
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::snprintf(tag, sizeof tag, "%s", names[i].c_str());
+        r.polygonTag(data, polygons[i], KH_POLYGON_TAG_SURFACE, tag);
+    }
+    EXPECT_EQ(builder.rejected(), 0);
+    const ObjectGeometry &g = builder.geometry();
+    ASSERT_EQ(g.polygons.size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(g.polygons.surface(i), names[i]) << i;
+    EXPECT_EQ(g.polygons.usedSurfaces(), (std::vector<std::string>{"Skin", "SkinDeep", "Ski", "Sea"}));
 }
 
 // A surface's size counts its whole "SURF" body, both names padded to even

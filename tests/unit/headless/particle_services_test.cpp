@@ -181,6 +181,30 @@ TEST_F(ParticleServicesTest, SystemsAttachToItemsAndDestroyDetaches) {
     EXPECT_THROW(host.particles().printParticleOf(other, 0, {}), HostError);  // b has no particles
 }
 
+TEST_F(ParticleServicesTest, ABufferJustWrittenIsRefusedOnceItsSystemIsDestroyed) {
+    KhParticleSystem *system = ps.create(KH_PARTICLE_POSITION, 0);
+    ps.addParticle(system);
+    KhParticleBuffer *position = ps.buffer(system, KH_PARTICLE_POSITION);
+    float written[3] = {1.0f, 2.0f, 3.0f};
+    ps.setParticle(position, 0, written);
+    float read[3] = {};
+    ps.getParticle(position, 0, read);
+    EXPECT_EQ(read[2], 3.0f);
+    EXPECT_EQ(ps.destroy(system), 1);
+    float untouched[3] = {-1.0f, -1.0f, -1.0f};
+    ps.getParticle(position, 0, untouched);
+    ps.setParticle(position, 0, written);
+    EXPECT_EQ(untouched[0], -1.0f);
+    // A buffer made afterwards, wherever it lands, is taken.
+    KhParticleSystem *next = ps.create(KH_PARTICLE_POSITION, 0);
+    ps.addParticle(next);
+    KhParticleBuffer *again = ps.buffer(next, KH_PARTICLE_POSITION);
+    ps.setParticle(again, 0, written);
+    ps.getParticle(again, 0, read);
+    EXPECT_EQ(read[1], 2.0f);
+    ps.destroy(next);
+}
+
 TEST_F(ParticleServicesTest, SavedSystemsLoadBackTheirParticlesAndBuffers) {
     KhParticleSystem *system = ps.create(KH_PARTICLE_POSITION | KH_PARTICLE_ENABLE, 0);
     KhParticleBuffer *neighbours = added(system, "num_of_neighbors", KH_BUFFER_INT, 1);
