@@ -34,7 +34,7 @@ private:
 /// time. After the first block the file refuses, the rest is dropped and
 /// finish() answers false.
 template <ByteOrder Order>
-class BasicBlockWriter {
+class BasicBlockWriter : public TypedValues<BasicBlockWriter<Order>> {
 public:
     using Store = BasicByteStore<Order>;
     explicit BasicBlockWriter(PendingFile &file)
@@ -42,15 +42,6 @@ public:
     BasicBlockWriter(const BasicBlockWriter &) = delete;
     BasicBlockWriter &operator=(const BasicBlockWriter &) = delete;
 
-    void u8(std::uint8_t v) { put(v); }
-    void u16(std::uint16_t v) { put(v); }
-    void i16(std::int16_t v) { put(v); }
-    void u32(std::uint32_t v) { put(v); }
-    void i32(std::int32_t v) { put(v); }
-    void i64(std::int64_t v) { put(v); }
-    void u64(std::uint64_t v) { put(v); }
-    void f32(float v) { put(v); }
-    void f64(double v) { put(v); }
     void bytes(const void *data, std::size_t n) {
         const auto *p = static_cast<const unsigned char *>(data);
         while (n > 0) {
@@ -92,6 +83,7 @@ public:
     bool failed() const { return failed_; }
 
 private:
+    friend class TypedValues<BasicBlockWriter>;
     template <FixedScalar T>
     void put(T v) {
         if (static_cast<std::size_t>(end_ - cursor_) < sizeof(T))

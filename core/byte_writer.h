@@ -10,21 +10,33 @@
 
 namespace kestrano::core {
 
+/// The typed values every writer takes, each handed to the writer's own
+/// put(), which encodes it in the writer's byte order wherever it keeps bytes.
+template <class Writer>
+class TypedValues {
+public:
+    void u8(std::uint8_t v) { self().put(v); }
+    void u16(std::uint16_t v) { self().put(v); }
+    void i16(std::int16_t v) { self().put(v); }
+    void u32(std::uint32_t v) { self().put(v); }
+    void i32(std::int32_t v) { self().put(v); }
+    void i64(std::int64_t v) { self().put(v); }
+    void u64(std::uint64_t v) { self().put(v); }
+    void f32(float v) { self().put(v); }
+    void f64(double v) { self().put(v); }
+
+private:
+    Writer &self() { return static_cast<Writer &>(*this); }
+};
+
 /// Stores values in the byte order `Order` one after another at a place a
 /// writer made room at (room(n)); the loops of a format's records use it so
 /// that the position stays in a register.
 template <ByteOrder Order>
-class BasicByteStore {
+class BasicByteStore : public TypedValues<BasicByteStore<Order>> {
 public:
     explicit BasicByteStore(unsigned char *at) : at_(at) {}
 
-    void u8(std::uint8_t v) { put(v); }
-    void u16(std::uint16_t v) { put(v); }
-    void i16(std::int16_t v) { put(v); }
-    void u32(std::uint32_t v) { put(v); }
-    void i32(std::int32_t v) { put(v); }
-    void i64(std::int64_t v) { put(v); }
-    void f32(float v) { put(v); }
     /// Stores the four bytes of `v` but moves on by `kept` of them only (up
     /// to 4), so that a value of either of two widths is written without a
     /// branch; the room must hold the four.
@@ -36,6 +48,7 @@ public:
     unsigned char *end() const { return at_; }
 
 private:
+    friend class TypedValues<BasicByteStore>;
     template <FixedScalar T>
     void put(T v) {
         storeOrdered<Order>(at_, v);
@@ -47,20 +60,11 @@ private:
 
 /// Appends values in the byte order `Order` to a byte vector it borrows.
 template <ByteOrder Order>
-class BasicByteWriter {
+class BasicByteWriter : public TypedValues<BasicByteWriter<Order>> {
 public:
     using Store = BasicByteStore<Order>;
     explicit BasicByteWriter(std::vector<unsigned char> &out) : out_(out) {}
 
-    void u8(std::uint8_t v) { put(v); }
-    void u16(std::uint16_t v) { put(v); }
-    void i16(std::int16_t v) { put(v); }
-    void u32(std::uint32_t v) { put(v); }
-    void i32(std::int32_t v) { put(v); }
-    void i64(std::int64_t v) { put(v); }
-    void u64(std::uint64_t v) { put(v); }
-    void f32(float v) { put(v); }
-    void f64(double v) { put(v); }
     void bytes(const void *data, std::size_t n) {
         const auto *p = static_cast<const unsigned char *>(data);
         out_.insert(out_.end(), p, p + n);
@@ -80,6 +84,7 @@ public:
     void used(unsigned char *end) { out_.insert(out_.end(), roomBegin_, end); }
 
 private:
+    friend class TypedValues<BasicByteWriter>;
     template <FixedScalar T>
     void put(T v) {
         unsigned char raw[sizeof(T)];
