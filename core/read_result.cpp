@@ -34,4 +34,10 @@ std::string ReadFault::describe() const {
     return text;
 }
 
+std::string damagedFrameText(std::string_view path, const ReadFault &fault) {
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::string_view file = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    return std::string(file) + ": " + fault.describe();
+}
+
 }  // namespace kestrano::core

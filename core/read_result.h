@@ -40,6 +40,10 @@ struct ReadFault {
     std::string describe() const;
 };
 
+/// A damaged frame as the importers name it: "fluid0003.bin: cut short at
+/// byte 16 (vertex positions)", the file without its folder.
+std::string damagedFrameText(std::string_view path, const ReadFault &fault);
+
 /// A read's answer: a value, or the fault that stopped it.
 template <typename T>
 class ReadResult {

@@ -334,10 +334,7 @@ const char *MeshImportInstance::describe() {
 std::string MeshImportInstance::lastDamagedText() const {
     if (!lastDamaged_)
         return {};
-    const std::string &path = lastDamaged_->path;
-    const std::size_t slash = path.find_last_of("/\\");
-    const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
-    return file + ": " + lastDamaged_->fault.describe();
+    return core::damagedFrameText(lastDamaged_->path, lastDamaged_->fault);
 }
 
 void MeshImportInstance::noteDamaged(const std::string &path, const core::ReadFault &fault) {

@@ -161,10 +161,7 @@ const char *ParticleImportInstance::describe() {
 std::string ParticleImportInstance::lastDamagedText() const {
     if (!lastDamaged_)
         return {};
-    const std::string &path = lastDamaged_->path;
-    const std::size_t slash = path.find_last_of("/\\");
-    const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
-    return file + ": " + lastDamaged_->fault.describe();
+    return core::damagedFrameText(lastDamaged_->path, lastDamaged_->fault);
 }
 
 void ParticleImportInstance::noteDamaged(const DamagedFrame &damaged) {
