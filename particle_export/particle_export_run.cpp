@@ -29,6 +29,7 @@ namespace kestrano::particle_export {
 
 namespace {
 
+using particle_system::Channel;
 using particle_system::ParticleSystemRecord;
 using sequence::ParticleBinFrame;
 using sequence::ParticleRecord;
@@ -43,41 +44,35 @@ constexpr float kPressure = 1.0f;
 constexpr float kMass = 1.0f;
 constexpr float kTemperature = 1000.0f;
 
-// Where a particle field comes from: the importer's buffer, else the host's
-// standard buffer of that kind (flag 0: none), else the fallback.
+// Where a particle field comes from: the importer's buffer of that channel,
+// else the host's standard buffer of it (if the channel has one), else the
+// fallback.
 struct VectorSource {
     float (ParticleRecord::*field)[3];
-    KhParticleBuffer *ParticleSystemRecord::*importer;
-    int standardFlag;
+    Channel channel;
 };
 
 struct ScalarSource {
     float ParticleRecord::*field;
-    KhParticleBuffer *ParticleSystemRecord::*importer;
-    int standardFlag;
+    Channel channel;
     float fallback;
 };
 
-using R = ParticleSystemRecord;
 using P = ParticleRecord;
 
 constexpr VectorSource kVectorSources[] = {
-    {&P::position, &R::positionBuffer, KH_PARTICLE_POSITION},
-    {&P::velocity, &R::velocityBuffer, KH_PARTICLE_VELOCITY},
-    {&P::force, &R::forceBuffer, 0},
-    {&P::vorticity, &R::vorticityBuffer, 0},
-    {&P::normal, &R::normalBuffer, 0},
-    {&P::texture, &R::textureBuffer, 0},
+    {&P::position, Channel::Position},   {&P::velocity, Channel::Velocity}, {&P::force, Channel::Force},
+    {&P::vorticity, Channel::Vorticity}, {&P::normal, Channel::Normal},     {&P::texture, Channel::Texture},
 };
 
 constexpr ScalarSource kScalarSources[] = {
-    {&P::age, &R::ageBuffer, KH_PARTICLE_AGE, 0.0f},
-    {&P::isolation, &R::isolationBuffer, 0, 0.0f},
-    {&P::viscosity, &R::viscosityBuffer, 0, kViscosity},
-    {&P::density, &R::densityBuffer, 0, kDensity},
-    {&P::pressure, &R::pressureBuffer, KH_PARTICLE_PRESSURE, kPressure},
-    {&P::mass, &R::massBuffer, KH_PARTICLE_MASS, kMass},
-    {&P::temperature, &R::temperatureBuffer, KH_PARTICLE_TEMPERATURE, kTemperature},
+    {&P::age, Channel::Age, 0.0f},
+    {&P::isolation, Channel::Isolation, 0.0f},
+    {&P::viscosity, Channel::Viscosity, kViscosity},
+    {&P::density, Channel::Density, kDensity},
+    {&P::pressure, Channel::Pressure, kPressure},
+    {&P::mass, Channel::Mass, kMass},
+    {&P::temperature, Channel::Temperature, kTemperature},
 };
 
 class SystemReader {
@@ -85,9 +80,10 @@ public:
     explicit SystemReader(KhParticleSystem *system)
         : system_(system), record_(particle_system::findParticleSystem(system)) {}
 
-    KhParticleBuffer *buffer(KhParticleBuffer *ParticleSystemRecord::*importer, int standardFlag) const {
+    KhParticleBuffer *buffer(Channel channel) const {
         if (record_ != nullptr)
-            return record_->*importer;
+            return record_->buffer(channel);
+        const int standardFlag = particle_system::channelRow(channel).standardFlag;
         return standardFlag != 0 ? host::standardParticleBuffer(system_, standardFlag) : nullptr;
     }
 
@@ -127,13 +123,13 @@ bool appendSystem(KhParticleSystem *system, ParticleFileSettings &current, std::
     ParticleBinFrame out;
     out.particles.resize(static_cast<std::size_t>(n));
     for (const VectorSource &source : kVectorSources) {
-        KhParticleBuffer *buffer = reader.buffer(source.importer, source.standardFlag);
+        KhParticleBuffer *buffer = reader.buffer(source.channel);
         if (buffer != nullptr)
             for (int i = 0; i < n; ++i)
                 reader.read(buffer, i, out.particles[static_cast<std::size_t>(i)].*source.field);
     }
     for (const ScalarSource &source : kScalarSources) {
-        KhParticleBuffer *buffer = reader.buffer(source.importer, source.standardFlag);
+        KhParticleBuffer *buffer = reader.buffer(source.channel);
         for (int i = 0; i < n; ++i) {
             float value[1] = {source.fallback};
             if (buffer != nullptr)
@@ -141,9 +137,9 @@ bool appendSystem(KhParticleSystem *system, ParticleFileSettings &current, std::
             out.particles[static_cast<std::size_t>(i)].*source.field = value[0];
         }
     }
-    KhParticleBuffer *neighbors = reader.buffer(&R::neighborsBuffer, 0);
-    KhParticleBuffer *info = reader.buffer(&R::infoBuffer, 0);
-    KhParticleBuffer *ids = reader.buffer(&R::idBuffer, KH_PARTICLE_ID);
+    KhParticleBuffer *neighbors = reader.buffer(Channel::Neighbors);
+    KhParticleBuffer *info = reader.buffer(Channel::Info);
+    KhParticleBuffer *ids = reader.buffer(Channel::Id);
     for (int i = 0; i < n; ++i) {
         ParticleRecord &p = out.particles[static_cast<std::size_t>(i)];
         std::int32_t value[1] = {0};
@@ -171,14 +167,14 @@ bool appendSystem(KhParticleSystem *system, ParticleFileSettings &current, std::
         return frameStatistics(values, empty);
     };
     sequence::ParticleBinHeader &image = current.header;
-    setTriple(image.pressure, statistics(
-                                  reader.buffer(&R::pressureBuffer, KH_PARTICLE_PRESSURE),
-                                  [](const ParticleRecord &p) { return p.pressure; }, kNoStatistics));
+    setTriple(image.pressure,
+              statistics(
+                  reader.buffer(Channel::Pressure), [](const ParticleRecord &p) { return p.pressure; }, kNoStatistics));
     setTriple(image.speed, statistics(
-                               reader.buffer(&R::velocityBuffer, KH_PARTICLE_VELOCITY),
+                               reader.buffer(Channel::Velocity),
                                [](const ParticleRecord &p) { return speedOf(p.velocity); }, kNoStatistics));
     setTriple(image.temperature, statistics(
-                                     reader.buffer(&R::temperatureBuffer, KH_PARTICLE_TEMPERATURE),
+                                     reader.buffer(Channel::Temperature),
                                      [](const ParticleRecord &p) { return p.temperature; }, kNoTemperature));
     fillHeader(out.header, current, frame, n);
     return sequence::appendParticleBin(out, bytes).ok();
