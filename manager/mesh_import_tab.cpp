@@ -14,6 +14,8 @@
 #include "hostapi/commands.h"
 #include "hostapi/services.h"
 #include "manager/item_tables.h"
+#include "mesh/mesh_import_server.h"
+#include "mesh/mesh_replacement.h"
 #include "mesh/pending_mesh.h"
 #include "mesh/surface_save.h"
 #include "sequence/sequence_path.h"
@@ -26,8 +28,8 @@ namespace {
 enum : unsigned int { FilePath = 39772, Name = 39773, Padding = 39774, ObjectFolder = 39775 };
 
 constexpr const char *kNeedsFile = "Select a mesh sequence first!";
-constexpr const char *kImporter = "VX_MeshImport";
-constexpr const char *kReplacement = "VX_MeshReplacement";
+constexpr const char *kImporter = mesh::MeshImportServer::kName;
+constexpr const char *kReplacement = mesh::MeshReplacementServer::kName;
 // The longest command a frame path is named in.
 constexpr const char *kFrameCommand = "ReplaceWithObject %s";
 constexpr int kColumnWidths[] = {100, 200};

@@ -10,6 +10,7 @@
 #include "host/picked_path.h"
 #include "hostapi/commands.h"
 #include "hostapi/services.h"
+#include "particle_import/particle_import_server.h"
 #include "particle_import/pending_import.h"
 #include "particle_system/particle_system_registry.h"
 #include "sequence/frame_file_type.h"
@@ -23,7 +24,7 @@ namespace {
 enum : unsigned int { FilePath = 33776, Name = 33777, Padding = 33778 };
 
 constexpr const char *kNeedsFile = "Select a particle file sequence first!";
-constexpr const char *kImporter = "VX_ParticleImport";
+constexpr const char *kImporter = particle_import::ParticleImportServer::kName;
 constexpr const char *kChoices[] = {"HyperVoxels", "Partigons"};
 constexpr int kPartigons = 1;
 constexpr int kColumnWidths[] = {150, 150};
