@@ -44,36 +44,17 @@ constexpr float kPressure = 1.0f;
 constexpr float kMass = 1.0f;
 constexpr float kTemperature = 1000.0f;
 
-// Where a particle field comes from: the importer's buffer of that channel,
-// else the host's standard buffer of it (if the channel has one), else the
-// fallback.
-struct VectorSource {
-    float (ParticleRecord::*field)[3];
-    Channel channel;
-};
-
-struct ScalarSource {
-    float ParticleRecord::*field;
-    Channel channel;
-    float fallback;
-};
-
-using P = ParticleRecord;
-
-constexpr VectorSource kVectorSources[] = {
-    {&P::position, Channel::Position},   {&P::velocity, Channel::Velocity}, {&P::force, Channel::Force},
-    {&P::vorticity, Channel::Vorticity}, {&P::normal, Channel::Normal},     {&P::texture, Channel::Texture},
-};
-
-constexpr ScalarSource kScalarSources[] = {
-    {&P::age, Channel::Age, 0.0f},
-    {&P::isolation, Channel::Isolation, 0.0f},
-    {&P::viscosity, Channel::Viscosity, kViscosity},
-    {&P::density, Channel::Density, kDensity},
-    {&P::pressure, Channel::Pressure, kPressure},
-    {&P::mass, Channel::Mass, kMass},
-    {&P::temperature, Channel::Temperature, kTemperature},
-};
+// A particle file's value where the system has no buffer of its channel.
+float fallbackOf(Channel channel) {
+    switch (channel) {
+    case Channel::Viscosity: return kViscosity;
+    case Channel::Density: return kDensity;
+    case Channel::Pressure: return kPressure;
+    case Channel::Mass: return kMass;
+    case Channel::Temperature: return kTemperature;
+    default: return 0.0f;
+    }
+}
 
 class SystemReader {
 public:
@@ -122,39 +103,28 @@ bool appendSystem(KhParticleSystem *system, ParticleFileSettings &current, std::
     const int n = reader.count();
     ParticleBinFrame out;
     out.particles.resize(static_cast<std::size_t>(n));
-    for (const VectorSource &source : kVectorSources) {
-        KhParticleBuffer *buffer = reader.buffer(source.channel);
-        if (buffer != nullptr)
+    // Every channel a .bin particle has a field for; a vector without a
+    // buffer stays zero, a scalar takes its fallback, an id the particle's index.
+    for (const particle_system::ParticleChannel &c : particle_system::kParticleChannels) {
+        KhParticleBuffer *buffer = reader.buffer(c.channel);
+        if (c.vectorField != nullptr && buffer != nullptr) {
             for (int i = 0; i < n; ++i)
-                reader.read(buffer, i, out.particles[static_cast<std::size_t>(i)].*source.field);
-    }
-    for (const ScalarSource &source : kScalarSources) {
-        KhParticleBuffer *buffer = reader.buffer(source.channel);
-        for (int i = 0; i < n; ++i) {
-            float value[1] = {source.fallback};
-            if (buffer != nullptr)
-                reader.read(buffer, i, value);
-            out.particles[static_cast<std::size_t>(i)].*source.field = value[0];
+                reader.read(buffer, i, out.particles[static_cast<std::size_t>(i)].*c.vectorField);
+        } else if (c.scalarField != nullptr) {
+            for (int i = 0; i < n; ++i) {
+                float value[1] = {fallbackOf(c.channel)};
+                if (buffer != nullptr)
+                    reader.read(buffer, i, value);
+                out.particles[static_cast<std::size_t>(i)].*c.scalarField = value[0];
+            }
+        } else if (c.setInteger != nullptr && (buffer != nullptr || c.channel == Channel::Id)) {
+            for (int i = 0; i < n; ++i) {
+                std::int32_t value[1] = {i};
+                if (buffer != nullptr)
+                    reader.read(buffer, i, value);
+                c.setInteger(out.particles[static_cast<std::size_t>(i)], value[0]);
+            }
         }
-    }
-    KhParticleBuffer *neighbors = reader.buffer(Channel::Neighbors);
-    KhParticleBuffer *info = reader.buffer(Channel::Info);
-    KhParticleBuffer *ids = reader.buffer(Channel::Id);
-    for (int i = 0; i < n; ++i) {
-        ParticleRecord &p = out.particles[static_cast<std::size_t>(i)];
-        std::int32_t value[1] = {0};
-        if (neighbors != nullptr) {
-            reader.read(neighbors, i, value);
-            p.neighbors = value[0];
-        }
-        if (info != nullptr) {
-            reader.read(info, i, value);
-            p.info = static_cast<std::uint16_t>(static_cast<std::uint32_t>(value[0]) & 0xFFFFu);
-        }
-        value[0] = i;
-        if (ids != nullptr)
-            reader.read(ids, i, value);
-        p.id = value[0];
     }
 
     std::vector<float> values(static_cast<std::size_t>(n));

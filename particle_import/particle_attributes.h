@@ -1,8 +1,9 @@
 #pragma once
 // The fifteen particle attributes an importer can override, one row each:
 // where the override lives in the settings, its saved keys, its panel label,
-// the channel-table row it is written to, how it blends between frames and
-// the .bin field it comes from. The saved block, the panel, the evaluation
+// the channel it is written to (whose row of the channel table gives its
+// table row and the .bin field it comes from), and how it blends between
+// frames. The saved block, the panel, the evaluation
 // and the neighbour gather all walk this table, so an attribute is one row.
 
 #include <array>
@@ -33,7 +34,6 @@ struct ParticleAttribute {
     const char *label;     ///< the panel's label; vectors sit on its "vector" tab, the rest on "scalar"
     particle_system::Channel channel;
     int row;  ///< the channel's table row, which the evaluation writes
-
     Blend blend;
     VectorAttribute AttributeSettings::*vectorSetting = nullptr;
     FloatAttribute AttributeSettings::*scalarSetting = nullptr;
@@ -55,33 +55,27 @@ using sequence::ParticleRecord;
 constexpr int rowOf(Channel c) { return particle_system::channelRow(c).row; }
 
 constexpr ParticleAttribute vector(const char *modeKey, const char *valueKey, const char *label, Channel channel,
-                                   VectorAttribute AttributeSettings::*setting, float (ParticleRecord::*field)[3]) {
+                                   VectorAttribute AttributeSettings::*setting) {
     ParticleAttribute a{AttributeKind::Vector, modeKey, valueKey, label, channel, rowOf(channel), Blend::Lerp};
     a.vectorSetting = setting;
-    a.vectorField = field;
+    a.vectorField = particle_system::channelRow(channel).vectorField;
     return a;
 }
 
 constexpr ParticleAttribute scalar(const char *modeKey, const char *valueKey, const char *label, Channel channel,
-                                   FloatAttribute AttributeSettings::*setting, float ParticleRecord::*field) {
+                                   FloatAttribute AttributeSettings::*setting) {
     ParticleAttribute a{AttributeKind::Scalar, modeKey, valueKey, label, channel, rowOf(channel), Blend::Lerp};
     a.scalarSetting = setting;
-    a.scalarField = field;
+    a.scalarField = particle_system::channelRow(channel).scalarField;
     return a;
 }
 
-template <auto Field>
-std::int32_t lowBitsOf(const ParticleRecord &p) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(p.*Field));
-}
-
 // Counts, bits and ids are whole numbers: never blended.
-template <auto Field>
 constexpr ParticleAttribute integer(const char *modeKey, const char *valueKey, const char *label, Channel channel,
                                     IntAttribute AttributeSettings::*setting) {
     ParticleAttribute a{AttributeKind::Integer, modeKey, valueKey, label, channel, rowOf(channel), Blend::Keep};
     a.integerSetting = setting;
-    a.integerField = &lowBitsOf<Field>;
+    a.integerField = particle_system::channelRow(channel).integerOf;
     return a;
 }
 
@@ -90,38 +84,33 @@ constexpr ParticleAttribute integer(const char *modeKey, const char *valueKey, c
 /// In saved order (the panel lists the vectors first, each tab in this order).
 inline constexpr std::array kParticleAttributes = {
     attribute_rows::vector("VelocityMode", "Velocity", "Velocity", particle_system::Channel::Velocity,
-                           &AttributeSettings::velocity, &sequence::ParticleRecord::velocity),
-    attribute_rows::vector("ForceMode", "Force", "Force", particle_system::Channel::Force, &AttributeSettings::force,
-                           &sequence::ParticleRecord::force),
+                           &AttributeSettings::velocity),
+    attribute_rows::vector("ForceMode", "Force", "Force", particle_system::Channel::Force, &AttributeSettings::force),
     attribute_rows::vector("VorticityMode", "Vorticity", "Vorticity", particle_system::Channel::Vorticity,
-                           &AttributeSettings::vorticity, &sequence::ParticleRecord::vorticity),
+                           &AttributeSettings::vorticity),
     attribute_rows::vector("NormalMode", "Normal", "Normal", particle_system::Channel::Normal,
-                           &AttributeSettings::normal, &sequence::ParticleRecord::normal),
-    attribute_rows::integer<&sequence::ParticleRecord::neighbors>("NeighborMode", "Neightbor", "Number of Neighbors",
-                                                                  particle_system::Channel::Neighbors,
-                                                                  &AttributeSettings::neighbors),
+                           &AttributeSettings::normal),
+    attribute_rows::integer("NeighborMode", "Neightbor", "Number of Neighbors", particle_system::Channel::Neighbors,
+                            &AttributeSettings::neighbors),
     attribute_rows::vector("TextureMode", "Texture", "Texture Vector", particle_system::Channel::Texture,
-                           &AttributeSettings::texture, &sequence::ParticleRecord::texture),
-    attribute_rows::integer<&sequence::ParticleRecord::info>("InfoMode", "Info", "Information Bits",
-                                                             particle_system::Channel::Info, &AttributeSettings::info),
-    attribute_rows::scalar("AgeMode", "Age", "Age", particle_system::Channel::Age, &AttributeSettings::age,
-                           &sequence::ParticleRecord::age),
+                           &AttributeSettings::texture),
+    attribute_rows::integer("InfoMode", "Info", "Information Bits", particle_system::Channel::Info,
+                            &AttributeSettings::info),
+    attribute_rows::scalar("AgeMode", "Age", "Age", particle_system::Channel::Age, &AttributeSettings::age),
     attribute_rows::scalar("IsolationMode", "Isolation", "Isolation Time", particle_system::Channel::Isolation,
-                           &AttributeSettings::isolation, &sequence::ParticleRecord::isolation),
+                           &AttributeSettings::isolation),
     // Older blocks saved the viscosity mode under "Viscosity" too; the loader
     // reads the value from the second of two such lines.
     attribute_rows::scalar("ViscosityMode", "Viscosity", "Viscosity", particle_system::Channel::Viscosity,
-                           &AttributeSettings::viscosity, &sequence::ParticleRecord::viscosity),
+                           &AttributeSettings::viscosity),
     attribute_rows::scalar("DensityMode", "Density", "Density", particle_system::Channel::Density,
-                           &AttributeSettings::density, &sequence::ParticleRecord::density),
+                           &AttributeSettings::density),
     attribute_rows::scalar("PressureMode", "Pressure", "Pressure", particle_system::Channel::Pressure,
-                           &AttributeSettings::pressure, &sequence::ParticleRecord::pressure),
-    attribute_rows::scalar("MassMode", "Mass", "Mass", particle_system::Channel::Mass, &AttributeSettings::mass,
-                           &sequence::ParticleRecord::mass),
+                           &AttributeSettings::pressure),
+    attribute_rows::scalar("MassMode", "Mass", "Mass", particle_system::Channel::Mass, &AttributeSettings::mass),
     attribute_rows::scalar("TemperatureMode", "Temperature", "Temperature", particle_system::Channel::Temperature,
-                           &AttributeSettings::temperature, &sequence::ParticleRecord::temperature),
-    attribute_rows::integer<&sequence::ParticleRecord::id>("IdMode", "ID", "Particle ID", particle_system::Channel::Id,
-                                                           &AttributeSettings::id),
+                           &AttributeSettings::temperature),
+    attribute_rows::integer("IdMode", "ID", "Particle ID", particle_system::Channel::Id, &AttributeSettings::id),
 };
 
 inline constexpr std::size_t kAttributeCount = kParticleAttributes.size();
@@ -250,7 +239,7 @@ constexpr int blendedFloatCount() { return blendedOffset(kAttributeCount); }
 /// The row whose channel-table row is named `channel`; null for none.
 constexpr const ParticleAttribute *attributeForChannel(std::string_view channel) {
     for (const ParticleAttribute &a : kParticleAttributes)
-        if (channel == particle_system::kFixedRowNames[a.row])
+        if (channel == particle_system::channelRow(a.channel).cacheName)
             return &a;
     return nullptr;
 }

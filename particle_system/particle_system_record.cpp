@@ -56,7 +56,7 @@ void ParticleSystemRecord::build(KhItemId forItem) {
                                        : host::addParticleBuffer(system, c.bufferName, dataType, components);
         buffers_[static_cast<std::size_t>(c.channel)] = buffer;
         if (c.row >= 0)
-            channels[static_cast<std::size_t>(c.row)] = {kFixedRowNames[c.row], buffer, dataType, components};
+            channels[static_cast<std::size_t>(c.row)] = {c.cacheName, buffer, dataType, components};
     }
 }
 
