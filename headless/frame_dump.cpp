@@ -193,7 +193,7 @@ struct FrameJson {
     void operator()(const seq::ParticleBinFrame &frame) const { particleBinJson(frame, options, os); }
     void operator()(const seq::ParticleProxyFrame &frame) const { particleProxyJson(frame, options, os); }
     void operator()(const seq::ParticleCacheFrame &frame) const { particleCacheJson(frame, options, os); }
-    // Object files and surface files never get here: inspectMeshFile takes them by their extension.
+    // Mesh frames and surface files never get here: inspectMeshFile takes them first.
     void operator()(const mesh::MeshFrame &frame) const { writeMeshBinJson(frame, meshRequest(), os); }
     void operator()(const mesh::MdFrame &frame) const { writeMdJson(frame, meshRequest(), os); }
     MeshInspectRequest meshRequest() const { return {options.path, options.records, options.levelOfDetail}; }

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <span>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "core/input_file.h"
@@ -18,6 +19,8 @@
 #include "mesh/mesh_bin.h"
 #include "mesh/mesh_frame_queries.h"
 #include "mesh/surface_file.h"
+#include "sequence/frame_format.h"
+#include "sequence/frame_formats.h"
 
 namespace kestrano::headless {
 
@@ -182,14 +185,6 @@ int failed(const MeshInspectRequest &request, const char *what, const core::Read
 
 int printed(std::ostream &out) { return out.good() ? 0 : 1; }
 
-// Only the identifier is read here: the frame itself is read in blocks
-// straight into its arrays, never held as a copy of the whole file.
-bool startsLikeMeshBin(const std::string &path) {
-    core::ReadResult<core::InputFile> file = core::InputFile::open(path);
-    unsigned char identifier[4];
-    return file && file->read(0, identifier, sizeof identifier) == sizeof identifier && isMeshBinBytes(identifier);
-}
-
 }  // namespace
 
 void writeMeshBinJson(const MeshFrame &frame, const MeshInspectRequest &request, std::ostream &os) {
@@ -278,22 +273,35 @@ void writeMdJson(const MdFrame &frame, const MeshInspectRequest &request, std::o
     faces(out, frame.faces, request.records, os);
 }
 
+namespace {
+
+// How inspect shows each mesh format of the frame format table: what a
+// failure calls the file, and the frame's JSON.
+struct MeshDump {
+    const sequence::FrameFormat *format;
+    const char *what;
+    bool (*write)(const sequence::FrameValue &frame, const MeshInspectRequest &request, std::ostream &os);
+};
+
+template <typename Frame, void (*Write)(const Frame &, const MeshInspectRequest &, std::ostream &)>
+bool writeAs(const sequence::FrameValue &frame, const MeshInspectRequest &request, std::ostream &os) {
+    const Frame *own = std::get_if<Frame>(&frame);
+    if (own != nullptr)
+        Write(*own, request, os);
+    return own != nullptr;
+}
+
+constexpr MeshDump kMeshDumps[] = {
+    {&sequence::kMeshBinFormat, "mesh .bin file", writeAs<MeshFrame, writeMeshBinJson>},
+    {&sequence::kMeshLwoFormat, "object file", writeAs<MeshFrame, writeLwoJson>},
+    {&sequence::kMeshMdFormat, ".md mesh file", writeAs<MdFrame, writeMdJson>},
+};
+
+}  // namespace
+
 std::optional<int> inspectMeshFile(const MeshInspectRequest &request, std::ostream &out, std::ostream &err) {
     const std::string &path = request.path;
-    if (core::endsWithIgnoreCase(path, ".md")) {
-        const auto frame = readMd(path, request.levelOfDetail);
-        if (!frame)
-            return failed(request, ".md mesh file", frame.fault(), err);
-        writeMdJson(*frame, request, out);
-        return printed(out);
-    }
-    if (core::endsWithIgnoreCase(path, ".lwo")) {
-        const auto frame = readLwoFrame(path);
-        if (!frame)
-            return failed(request, "object file", frame.fault(), err);
-        writeLwoJson(*frame, request, out);
-        return printed(out);
-    }
+    // Surface files hold no frames, so the frame format table does not list them.
     if (core::endsWithIgnoreCase(path, ".srf")) {
         SurfaceListing listing;
         if (const core::ReadFault fault = readSurfaceFile(path, listing); !fault.ok())
@@ -301,13 +309,17 @@ std::optional<int> inspectMeshFile(const MeshInspectRequest &request, std::ostre
         writeSurfaceJson(listing, path, out);
         return printed(out);
     }
-    if (core::endsWithIgnoreCase(path, ".bin")) {
-        if (!startsLikeMeshBin(path))
-            return std::nullopt;  // a particle frame, or a file the particle dump reports
-        const auto frame = readMeshBin(path, request.levelOfDetail);
+    // The table's rule: the extension, with a probe of the content where a
+    // format has one; a particle frame goes to the particle dump.
+    const sequence::FrameFormat &format = sequence::frameFormatOfPath(path);
+    for (const MeshDump &dump : kMeshDumps) {
+        if (dump.format != &format)
+            continue;
+        const auto frame = format.read(path, request.levelOfDetail);
         if (!frame)
-            return failed(request, "mesh .bin file", frame.fault(), err);
-        writeMeshBinJson(*frame, request, out);
+            return failed(request, dump.what, frame.fault(), err);
+        if (!dump.write(*frame, request, out))
+            return failed(request, dump.what, core::ReadFault{core::ReadStatus::Unsupported, 0, "frame type"}, err);
         return printed(out);
     }
     return std::nullopt;

@@ -1,5 +1,5 @@
-// `kestrano-host inspect` for mesh frames (.bin with the mesh identifier,
-// .md, .lwo) and surface files (.srf).
+// `kestrano-host inspect` for mesh frames (the mesh rows of the frame format
+// table) and surface files (.srf).
 #ifndef KESTRANO_HEADLESS_MESH_FRAME_DUMP_H
 #define KESTRANO_HEADLESS_MESH_FRAME_DUMP_H
 
@@ -21,9 +21,9 @@ struct MeshInspectRequest {
     std::int32_t levelOfDetail = 100;
 };
 
-/// Prints the file as one JSON object to `out` when it is a mesh frame or
-/// surface file by its extension (a .bin file by its identifier); problems go
-/// to `err`. The exit status (0, or 1 when it cannot be read), or none when
+/// Prints the file as one JSON object to `out` when the frame format table
+/// takes it for a mesh frame, or it is a surface file by its extension;
+/// problems go to `err`. The exit status (0, or 1 when it cannot be read), or none when
 /// the file is not of a mesh type.
 std::optional<int> inspectMeshFile(const MeshInspectRequest &request, std::ostream &out, std::ostream &err);
 

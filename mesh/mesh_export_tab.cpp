@@ -15,6 +15,8 @@
 #include "hostapi/object_import.h"
 #include "hostapi/services.h"
 #include "manager/item_tables.h"
+#include "mesh/mesh_import_server.h"
+#include "mesh/mesh_replacement.h"
 #include "sequence/sequence_path.h"
 
 namespace kestrano::mesh {
@@ -148,8 +150,9 @@ void MeshExportTab::defaultSelection() {
 void MeshExportTab::itemChanged() {
     if (settings.Item == KH_NO_ITEM)
         return;
-    const bool sequence = host::serverIndexOnItem(settings.Item, KH_CLASS_DISPLACEMENT_HANDLER, "VX_MeshImport") > 0 ||
-                          host::serverIndexOnItem(settings.Item, KH_CLASS_OBJECT_REPLACEMENT, "VX_MeshReplacement") > 0;
+    const bool sequence =
+        host::serverIndexOnItem(settings.Item, KH_CLASS_DISPLACEMENT_HANDLER, MeshImportServer::kName) > 0 ||
+        host::serverIndexOnItem(settings.Item, KH_CLASS_OBJECT_REPLACEMENT, MeshReplacementServer::kName) > 0;
     if (sequence) {
         const char *file = host::objectFileName(settings.Item);
         if (file != nullptr)

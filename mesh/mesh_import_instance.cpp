@@ -28,6 +28,7 @@
 #include "mesh/frame_hand_over.h"
 #include "mesh/mesh_import_block.h"
 #include "mesh/mesh_import_panel.h"
+#include "mesh/mesh_replacement.h"
 #include "mesh/mesh_ring.h"
 #include "mesh/pending_mesh.h"
 #include "mesh/surface_hand_over.h"
@@ -41,7 +42,7 @@
 namespace kestrano::mesh {
 namespace {
 
-constexpr const char *kReplacementServer = "VX_MeshReplacement";
+constexpr const char *kReplacementServer = MeshReplacementServer::kName;
 
 // A FIFO or device named like a frame would block the host on its open: only
 // a regular file that opens counts.

@@ -15,6 +15,8 @@
 #include "hostapi/commands.h"
 #include "hostapi/services.h"
 #include "manager/item_tables.h"
+#include "mesh/mesh_import_server.h"
+#include "mesh/mesh_replacement.h"
 #include "mesh/pending_mesh.h"
 #include "mesh/surface_save.h"
 #include "sequence/sequence_path.h"
@@ -49,10 +51,10 @@ constexpr Row kRows[] = {kFile, kDir, kName, kPadding, kObjDir};
 constexpr int kLastPositional = 4;
 
 constexpr const char *kNeedsFile = "Select a mesh sequence first!";
-constexpr const char *kImporter = "VX_MeshImport";
+constexpr const char *kImporter = mesh::MeshImportServer::kName;
 /// Saved in scenes: it stays whatever the server is called.
 constexpr const char *kBlockTag = "VX_MeshImport";
-constexpr const char *kReplacement = "VX_MeshReplacement";
+constexpr const char *kReplacement = mesh::MeshReplacementServer::kName;
 // The longest command a frame path is named in.
 constexpr const char *kFrameCommand = "ReplaceWithObject %s";
 constexpr int kColumnWidths[] = {100, 200};

@@ -31,6 +31,7 @@ namespace kestrano::particle_export {
 
 namespace {
 
+using particle_system::Channel;
 using particle_system::ParticleSystemRecord;
 using sequence::ParticleBinFrame;
 using sequence::ParticleRecord;
@@ -45,51 +46,27 @@ constexpr float kPressure = 1.0f;
 constexpr float kMass = 1.0f;
 constexpr float kTemperature = 1000.0f;
 
-// Where a particle field comes from: the importer's buffer, else the host's
-// standard buffer of that kind (flag 0: none), else the fallback.
-struct VectorSource {
-    float (ParticleRecord::*field)[3];
-    KhParticleBuffer *ParticleSystemRecord::*importer;
-    int standardFlag;
-};
-
-struct ScalarSource {
-    float ParticleRecord::*field;
-    KhParticleBuffer *ParticleSystemRecord::*importer;
-    int standardFlag;
-    float fallback;
-};
-
-using R = ParticleSystemRecord;
-using P = ParticleRecord;
-
-constexpr VectorSource kVectorSources[] = {
-    {&P::position, &R::positionBuffer, KH_PARTICLE_POSITION},
-    {&P::velocity, &R::velocityBuffer, KH_PARTICLE_VELOCITY},
-    {&P::force, &R::forceBuffer, 0},
-    {&P::vorticity, &R::vorticityBuffer, 0},
-    {&P::normal, &R::normalBuffer, 0},
-    {&P::texture, &R::textureBuffer, 0},
-};
-
-constexpr ScalarSource kScalarSources[] = {
-    {&P::age, &R::ageBuffer, KH_PARTICLE_AGE, 0.0f},
-    {&P::isolation, &R::isolationBuffer, 0, 0.0f},
-    {&P::viscosity, &R::viscosityBuffer, 0, kViscosity},
-    {&P::density, &R::densityBuffer, 0, kDensity},
-    {&P::pressure, &R::pressureBuffer, KH_PARTICLE_PRESSURE, kPressure},
-    {&P::mass, &R::massBuffer, KH_PARTICLE_MASS, kMass},
-    {&P::temperature, &R::temperatureBuffer, KH_PARTICLE_TEMPERATURE, kTemperature},
-};
+// A particle file's value where the system has no buffer of its channel.
+float fallbackOf(Channel channel) {
+    switch (channel) {
+    case Channel::Viscosity: return kViscosity;
+    case Channel::Density: return kDensity;
+    case Channel::Pressure: return kPressure;
+    case Channel::Mass: return kMass;
+    case Channel::Temperature: return kTemperature;
+    default: return 0.0f;
+    }
+}
 
 class SystemReader {
 public:
     explicit SystemReader(KhParticleSystem *system)
         : system_(system), record_(particle_system::findParticleSystem(system)) {}
 
-    KhParticleBuffer *buffer(KhParticleBuffer *ParticleSystemRecord::*importer, int standardFlag) const {
+    KhParticleBuffer *buffer(Channel channel) const {
         if (record_ != nullptr)
-            return record_->*importer;
+            return record_->buffer(channel);
+        const int standardFlag = particle_system::channelRow(channel).standardFlag;
         return standardFlag != 0 ? host::standardParticleBuffer(system_, standardFlag) : nullptr;
     }
 
@@ -127,39 +104,28 @@ ParticleBinFrame systemFrame(KhParticleSystem *system, ParticleFileSettings &cur
     const int n = reader.count();
     ParticleBinFrame out;
     out.particles.resize(static_cast<std::size_t>(n));
-    for (const VectorSource &source : kVectorSources) {
-        KhParticleBuffer *buffer = reader.buffer(source.importer, source.standardFlag);
-        if (buffer != nullptr)
+    // Every channel a .bin particle has a field for; a vector without a
+    // buffer stays zero, a scalar takes its fallback, an id the particle's index.
+    for (const particle_system::ParticleChannel &c : particle_system::kParticleChannels) {
+        KhParticleBuffer *buffer = reader.buffer(c.channel);
+        if (c.vectorField != nullptr && buffer != nullptr) {
             for (int i = 0; i < n; ++i)
-                reader.read(buffer, i, out.particles[static_cast<std::size_t>(i)].*source.field);
-    }
-    for (const ScalarSource &source : kScalarSources) {
-        KhParticleBuffer *buffer = reader.buffer(source.importer, source.standardFlag);
-        for (int i = 0; i < n; ++i) {
-            float value[1] = {source.fallback};
-            if (buffer != nullptr)
-                reader.read(buffer, i, value);
-            out.particles[static_cast<std::size_t>(i)].*source.field = value[0];
+                reader.read(buffer, i, out.particles[static_cast<std::size_t>(i)].*c.vectorField);
+        } else if (c.scalarField != nullptr) {
+            for (int i = 0; i < n; ++i) {
+                float value[1] = {fallbackOf(c.channel)};
+                if (buffer != nullptr)
+                    reader.read(buffer, i, value);
+                out.particles[static_cast<std::size_t>(i)].*c.scalarField = value[0];
+            }
+        } else if (c.setInteger != nullptr && (buffer != nullptr || c.channel == Channel::Id)) {
+            for (int i = 0; i < n; ++i) {
+                std::int32_t value[1] = {i};
+                if (buffer != nullptr)
+                    reader.read(buffer, i, value);
+                c.setInteger(out.particles[static_cast<std::size_t>(i)], value[0]);
+            }
         }
-    }
-    KhParticleBuffer *neighbors = reader.buffer(&R::neighborsBuffer, 0);
-    KhParticleBuffer *info = reader.buffer(&R::infoBuffer, 0);
-    KhParticleBuffer *ids = reader.buffer(&R::idBuffer, KH_PARTICLE_ID);
-    for (int i = 0; i < n; ++i) {
-        ParticleRecord &p = out.particles[static_cast<std::size_t>(i)];
-        std::int32_t value[1] = {0};
-        if (neighbors != nullptr) {
-            reader.read(neighbors, i, value);
-            p.neighbors = value[0];
-        }
-        if (info != nullptr) {
-            reader.read(info, i, value);
-            p.info = static_cast<std::uint16_t>(static_cast<std::uint32_t>(value[0]) & 0xFFFFu);
-        }
-        value[0] = i;
-        if (ids != nullptr)
-            reader.read(ids, i, value);
-        p.id = value[0];
     }
 
     std::vector<float> values(static_cast<std::size_t>(n));
@@ -172,14 +138,14 @@ ParticleBinFrame systemFrame(KhParticleSystem *system, ParticleFileSettings &cur
         return frameStatistics(values, empty);
     };
     sequence::ParticleBinHeader &image = current.header;
-    setTriple(image.pressure, statistics(
-                                  reader.buffer(&R::pressureBuffer, KH_PARTICLE_PRESSURE),
-                                  [](const ParticleRecord &p) { return p.pressure; }, kNoStatistics));
+    setTriple(image.pressure,
+              statistics(
+                  reader.buffer(Channel::Pressure), [](const ParticleRecord &p) { return p.pressure; }, kNoStatistics));
     setTriple(image.speed, statistics(
-                               reader.buffer(&R::velocityBuffer, KH_PARTICLE_VELOCITY),
+                               reader.buffer(Channel::Velocity),
                                [](const ParticleRecord &p) { return speedOf(p.velocity); }, kNoStatistics));
     setTriple(image.temperature, statistics(
-                                     reader.buffer(&R::temperatureBuffer, KH_PARTICLE_TEMPERATURE),
+                                     reader.buffer(Channel::Temperature),
                                      [](const ParticleRecord &p) { return p.temperature; }, kNoTemperature));
     fillHeader(out.header, current, frame, n);
     return out;

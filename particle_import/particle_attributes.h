@@ -1,8 +1,9 @@
 #pragma once
 // The fifteen particle attributes an importer can override, one row each:
 // where the override lives in the settings, its saved keys, its panel label,
-// the channel-table row it is written to, how it blends between frames and
-// the .bin field it comes from. The saved block, the panel, the evaluation
+// the channel it is written to (whose row of the channel table gives its
+// table row and the .bin field it comes from), and how it blends between
+// frames. The saved block, the panel, the evaluation
 // and the neighbour gather all walk this table, so an attribute is one row.
 
 #include <array>
@@ -14,6 +15,7 @@
 
 #include "particle_import/attribute_settings.h"
 #include "particle_system/channel_rows.h"
+#include "particle_system/particle_channels.h"
 #include "sequence/particle_record.h"
 
 namespace kestrano::particle_import {
@@ -30,7 +32,8 @@ struct ParticleAttribute {
     const char *modeKey;   ///< saved key of the mode
     const char *valueKey;  ///< saved key of the value
     const char *label;     ///< the panel's label; vectors sit on its "vector" tab, the rest on "scalar"
-    particle_system::ChannelRow row;
+    particle_system::Channel channel;
+    int row;  ///< the channel's table row, which the evaluation writes
     Blend blend;
     VectorAttribute AttributeSettings::*vectorSetting = nullptr;
     FloatAttribute AttributeSettings::*scalarSetting = nullptr;
@@ -46,37 +49,33 @@ struct ParticleAttribute {
 
 namespace attribute_rows {
 
-using particle_system::ChannelRow;
+using particle_system::Channel;
 using sequence::ParticleRecord;
 
-constexpr ParticleAttribute vector(const char *modeKey, const char *valueKey, const char *label, ChannelRow row,
-                                   VectorAttribute AttributeSettings::*setting, float (ParticleRecord::*field)[3]) {
-    ParticleAttribute a{AttributeKind::Vector, modeKey, valueKey, label, row, Blend::Lerp};
+constexpr int rowOf(Channel c) { return particle_system::channelRow(c).row; }
+
+constexpr ParticleAttribute vector(const char *modeKey, const char *valueKey, const char *label, Channel channel,
+                                   VectorAttribute AttributeSettings::*setting) {
+    ParticleAttribute a{AttributeKind::Vector, modeKey, valueKey, label, channel, rowOf(channel), Blend::Lerp};
     a.vectorSetting = setting;
-    a.vectorField = field;
+    a.vectorField = particle_system::channelRow(channel).vectorField;
     return a;
 }
 
-constexpr ParticleAttribute scalar(const char *modeKey, const char *valueKey, const char *label, ChannelRow row,
-                                   FloatAttribute AttributeSettings::*setting, float ParticleRecord::*field) {
-    ParticleAttribute a{AttributeKind::Scalar, modeKey, valueKey, label, row, Blend::Lerp};
+constexpr ParticleAttribute scalar(const char *modeKey, const char *valueKey, const char *label, Channel channel,
+                                   FloatAttribute AttributeSettings::*setting) {
+    ParticleAttribute a{AttributeKind::Scalar, modeKey, valueKey, label, channel, rowOf(channel), Blend::Lerp};
     a.scalarSetting = setting;
-    a.scalarField = field;
+    a.scalarField = particle_system::channelRow(channel).scalarField;
     return a;
-}
-
-template <auto Field>
-std::int32_t lowBitsOf(const ParticleRecord &p) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(p.*Field));
 }
 
 // Counts, bits and ids are whole numbers: never blended.
-template <auto Field>
-constexpr ParticleAttribute integer(const char *modeKey, const char *valueKey, const char *label, ChannelRow row,
+constexpr ParticleAttribute integer(const char *modeKey, const char *valueKey, const char *label, Channel channel,
                                     IntAttribute AttributeSettings::*setting) {
-    ParticleAttribute a{AttributeKind::Integer, modeKey, valueKey, label, row, Blend::Keep};
+    ParticleAttribute a{AttributeKind::Integer, modeKey, valueKey, label, channel, rowOf(channel), Blend::Keep};
     a.integerSetting = setting;
-    a.integerField = &lowBitsOf<Field>;
+    a.integerField = particle_system::channelRow(channel).integerOf;
     return a;
 }
 
@@ -84,39 +83,34 @@ constexpr ParticleAttribute integer(const char *modeKey, const char *valueKey, c
 
 /// In saved order (the panel lists the vectors first, each tab in this order).
 inline constexpr std::array kParticleAttributes = {
-    attribute_rows::vector("VelocityMode", "Velocity", "Velocity", particle_system::kRowVelocity,
-                           &AttributeSettings::velocity, &sequence::ParticleRecord::velocity),
-    attribute_rows::vector("ForceMode", "Force", "Force", particle_system::kRowForce, &AttributeSettings::force,
-                           &sequence::ParticleRecord::force),
-    attribute_rows::vector("VorticityMode", "Vorticity", "Vorticity", particle_system::kRowVorticity,
-                           &AttributeSettings::vorticity, &sequence::ParticleRecord::vorticity),
-    attribute_rows::vector("NormalMode", "Normal", "Normal", particle_system::kRowNormal, &AttributeSettings::normal,
-                           &sequence::ParticleRecord::normal),
-    attribute_rows::integer<&sequence::ParticleRecord::neighbors>("NeighborMode", "Neightbor", "Number of Neighbors",
-                                                                  particle_system::kRowNeighbors,
-                                                                  &AttributeSettings::neighbors),
-    attribute_rows::vector("TextureMode", "Texture", "Texture Vector", particle_system::kRowTexture,
-                           &AttributeSettings::texture, &sequence::ParticleRecord::texture),
-    attribute_rows::integer<&sequence::ParticleRecord::info>("InfoMode", "Info", "Information Bits",
-                                                             particle_system::kRowInfo, &AttributeSettings::info),
-    attribute_rows::scalar("AgeMode", "Age", "Age", particle_system::kRowAge, &AttributeSettings::age,
-                           &sequence::ParticleRecord::age),
-    attribute_rows::scalar("IsolationMode", "Isolation", "Isolation Time", particle_system::kRowIsolation,
-                           &AttributeSettings::isolation, &sequence::ParticleRecord::isolation),
+    attribute_rows::vector("VelocityMode", "Velocity", "Velocity", particle_system::Channel::Velocity,
+                           &AttributeSettings::velocity),
+    attribute_rows::vector("ForceMode", "Force", "Force", particle_system::Channel::Force, &AttributeSettings::force),
+    attribute_rows::vector("VorticityMode", "Vorticity", "Vorticity", particle_system::Channel::Vorticity,
+                           &AttributeSettings::vorticity),
+    attribute_rows::vector("NormalMode", "Normal", "Normal", particle_system::Channel::Normal,
+                           &AttributeSettings::normal),
+    attribute_rows::integer("NeighborMode", "Neightbor", "Number of Neighbors", particle_system::Channel::Neighbors,
+                            &AttributeSettings::neighbors),
+    attribute_rows::vector("TextureMode", "Texture", "Texture Vector", particle_system::Channel::Texture,
+                           &AttributeSettings::texture),
+    attribute_rows::integer("InfoMode", "Info", "Information Bits", particle_system::Channel::Info,
+                            &AttributeSettings::info),
+    attribute_rows::scalar("AgeMode", "Age", "Age", particle_system::Channel::Age, &AttributeSettings::age),
+    attribute_rows::scalar("IsolationMode", "Isolation", "Isolation Time", particle_system::Channel::Isolation,
+                           &AttributeSettings::isolation),
     // Older blocks saved the viscosity mode under "Viscosity" too; the loader
     // reads the value from the second of two such lines.
-    attribute_rows::scalar("ViscosityMode", "Viscosity", "Viscosity", particle_system::kRowViscosity,
-                           &AttributeSettings::viscosity, &sequence::ParticleRecord::viscosity),
-    attribute_rows::scalar("DensityMode", "Density", "Density", particle_system::kRowDensity,
-                           &AttributeSettings::density, &sequence::ParticleRecord::density),
-    attribute_rows::scalar("PressureMode", "Pressure", "Pressure", particle_system::kRowPressure,
-                           &AttributeSettings::pressure, &sequence::ParticleRecord::pressure),
-    attribute_rows::scalar("MassMode", "Mass", "Mass", particle_system::kRowMass, &AttributeSettings::mass,
-                           &sequence::ParticleRecord::mass),
-    attribute_rows::scalar("TemperatureMode", "Temperature", "Temperature", particle_system::kRowTemperature,
-                           &AttributeSettings::temperature, &sequence::ParticleRecord::temperature),
-    attribute_rows::integer<&sequence::ParticleRecord::id>("IdMode", "ID", "Particle ID", particle_system::kRowId,
-                                                           &AttributeSettings::id),
+    attribute_rows::scalar("ViscosityMode", "Viscosity", "Viscosity", particle_system::Channel::Viscosity,
+                           &AttributeSettings::viscosity),
+    attribute_rows::scalar("DensityMode", "Density", "Density", particle_system::Channel::Density,
+                           &AttributeSettings::density),
+    attribute_rows::scalar("PressureMode", "Pressure", "Pressure", particle_system::Channel::Pressure,
+                           &AttributeSettings::pressure),
+    attribute_rows::scalar("MassMode", "Mass", "Mass", particle_system::Channel::Mass, &AttributeSettings::mass),
+    attribute_rows::scalar("TemperatureMode", "Temperature", "Temperature", particle_system::Channel::Temperature,
+                           &AttributeSettings::temperature),
+    attribute_rows::integer("IdMode", "ID", "Particle ID", particle_system::Channel::Id, &AttributeSettings::id),
 };
 
 inline constexpr std::size_t kAttributeCount = kParticleAttributes.size();
@@ -162,10 +156,37 @@ constexpr bool consistent() {
     return true;
 }
 
+constexpr particle_system::ChannelForm formOf(AttributeKind kind) {
+    switch (kind) {
+    case AttributeKind::Vector: return particle_system::ChannelForm::Vector;
+    case AttributeKind::Scalar: return particle_system::ChannelForm::Scalar;
+    case AttributeKind::Integer: break;
+    }
+    return particle_system::ChannelForm::Integer;
+}
+
+// Every channel of the table but the position (always the particle's own),
+// the colour (a cache channel) and the host's alive state is overridable, in
+// table order, and holds the attribute's kind of value.
+constexpr bool coversTheChannels() {
+    std::size_t k = 0;
+    for (const particle_system::ParticleChannel &c : particle_system::kParticleChannels) {
+        if (c.channel == Channel::Position || c.channel == Channel::Color || c.channel == Channel::Enable)
+            continue;
+        if (k == kAttributeCount || kParticleAttributes[k].channel != c.channel ||
+            formOf(kParticleAttributes[k].kind) != c.form)
+            return false;
+        ++k;
+    }
+    return k == kAttributeCount;
+}
+
 }  // namespace attribute_rows
 
 static_assert(attribute_rows::consistent(),
               "each attribute has its own keys, label, row, setting and field; whole numbers are not blended");
+static_assert(attribute_rows::coversTheChannels(),
+              "each overridable channel has one attribute, in table order, of the channel's kind");
 
 /// Where one row's override lives in a settings record.
 struct AttributeSlot {
@@ -218,7 +239,7 @@ constexpr int blendedFloatCount() { return blendedOffset(kAttributeCount); }
 /// The row whose channel-table row is named `channel`; null for none.
 constexpr const ParticleAttribute *attributeForChannel(std::string_view channel) {
     for (const ParticleAttribute &a : kParticleAttributes)
-        if (channel == particle_system::kFixedRowNames[a.row])
+        if (channel == particle_system::channelRow(a.channel).cacheName)
             return &a;
     return nullptr;
 }

@@ -21,6 +21,7 @@
 #include "particle_import/pending_import.h"
 #include "particle_import/sequence_on_disk.h"
 #include "particle_system/particle_system_registry.h"
+#include "particle_tools/particle_display_server.h"
 #include "sequence/frame_mapping.h"
 #include "sequence/sequence_path.h"
 #include "sequence/sequence_type.h"
@@ -29,7 +30,7 @@ namespace kestrano::particle_import {
 namespace {
 
 constexpr const char *kRingTopic = "psystem_ring";
-constexpr const char *kDisplayServer = "VX_ParticleDisplay";
+constexpr const char *kDisplayServer = particle_tools::ParticleDisplayServer::kName;
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "particle_import/particle_import_block.h"
 #include "particle_import/particle_import_instance.h"
 #include "particle_import/sequence_on_disk.h"
+#include "particle_tools/particle_display_server.h"
 #include "sequence/frame_format.h"
 #include "sequence/sequence_path.h"
 #include "sequence/sequence_type.h"
@@ -49,7 +50,7 @@ constexpr const char *kNeedsFile = "Select a particle file sequence first!";
 constexpr const char *kNeedsCore = "Value can be set only at Core Frame cache mode";
 constexpr const char *kNeedsPlayback = "Select 'Playback Envelope' to set the animation via the Playback envelope.";
 constexpr const char *kNeedsAdd = "Value can be set only at Add mode";
-constexpr const char *kDisplayServer = "VX_ParticleDisplay";
+constexpr const char *kDisplayServer = particle_tools::ParticleDisplayServer::kName;
 
 // The panel lists the vector attributes first (its "vector" tab), then the
 // rest (its "scalar" tab), each in table order: panel position k shows row

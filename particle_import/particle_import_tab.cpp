@@ -15,6 +15,7 @@
 #include "hostapi/commands.h"
 #include "hostapi/services.h"
 #include "manager/item_tables.h"
+#include "particle_import/particle_import_server.h"
 #include "particle_import/pending_import.h"
 #include "particle_system/particle_system_registry.h"
 #include "sequence/frame_format.h"
@@ -44,7 +45,7 @@ constexpr Row kRows[] = {kFile, kDir, kName, kPadding};
 constexpr int kLastPositional = 3;
 
 constexpr const char *kNeedsFile = "Select a particle file sequence first!";
-constexpr const char *kImporter = "VX_ParticleImport";
+constexpr const char *kImporter = particle_import::ParticleImportServer::kName;
 /// Saved in scenes: it stays whatever the server is called.
 constexpr const char *kBlockTag = "VX_ParticleImport";
 constexpr const char *kChoices[] = {"HyperVoxels", "Partigons"};

@@ -1,9 +1,6 @@
 #pragma once
-// The fixed rows of a particle system's channel table. The names are the
-// channel names of compressed-cache frames, so a cache channel finds its row
-// by name.
-
-#include <string_view>
+// The fixed rows of a particle system's channel table, in the table's order.
+// Their names are a column of the channel table (particle_channels.h).
 
 namespace kestrano::particle_system {
 
@@ -29,18 +26,5 @@ enum ChannelRow : int {
     kRowColor,
     kFirstExtraRow,
 };
-
-/// Names of the fixed rows, which are the channel names of cache frames.
-inline constexpr const char *kFixedRowNames[kFirstExtraRow] = {
-    "position",  "velocity",  "force",   "vorticity", "normal", "texture",     "neighbors", "infobit", "age",
-    "isolation", "viscosity", "density", "pressure",  "mass",   "temperature", "id",        "color"};
-
-/// The fixed row named `name`; -1 when no fixed row has that name.
-constexpr int fixedRowNamed(std::string_view name) {
-    for (int row = 0; row < kFirstExtraRow; ++row)
-        if (name == kFixedRowNames[row])
-            return row;
-    return -1;
-}
 
 }  // namespace kestrano::particle_system

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "particle_system/channel_rows.h"
+#include "particle_system/particle_channels.h"
 
 namespace kestrano::particle_system {
 

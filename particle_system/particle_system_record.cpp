@@ -33,53 +33,6 @@ const char *fluidTypeName(std::int32_t type) {
     }
 }
 
-/// A buffer every system has: a standard one got by its flag, or a named one
-/// added; with the channel-table row it fills (-1: none).
-struct FixedBuffer {
-    KhParticleBuffer *ParticleSystemRecord::*member;
-    int standardFlag;  // 0: a named buffer
-    const char *bufferName;
-    int dataType;
-    int components;
-    int row;
-};
-
-using R = ParticleSystemRecord;
-
-// In the order the host is asked for them, which differs from the rows' order.
-constexpr FixedBuffer kFixedBuffers[] = {
-    {&R::idBuffer, KH_PARTICLE_ID, nullptr, KH_BUFFER_INT, 1, kRowId},
-    {&R::positionBuffer, KH_PARTICLE_POSITION, nullptr, KH_BUFFER_FLOAT, 3, kRowPosition},
-    {&R::velocityBuffer, KH_PARTICLE_VELOCITY, nullptr, KH_BUFFER_FLOAT, 3, kRowVelocity},
-    {&R::forceBuffer, 0, "force", KH_BUFFER_FLOAT, 3, kRowForce},
-    {&R::vorticityBuffer, 0, "vorticity", KH_BUFFER_FLOAT, 3, kRowVorticity},
-    {&R::normalBuffer, 0, "normal", KH_BUFFER_FLOAT, 3, kRowNormal},
-    {&R::neighborsBuffer, 0, "num_of_neighbors", KH_BUFFER_INT, 1, kRowNeighbors},
-    {&R::textureBuffer, 0, "texture", KH_BUFFER_FLOAT, 3, kRowTexture},
-    {&R::infoBuffer, 0, "info", KH_BUFFER_INT, 1, kRowInfo},
-    {&R::ageBuffer, KH_PARTICLE_AGE, nullptr, KH_BUFFER_FLOAT, 1, kRowAge},
-    {&R::isolationBuffer, 0, "isolation", KH_BUFFER_FLOAT, 1, kRowIsolation},
-    {&R::viscosityBuffer, 0, "viscosity", KH_BUFFER_FLOAT, 1, kRowViscosity},
-    {&R::densityBuffer, 0, "density", KH_BUFFER_FLOAT, 1, kRowDensity},
-    {&R::pressureBuffer, KH_PARTICLE_PRESSURE, nullptr, KH_BUFFER_FLOAT, 1, kRowPressure},
-    {&R::temperatureBuffer, KH_PARTICLE_TEMPERATURE, nullptr, KH_BUFFER_FLOAT, 1, kRowTemperature},
-    {&R::massBuffer, KH_PARTICLE_MASS, nullptr, KH_BUFFER_FLOAT, 1, kRowMass},
-    {&R::colorBuffer, KH_PARTICLE_RGBA, nullptr, KH_BUFFER_BYTE, 4, kRowColor},
-    {&R::enableBuffer, KH_PARTICLE_ENABLE, nullptr, KH_BUFFER_BYTE, 1, -1},
-};
-
-constexpr bool everyFixedRowOnce() {
-    int seen[kFirstExtraRow] = {};
-    for (const FixedBuffer &b : kFixedBuffers)
-        if (b.row >= 0)
-            ++seen[b.row];
-    for (int count : seen)
-        if (count != 1)
-            return false;
-    return true;
-}
-static_assert(everyFixedRowOnce(), "each fixed channel row has exactly one buffer");
-
 }  // namespace
 
 void ParticleSystemRecord::markChanged() {
@@ -96,19 +49,21 @@ void ParticleSystemRecord::build(KhItemId forItem) {
     system = host::createParticleSystem(kSystemBufferFlags, KH_PARTICLE_TYPE_POINT);
     host::attachParticleSystem(system, item);
     channels.assign(kFirstExtraRow, ChannelTableRow{});
-    for (const FixedBuffer &b : kFixedBuffers) {
-        KhParticleBuffer *buffer = b.standardFlag != 0
-                                       ? host::standardParticleBuffer(system, b.standardFlag)
-                                       : host::addParticleBuffer(system, b.bufferName, b.dataType, b.components);
-        this->*b.member = buffer;
-        if (b.row >= 0)
-            channels[static_cast<std::size_t>(b.row)] = {kFixedRowNames[b.row], buffer, b.dataType, b.components};
+    for (const ParticleChannel &c : kParticleChannels) {
+        const int dataType = dataTypeOf(c.form), components = componentsOf(c.form);
+        KhParticleBuffer *buffer = c.standardFlag != 0
+                                       ? host::standardParticleBuffer(system, c.standardFlag)
+                                       : host::addParticleBuffer(system, c.bufferName, dataType, components);
+        buffers_[static_cast<std::size_t>(c.channel)] = buffer;
+        if (c.row >= 0)
+            channels[static_cast<std::size_t>(c.row)] = {c.cacheName, buffer, dataType, components};
     }
 }
 
 void ParticleSystemRecord::destroySystem() {
     host::destroyParticleSystem(system);
     system = nullptr;
+    buffers_.fill(nullptr);
     channels.clear();
     channels.shrink_to_fit();
     currentFrame = nullptr;
@@ -117,8 +72,11 @@ void ParticleSystemRecord::destroySystem() {
 std::uint64_t ParticleSystemRecord::bytesPerParticle() const {
     if (system == nullptr)
         return 0;
-    constexpr std::uint64_t kEnableBytes = 1;  // the one buffer without a row
-    std::uint64_t bytes = kEnableBytes;
+    std::uint64_t bytes = 0;
+    for (const ParticleChannel &c : kParticleChannels)  // the buffers without a row
+        if (c.row < 0)
+            bytes +=
+                static_cast<std::uint64_t>(componentsOf(c.form)) * (dataTypeOf(c.form) == KH_BUFFER_BYTE ? 1u : 4u);
     for (const ChannelTableRow &row : channels)
         bytes += static_cast<std::uint64_t>(row.components) * (row.dataType == KH_BUFFER_BYTE ? 1u : 4u);
     return bytes;
@@ -234,9 +192,10 @@ void ParticleSystemRecord::writeInteger(int row, int index, std::int32_t value) 
 }
 
 void ParticleSystemRecord::writeEnabled(int index) {
-    if (system && enableBuffer && index >= 0) {
+    KhParticleBuffer *enable = buffer(Channel::Enable);
+    if (system && enable && index >= 0) {
         const unsigned char alive[4] = {1, 0, 0, 0};
-        host::setParticleValue(enableBuffer, index, alive);
+        host::setParticleValue(enable, index, alive);
     }
 }
 

@@ -2,6 +2,7 @@
 // An importer's host particle system: its buffers, the channel table that
 // names them, and how computed particles are written into it.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,14 +11,14 @@
 #include "hostapi/particles.h"
 #include "hostapi/scene.h"
 #include "particle_system/item_matrix.h"
+#include "particle_system/particle_channels.h"
 #include "particle_system/particle_output.h"
 #include "sequence/frame_handle.h"
 
 namespace kestrano::particle_system {
 
-/// Buffer flags of the system: position, velocity, age, pressure,
-/// temperature, mass, id, enable and colour-and-alpha.
-inline constexpr int kSystemBufferFlags = 0x3BB1;
+/// Buffer flags of the system: the channels' standard buffers.
+inline constexpr int kSystemBufferFlags = systemBufferFlags();
 /// The channel table holds at most this many rows.
 inline constexpr std::size_t kMaxChannelRows = 100;
 /// Channel names longer than this get no row (a cut name could name another channel).
@@ -52,6 +53,8 @@ public:
 
     /// Bytes the system's buffers take for one particle; 0 without a system.
     std::uint64_t bytesPerParticle() const;
+    /// The buffer that holds channel `c`; null without a system or when the host gave none.
+    KhParticleBuffer *buffer(Channel c) const { return buffers_[static_cast<std::size_t>(c)]; }
     /// The buffer of the first row named `name`; null when there is none.
     KhParticleBuffer *bufferForChannel(std::string_view name) const;
     /// The item's world transform at the host's current time.
@@ -81,24 +84,6 @@ public:
     void writeEnabled(int index) override;
 
     KhParticleSystem *system = nullptr;
-    KhParticleBuffer *idBuffer = nullptr;
-    KhParticleBuffer *positionBuffer = nullptr;
-    KhParticleBuffer *velocityBuffer = nullptr;
-    KhParticleBuffer *forceBuffer = nullptr;
-    KhParticleBuffer *vorticityBuffer = nullptr;
-    KhParticleBuffer *normalBuffer = nullptr;
-    KhParticleBuffer *neighborsBuffer = nullptr;
-    KhParticleBuffer *textureBuffer = nullptr;
-    KhParticleBuffer *infoBuffer = nullptr;
-    KhParticleBuffer *ageBuffer = nullptr;
-    KhParticleBuffer *isolationBuffer = nullptr;
-    KhParticleBuffer *viscosityBuffer = nullptr;
-    KhParticleBuffer *densityBuffer = nullptr;
-    KhParticleBuffer *pressureBuffer = nullptr;
-    KhParticleBuffer *massBuffer = nullptr;
-    KhParticleBuffer *temperatureBuffer = nullptr;
-    KhParticleBuffer *colorBuffer = nullptr;
-    KhParticleBuffer *enableBuffer = nullptr;
     /// The frame whose particles are in the system; not owned. Always a frame
     /// one of the importer's caches holds, or null.
     const sequence::FrameHandle *currentFrame = nullptr;
@@ -112,6 +97,8 @@ public:
 
 private:
     void write(int row, int index, const void *value);
+
+    std::array<KhParticleBuffer *, kChannelCount> buffers_{};
 };
 
 }  // namespace kestrano::particle_system

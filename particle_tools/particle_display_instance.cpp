@@ -76,8 +76,9 @@ void ParticleDisplayInstance::draw(const KhCustomObjectAccess &access) const {
         const particle_system::ParticleSystemRecord *record = particle_system::findParticleSystem(system);
         if (record == nullptr)
             continue;
-        HostParticleValues values(system, {record->positionBuffer, record->velocityBuffer, record->pressureBuffer,
-                                           record->temperatureBuffer});
+        using particle_system::Channel;
+        HostParticleValues values(system, {record->buffer(Channel::Position), record->buffer(Channel::Velocity),
+                                           record->buffer(Channel::Pressure), record->buffer(Channel::Temperature)});
         drawParticles(settings_, colorRangesOf(record->currentFrame), values, sink);
     }
 }

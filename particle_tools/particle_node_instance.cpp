@@ -92,7 +92,7 @@ std::optional<ParticleNodeInstance::IndexKey> ParticleNodeInstance::currentKey()
     if (link_ == nullptr || !host::particlesOffered() || !particle_system::particleSystemRegistry().contains(link_))
         return std::nullopt;
     const particle_system::ParticleSystemRecord &record = *link_;
-    if (record.system == nullptr || record.positionBuffer == nullptr)
+    if (record.system == nullptr || record.buffer(particle_system::Channel::Position) == nullptr)
         return std::nullopt;
     return IndexKey{&record,
                     record.system,
@@ -114,7 +114,7 @@ void ParticleNodeInstance::refreshIndex() {
     std::vector<float> positions(3 * static_cast<std::size_t>(key->count > 0 ? key->count : 0));
     for (int i = 0; i < key->count; ++i) {
         float p[4] = {};
-        host::getParticleValue(link_->positionBuffer, i, p);
+        host::getParticleValue(link_->buffer(particle_system::Channel::Position), i, p);
         std::memcpy(&positions[3 * static_cast<std::size_t>(i)], p, sizeof(float) * 3);
     }
     index_.build(positions, epsilon_, squaredEpsilon_);
@@ -126,7 +126,7 @@ int ParticleNodeInstance::scanHostParticles(const float spot[3], float position[
     const int count = host::particleCount(link_->system);
     for (int i = 0; i < count; ++i) {
         float p[4] = {};
-        host::getParticleValue(link_->positionBuffer, i, p);
+        host::getParticleValue(link_->buffer(particle_system::Channel::Position), i, p);
         if (withinEpsilon(spot, p, epsilon_, squaredEpsilon_)) {
             std::memcpy(position, p, sizeof(float) * 3);
             return i;
@@ -169,7 +169,7 @@ bool ParticleNodeInstance::evaluate(const KhNodalAccess &access, KhNodeOutput *o
     if (k == 0) {
         std::memcpy(raw, position, sizeof position);
     } else {
-        KhParticleBuffer *buffer = link_->*def.buffer;
+        KhParticleBuffer *buffer = link_->buffer(def.channel);
         if (buffer == nullptr)
             return false;
         host::getParticleValue(buffer, i, raw);

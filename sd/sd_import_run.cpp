@@ -16,6 +16,7 @@
 #include "hostapi/commands.h"
 #include "hostapi/services.h"
 #include "sd/sd_anim_registry.h"
+#include "sd/sd_anim_server.h"
 #include "sd/sd_camera_angles.h"
 #include "sd/sd_file.h"
 #include "sd/sd_name.h"
@@ -28,7 +29,7 @@ namespace kestrano::sd {
 
 namespace {
 
-constexpr const char *kAnimServer = "VX_SDAnim";
+constexpr const char *kAnimServer = SdAnimServer::kName;
 constexpr const char *kImportCamera = "VX_Camera";
 
 core::MessageSink &messages() { return host::hostMessages(); }

@@ -8,6 +8,7 @@
 #include "hostapi/commands.h"
 #include "hostapi/services.h"
 #include "sd/sd_anim_registry.h"
+#include "sd/sd_anim_server.h"
 #include "sd/sd_import_run.h"
 
 namespace kestrano::sd {
@@ -26,7 +27,7 @@ enum Control : unsigned int {
     Import,
 };
 
-constexpr const char *kAnimServer = "VX_SDAnim";
+constexpr const char *kAnimServer = SdAnimServer::kName;
 constexpr const char *kMissingChoices[] = {"Skip", "Load / Create", "Create"};
 constexpr int kColumnWidths[] = {35, 130, 135};
 constexpr const char *kColumnTitles[] = {"Anim", "Object Name", "SD File"};

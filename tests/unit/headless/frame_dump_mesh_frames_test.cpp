@@ -9,6 +9,7 @@
 #include "core/file_bytes.h"
 #include "mesh/lwo_writer.h"
 #include "mesh/mesh_bin.h"
+#include "sequence/particle_bin.h"
 #include "tests/support/iff_builder.h"
 #include "tests/support/temp_folder.h"
 #include "tests/unit/headless/host_program.h"
@@ -158,6 +159,45 @@ TEST(InspectMeshFrames, FilesThatCannotBeReadExitWithOne) {
         const HostRun run = runInspect(c.path);
         EXPECT_EQ(run.status, 1) << c.label;
         EXPECT_TRUE(run.out.empty()) << c.label << ": " << run.out;
+    }
+}
+
+// Inspect takes a file for a mesh frame as the frame format table does: a
+// format with a content probe is known by its content whatever the name says,
+// one without (.md, .lwo) by its extension alone.
+TEST(InspectMeshFrames, TheFormatTablePicksMeshFilesByContentWhereItCan) {
+    TempFolder folder;
+    const auto mesh = mesh::meshBinBytes(sampleMeshFrame());
+    const std::string meshBytes(mesh.begin(), mesh.end());
+    sequence::ParticleBinFrame particles;
+    particles.header.identifier = sequence::kParticleBinMagic;
+    particles.header.version = 12;
+    particles.header.count = 1;
+    particles.particles.resize(1);
+    const std::string particlePath = folder.file("fluid0001.bin");
+    ASSERT_TRUE(sequence::writeParticleBin(particlePath, particles).ok());
+    const auto particleFile = core::readWholeFile(particlePath);
+    ASSERT_TRUE(particleFile.ok());
+    const std::string particleBytes(particleFile.value().begin(), particleFile.value().end());
+    struct Case {
+        const char *name;
+        std::string bytes;
+        int status;
+        const char *shows;  // in the output, or in the error when the status is 1
+    } cases[] = {
+        {"surface0001.dat", meshBytes, 0, "\"type\": \"mesh-bin\""},
+        {"surface0001", meshBytes, 0, "\"type\": \"mesh-bin\""},
+        {"surface0001.BIN", meshBytes, 0, "\"type\": \"mesh-bin\""},
+        {"fluid0002.bin", particleBytes, 0, "\"type\": \"particle-bin\""},
+        {"cut0001.dat", meshBytes.substr(0, 40), 1, "is not a readable mesh .bin file"},
+        {"fluid0001.md", particleBytes, 1, "is not a readable .md mesh file"},
+        {"fluid0001.lwo", particleBytes, 1, "is not a readable object file"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const HostRun run = testing::runHostProgram("inspect \"" + folder.write(c.name, c.bytes) + "\"", true);
+        EXPECT_EQ(run.status, c.status) << run.out;
+        EXPECT_TRUE(has(run, c.shows)) << run.out;
     }
 }
 

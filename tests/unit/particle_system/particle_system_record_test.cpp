@@ -90,33 +90,33 @@ TEST_F(RecordInHost, BuildGetsTheStandardBuffersAddsTheNamedOnesAndFillsTheSeven
         EXPECT_EQ(record.bufferForChannel(rows[r].channel), row.buffer);
     }
 
-    // The members the display, the node and the exporter read.
+    // The buffers the display, the node and the exporter read.
     const struct {
-        KhParticleBuffer *R::*member;
+        Channel channel;
         const char *buffer;
     } members[] = {
-        {&R::idBuffer, "id"},
-        {&R::positionBuffer, "position"},
-        {&R::velocityBuffer, "velocity"},
-        {&R::forceBuffer, "force"},
-        {&R::vorticityBuffer, "vorticity"},
-        {&R::normalBuffer, "normal"},
-        {&R::neighborsBuffer, "num_of_neighbors"},
-        {&R::textureBuffer, "texture"},
-        {&R::infoBuffer, "info"},
-        {&R::ageBuffer, "age"},
-        {&R::isolationBuffer, "isolation"},
-        {&R::viscosityBuffer, "viscosity"},
-        {&R::densityBuffer, "density"},
-        {&R::pressureBuffer, "pressure"},
-        {&R::massBuffer, "mass"},
-        {&R::temperatureBuffer, "temperature"},
-        {&R::colorBuffer, "rgba"},
-        {&R::enableBuffer, "enable"},
+        {Channel::Id, "id"},
+        {Channel::Position, "position"},
+        {Channel::Velocity, "velocity"},
+        {Channel::Force, "force"},
+        {Channel::Vorticity, "vorticity"},
+        {Channel::Normal, "normal"},
+        {Channel::Neighbors, "num_of_neighbors"},
+        {Channel::Texture, "texture"},
+        {Channel::Info, "info"},
+        {Channel::Age, "age"},
+        {Channel::Isolation, "isolation"},
+        {Channel::Viscosity, "viscosity"},
+        {Channel::Density, "density"},
+        {Channel::Pressure, "pressure"},
+        {Channel::Mass, "mass"},
+        {Channel::Temperature, "temperature"},
+        {Channel::Color, "rgba"},
+        {Channel::Enable, "enable"},
     };
     for (const auto &m : members) {
-        EXPECT_NE(record.*m.member, nullptr) << m.buffer;
-        EXPECT_EQ(record.*m.member, hostBuffer(m.buffer)) << m.buffer;
+        EXPECT_NE(record.buffer(m.channel), nullptr) << m.buffer;
+        EXPECT_EQ(record.buffer(m.channel), hostBuffer(m.buffer)) << m.buffer;
     }
 }
 
@@ -161,7 +161,7 @@ TEST_F(RecordInHost, ClearingRemovesEveryParticleFromTheLastAndKeepsTheBuffers) 
         ASSERT_EQ(record.addParticle(), i);
     const float density = 2.5f;
     record.writeScalar(kRowDensity, 2, density);
-    KhParticleBuffer *densityBuffer = record.densityBuffer;
+    KhParticleBuffer *densityBuffer = record.buffer(Channel::Density);
     const std::size_t buffers = model()->buffers.size();
     const std::uint64_t stamp = record.changeStamp;
 
@@ -199,8 +199,8 @@ TEST_F(RecordInHost, AHostAnsweringNoSystemOrNoBufferDropsTheWrites) {
         built.build(item);
         EXPECT_EQ(built.system == nullptr, c.noSystem);
         EXPECT_EQ(built.channels.size(), static_cast<std::size_t>(kFirstExtraRow));
-        EXPECT_EQ(built.positionBuffer, nullptr);
-        EXPECT_EQ(built.enableBuffer, nullptr);
+        EXPECT_EQ(built.buffer(Channel::Position), nullptr);
+        EXPECT_EQ(built.buffer(Channel::Enable), nullptr);
         const int index = built.addParticle();
         EXPECT_EQ(index, c.noSystem ? -1 : 0);
         const float p[3] = {1, 2, 3};

@@ -54,7 +54,7 @@ TEST(ParticleNodeOutputs, SeventeenInOrderWithTheirTypes) {
         EXPECT_EQ(kNodeOutputs[k].connectionType, types[k]) << names[k];
     }
     EXPECT_EQ(kNodeOutputs[16].form, OutputForm::Byte);
-    EXPECT_EQ(kNodeOutputs[15].buffer, &particle_system::ParticleSystemRecord::idBuffer);
+    EXPECT_EQ(kNodeOutputs[15].channel, particle_system::Channel::Id);
 }
 
 /// Particle layouts the index must answer exactly as the scan does.
