@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "bench/write_baselines.h"
-#include "mesh/lwo_writer.h"
-#include "mesh/mesh_bin.h"
+#include "mesh_format/lwo_writer.h"
+#include "mesh_format/mesh_bin.h"
 #include "sequence/particle_bin.h"
 
 namespace {

@@ -20,8 +20,8 @@
 #include "core/whole_file_commit.h"
 #include "host/mesh_access.h"
 #include "hostapi/object_import.h"
-#include "mesh/mesh_bin.h"
 #include "mesh/mesh_export_frame.h"
+#include "mesh_format/mesh_bin.h"
 
 namespace {
 

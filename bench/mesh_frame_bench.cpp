@@ -15,9 +15,9 @@
 
 #include "bench/read_baselines.h"
 #include "core/file_bytes.h"
-#include "mesh/lwo_frame.h"
-#include "mesh/lwo_writer.h"
-#include "mesh/mesh_bin.h"
+#include "mesh_format/lwo_frame.h"
+#include "mesh_format/lwo_writer.h"
+#include "mesh_format/mesh_bin.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "headless/host.h"
 #include "headless/states.h"
 #include "hostapi/object_import.h"
-#include "mesh/mesh_bin.h"
+#include "mesh_format/mesh_bin.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 
 #include "core/message_sink.h"
 #include "sd/sd_animation.h"
-#include "sd/sd_file.h"
-#include "sd/sd_object_table.h"
-#include "sd/sd_sizes.h"
+#include "sd_format/sd_file.h"
+#include "sd_format/sd_object_table.h"
+#include "sd_format/sd_sizes.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 target_sources(kestrano_formats PRIVATE
     ${PROJECT_SOURCE_DIR}/core/string_setting.cpp
     ${PROJECT_SOURCE_DIR}/core/path_text.cpp
+    ${PROJECT_SOURCE_DIR}/core/level_of_detail.cpp
     ${PROJECT_SOURCE_DIR}/core/file_stream.cpp
     ${PROJECT_SOURCE_DIR}/core/file_bytes.cpp
     ${PROJECT_SOURCE_DIR}/core/whole_file_commit.cpp

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "mesh/mesh_bin.h"
+#include "mesh_format/mesh_bin.h"
 
 namespace {
 

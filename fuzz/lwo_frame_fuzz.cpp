@@ -7,7 +7,7 @@
 #include <span>
 
 #include "fuzz_support.h"
-#include "mesh/lwo_frame.h"
+#include "mesh_format/lwo_frame.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "mesh/lwo_frame.h"
-#include "mesh/lwo_writer.h"
+#include "mesh_format/lwo_frame.h"
+#include "mesh_format/lwo_writer.h"
 
 namespace {
 

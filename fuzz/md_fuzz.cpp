@@ -6,10 +6,10 @@
 #include <cstring>
 #include <span>
 
+#include "core/level_of_detail.h"
 #include "fuzz_support.h"
-#include "mesh/md.h"
-#include "mesh/md_channel_table.h"
-#include "sequence/level_of_detail.h"
+#include "mesh_format/md.h"
+#include "mesh_format/md_channel_table.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             for (std::uint32_t k = 0; k < n; ++k)
                 KESTRANO_FUZZ_CHECK(std::memcmp(frame->field(MdPosition, 0) + k, data + records + 4 * k, 4) == 0);
         }
-        const auto selection = kestrano::sequence::selectLevelOfDetail(frame->faceCount, static_cast<float>(level));
+        const auto selection = kestrano::core::selectLevelOfDetail(frame->faceCount, static_cast<float>(level));
         KESTRANO_FUZZ_CHECK(frame->faces.size() + static_cast<std::size_t>(frame->droppedFaces) ==
                             static_cast<std::size_t>(selection.kept));
         for (const MeshFace &f : frame->faces)

@@ -8,10 +8,10 @@
 #include <optional>
 #include <span>
 
+#include "core/level_of_detail.h"
 #include "core/read_result.h"
 #include "fuzz_support.h"
-#include "mesh/mesh_bin.h"
-#include "sequence/level_of_detail.h"
+#include "mesh_format/mesh_bin.h"
 
 namespace {
 
@@ -110,7 +110,7 @@ void check(const Input &in, const Layout &l, std::int32_t level, const MeshFrame
                                               : vx.velocity[k] == 0);
     }
     // The held faces are the thinned stored faces, corners restored, minus those that name no vertex.
-    const auto selection = kestrano::sequence::selectLevelOfDetail(l.f, static_cast<float>(level));
+    const auto selection = kestrano::core::selectLevelOfDetail(l.f, static_cast<float>(level));
     std::size_t held = 0;
     std::int32_t dropped = 0;
     for (std::int32_t slot = 0; slot < selection.kept; ++slot) {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "mesh/mesh_bin.h"
+#include "mesh_format/mesh_bin.h"
 
 namespace {
 

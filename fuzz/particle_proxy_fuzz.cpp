@@ -6,15 +6,17 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/level_of_detail.h"
 #include "fuzz_support.h"
 #include "sequence/frame_file_type.h"
 #include "sequence/frame_handle.h"
-#include "sequence/level_of_detail.h"
 #include "sequence/particle_proxy.h"
 
 namespace {
 
 using namespace kestrano::sequence;
+using kestrano::core::LevelOfDetailSelection;
+using kestrano::core::selectLevelOfDetail;
 
 constexpr std::int32_t kLevels[] = {100, 50, 33, 1, 0, -20, 250};
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "sd/sd_file.h"
-#include "sd/sd_object_table.h"
-#include "sd/sd_sizes.h"
+#include "sd_format/sd_file.h"
+#include "sd_format/sd_object_table.h"
+#include "sd_format/sd_sizes.h"
 
 namespace {
 

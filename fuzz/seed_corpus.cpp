@@ -11,8 +11,8 @@
 
 #include "core/byte_writer.h"
 #include "core/file_bytes.h"
-#include "mesh/lwo_writer.h"
-#include "mesh/mesh_bin.h"
+#include "mesh_format/lwo_writer.h"
+#include "mesh_format/mesh_bin.h"
 #include "tests/support/iff_builder.h"
 #include "tests/support/particle_bin_fixture.h"
 #include "tests/support/particle_cache_fixture.h"

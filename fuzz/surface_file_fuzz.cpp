@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "fuzz_support.h"
-#include "mesh/surface_file.h"
+#include "mesh_format/surface_file.h"
 
 namespace {
 

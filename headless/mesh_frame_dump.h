@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "mesh/md_frame.h"
-#include "mesh/mesh_frame.h"
+#include "mesh_format/md_frame.h"
+#include "mesh_format/mesh_frame.h"
 
 namespace kestrano::headless {
 

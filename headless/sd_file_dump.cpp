@@ -15,9 +15,9 @@
 #include "headless/json_schemas.h"
 #include "headless/json_text.h"
 #include "headless/open_failure.h"
-#include "sd/sd_file.h"
-#include "sd/sd_object_table.h"
-#include "sd/sd_sizes.h"
+#include "sd_format/sd_file.h"
+#include "sd_format/sd_object_table.h"
+#include "sd_format/sd_sizes.h"
 
 namespace kestrano::headless {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "hostapi/object_import.h"
-#include "mesh/corner_lookup.h"
+#include "mesh_format/corner_lookup.h"
 
 namespace kestrano::mesh {
 

@@ -11,7 +11,7 @@
 
 #include "host/mesh_access.h"
 #include "mesh/mesh_export_texture.h"
-#include "mesh/mesh_frame.h"
+#include "mesh_format/mesh_frame.h"
 
 namespace kestrano::mesh {
 

@@ -18,8 +18,8 @@
 #include "host/scene_info.h"
 #include "host/time_info.h"
 #include "hostapi/object_import.h"
-#include "mesh/mesh_bin.h"
 #include "mesh/mesh_export_frame.h"
+#include "mesh_format/mesh_bin.h"
 #include "sequence/frame_formats.h"
 
 namespace kestrano::mesh {

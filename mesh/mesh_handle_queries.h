@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "mesh/mesh_frame_queries.h"
+#include "mesh_format/mesh_frame_queries.h"
 #include "sequence/frame_handle.h"
 
 namespace kestrano::mesh {

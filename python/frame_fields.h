@@ -7,9 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "mesh/md_channel_table.h"
-#include "mesh/md_frame.h"
-#include "mesh/mesh_frame.h"
+#include "mesh_format/md_channel_table.h"
+#include "mesh_format/md_frame.h"
+#include "mesh_format/mesh_frame.h"
 #include "sequence/particle_proxy.h"
 #include "sequence/particle_record.h"
 

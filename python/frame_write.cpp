@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "core/whole_file_commit.h"
-#include "mesh/mesh_bin.h"
+#include "mesh_format/mesh_bin.h"
 #include "python/format_error.h"
 #include "python/frame_fields.h"
 #include "python/module_parts.h"

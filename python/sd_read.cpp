@@ -15,9 +15,9 @@
 #include "python/format_error.h"
 #include "python/module_parts.h"
 #include "python/path_argument.h"
-#include "sd/sd_file.h"
-#include "sd/sd_object_table.h"
-#include "sd/sd_sizes.h"
+#include "sd_format/sd_file.h"
+#include "sd_format/sd_object_table.h"
+#include "sd_format/sd_sizes.h"
 
 namespace kestrano::python {
 

@@ -10,7 +10,7 @@
 
 #include "core/item_list.h"
 #include "hostapi/item_id.h"
-#include "sd/sd_text.h"
+#include "sd_format/sd_text.h"
 
 namespace kestrano::sd {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "sd/sd_frame_mapping.h"
-#include "sd/sd_name.h"
+#include "sd_format/sd_name.h"
 
 namespace kestrano::sd {
 

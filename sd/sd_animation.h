@@ -13,9 +13,9 @@
 
 #include "core/message_sink.h"
 #include "sd/sd_anim_settings.h"
-#include "sd/sd_file.h"
 #include "sd/sd_key_angles.h"
-#include "sd/sd_object_table.h"
+#include "sd_format/sd_file.h"
+#include "sd_format/sd_object_table.h"
 
 namespace kestrano::sd {
 

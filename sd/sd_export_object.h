@@ -7,7 +7,7 @@
 
 #include "host/mesh_access.h"
 #include "hostapi/scene.h"
-#include "sd/sd_text.h"
+#include "sd_format/sd_text.h"
 
 namespace kestrano::sd {
 

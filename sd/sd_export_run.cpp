@@ -26,8 +26,8 @@
 #include "host/surfaces.h"
 #include "host/time_info.h"
 #include "hostapi/object_import.h"
-#include "sd/sd_file.h"
-#include "sd/sd_sizes.h"
+#include "sd_format/sd_file.h"
+#include "sd_format/sd_sizes.h"
 
 namespace kestrano::sd {
 

@@ -12,7 +12,7 @@
 #include "hostapi/scene.h"
 #include "hostapi/states.h"
 #include "sd/sd_export_object.h"
-#include "sd/sd_text.h"
+#include "sd_format/sd_text.h"
 
 namespace kestrano::sd {
 

@@ -17,13 +17,13 @@
 #include "hostapi/services.h"
 #include "sd/sd_anim_registry.h"
 #include "sd/sd_anim_server.h"
-#include "sd/sd_camera_angles.h"
-#include "sd/sd_file.h"
-#include "sd/sd_name.h"
-#include "sd/sd_object_table.h"
-#include "sd/sd_sizes.h"
-#include "sd/sd_stored_object.h"
 #include "sd/sd_texture_setup.h"
+#include "sd_format/sd_camera_angles.h"
+#include "sd_format/sd_file.h"
+#include "sd_format/sd_name.h"
+#include "sd_format/sd_object_table.h"
+#include "sd_format/sd_sizes.h"
+#include "sd_format/sd_stored_object.h"
 
 namespace kestrano::sd {
 

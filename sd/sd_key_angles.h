@@ -3,7 +3,7 @@
 // degrees, unwrapped so that a turn through ±180 keeps running on instead of
 // jumping back by 360.
 
-#include "sd/sd_records.h"
+#include "sd_format/sd_records.h"
 
 namespace kestrano::sd {
 

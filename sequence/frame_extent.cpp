@@ -5,8 +5,8 @@
 
 #include "core/byte_order.h"
 #include "core/input_file.h"
-#include "mesh/md.h"
-#include "mesh/mesh_bin_layout.h"
+#include "mesh_format/md.h"
+#include "mesh_format/mesh_bin_layout.h"
 #include "sequence/frame_file_type.h"
 #include "sequence/particle_bin_layout.h"
 

@@ -4,8 +4,8 @@
 
 #include <variant>
 
-#include "mesh/md_frame.h"
-#include "mesh/mesh_frame.h"
+#include "mesh_format/md_frame.h"
+#include "mesh_format/mesh_frame.h"
 #include "sequence/particle_bin.h"
 #include "sequence/particle_cache.h"
 #include "sequence/particle_proxy.h"

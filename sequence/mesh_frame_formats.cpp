@@ -5,9 +5,9 @@
 
 #include "core/byte_cursor.h"
 #include "core/write_status.h"
-#include "mesh/lwo_frame.h"
-#include "mesh/md.h"
-#include "mesh/mesh_bin.h"
+#include "mesh_format/lwo_frame.h"
+#include "mesh_format/md.h"
+#include "mesh_format/mesh_bin.h"
 #include "sequence/frame_file_type.h"
 #include "sequence/frame_formats.h"
 #include "sequence/sequence_type.h"

@@ -8,7 +8,7 @@
 #include "core/file_window.h"
 #include "core/input_file.h"
 #include "core/large_buffer.h"
-#include "sequence/level_of_detail.h"
+#include "core/level_of_detail.h"
 #include "sequence/particle_bin.h"
 #include "sequence/particle_bin_layout.h"
 
@@ -228,7 +228,8 @@ core::ReadResult<ParticleBinFrame> readParticleBinReusing(const std::string &pat
         const auto total =
             static_cast<std::int32_t>(std::min<std::uint64_t>(inFile, static_cast<std::uint64_t>(header.count)));
 
-        const LevelOfDetailSelection selection = selectLevelOfDetail(total, static_cast<float>(levelOfDetail));
+        const core::LevelOfDetailSelection selection =
+            core::selectLevelOfDetail(total, static_cast<float>(levelOfDetail));
         if (selection.kept <= 0)
             return frame;
 

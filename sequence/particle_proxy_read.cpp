@@ -8,7 +8,7 @@
 
 #include "core/file_window.h"
 #include "core/input_file.h"
-#include "sequence/level_of_detail.h"
+#include "core/level_of_detail.h"
 #include "sequence/particle_proxy.h"
 
 namespace kestrano::sequence {
@@ -91,7 +91,8 @@ core::ReadResult<ParticleProxyFrame> readParticleProxyReusing(const std::string 
         const auto total =
             static_cast<std::int32_t>(std::min<std::uint64_t>(inFile, static_cast<std::uint64_t>(frame.count)));
 
-        const LevelOfDetailSelection selection = selectLevelOfDetail(total, static_cast<float>(levelOfDetail));
+        const core::LevelOfDetailSelection selection =
+            core::selectLevelOfDetail(total, static_cast<float>(levelOfDetail));
         if (selection.kept <= 0)
             return frame;
 

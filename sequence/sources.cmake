@@ -6,7 +6,6 @@ target_sources(kestrano_formats PRIVATE
     ${PROJECT_SOURCE_DIR}/sequence/sequence_type.cpp
     ${PROJECT_SOURCE_DIR}/sequence/frame_range.cpp
     ${PROJECT_SOURCE_DIR}/sequence/frame_mapping.cpp
-    ${PROJECT_SOURCE_DIR}/sequence/level_of_detail.cpp
     ${PROJECT_SOURCE_DIR}/sequence/particle_bin.cpp
     ${PROJECT_SOURCE_DIR}/sequence/particle_bin_read.cpp
     ${PROJECT_SOURCE_DIR}/sequence/particle_bin_write.cpp

@@ -12,7 +12,7 @@
 
 #include "headless/host.h"
 #include "headless/states.h"
-#include "mesh/mesh_bin.h"
+#include "mesh_format/mesh_bin.h"
 #include "sequence/particle_bin.h"
 #include "tests/support/long_path.h"
 #include "tests/support/mesh_sequence_fixture.h"

@@ -14,7 +14,7 @@
 #include "headless/host.h"
 #include "headless/item_numbers.h"
 #include "headless/states.h"
-#include "sd/sd_file.h"
+#include "sd_format/sd_file.h"
 #include "tests/support/temp_folder.h"
 
 namespace kestrano::headless {

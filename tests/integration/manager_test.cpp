@@ -19,7 +19,7 @@
 #include "headless/host_error.h"
 #include "headless/item_numbers.h"
 #include "headless/script.h"
-#include "mesh/mesh_bin.h"
+#include "mesh_format/mesh_bin.h"
 #include "sequence/particle_bin.h"
 #include "tests/support/counted_meshes.h"
 #include "tests/support/mesh_sequence_fixture.h"

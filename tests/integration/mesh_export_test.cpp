@@ -30,7 +30,7 @@
 #include "headless/item_numbers.h"
 #include "headless/states.h"
 #include "headless/textures.h"
-#include "mesh/mesh_bin.h"
+#include "mesh_format/mesh_bin.h"
 #include "tests/support/item_names_with_separators.h"
 #include "tests/support/mesh_sequence_fixture.h"
 #include "tests/support/temp_folder.h"

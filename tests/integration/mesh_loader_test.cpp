@@ -10,9 +10,9 @@
 #include "core/byte_writer.h"
 #include "headless/host.h"
 #include "headless/object_import_builder.h"
-#include "mesh/lwo_writer.h"
-#include "mesh/md_frame.h"
-#include "mesh/mesh_bin.h"
+#include "mesh_format/lwo_writer.h"
+#include "mesh_format/md_frame.h"
+#include "mesh_format/mesh_bin.h"
 #include "tests/support/temp_folder.h"
 
 namespace kestrano::headless {

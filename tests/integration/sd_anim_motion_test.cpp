@@ -19,7 +19,7 @@
 
 #include "headless/host_error.h"
 #include "headless/script.h"
-#include "mesh/lwo_writer.h"
+#include "mesh_format/lwo_writer.h"
 #include "tests/support/sd_anim_files.h"
 #include "tests/support/temp_folder.h"
 

@@ -16,8 +16,8 @@
 
 #include "headless/host.h"
 #include "headless/item_numbers.h"
-#include "mesh/mesh_bin.h"
-#include "sd/sd_file.h"
+#include "mesh_format/mesh_bin.h"
+#include "sd_format/sd_file.h"
 #include "tests/support/mesh_sequence_fixture.h"
 #include "tests/support/temp_folder.h"
 

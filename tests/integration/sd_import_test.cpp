@@ -26,7 +26,7 @@
 #include "headless/host.h"
 #include "headless/item_motion.h"
 #include "headless/item_numbers.h"
-#include "mesh/lwo_writer.h"
+#include "mesh_format/lwo_writer.h"
 #include "tests/support/long_path.h"
 #include "tests/support/sd_anim_files.h"
 #include "tests/support/sd_scene_file.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "mesh/mesh_bin.h"
+#include "mesh_format/mesh_bin.h"
 #include "tests/support/temp_folder.h"
 
 namespace kestrano::testing {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "sd/sd_file.h"
+#include "sd_format/sd_file.h"
 #include "tests/support/sd_scene_file.h"
 
 namespace kestrano::testing {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "sd/sd_file.h"
-#include "sd/sd_sizes.h"
+#include "sd_format/sd_file.h"
+#include "sd_format/sd_sizes.h"
 
 namespace kestrano::testing {
 

@@ -7,8 +7,8 @@
 
 #include "core/byte_writer.h"
 #include "core/file_bytes.h"
-#include "mesh/lwo_writer.h"
-#include "mesh/mesh_bin.h"
+#include "mesh_format/lwo_writer.h"
+#include "mesh_format/mesh_bin.h"
 #include "sequence/particle_bin.h"
 #include "tests/support/iff_builder.h"
 #include "tests/support/temp_folder.h"

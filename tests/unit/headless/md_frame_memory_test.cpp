@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/byte_writer.h"
-#include "mesh/md_frame.h"
+#include "mesh_format/md_frame.h"
 #include "tests/support/sequence_check_fixture.h"
 #include "tests/support/temp_folder.h"
 

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "mesh/corner_lookup.h"
+#include "mesh_format/corner_lookup.h"
 
 namespace kestrano::mesh {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/file_bytes.h"
-#include "mesh/lwo_frame.h"
+#include "mesh_format/lwo_frame.h"
 
 using namespace kestrano::mesh;
 using kestrano::core::ReadStatus;

@@ -1,4 +1,4 @@
-#include "mesh/lwo_frame.h"
+#include "mesh_format/lwo_frame.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "mesh/lwo_writer.h"
+#include "mesh_format/lwo_writer.h"
 #include "tests/support/temp_folder.h"
 
 using namespace kestrano::mesh;

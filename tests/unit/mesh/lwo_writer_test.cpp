@@ -1,4 +1,4 @@
-#include "mesh/lwo_writer.h"
+#include "mesh_format/lwo_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/byte_cursor.h"
-#include "mesh/lwo_frame.h"
-#include "mesh/lwo_primitives.h"
+#include "mesh_format/lwo_frame.h"
+#include "mesh_format/lwo_primitives.h"
 #include "tests/support/iff_builder.h"
 #include "tests/support/temp_folder.h"
 

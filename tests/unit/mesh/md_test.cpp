@@ -1,4 +1,4 @@
-#include "mesh/md.h"
+#include "mesh_format/md.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "core/byte_writer.h"
 #include "core/file_bytes.h"
-#include "mesh/md_channel_table.h"
+#include "mesh_format/md_channel_table.h"
 #include "tests/support/temp_folder.h"
 
 using namespace kestrano::mesh;

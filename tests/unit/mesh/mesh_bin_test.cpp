@@ -1,4 +1,4 @@
-#include "mesh/mesh_bin.h"
+#include "mesh_format/mesh_bin.h"
 
 #include <gtest/gtest.h>
 

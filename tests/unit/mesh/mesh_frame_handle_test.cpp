@@ -10,8 +10,8 @@
 
 #include "core/byte_writer.h"
 #include "core/file_bytes.h"
-#include "mesh/lwo_writer.h"
-#include "mesh/mesh_bin.h"
+#include "mesh_format/lwo_writer.h"
+#include "mesh_format/mesh_bin.h"
 #include "sequence/frame_file_type.h"
 #include "tests/support/temp_folder.h"
 

@@ -1,4 +1,4 @@
-#include "mesh/mesh_frame_queries.h"
+#include "mesh_format/mesh_frame_queries.h"
 
 #include <gtest/gtest.h>
 

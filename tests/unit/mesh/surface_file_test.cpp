@@ -1,4 +1,4 @@
-#include "mesh/surface_file.h"
+#include "mesh_format/surface_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "sd/sd_camera_angles.h"
+#include "sd_format/sd_camera_angles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Files that open but are damaged or shorter than their header promises.
-#include "sd/sd_object_table.h"
+#include "sd_format/sd_object_table.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/file_bytes.h"
-#include "sd/sd_file.h"
+#include "sd_format/sd_file.h"
 #include "tests/support/sd_fixture.h"
 #include "tests/support/temp_folder.h"
 

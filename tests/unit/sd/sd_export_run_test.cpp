@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "sd/sd_export_list.h"
-#include "sd/sd_file.h"
+#include "sd_format/sd_file.h"
 #include "tests/support/sd_export_host.h"
 #include "tests/support/temp_folder.h"
 

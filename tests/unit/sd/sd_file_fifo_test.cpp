@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "headless/fifo.h"
-#include "sd/sd_file.h"
+#include "sd_format/sd_file.h"
 #include "tests/support/temp_folder.h"
 
 namespace kestrano::sd {

@@ -1,4 +1,4 @@
-#include "sd/sd_file.h"
+#include "sd_format/sd_file.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/file_bytes.h"
-#include "sd/sd_object_table.h"
-#include "sd/sd_sizes.h"
+#include "sd_format/sd_object_table.h"
+#include "sd_format/sd_sizes.h"
 #include "tests/support/sd_fixture.h"
 #include "tests/support/temp_folder.h"
 

@@ -1,8 +1,8 @@
-#include "sd/sd_name.h"
+#include "sd_format/sd_name.h"
 
 #include <gtest/gtest.h>
 
-#include "sd/sd_text.h"
+#include "sd_format/sd_text.h"
 
 using namespace kestrano::sd;
 

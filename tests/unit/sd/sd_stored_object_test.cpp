@@ -1,4 +1,4 @@
-#include "sd/sd_stored_object.h"
+#include "sd_format/sd_stored_object.h"
 
 #include <gtest/gtest.h>
 

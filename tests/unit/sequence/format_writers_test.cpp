@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "core/file_bytes.h"
-#include "mesh/lwo_writer.h"
-#include "mesh/mesh_bin.h"
+#include "mesh_format/lwo_writer.h"
+#include "mesh_format/mesh_bin.h"
 #include "particle_tools/attribute_report.h"
-#include "sd/sd_file.h"
+#include "sd_format/sd_file.h"
 #include "sequence/particle_bin.h"
 #include "tests/support/temp_folder.h"
 

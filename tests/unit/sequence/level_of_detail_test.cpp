@@ -1,4 +1,4 @@
-#include "sequence/level_of_detail.h"
+#include "core/level_of_detail.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,8 @@
 #include <limits>
 #include <vector>
 
-using namespace kestrano::sequence;
+using kestrano::core::LevelOfDetailSelection;
+using kestrano::core::selectLevelOfDetail;
 
 TEST(LevelOfDetail, SelectionTable) {
     struct Case {

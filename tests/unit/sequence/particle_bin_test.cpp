@@ -8,14 +8,16 @@
 #include <vector>
 
 #include "core/file_bytes.h"
-#include "sequence/level_of_detail.h"
+#include "core/level_of_detail.h"
 #include "tests/support/particle_bin_fixture.h"
 #include "tests/support/temp_folder.h"
 
 using namespace kestrano::sequence;
+using kestrano::core::LevelOfDetailSelection;
 using kestrano::core::ReadResult;
 using kestrano::core::ReadStatus;
 using kestrano::core::readWholeFile;
+using kestrano::core::selectLevelOfDetail;
 using kestrano::core::writeWholeFile;
 using kestrano::testing::BinFixtureHeader;
 using kestrano::testing::fixtureFile;

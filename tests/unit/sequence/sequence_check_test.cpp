@@ -15,9 +15,9 @@
 
 #include "core/byte_writer.h"
 #include "core/input_file.h"
-#include "mesh/lwo_writer.h"
-#include "mesh/md_frame.h"
-#include "mesh/mesh_bin.h"
+#include "mesh_format/lwo_writer.h"
+#include "mesh_format/md_frame.h"
+#include "mesh_format/mesh_bin.h"
 #include "sequence/sequence_check.h"
 #include "tests/support/mesh_sequence_fixture.h"
 #include "tests/support/sequence_check_fixture.h"
