@@ -14,7 +14,7 @@
 
 namespace kestrano::core {
 
-/// A block of kSize bytes lent to one writer at a time. The thread keeps it
+/// A block of kSize bytes lent to one writer at a time. The module keeps one
 /// between writers, so frame after frame costs no fresh memory; 1 MiB, as
 /// every write call also pays for the file's time stamp.
 class WriteBlock {
