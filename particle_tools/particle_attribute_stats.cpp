@@ -18,9 +18,9 @@ namespace {
 #define KESTRANO_FOLD_INLINE inline
 #endif
 
-/// |v| as vectorLength computes it.
-KESTRANO_FOLD_INLINE float lengthOf(const float v[3]) {
-    const float sum = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+KESTRANO_FOLD_INLINE float squaredLengthOf(const float v[3]) { return v[0] * v[0] + v[1] * v[1] + v[2] * v[2]; }
+
+KESTRANO_FOLD_INLINE float lengthOfSquared(float sum) {
     return static_cast<float>(std::sqrt(static_cast<double>(sum)));
 }
 
@@ -42,8 +42,11 @@ KESTRANO_FOLD_INLINE void widen(ScalarRange<T> &range, T value, bool first) {
     widenBy(range.min, range.max, value);
 }
 
+// The length extremes are folded as squared lengths: the root rises with its
+// argument (and keeps a NaN a NaN), so the root of the extreme is the
+// extreme of the roots, bit for bit, and the fold takes no root per particle.
 KESTRANO_FOLD_INLINE void widen(VectorRange &range, const float v[3], bool first) {
-    const float length = lengthOf(v);
+    const float length = squaredLengthOf(v);
     if (first) {
         for (int axis = 0; axis < 3; ++axis)
             range.min[axis] = range.max[axis] = v[axis];
@@ -97,11 +100,21 @@ KESTRANO_FOLD_INLINE void addTo(ParticleAttributeStats &stats, const Particle &p
 
 }  // namespace
 
-float vectorLength(const float v[3]) { return lengthOf(v); }
+float vectorLength(const float v[3]) { return lengthOfSquared(squaredLengthOf(v)); }
+
+void AttributeAccumulator::publish() {
+    stats_ = folding_;
+    for (VectorRange ParticleAttributeStats::*range :
+         {&ParticleAttributeStats::velocity, &ParticleAttributeStats::force, &ParticleAttributeStats::vorticity}) {
+        (stats_.*range).lengthMin = lengthOfSquared((folding_.*range).lengthMin);
+        (stats_.*range).lengthMax = lengthOfSquared((folding_.*range).lengthMax);
+    }
+}
 
 void AttributeAccumulator::add(const sequence::ParticleRecord &p) {
-    addTo(stats_, p, !sawAny_);
+    addTo(folding_, p, !sawAny_);
     sawAny_ = true;
+    publish();
 }
 
 void AttributeAccumulator::addRecordBytes(const unsigned char *records, std::size_t n, std::size_t recordSize) {
@@ -110,7 +123,7 @@ void AttributeAccumulator::addRecordBytes(const unsigned char *records, std::siz
     std::size_t i = 0;
     // A local copy: the record bytes may alias anything, the copy nothing,
     // so the extremes stay in registers.
-    ParticleAttributeStats stats = stats_;
+    ParticleAttributeStats stats = folding_;
     if (!sawAny_) {
         addTo(stats, foldedFieldsAt(records, recordSize), true);
         sawAny_ = true;
@@ -127,7 +140,8 @@ void AttributeAccumulator::addRecordBytes(const unsigned char *records, std::siz
         for (; i < n; ++i)
             addTo(stats, foldedFieldsAt(records + i * recordSize, recordSize), false);
     }
-    stats_ = stats;
+    folding_ = stats;
+    publish();
 }
 
 int calculateAttributeStats(const sequence::SequenceDescriptor &sequence, std::int32_t first, std::int32_t last,
