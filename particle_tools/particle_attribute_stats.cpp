@@ -1,6 +1,7 @@
 #include "particle_tools/particle_attribute_stats.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "core/byte_cursor.h"
 #include "sequence/particle_bin.h"
@@ -98,6 +99,97 @@ KESTRANO_FOLD_INLINE void addTo(ParticleAttributeStats &stats, const Particle &p
     widen(stats.temperature, p.temperature, first);
 }
 
+// The fold over whole records, with every extreme in a local array of its
+// own: the compiler keeps them in registers and folds four lanes at once.
+// The record's nine vector components (velocity ... vorticity) lie together,
+// and so do age ... temperature; isolation, between them, is folded as well
+// and never handed back.
+constexpr std::size_t kComponents = 9;
+constexpr std::size_t kScalarRun = 7;                     // age, isolation, viscosity ... temperature
+constexpr std::size_t kLanes = kComponents + kScalarRun;  // 16: four groups of four
+constexpr std::size_t kLengthLanes = 4;                   // three squared lengths and a spare lane
+static_assert(sequence::particle_bin_layout::kForce == sequence::particle_bin_layout::kVelocity + 12);
+static_assert(sequence::particle_bin_layout::kVorticity == sequence::particle_bin_layout::kVelocity + 24);
+
+struct LaneExtremes {
+    float lo[kLanes], hi[kLanes];
+    float lengthLo[kLengthLanes], lengthHi[kLengthLanes];
+    std::int32_t neighborsLo, neighborsHi;
+};
+
+KESTRANO_FOLD_INLINE void loadLanes(const unsigned char *record, float (&v)[kLanes], float (&lengths)[kLengthLanes],
+                                    std::int32_t &neighbors) {
+    namespace layout = sequence::particle_bin_layout;
+    std::memcpy(v, record + layout::kVelocity, kComponents * 4);
+    std::memcpy(v + kComponents, record + layout::kAge, kScalarRun * 4);
+    for (std::size_t k = 0; k < 3; ++k)
+        lengths[k] = squaredLengthOf(v + 3 * k);
+    lengths[3] = 0;
+    std::memcpy(&neighbors, record + layout::kNeighbors, sizeof neighbors);
+}
+
+LaneExtremes lanesOf(const ParticleAttributeStats &s) {
+    LaneExtremes e{};
+    const VectorRange *vectors[3] = {&s.velocity, &s.force, &s.vorticity};
+    for (std::size_t k = 0; k < 3; ++k) {
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            e.lo[3 * k + axis] = vectors[k]->min[axis];
+            e.hi[3 * k + axis] = vectors[k]->max[axis];
+        }
+        e.lengthLo[k] = vectors[k]->lengthMin;
+        e.lengthHi[k] = vectors[k]->lengthMax;
+    }
+    const ScalarRange<float> *scalars[kScalarRun] = {&s.age,      nullptr, &s.viscosity,  &s.density,
+                                                     &s.pressure, &s.mass, &s.temperature};
+    for (std::size_t k = 0; k < kScalarRun; ++k) {
+        e.lo[kComponents + k] = scalars[k] ? scalars[k]->min : 0.0f;
+        e.hi[kComponents + k] = scalars[k] ? scalars[k]->max : 0.0f;
+    }
+    e.neighborsLo = s.neighbors.min;
+    e.neighborsHi = s.neighbors.max;
+    return e;
+}
+
+void storeLanes(const LaneExtremes &e, ParticleAttributeStats &s) {
+    VectorRange *vectors[3] = {&s.velocity, &s.force, &s.vorticity};
+    for (std::size_t k = 0; k < 3; ++k) {
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            vectors[k]->min[axis] = e.lo[3 * k + axis];
+            vectors[k]->max[axis] = e.hi[3 * k + axis];
+        }
+        vectors[k]->lengthMin = e.lengthLo[k];
+        vectors[k]->lengthMax = e.lengthHi[k];
+    }
+    ScalarRange<float> *scalars[kScalarRun] = {&s.age,      nullptr, &s.viscosity,  &s.density,
+                                               &s.pressure, &s.mass, &s.temperature};
+    for (std::size_t k = 0; k < kScalarRun; ++k) {
+        if (scalars[k]) {
+            scalars[k]->min = e.lo[kComponents + k];
+            scalars[k]->max = e.hi[kComponents + k];
+        }
+    }
+    s.neighbors.min = e.neighborsLo;
+    s.neighbors.max = e.neighborsHi;
+}
+
+// Records `from` to `n` of a window, after at least one particle has set
+// the extremes in `stats`.
+template <std::size_t RecordSize>
+void foldWholeRecords(const unsigned char *records, std::size_t from, std::size_t n, ParticleAttributeStats &stats) {
+    LaneExtremes e = lanesOf(stats);
+    for (std::size_t i = from; i < n; ++i) {
+        float v[kLanes], lengths[kLengthLanes];
+        std::int32_t neighbors;
+        loadLanes(records + i * RecordSize, v, lengths, neighbors);
+        for (std::size_t k = 0; k < kLanes; ++k)
+            widenBy(e.lo[k], e.hi[k], v[k]);
+        for (std::size_t k = 0; k < kLengthLanes; ++k)
+            widenBy(e.lengthLo[k], e.lengthHi[k], lengths[k]);
+        widenBy(e.neighborsLo, e.neighborsHi, neighbors);
+    }
+    storeLanes(e, stats);
+}
+
 }  // namespace
 
 float vectorLength(const float v[3]) { return lengthOfSquared(squaredLengthOf(v)); }
@@ -131,11 +223,9 @@ void AttributeAccumulator::addRecordBytes(const unsigned char *records, std::siz
     }
     // Fixed record sizes let the compiler see every field inside the record.
     if (recordSize == sequence::particleBinRecordSize(12)) {
-        for (; i < n; ++i)
-            addTo(stats, foldedFieldsAt(records + i * recordSize, sequence::particleBinRecordSize(12)), false);
+        foldWholeRecords<sequence::particleBinRecordSize(12)>(records, i, n, stats);
     } else if (recordSize == sequence::particleBinRecordSize(11)) {
-        for (; i < n; ++i)
-            addTo(stats, foldedFieldsAt(records + i * recordSize, sequence::particleBinRecordSize(11)), false);
+        foldWholeRecords<sequence::particleBinRecordSize(11)>(records, i, n, stats);
     } else {
         for (; i < n; ++i)
             addTo(stats, foldedFieldsAt(records + i * recordSize, recordSize), false);
