@@ -3,6 +3,13 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#include <emmintrin.h>
+#define KESTRANO_FOLD_SSE 1
+#else
+#define KESTRANO_FOLD_SSE 0
+#endif
+
 #include "core/byte_cursor.h"
 #include "sequence/particle_bin.h"
 #include "sequence/particle_bin_layout.h"
@@ -172,11 +179,79 @@ void storeLanes(const LaneExtremes &e, ParticleAttributeStats &s) {
     s.neighbors.max = e.neighborsHi;
 }
 
+#if KESTRANO_FOLD_SSE
+// Four fields to a register, loaded straight from the record: velocity and
+// force x; force y, z and vorticity x, y; force z and vorticity; age ...
+// density; density ... temperature. A field in two registers is folded the
+// same in both. min and max take the second operand for a NaN, as widenBy does.
+struct SseExtremes {
+    __m128 lo[5], hi[5], lengthLo, lengthHi;
+    std::int32_t neighborsLo, neighborsHi;
+};
+constexpr std::size_t kSseOffsets[5] = {12, 28, 32, 78, 90};
+// Lane k of register r holds lane kSseLanes[r][k] of LaneExtremes.
+constexpr std::size_t kSseLanes[5][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {5, 6, 7, 8}, {9, 10, 11, 12}, {12, 13, 14, 15}};
+static_assert(sequence::particle_bin_layout::kVelocity == 12 && sequence::particle_bin_layout::kAge == 78);
+
+template <std::size_t RecordSize>
+void foldWholeRecordsSse(const unsigned char *records, std::size_t from, std::size_t n, LaneExtremes &e) {
+    static_assert(90 + 16 <= RecordSize);
+    SseExtremes x;
+    for (std::size_t r = 0; r < 5; ++r) {
+        float lo[4], hi[4];
+        for (std::size_t k = 0; k < 4; ++k) {
+            lo[k] = e.lo[kSseLanes[r][k]];
+            hi[k] = e.hi[kSseLanes[r][k]];
+        }
+        x.lo[r] = _mm_loadu_ps(lo);
+        x.hi[r] = _mm_loadu_ps(hi);
+    }
+    x.lengthLo = _mm_loadu_ps(e.lengthLo);
+    x.lengthHi = _mm_loadu_ps(e.lengthHi);
+    x.neighborsLo = e.neighborsLo;
+    x.neighborsHi = e.neighborsHi;
+    for (std::size_t i = from; i < n; ++i) {
+        const unsigned char *record = records + i * RecordSize;
+        for (std::size_t r = 0; r < 5; ++r) {
+            const __m128 v = _mm_loadu_ps(reinterpret_cast<const float *>(record + kSseOffsets[r]));
+            x.lo[r] = _mm_min_ps(v, x.lo[r]);
+            x.hi[r] = _mm_max_ps(v, x.hi[r]);
+        }
+        float v[kComponents];
+        std::memcpy(v, record + sequence::particle_bin_layout::kVelocity, sizeof v);
+        const __m128 lengths = _mm_setr_ps(squaredLengthOf(v), squaredLengthOf(v + 3), squaredLengthOf(v + 6), 0.0f);
+        x.lengthLo = _mm_min_ps(lengths, x.lengthLo);
+        x.lengthHi = _mm_max_ps(lengths, x.lengthHi);
+        std::int32_t neighbors;
+        std::memcpy(&neighbors, record + sequence::particle_bin_layout::kNeighbors, sizeof neighbors);
+        widenBy(x.neighborsLo, x.neighborsHi, neighbors);
+    }
+    for (std::size_t r = 0; r < 5; ++r) {
+        float lo[4], hi[4];
+        _mm_storeu_ps(lo, x.lo[r]);
+        _mm_storeu_ps(hi, x.hi[r]);
+        for (std::size_t k = 0; k < 4; ++k) {
+            e.lo[kSseLanes[r][k]] = lo[k];
+            e.hi[kSseLanes[r][k]] = hi[k];
+        }
+    }
+    _mm_storeu_ps(e.lengthLo, x.lengthLo);
+    _mm_storeu_ps(e.lengthHi, x.lengthHi);
+    e.neighborsLo = x.neighborsLo;
+    e.neighborsHi = x.neighborsHi;
+}
+#endif
+
 // Records `from` to `n` of a window, after at least one particle has set
 // the extremes in `stats`.
 template <std::size_t RecordSize>
 void foldWholeRecords(const unsigned char *records, std::size_t from, std::size_t n, ParticleAttributeStats &stats) {
     LaneExtremes e = lanesOf(stats);
+#if KESTRANO_FOLD_SSE
+    foldWholeRecordsSse<RecordSize>(records, from, n, e);
+    storeLanes(e, stats);
+    return;
+#endif
     for (std::size_t i = from; i < n; ++i) {
         float v[kLanes], lengths[kLengthLanes];
         std::int32_t neighbors;
