@@ -105,8 +105,9 @@ std::vector<FrameSpan> gapsBetween(const std::vector<std::int32_t> &frames) {
 
 // A frame the importers would play is still damaged for a farm when its
 // file is not the whole of what its header states (a half-written frame).
-// Where the format can, the frame is read into the memory of the one read
-// before (`spare`), which it then leaves there for the next.
+// A format with a check of its own answers without building the frame;
+// otherwise, where the format can, the frame is read into the memory of the
+// one read before (`spare`), which it then leaves there for the next.
 void readFrame(const FrameFormat &format, std::int32_t levelOfDetail, CheckedFrame &checked, FrameValue &spare) {
     if (format.check) {
         core::ReadResult<FrameCheckFacts> facts = format.check(checked.path, levelOfDetail);
