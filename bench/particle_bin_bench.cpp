@@ -181,6 +181,39 @@ BENCHMARK(BM_FirstReadParticleBin)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// The first read after a change of settings: the frame cache rebuilt (not
+// timed) and the frame fetched, taking the memory of the frame it held.
+void BM_FirstReadAfterRebuild(benchmark::State &state) {
+    const auto count = static_cast<int>(state.range(0));
+    const BenchSequence &files = benchSequence(count);
+    if (!files.ok())
+        return state.SkipWithError("could not write the benchmark frames");
+    const SequenceDescriptor d = files.descriptor();
+    kestrano::particle_import::FrameCache cache;
+    cache.initialise(d, kestrano::particle_import::kCacheCurrentFrame);
+    benchmark::DoNotOptimize(cache.fetch(d, 2));
+    ReaderAgainstBaselines timing(state);
+    timing.setItemsPerRead(count);
+    for (auto _ : state) {
+        cache.rebuild(d, kestrano::particle_import::kCacheCurrentFrame);
+        const bool ok = timing.timeReader(
+            [&] {
+                const auto *frame = cache.fetch(d, 1);
+                benchmark::DoNotOptimize(frame);
+                return frame != nullptr && keptParticleCount(frame->frame()) == count;
+            },
+            {files.file(1)});
+        if (!ok)
+            return;
+    }
+}
+BENCHMARK(BM_FirstReadAfterRebuild)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Arg(4'000'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 // What the huge-page hint does to fresh output: `range(0)` records appended
 // to fresh storage as the reader appends them, with the hint (range(1) 1) or
 // without it (0), in ns per record.

@@ -1,16 +1,22 @@
 // Particle .bin frames from arbitrary bytes, read at several levels of detail
 // directly and through the frame handle. Every kept record must hold the bytes
 // of the file record the thinning picked (zeros past the end of the file).
+// The check's header-only read finds what the whole read and its extent
+// rule find.
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <variant>
 
 #include "core/level_of_detail.h"
 #include "fuzz_support.h"
 #include "particle_tools/attribute_report.h"
 #include "particle_tools/particle_attribute_stats.h"
+#include "sequence/frame_extent.h"
 #include "sequence/frame_file_type.h"
+#include "sequence/frame_formats.h"
 #include "sequence/frame_handle.h"
 #include "sequence/particle_bin.h"
 
@@ -41,6 +47,26 @@ struct Input {
 
 bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+// The check of the frame at `path` against reading it whole, then its extent.
+void checkAsWholeRead(const std::string &path, std::int32_t level) {
+    const FrameFormat &format = kParticleBinFormat;
+    const auto checked = format.check(path, level);
+    const auto whole = format.read(path, level);
+    kestrano::core::ReadFault wholeFault = whole.fault();
+    if (whole.ok())
+        wholeFault = frameExtentFault(format, *whole, path);
+    KESTRANO_FUZZ_CHECK(checked.ok() == wholeFault.ok());
+    if (!checked.ok()) {
+        KESTRANO_FUZZ_CHECK(checked.fault().describe() == wholeFault.describe());
+        return;
+    }
+    const auto &frame = std::get<ParticleBinFrame>(*whole);
+    KESTRANO_FUZZ_CHECK(checked->counts.size() == 1 &&
+                        checked->counts[0].second == static_cast<std::int64_t>(frame.particles.size()));
+    KESTRANO_FUZZ_CHECK(checked->time && sameBits(*checked->time, frame.header.time));
+    KESTRANO_FUZZ_CHECK(checked->headerFrame == frame.header.frame);
+}
+
 // The record at file position `index` as the layout says, compared field by field.
 void checkRecord(const Input &in, std::size_t recordSize, std::int32_t index, const ParticleRecord &r) {
     const std::size_t base = kParticleBinHeaderSize + static_cast<std::size_t>(index) * recordSize;
@@ -65,6 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const Input in{data, size};
 
     for (const std::int32_t level : kLevels) {
+        checkAsWholeRead(path, level);
         auto frame = readParticleBin(path, level);
         const auto version = in.at<std::int16_t>(254);
         const bool identified = in.at<std::uint32_t>(0) == kParticleBinMagic;

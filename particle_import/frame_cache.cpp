@@ -132,8 +132,15 @@ void FrameCache::free() {
 }
 
 void FrameCache::rebuild(const sequence::SequenceDescriptor &d, std::int32_t mode) {
+    // The first reads after a change of settings take the old frames'
+    // memory: fresh memory for millions of particles costs more than the read.
+    recycleWindow();
+    std::vector<sequence::FrameValue> lent = std::move(spares_);
     free();
+    spares_ = std::move(lent);
     initialise(d, mode);
+    if (mode_ == kCacheAllFrames)
+        spares_.clear();  // every frame the cache will hold is read
 }
 
 void FrameCache::recycle(std::shared_ptr<CachedFrame> &frame) {

@@ -121,7 +121,8 @@ public:
     void release();
     /// Releases, then drops the slots.
     void free();
-    /// free, then initialise.
+    /// free, then initialise; the first reads after it take the memory of
+    /// the frames held before.
     void rebuild(const sequence::SequenceDescriptor &d, std::int32_t mode);
 
     /// The frame for `fileFrame`, loading by the mode's rule; none for a

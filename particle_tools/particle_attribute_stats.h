@@ -44,7 +44,10 @@ public:
     bool sawAny() const { return sawAny_; }
 
 private:
+    void publish();
+
     ParticleAttributeStats &stats_;
+    ParticleAttributeStats folding_;  ///< as stats_, but with squared length extremes
     bool sawAny_ = false;
 };
 

@@ -6,9 +6,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/read_result.h"
 #include "core/whole_file_commit.h"
@@ -22,6 +25,14 @@ enum class FrameFamily { Particle, Mesh };
 
 /// Bytes of a file's start that a probe is handed (fewer for a shorter file).
 inline constexpr std::size_t kFrameProbeBytes = 16;
+
+/// What a farm's check reports of a frame that reads whole.
+struct FrameCheckFacts {
+    /// Elements per kind, in the frame type's order: ("particles", n).
+    std::vector<std::pair<std::string_view, std::int64_t>> counts;
+    std::optional<float> time;                ///< the header's time, where the format has one
+    std::optional<std::int32_t> headerFrame;  ///< the header's frame number, where the format has one
+};
 
 /// One frame format.
 struct FrameFormat {
@@ -48,6 +59,11 @@ struct FrameFormat {
     /// What a read of the file at `path` would take, from its header alone;
     /// null where the file's size bounds what a read takes (nothing inflates).
     core::ReadResult<ParticleDemand> (*particleDemand)(const std::string &path) = nullptr;
+    /// What a check reports of the frame at a path read at a level of
+    /// detail, with every fault `read` gives and the whole-frame rule of
+    /// frameExtentFault, without decoding the values; null where the check
+    /// reads the frame whole.
+    core::ReadResult<FrameCheckFacts> (*check)(const std::string &path, std::int32_t levelOfDetail) = nullptr;
 
     bool hasExtension(std::string_view lowerExtension) const;
     /// The extension of this format that ends `path` (letters A-Z compared

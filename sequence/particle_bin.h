@@ -68,6 +68,17 @@ core::ReadResult<ParticleBinFrame> readParticleBin(const std::string &path, std:
 core::ReadResult<ParticleBinFrame> readParticleBinReusing(const std::string &path, std::int32_t levelOfDetail,
                                                           ParticleBinFrame &&spare);
 
+/// What readParticleBin gives of a frame without its records.
+struct ParticleBinSummary {
+    ParticleBinHeader header;
+    std::int32_t kept = 0;  ///< the number of records readParticleBin keeps
+};
+
+/// readParticleBin without building the records: the header and how many it
+/// keeps at `levelOfDetail`, with the same faults (OutOfMemory aside), from
+/// the header and the file's size alone.
+core::ReadResult<ParticleBinSummary> summariseParticleBin(const std::string &path, std::int32_t levelOfDetail);
+
 /// Hands the records readParticleBin keeps at level of detail 100 straight
 /// from the file's bytes, without building them: `visit(records, n,
 /// recordSize)` gets n whole records of particleBinRecordSize(header.version)

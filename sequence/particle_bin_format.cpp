@@ -4,6 +4,7 @@
 #include "core/byte_cursor.h"
 #include "core/whole_file_commit.h"
 #include "core/write_status.h"
+#include "sequence/frame_extent.h"
 #include "sequence/frame_file_type.h"
 #include "sequence/frame_formats.h"
 #include "sequence/particle_bin.h"
@@ -26,6 +27,8 @@ core::ReadFault writeParticleBinValue(core::PendingFile &file, const FrameValue 
     return {};
 }
 
+core::ReadResult<FrameCheckFacts> checkParticleBin(const std::string &path, std::int32_t levelOfDetail);
+
 }  // namespace
 
 const FrameFormat kParticleBinFormat = {
@@ -38,6 +41,29 @@ const FrameFormat kParticleBinFormat = {
     readAsFrameValue<ParticleBinFrame, readParticleBin>,
     writeParticleBinValue,
     readReusingAsFrameValue<ParticleBinFrame, readParticleBinReusing>,
+    nullptr,
+    checkParticleBin,
 };
+
+namespace {
+
+// The values are never checked, only the header and the file's extent, so a
+// check need not decode a record.
+core::ReadResult<FrameCheckFacts> checkParticleBin(const std::string &path, std::int32_t levelOfDetail) {
+    core::ReadResult<ParticleBinSummary> summary = summariseParticleBin(path, levelOfDetail);
+    if (!summary)
+        return summary.fault();
+    if (core::ReadFault extent =
+            frameExtentFault(kParticleBinFormat, FrameValue(std::in_place_type<ParticleBinFrame>), path);
+        !extent.ok())
+        return extent;
+    FrameCheckFacts facts;
+    facts.counts = {{"particles", summary->kept}};
+    facts.time = summary->header.time;
+    facts.headerFrame = summary->header.frame;
+    return facts;
+}
+
+}  // namespace
 
 }  // namespace kestrano::sequence

@@ -5,6 +5,7 @@
 #include <exception>
 #include <vector>
 
+#include "core/byte_cursor.h"
 #include "core/file_window.h"
 #include "core/input_file.h"
 #include "core/large_buffer.h"
@@ -160,7 +161,52 @@ void takeStorage(std::vector<ParticleRecord> &particles, std::vector<ParticleRec
     core::adviseLargeBuffer(particles.data(), particles.capacity() * sizeof(ParticleRecord));
 }
 
+// The header of an opened frame and the number of records in it that
+// exist (a count the file cannot hold never decides how much is read), with
+// the faults every reader of the format gives.
+struct OpenedFrame {
+    ParticleBinHeader header;
+    std::int32_t records = 0;
+};
+
+core::ReadResult<OpenedFrame> openFrame(core::InputFile &file) {
+    unsigned char headerBytes[layout::kHeaderSize];
+    const std::size_t got = file.read(0, headerBytes, sizeof headerBytes);
+    core::ByteCursor headerCursor(headerBytes, got);
+    OpenedFrame opened;
+    opened.header = decodeHeader(headerCursor);
+    const ParticleBinHeader &header = opened.header;
+    if (header.identifier != kParticleBinMagic)
+        return ReadFault{ReadStatus::WrongIdentifier, 0, "identifier"};
+    if (header.version < kParticleBinMinVersion)
+        return ReadFault{ReadStatus::OldVersion, layout::kVersionOffset, "version"};
+    if (header.count <= 0)
+        return opened;
+    const std::size_t recordSize = particleBinRecordSize(header.version);
+    const std::uint64_t recordBytes = file.size() > layout::kHeaderSize ? file.size() - layout::kHeaderSize : 0;
+    const std::uint64_t inFile = (recordBytes + recordSize - 1) / recordSize;
+    opened.records =
+        static_cast<std::int32_t>(std::min<std::uint64_t>(inFile, static_cast<std::uint64_t>(header.count)));
+    return opened;
+}
+
 }  // namespace
+
+core::ReadResult<ParticleBinSummary> summariseParticleBin(const std::string &path, std::int32_t levelOfDetail) {
+    core::ReadResult<core::InputFile> file = core::InputFile::open(path);
+    if (!file)
+        return file.fault();
+    core::ReadResult<OpenedFrame> opened = openFrame(*file);
+    if (!opened)
+        return opened.fault();
+    try {
+        const LevelOfDetailSelection selection =
+            selectLevelOfDetail(opened->records, static_cast<float>(levelOfDetail));
+        return ParticleBinSummary{opened->header, selection.kept};
+    } catch (const std::exception &) {  // out of memory
+        return ReadFault{ReadStatus::OutOfMemory, 0, "particle records"};
+    }
+}
 
 core::ReadResult<ParticleBinHeader> scanParticleBinRecords(
     const std::string &path,
@@ -169,20 +215,12 @@ core::ReadResult<ParticleBinHeader> scanParticleBinRecords(
     if (!file)
         return file.fault();
     try {
-        unsigned char headerBytes[layout::kHeaderSize];
-        const std::size_t got = file->read(0, headerBytes, sizeof headerBytes);
-        core::ByteCursor headerCursor(headerBytes, got);
-        const ParticleBinHeader header = decodeHeader(headerCursor);
-        if (header.identifier != kParticleBinMagic)
-            return ReadFault{ReadStatus::WrongIdentifier, 0, "identifier"};
-        if (header.version < kParticleBinMinVersion)
-            return ReadFault{ReadStatus::OldVersion, layout::kVersionOffset, "version"};
-        if (header.count <= 0)
-            return header;
+        core::ReadResult<OpenedFrame> opened = openFrame(*file);
+        if (!opened)
+            return opened.fault();
+        const ParticleBinHeader &header = opened->header;
         const std::size_t recordSize = particleBinRecordSize(header.version);
-        const std::uint64_t recordBytes = file->size() > layout::kHeaderSize ? file->size() - layout::kHeaderSize : 0;
-        const std::uint64_t total = std::min<std::uint64_t>((recordBytes + recordSize - 1) / recordSize,
-                                                            static_cast<std::uint64_t>(header.count));
+        const auto total = static_cast<std::uint64_t>(opened->records);
         std::vector<unsigned char> window(kWindowRecords * recordSize);
         for (std::uint64_t first = 0; first < total; first += kWindowRecords) {
             const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kWindowRecords, total - first));
@@ -208,25 +246,17 @@ core::ReadResult<ParticleBinFrame> readParticleBinReusing(const std::string &pat
     if (!file)
         return file.fault();
     try {
-        core::FileWindow window(*file, kWindowRecords * particleBinRecordSize(12));
-        core::ByteCursor headerCursor = window.at(0, layout::kHeaderSize);
+        core::ReadResult<OpenedFrame> opened = openFrame(*file);
+        if (!opened)
+            return opened.fault();
         ParticleBinFrame frame;
-        frame.header = decodeHeader(headerCursor);
+        frame.header = opened->header;
         const ParticleBinHeader &header = frame.header;
-        if (header.identifier != kParticleBinMagic)
-            return ReadFault{ReadStatus::WrongIdentifier, 0, "identifier"};
-        if (header.version < kParticleBinMinVersion)
-            return ReadFault{ReadStatus::OldVersion, layout::kVersionOffset, "version"};
-        if (header.count <= 0)
+        const std::int32_t total = opened->records;
+        if (total <= 0)
             return frame;
-
-        // Only records whose first byte lies in the file exist; a count the
-        // file cannot hold never decides how much memory is taken.
         const std::size_t recordSize = particleBinRecordSize(header.version);
-        const std::uint64_t recordBytes = file->size() > layout::kHeaderSize ? file->size() - layout::kHeaderSize : 0;
-        const std::uint64_t inFile = (recordBytes + recordSize - 1) / recordSize;
-        const auto total =
-            static_cast<std::int32_t>(std::min<std::uint64_t>(inFile, static_cast<std::uint64_t>(header.count)));
+        core::FileWindow window(*file, kWindowRecords * particleBinRecordSize(12));
 
         const core::LevelOfDetailSelection selection =
             core::selectLevelOfDetail(total, static_cast<float>(levelOfDetail));

@@ -105,9 +105,22 @@ std::vector<FrameSpan> gapsBetween(const std::vector<std::int32_t> &frames) {
 
 // A frame the importers would play is still damaged for a farm when its
 // file is not the whole of what its header states (a half-written frame).
-// Where the format can, the frame is read into the memory of the one read
-// before (`spare`), which it then leaves there for the next.
+// A format with a check of its own answers without building the frame;
+// otherwise, where the format can, the frame is read into the memory of the
+// one read before (`spare`), which it then leaves there for the next.
 void readFrame(const FrameFormat &format, std::int32_t levelOfDetail, CheckedFrame &checked, FrameValue &spare) {
+    if (format.check) {
+        core::ReadResult<FrameCheckFacts> facts = format.check(checked.path, levelOfDetail);
+        checked.read = facts.ok();
+        if (!checked.read) {
+            checked.reason = facts.fault().describe();
+            return;
+        }
+        checked.counts = std::move(facts->counts);
+        checked.time = facts->time;
+        checked.headerFrame = facts->headerFrame;
+        return;
+    }
     core::ReadResult<FrameValue> value = format.readReusing
                                              ? format.readReusing(checked.path, levelOfDetail, std::move(spare))
                                              : format.read(checked.path, levelOfDetail);

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <set>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "frame_files.h"
@@ -133,6 +135,48 @@ TEST(FrameCache, ReleaseAndRebuildDropEveryFrame) {
     cache.free();
     EXPECT_EQ(cache.slotCount(), 0u);
     EXPECT_EQ(cache.fetch(d, 1), nullptr);
+}
+
+// After a change of settings the first reads take the memory of the frames
+// the cache held, in every mode; with every frame read, none is kept over.
+TEST(FrameCache, RebuildLendsTheOldFramesMemoryToTheFirstReads) {
+    struct Case {
+        const char *label;
+        std::int32_t before, after;
+        std::size_t lentReads;  // reads up to the first fetch that were handed an old frame's memory
+    };
+    const Case cases[] = {
+        {"current frame", kCacheCurrentFrame, kCacheCurrentFrame, 1},
+        {"core frames to current frame", kCacheCoreFrames, kCacheCurrentFrame, 1},
+        {"current frame to core frames", kCacheCurrentFrame, kCacheCoreFrames, 1},
+        {"all frames to core frames", kCacheAllFrames, kCacheCoreFrames, 3},
+        {"core frames to all frames", kCacheCoreFrames, kCacheAllFrames, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        std::set<const sequence::ParticleRecord *> handedOut;
+        std::vector<bool> lent;
+        FrameCache cache(
+            [&](const sequence::SequenceDescriptor &, std::int32_t, sequence::FrameValue &spare) -> LoadedFrame {
+                sequence::ParticleBinFrame frame;
+                auto *old = std::get_if<sequence::ParticleBinFrame>(&spare);
+                lent.push_back(old && handedOut.count(old->particles.data()) > 0);
+                if (old)
+                    frame = std::move(*old);
+                frame.particles.resize(100);
+                handedOut.insert(frame.particles.data());
+                return std::make_unique<sequence::FrameHandle>(0, std::move(frame));
+            });
+        const auto d = sequenceWith(0, 2, 0, 1);
+        cache.initialise(d, c.before);
+        ASSERT_NE(cache.fetch(d, 1), nullptr);
+        lent.clear();
+        cache.rebuild(d, c.after);
+        ASSERT_NE(cache.fetch(d, 1), nullptr);
+        EXPECT_EQ(static_cast<std::size_t>(std::count(lent.begin(), lent.end(), true)), c.lentReads);
+        ASSERT_FALSE(lent.empty());
+        EXPECT_TRUE(lent.front());
+    }
 }
 
 // Values a damaged scene or an odd range can hold: none may overflow, loop for

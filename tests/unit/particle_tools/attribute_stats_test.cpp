@@ -9,6 +9,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/file_bytes.h"
@@ -62,6 +63,47 @@ ParticleAttributeStats recordFold(const std::vector<std::string> &paths, const P
             accumulator.add(r);
     }
     return accumulator.sawAny() ? folded : start;
+}
+
+// The statistics spelled out record by record, each length taken as it
+// comes: what the folds must give whatever way they take.
+template <typename T>
+void plainWiden(T &min, T &max, T value, bool first) {
+    if (first || value < min)
+        min = value;
+    if (first || value > max)
+        max = value;
+}
+
+void plainWiden(VectorRange &range, const float v[3], bool first) {
+    for (int axis = 0; axis < 3; ++axis)
+        plainWiden(range.min[axis], range.max[axis], v[axis], first);
+    plainWiden(range.lengthMin, range.lengthMax, vectorLength(v), first);
+}
+
+ParticleAttributeStats plainFold(const std::vector<std::string> &paths, const ParticleAttributeStats &start) {
+    ParticleAttributeStats s = start;
+    bool first = true;
+    for (const std::string &path : paths) {
+        const auto frame = sequence::readParticleBin(path, 100);
+        if (!frame)
+            continue;
+        for (const ParticleRecord &r : frame->particles) {
+            plainWiden(s.velocity, r.velocity, first);
+            plainWiden(s.force, r.force, first);
+            plainWiden(s.vorticity, r.vorticity, first);
+            plainWiden(s.neighbors.min, s.neighbors.max, r.neighbors, first);
+            for (auto [range, value] : {std::pair{&s.age, r.age},
+                                        {&s.viscosity, r.viscosity},
+                                        {&s.density, r.density},
+                                        {&s.pressure, r.pressure},
+                                        {&s.mass, r.mass},
+                                        {&s.temperature, r.temperature}})
+                plainWiden(range->min, range->max, value, first);
+            first = false;
+        }
+    }
+    return s;
 }
 
 bool sameBits(const ParticleAttributeStats &a, const ParticleAttributeStats &b) {
@@ -132,6 +174,7 @@ TEST(AttributeStats, FoldFromTheBytesMatchesTheFoldOverReadRecordsBitForBit) {
         const int frames = calculateAttributeStats(d, 1, static_cast<std::int32_t>(c.counts.size()), stats);
         EXPECT_EQ(frames, expectedFrames);
         EXPECT_TRUE(sameBits(stats, expected));
+        EXPECT_TRUE(sameBits(stats, plainFold(paths, start)));
     }
 }
 

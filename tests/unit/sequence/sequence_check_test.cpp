@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "core/byte_writer.h"
@@ -18,6 +19,8 @@
 #include "mesh_format/lwo_writer.h"
 #include "mesh_format/md_frame.h"
 #include "mesh_format/mesh_bin.h"
+#include "sequence/frame_extent.h"
+#include "sequence/frame_formats.h"
 #include "sequence/sequence_check.h"
 #include "tests/support/mesh_sequence_fixture.h"
 #include "tests/support/sequence_check_fixture.h"
@@ -445,6 +448,113 @@ TEST(SequenceCheck, AFrameThatIsNotWholeIsDamaged) {
         EXPECT_EQ(frame.reason, c.reason) << c.label;
         EXPECT_EQ(outcome.check->complete(), c.reason.empty()) << c.label;
     }
+}
+
+// What the check of a whole read says of a .bin frame: the reader's fault or
+// the whole-frame rule's, else the kept count and the header's time and frame.
+struct BinVerdict {
+    std::string reason;
+    std::int64_t kept = -1;
+    float time = 0;
+    std::int32_t frame = 0;
+    bool operator==(const BinVerdict &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &out, const BinVerdict &v) {
+    return out << "{\"" << v.reason << "\", kept " << v.kept << ", time " << v.time << ", frame " << v.frame << "}";
+}
+
+BinVerdict verdictOfWholeRead(const std::string &path, std::int32_t levelOfDetail) {
+    const sequence::FrameFormat &format = sequence::kParticleBinFormat;
+    const core::ReadResult<sequence::FrameValue> value = format.read(path, levelOfDetail);
+    if (!value)
+        return {value.fault().describe()};
+    if (const core::ReadFault extent = sequence::frameExtentFault(format, *value, path); !extent.ok())
+        return {extent.describe()};
+    const auto &frame = std::get<sequence::ParticleBinFrame>(*value);
+    return {"", static_cast<std::int64_t>(frame.particles.size()), frame.header.time, frame.header.frame};
+}
+
+BinVerdict verdictOfCheckRead(const std::string &path, std::int32_t levelOfDetail) {
+    const core::ReadResult<sequence::FrameCheckFacts> facts = sequence::kParticleBinFormat.check(path, levelOfDetail);
+    if (!facts)
+        return {facts.fault().describe()};
+    EXPECT_EQ(facts->counts.size(), 1u);
+    EXPECT_EQ(facts->counts.at(0).first, "particles");
+    return {"", facts->counts.at(0).second, facts->time.value_or(-1), facts->headerFrame.value_or(-1)};
+}
+
+// The check reads a .bin frame's header and size only; on every damaged or
+// odd file it must find what reading the frame whole finds, at every level
+// of detail.
+TEST(SequenceCheck, ABinFrameChecksAsItReadsWhole) {
+    testing::BinFixtureHeader five;
+    five.count = 5;
+    const std::vector<unsigned char> fiveRecords = testing::fixtureFile(five, 5);
+    testing::BinFixtureHeader longIds = five;
+    longIds.version = 12;
+    longIds.time = 2.5f;
+    longIds.frame = 77;
+    const std::vector<unsigned char> fiveLong = testing::fixtureFile(longIds, 5);
+    const auto withHeader = [](testing::BinFixtureHeader h, int records, bool trailer = true) {
+        return testing::fixtureFile(h, records, trailer);
+    };
+    testing::BinFixtureHeader wrongMagic = five;
+    wrongMagic.identifier = 0x00FABADB;
+    testing::BinFixtureHeader oldVersion = five;
+    oldVersion.version = 8;
+    testing::BinFixtureHeader negative = five;
+    negative.count = -1;
+    testing::BinFixtureHeader huge = five;
+    huge.count = 2'000'000'000;  // a count no file here can hold
+    testing::BinFixtureHeader none = five;
+    none.count = 0;
+    std::vector<unsigned char> twoSystems = fiveRecords;
+    twoSystems.insert(twoSystems.end(), fiveLong.begin(), fiveLong.end());
+    std::vector<unsigned char> secondNotAFrame = fiveRecords;
+    secondNotAFrame.insert(secondNotAFrame.end(), 400, 0x11);
+
+    struct Case {
+        const char *label;
+        std::vector<unsigned char> bytes;
+    };
+    const std::vector<Case> cases = {
+        {"whole", fiveRecords},
+        {"long ids", fiveLong},
+        {"empty file", {}},
+        {"three bytes", cutTo(fiveRecords, 3)},
+        {"cut inside the header", cutTo(fiveRecords, 300)},
+        {"header only", cutTo(fiveRecords, 356)},
+        {"cut inside a record", cutTo(fiveRecords, 356 + 2 * 110 + 7)},
+        {"cut at a whole record", cutTo(fiveRecords, 356 + 3 * 110)},
+        {"without its trailer", cutTo(fiveRecords, 356 + 5 * 110)},
+        {"part of its trailer", cutTo(fiveRecords, 356 + 5 * 110 + 2)},
+        {"bytes past its trailer", withBytes(fiveRecords, 9)},
+        {"two systems", twoSystems},
+        {"two systems, the second cut", cutTo(twoSystems, fiveRecords.size() + 356 + 114)},
+        {"something not a frame after the trailer", secondNotAFrame},
+        {"wrong identifier", withHeader(wrongMagic, 5)},
+        {"old version", withHeader(oldVersion, 5)},
+        {"negative count", withHeader(negative, 0)},
+        {"count beyond the file", withHeader(huge, 3, false)},
+        {"no particles", withHeader(none, 0)},
+        {"no particles and records after", withHeader(none, 2)},
+    };
+    TempFolder folder;
+    const std::string path = folder.file("fluid0001.bin");
+    writeBytes(path, fiveLong);
+    ASSERT_EQ(verdictOfWholeRead(path, 100), (BinVerdict{"", 5, 2.5f, 77}));
+    for (const Case &c : cases) {
+        writeBytes(path, c.bytes);
+        for (const std::int32_t level : {100, 50, 1, 0, -5, 300}) {
+            const BinVerdict whole = verdictOfWholeRead(path, level);
+            EXPECT_EQ(verdictOfCheckRead(path, level), whole) << c.label << " at " << level << "%";
+        }
+    }
+    // Neither is a frame file at all.
+    EXPECT_EQ(verdictOfCheckRead(folder.file("missing.bin"), 100), verdictOfWholeRead(folder.file("missing.bin"), 100));
+    const std::string notAFile = folder.path().string();
+    EXPECT_EQ(verdictOfCheckRead(notAFile, 100), verdictOfWholeRead(notAFile, 100));
 }
 
 // An object file cut where a chunk ends reads as a smaller mesh; its FORM
