@@ -200,8 +200,8 @@ core::ReadResult<ParticleBinSummary> summariseParticleBin(const std::string &pat
     if (!opened)
         return opened.fault();
     try {
-        const LevelOfDetailSelection selection =
-            selectLevelOfDetail(opened->records, static_cast<float>(levelOfDetail));
+        const core::LevelOfDetailSelection selection =
+            core::selectLevelOfDetail(opened->records, static_cast<float>(levelOfDetail));
         return ParticleBinSummary{opened->header, selection.kept};
     } catch (const std::exception &) {  // out of memory
         return ReadFault{ReadStatus::OutOfMemory, 0, "particle records"};
