@@ -131,10 +131,12 @@ void loadTriple(const unsigned char *bytes, float *out) {
     out[2] = loadLittle<float>(bytes + 8);
 }
 
+// The counts are exact (faces at most), so the whole reserve is about to be
+// written: backing it at once spares a fault per page.
 template <typename T>
 void reserveLarge(std::vector<T> &v, std::size_t n) {
     v.reserve(n);
-    core::adviseLargeBuffer(v.data(), v.capacity() * sizeof(T));
+    core::prepareLargeOutput(v.data(), v.capacity() * sizeof(T));
 }
 
 // Each vertex is built once, from the three sections at the same time.
