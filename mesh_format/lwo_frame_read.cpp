@@ -235,7 +235,11 @@ std::size_t readMapEntries(const unsigned char *bytes, std::size_t size, std::ui
             break;
         if (index < points) {
             MeshVertex &v = vertices[index];
-            if (kind == MapKind::Texture) {
+            if (kind == MapKind::Texture && dimension == 2) {
+                // The usual map: a fixed count lets the loop go.
+                v.texture[0] = loadBig<float>(p);
+                v.texture[1] = loadBig<float>(p + 4);
+            } else if (kind == MapKind::Texture) {
                 for (std::size_t k = 0; k < used; ++k)
                     v.texture[k] = loadBig<float>(p + 4 * k);
                 if (dimension < 2)
