@@ -219,7 +219,7 @@ bool decodeFaces(FrameSource &source, const Sections &s, std::int32_t levelOfDet
             const std::int32_t c = loadLittle<std::int32_t>(face);
             const std::int32_t b = loadLittle<std::int32_t>(face + 4);
             const std::int32_t a = loadLittle<std::int32_t>(face + 8);
-            if (cornerInside(a, vertices) & cornerInside(b, vertices) & cornerInside(c, vertices))
+            if (cornerInside(a, vertices) && cornerInside(b, vertices) && cornerInside(c, vertices))
                 frame.faces.push_back(MeshFace{{a, b, c}});
             else
                 ++frame.droppedFaces;
