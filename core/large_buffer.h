@@ -12,4 +12,10 @@ namespace kestrano::core {
 /// nothing changes where the system does not offer it.
 void adviseLargeBuffer(void *data, std::size_t bytes);
 
+/// Hints [data, data + bytes) for huge pages as adviseLargeBuffer does, then
+/// has the system back all of its whole pages at once: one call in place of
+/// a fault per page when the buffer is then filled. For fresh memory that is
+/// about to be written in full; only a hint, like the other.
+void prepareLargeOutput(void *data, std::size_t bytes);
+
 }  // namespace kestrano::core

@@ -155,10 +155,26 @@ std::size_t readPolygons(const unsigned char *bytes, std::size_t size, std::int3
     while (end - at >= 2) {
         if (end - at >= kWidestTriangle && loadBig<std::uint16_t>(at) == 3) {
             // The common polygon, every byte it can take in the buffer: no bound check per corner.
+            // Neighbouring triangles mostly share one index width: testing for
+            // it lets the next triangle's place be predicted instead of waiting
+            // on each corner's width in turn.
             const unsigned char *p = at + 2;
-            const std::int32_t a = triangleCorner(p);
-            const std::int32_t b = triangleCorner(p);
-            const std::int32_t c = triangleCorner(p);
+            std::int32_t a, b, c;
+            if (p[0] != 0xFF && p[2] != 0xFF && p[4] != 0xFF) {
+                a = loadBig<std::uint16_t>(p);
+                b = loadBig<std::uint16_t>(p + 2);
+                c = loadBig<std::uint16_t>(p + 4);
+                p += 6;
+            } else if (p[0] == 0xFF && p[4] == 0xFF && p[8] == 0xFF) {
+                a = static_cast<std::int32_t>(loadBig<std::uint32_t>(p) & 0x00FFFFFFu);
+                b = static_cast<std::int32_t>(loadBig<std::uint32_t>(p + 4) & 0x00FFFFFFu);
+                c = static_cast<std::int32_t>(loadBig<std::uint32_t>(p + 8) & 0x00FFFFFFu);
+                p += 12;
+            } else {
+                a = triangleCorner(p);
+                b = triangleCorner(p);
+                c = triangleCorner(p);
+            }
             if (a < points && b < points && c < points)
                 faces.push_back(MeshFace{{a, b, c}});
             else
@@ -219,7 +235,11 @@ std::size_t readMapEntries(const unsigned char *bytes, std::size_t size, std::ui
             break;
         if (index < points) {
             MeshVertex &v = vertices[index];
-            if (kind == MapKind::Texture) {
+            if (kind == MapKind::Texture && dimension == 2) {
+                // The usual map: a fixed count lets the loop go.
+                v.texture[0] = loadBig<float>(p);
+                v.texture[1] = loadBig<float>(p + 4);
+            } else if (kind == MapKind::Texture) {
                 for (std::size_t k = 0; k < used; ++k)
                     v.texture[k] = loadBig<float>(p + 4 * k);
                 if (dimension < 2)

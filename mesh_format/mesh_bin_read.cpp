@@ -131,10 +131,12 @@ void loadTriple(const unsigned char *bytes, float *out) {
     out[2] = loadLittle<float>(bytes + 8);
 }
 
+// The counts are exact (faces at most), so the whole reserve is about to be
+// written: backing it at once spares a fault per page.
 template <typename T>
 void reserveLarge(std::vector<T> &v, std::size_t n) {
     v.reserve(n);
-    core::adviseLargeBuffer(v.data(), v.capacity() * sizeof(T));
+    core::prepareLargeOutput(v.data(), v.capacity() * sizeof(T));
 }
 
 // Each vertex is built once, from the three sections at the same time.
@@ -212,12 +214,13 @@ bool decodeFaces(FrameSource &source, const Sections &s, std::int32_t levelOfDet
             if (index >= first + n)
                 break;
             const unsigned char *face = bytes + (index - first) * layout::kFaceSize;
-            MeshFace held;
-            held.corner[2] = loadLittle<std::int32_t>(face);
-            held.corner[1] = loadLittle<std::int32_t>(face + 4);
-            held.corner[0] = loadLittle<std::int32_t>(face + 8);
-            if (cornersInside(held, vertices))
-                frame.faces.push_back(held);
+            // Corners stay in registers: checking a face just stored to memory
+            // stalls on every face until the store has landed.
+            const std::int32_t c = loadLittle<std::int32_t>(face);
+            const std::int32_t b = loadLittle<std::int32_t>(face + 4);
+            const std::int32_t a = loadLittle<std::int32_t>(face + 8);
+            if (cornerInside(a, vertices) && cornerInside(b, vertices) && cornerInside(c, vertices))
+                frame.faces.push_back(MeshFace{{a, b, c}});
             else
                 ++frame.droppedFaces;
             ++slot;

@@ -81,6 +81,35 @@ TEST(LwoFrameRead, PolygonsBecomeTriangles) {
     }
 }
 
+// Indices from 65280 up take four bytes: every mix of widths among a
+// triangle's corners, in runs and alternating, keeps its corners in order.
+TEST(LwoFrameRead, TrianglesOfEveryIndexWidthMix) {
+    constexpr std::uint32_t kPoints = 70'001;
+    IffBytes points;
+    for (std::uint32_t i = 0; i < 3 * kPoints; ++i)
+        points.f32(0.5f);
+    const std::uint32_t n = 65'279, w = 65'280, x = 70'000;
+    const std::vector<std::vector<std::uint32_t>> polys = {
+        {0, 1, 2},       {n, 3, 4}, {5, 6, n},  // all two-byte
+        {w, x, w},       {x, w, x},             // all four-byte
+        {w, 1, 2},       {1, w, 2}, {1, 2, w},  // one wide corner
+        {x, w, 2},       {x, 2, w}, {2, x, w},  // one narrow corner
+        {w, x, kPoints},                        // wide and beyond the points: dropped
+        {0, 1, w + 1},                          // mixed, at the end of the chunk
+        {w, x, 7},                              // and the last, short of a widest triangle
+    };
+    const auto read = parseLwoFrame(iffForm("LWO2", {iffChunk("PNTS", points.bytes), polygons(polys)}));
+    ASSERT_TRUE(read) << read.fault().describe();
+    std::vector<std::vector<std::int32_t>> expected;
+    for (const auto &p : polys)
+        if (p[0] < kPoints && p[1] < kPoints && p[2] < kPoints)
+            expected.push_back(
+                {static_cast<std::int32_t>(p[0]), static_cast<std::int32_t>(p[1]), static_cast<std::int32_t>(p[2])});
+    ASSERT_EQ(expected.size(), polys.size() - 1);
+    EXPECT_EQ(facesOf(*read), expected);
+    EXPECT_EQ(read->droppedFaces, 1);
+}
+
 TEST(LwoFrameRead, TheFrameHasTheMeshHeaderValues) {
     const auto read = parseLwoFrame(iffForm("LWO2", {squarePoints(), polygons({{0, 1, 2}})}), "a.lwo");
     ASSERT_TRUE(read);
