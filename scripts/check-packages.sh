@@ -57,13 +57,18 @@ check() {
     done
     cmp -s <(tr -d '\r' <"$folder/LICENSE") LICENSE || { fail "$archive" "LICENSE is not the project's"; return; }
     (cd "$folder" && sha256sum --quiet -c SHA256SUMS) || { fail "$archive" "checksums do not match"; return; }
-    if "$objdump" -h "$folder/$module" | grep -q '\.debug_info'; then
+    # Section lists are read whole before they are searched: with pipefail, a
+    # grep -q that stops at its first match would fail the pipe it ends.
+    local sections
+    sections=$("$objdump" -h "$folder/$module")
+    if grep -q '\.debug_info' <<<"$sections"; then
         fail "$archive" "module is not stripped"; return
     fi
     "${objdump%objdump}objcopy" --dump-section .gnu_debuglink="$work/$tree.link" "$folder/$module" "$work/$tree.scratch" &&
         grep -qa "$name.debug" "$work/$tree.link" || { fail "$archive" "module has no debug link to $name.debug"; return; }
     debug=dist/$name.debug
-    "$objdump" -h "$debug" 2>/dev/null | grep -q '\.debug_info' || { fail "$archive" "$debug holds no debug information"; return; }
+    sections=$("$objdump" -h "$debug" 2>/dev/null)
+    grep -q '\.debug_info' <<<"$sections" || { fail "$archive" "$debug holds no debug information"; return; }
 
     local expected got
     expected=$(list_servers "$tree" "$PWD/build/$tree/$module")
@@ -91,7 +96,7 @@ check_install_text() {
     text=$(tr -d '\r' <"$folder/INSTALL.txt")
     count=$(wc -l <<<"$table")
     grep -q "registers $count servers" <<<"$text" || { fail "$archive" "INSTALL.txt does not give the count $count"; return 1; }
-    if [[ "$tree" == win* ]] && ! tr '\n' ' ' <<<"$text" | grep -q -E "from the +file: $count for"; then
+    if [[ "$tree" == win* ]] && ! grep -q -E "from the +file: $count for" <<<"${text//$'\n'/ }"; then
         fail "$archive" "INSTALL.txt does not say the host reports $count plug-ins"; return 1
     fi
     if grep -q -E '@[A-Z]+@|^(linux|windows)\|' <<<"$text"; then
