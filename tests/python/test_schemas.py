@@ -58,7 +58,7 @@ FILES = [
 
 @pytest.mark.parametrize("label,name,data,kind", FILES, ids=[f[0] for f in FILES])
 def test_inspect_follows_its_schema(folder, label, name, data, kind):
-    check = validator("inspect")
+    check = validator("file-dump")
     path = write(folder / name, data)
     for records in ("0", "2", "all"):
         status, out, err = run_host("inspect", path, "--records", records)
